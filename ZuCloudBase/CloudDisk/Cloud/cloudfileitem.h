@@ -1,6 +1,7 @@
 #pragma once
 #include "zucloudbase_global.h"
 
+#include <QMetaType>
 #include <QString>
 #include <QVariantMap>
 
@@ -36,3 +37,4 @@ struct ZUCLOUDBASE_EXPORT CloudFileItem
     bool touched = false;
     bool edited = false;
 };
+Q_DECLARE_METATYPE(CloudFileItem)

@@ -154,8 +154,12 @@ void TreeModel::insertFolder(const CloudFileItem &item, const QModelIndex &paren
     TreeNode *parentNode = findNode(allNode, item.pid());
     if (!parentNode)
         return;
+    // Announced under the index of the node found: the caller's index is invalid when the folder was
+    // made on the file page, and announcing there would insert under the hidden root instead.
+    Q_UNUSED(parentIndex)
+    const QModelIndex where = createIndex(parentNode->row(), 0, parentNode);
     const int row = parentNode->childCount();
-    beginInsertRows(parentIndex, row, row);
+    beginInsertRows(where, row, row);
     parentNode->appendChild(makeNode(item.fileName(), item.fileId(), parentNode));
     endInsertRows();
 }
