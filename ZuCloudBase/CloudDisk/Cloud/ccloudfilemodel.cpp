@@ -73,15 +73,17 @@ QHash<int, QByteArray> CCloudFileModel::roleNames() const
 void CCloudFileModel::indexRow(int row)
 {
     const CloudFileItem &item = m_files.at(row);
-    m_rowsById[item.fileId()].append(row);
+    const QString id = item.fileId();
+    if (!m_firstRowById.contains(id))
+        m_firstRowById.insert(id, row);
     m_rowsByPid[item.pid()].append(row);
 }
 
 void CCloudFileModel::rebuildIndexes()
 {
-    m_rowsById.clear();
+    m_firstRowById.clear();
     m_rowsByPid.clear();
-    m_rowsById.reserve(m_files.size());
+    m_firstRowById.reserve(m_files.size());
     for (int row = 0; row < m_files.size(); ++row)
         indexRow(row);
 }
@@ -114,10 +116,10 @@ void CCloudFileModel::appendFile(const CloudFileItem &item)
 
 void CCloudFileModel::updateFile(const CloudFileItem &item)
 {
-    const QVector<int> rows = m_rowsById.value(item.fileId());
-    if (rows.isEmpty())
+    const auto found = m_firstRowById.constFind(item.fileId());
+    if (found == m_firstRowById.constEnd())
         return;
-    const int row = rows.first();
+    const int row = *found;
     const bool moved = m_files.at(row).pid() != item.pid();
     m_files[row] = item;
     if (moved)
@@ -132,8 +134,8 @@ CloudFileItem CCloudFileModel::fileAt(int row) const
 
 CloudFileItem CCloudFileModel::fileById(const QString &fileId) const
 {
-    const auto it = m_rowsById.constFind(fileId);
-    return it == m_rowsById.constEnd() ? CloudFileItem() : m_files.at(it->first());
+    const auto it = m_firstRowById.constFind(fileId);
+    return it == m_firstRowById.constEnd() ? CloudFileItem() : m_files.at(*it);
 }
 
 QList<CloudFileItem> CCloudFileModel::childrenOf(const QString &pid) const
@@ -267,11 +269,13 @@ void CCloudFileModel::touchOnly(int row, const QList<int> &rows)
     }
 }
 
+// Accepting and ignoring shares are rare: the two share lookups scan from the first row of the id.
 qint64 CCloudFileModel::shareIdOf(const QString &fileId) const
 {
-    for (int row : m_rowsById.value(fileId)) {
+    const int first = m_firstRowById.value(fileId, -1);
+    for (int row = qMax(first, 0); first >= 0 && row < m_files.size(); ++row) {
         const CloudFileItem &item = m_files.at(row);
-        if (item.status() & kStatusShared) {
+        if (item.fileId() == fileId && (item.status() & kStatusShared)) {
             const QVariant shareId = item.map.value(QStringLiteral("shareId"));
             return shareId.isValid() ? shareId.toLongLong() : -1;
         }
@@ -290,8 +294,9 @@ bool CCloudFileModel::hasShared() const
 
 bool CCloudFileModel::removeShared(const QString &fileId)
 {
-    for (int row : m_rowsById.value(fileId)) {
-        if (m_files.at(row).status() == kStatusShared) {
+    const int first = m_firstRowById.value(fileId, -1);
+    for (int row = qMax(first, 0); first >= 0 && row < m_files.size(); ++row) {
+        if (m_files.at(row).fileId() == fileId && m_files.at(row).status() == kStatusShared) {
             beginRemoveRows(QModelIndex(), row, row);
             m_files.removeAt(row);
             rebuildIndexes();

@@ -69,6 +69,6 @@ private:
     void indexRow(int row);
 
     QList<CloudFileItem> m_files;
-    QHash<QString, QVector<int>> m_rowsById;  // ascending rows per "fileId"
+    QHash<QString, int> m_firstRowById;       // the first row of each "fileId"
     QHash<QString, QVector<int>> m_rowsByPid; // ascending rows per "pid"
 };
