@@ -261,9 +261,8 @@ void tst_CNetWorkHandle::md5()
     QSignalSpy progress(&check, &LfMd5Check::checkProgress);
     QSignalSpy finished(&check, &LfMd5Check::checkedFinished);
     QSignalSpy result(&check, &LfMd5Check::checkedResult);
-    QSignalSpy threadDone(&check, &QThread::finished);
     check.startCheck(path, QString::fromLatin1(expected));
-    QVERIFY(threadDone.wait(30000));
+    QVERIFY(check.wait(30000)); // joined: the spies are complete
     QCOMPARE(result.size(), 1);
     QCOMPARE(result.first().first().toString(), QString::fromLatin1(expected));
     QCOMPARE(finished.size(), 1);
@@ -285,9 +284,8 @@ void tst_CNetWorkHandle::md5StoppedReportsNothing()
     connect(&check, &LfMd5Check::checkProgress, &check, [&check] { check.stopCheck(); }, Qt::DirectConnection);
     QSignalSpy finished(&check, &LfMd5Check::checkedFinished);
     QSignalSpy result(&check, &LfMd5Check::checkedResult);
-    QSignalSpy threadDone(&check, &QThread::finished);
     check.startCheck(path, QString());
-    QVERIFY(threadDone.wait(30000));
+    QVERIFY(check.wait(30000)); // joined: the spies are complete
     QCOMPARE(finished.size(), 0);
     QCOMPARE(result.size(), 0);
 }
@@ -305,9 +303,8 @@ void tst_CNetWorkHandle::md5OfShrinkingFileFailsInsteadOfSpinning()
     connect(&check, &LfMd5Check::checkProgress, &check, [path] { QFile::resize(path, 0); }, Qt::DirectConnection);
     QSignalSpy finished(&check, &LfMd5Check::checkedFinished);
     QSignalSpy result(&check, &LfMd5Check::checkedResult);
-    QSignalSpy threadDone(&check, &QThread::finished);
     check.startCheck(path, QString());
-    QVERIFY(threadDone.wait(30000));
+    QVERIFY(check.wait(30000)); // joined: the spies are complete
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.first().first().toBool(), false);
     QCOMPARE(result.size(), 0);
@@ -318,9 +315,8 @@ void tst_CNetWorkHandle::md5OfMissingFileFails()
     LfMd5Check check;
     QSignalSpy finished(&check, &LfMd5Check::checkedFinished);
     QSignalSpy result(&check, &LfMd5Check::checkedResult);
-    QSignalSpy threadDone(&check, &QThread::finished);
     check.startCheck(m_dir.filePath(QStringLiteral("absent.bin")), QString());
-    QVERIFY(threadDone.wait(30000));
+    QVERIFY(check.wait(30000)); // joined: the spies are complete
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.first().first().toBool(), false);
     QCOMPARE(result.size(), 0);
