@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QJsonArray>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QStringListModel>
 #include <QTest>
@@ -199,8 +200,8 @@ void tst_CCloudFileHandle::listAndUsedFailuresEmitNothing()
                               10000);
     QVERIFY(m_peer->waitForRequests(kGateway + QStringLiteral("/basic/uploader/countCloudDiskSize"), 1));
     QVERIFY(cloudtest::linesWith(QStringLiteral("getCloudList err")).last().contains(QStringLiteral("loginFlag")));
-    // The used-space reply was answered too; neither produced a signal.
-    QCoreApplication::processEvents();
+    // Both replies handled: each released its manager. Neither produced a signal.
+    QTRY_VERIFY_WITH_TIMEOUT(m_handle->findChildren<QNetworkAccessManager *>().isEmpty(), 10000);
     QCOMPARE(listed.size(), 0);
     QCOMPARE(used.size(), 0);
 }
