@@ -146,7 +146,7 @@ QString CCloudUtil::getFileIcon(const QString &name)
 
 QString CCloudUtil::getFileSize(qint64 size)
 {
-    // Single precision on purpose: the texts must match the platform's other clients digit for digit.
+    // Single precision, as the size texts are defined; double could round a few sizes differently.
     if (size > 1073741824)
         return QString::asprintf("%.1fG", double(float(size) * std::ldexp(1.0f, -30)));
     if (size > 1048576)

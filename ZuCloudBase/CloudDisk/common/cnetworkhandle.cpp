@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QHttpMultiPart>
 #include <QJsonDocument>
-#include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QUuid>
