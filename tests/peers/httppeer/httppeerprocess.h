@@ -69,7 +69,7 @@ public:
         return requests(path).size() >= count;
     }
 
-private:
+    // Any other control line a peer speaks (for example the cloud API's "seed"); true once acknowledged.
     bool command(const QJsonObject &object)
     {
         const int acksBefore = m_acks;
@@ -80,6 +80,7 @@ private:
         return m_acks > acksBefore;
     }
 
+private:
     void pump(int waitMs)
     {
         if (waitMs > 0 && !m_process.canReadLine())
