@@ -102,21 +102,29 @@ void ctkPluginFrameworkPrivate::fail(const QString &file, const QString &step, c
     throw ctkPluginException(message);
 }
 
+QSharedPointer<ctkPlugin> ctkPluginFrameworkPrivate::installed(const QString &location) const
+{
+    QMutexLocker lock(&m_mutex);
+    for (const auto &plugin : m_plugins) {
+        if (plugin->d->location == location || plugin->d->requestedLocation == location)
+            return plugin;
+    }
+    return {};
+}
+
 QSharedPointer<ctkPlugin> ctkPluginFrameworkPrivate::install(const QString &path)
 {
     const QFileInfo file(path);
-    const QString location = file.exists() ? file.canonicalFilePath() : file.absoluteFilePath();
-    {
-        QMutexLocker lock(&m_mutex);
-        for (const auto &plugin : qAsConst(m_plugins)) {
-            if (plugin->d->location == location)
-                return plugin;
-        }
-    }
-    if (!file.isFile())
-        fail(location, QStringLiteral("install"), QStringLiteral("no such file"));
-    auto loader = std::make_unique<QPluginLoader>(location);
-    // The metadata is read from the file without loading it, so a library that is no plug-in is not mapped.
+    const QString requested = file.absoluteFilePath();
+    if (const auto plugin = installed(requested))
+        return plugin;
+    auto loader = std::make_unique<QPluginLoader>(requested);
+    // Canonical, or empty when there is no such file; another spelling of an installed file finds it.
+    const QString location = loader->fileName();
+    if (location.isEmpty())
+        fail(requested, QStringLiteral("install"), QStringLiteral("no such file"));
+    if (const auto plugin = installed(location))
+        return plugin;
     if (loader->metaData().isEmpty())
         fail(location, QStringLiteral("install"), QStringLiteral("no plug-in metadata"));
     if (!loader->load())
@@ -131,6 +139,7 @@ QSharedPointer<ctkPlugin> ctkPluginFrameworkPrivate::install(const QString &path
 
     auto d = std::make_unique<ctkPluginPrivate>();
     d->location = location;
+    d->requestedLocation = requested;
     d->headers = headers;
     d->loader = std::move(loader);
     ctkPluginPrivate *raw = d.get();

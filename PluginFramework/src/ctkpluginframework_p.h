@@ -30,7 +30,8 @@ class ctkPluginPrivate
 {
 public:
     long id = 0;
-    QString location;                      // absolute path of the library
+    QString location;                      // canonical path of the library
+    QString requestedLocation;             // the absolute path it was installed from
     QHash<QString, QString> headers;
     ctkPlugin::State state = ctkPlugin::INSTALLED;
     std::unique_ptr<QPluginLoader> loader; // never unloaded: uninstall deletes only the root object
@@ -52,6 +53,7 @@ public:
     QStringList &searchPaths() { return m_searchPaths; }
 
     QSharedPointer<ctkPlugin> install(const QString &path);
+    QSharedPointer<ctkPlugin> installed(const QString &location) const;
     void forget(ctkPluginPrivate *plugin);
     static void fail(const QString &file, const QString &step, const QString &reason); // logs, throws
 

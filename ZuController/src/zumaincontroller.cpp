@@ -176,7 +176,8 @@ int ZuMainController::loadPlugin(const QStringList &names, const QString &json)
     QDirIterator files(QCoreApplication::applicationDirPath() + QStringLiteral("/wplugins"), kPluginFilters,
                        QDir::Files);
     while (files.hasNext()) {
-        const QFileInfo file(files.next());
+        files.next();
+        const QFileInfo file = files.fileInfo();
         const int entry = pairedEntry(names, file.baseName());
         if (entry < 0)
             continue;
@@ -217,7 +218,8 @@ void ZuMainController::loadPlugins(const QString &folder)
     }
     QDirIterator files(folder, kPluginFilters, QDir::Files);
     while (files.hasNext()) {
-        const QFileInfo file(files.next());
+        files.next();
+        const QFileInfo file = files.fileInfo();
         if (file.baseName().contains(QLatin1String("ZuLogin")))
             continue;
         try {
