@@ -112,36 +112,61 @@ QSharedPointer<ctkPlugin> ctkPluginFrameworkPrivate::installed(const QString &lo
     return {};
 }
 
-QSharedPointer<ctkPlugin> ctkPluginFrameworkPrivate::install(const QString &path)
+const LoadedLibrary *ctkPluginFrameworkPrivate::loadLibrary(const QString &requested)
 {
-    const QFileInfo file(path);
-    const QString requested = file.absoluteFilePath();
-    if (const auto plugin = installed(requested))
-        return plugin;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (const auto library = m_libraries.value(requested))
+            return library.get();
+    }
     auto loader = std::make_unique<QPluginLoader>(requested);
-    // Canonical, or empty when there is no such file; another spelling of an installed file finds it.
+    // Canonical, or empty when there is no such file; another spelling of a loaded file finds it.
     const QString location = loader->fileName();
     if (location.isEmpty())
         fail(requested, QStringLiteral("install"), QStringLiteral("no such file"));
-    if (const auto plugin = installed(location))
-        return plugin;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (const auto library = m_libraries.value(location)) {
+            m_libraries.insert(requested, library);
+            return library.get();
+        }
+    }
     if (loader->metaData().isEmpty())
         fail(location, QStringLiteral("install"), QStringLiteral("no plug-in metadata"));
     if (!loader->load())
         fail(location, QStringLiteral("load"), loader->errorString());
-    const QString manifestPath = QStringLiteral(":/%1/META-INF/MANIFEST.MF").arg(file.baseName());
+    const QString manifestPath = QStringLiteral(":/%1/META-INF/MANIFEST.MF").arg(QFileInfo(location).baseName());
     QFile manifest(manifestPath);
     if (!manifest.open(QIODevice::ReadOnly))
         fail(location, QStringLiteral("manifest"), QStringLiteral("no resource %1").arg(manifestPath));
-    const QHash<QString, QString> headers = parseManifest(manifest.readAll());
+    QHash<QString, QString> headers = parseManifest(manifest.readAll());
     if (headers.value(kSymbolicName).isEmpty())
         fail(location, QStringLiteral("manifest"), QStringLiteral("no Plugin-SymbolicName"));
 
+    auto library = std::make_shared<LoadedLibrary>();
+    library->location = location;
+    library->loader = std::move(loader);
+    library->headers = std::move(headers);
+    QMutexLocker lock(&m_mutex);
+    m_libraries.insert(requested, library);
+    m_libraries.insert(location, library);
+    return library.get();
+}
+
+QSharedPointer<ctkPlugin> ctkPluginFrameworkPrivate::install(const QString &path)
+{
+    const QString requested = QFileInfo(path).absoluteFilePath();
+    if (const auto plugin = installed(requested))
+        return plugin;
+    const LoadedLibrary *library = loadLibrary(requested);
+    if (const auto plugin = installed(library->location))
+        return plugin;
+
     auto d = std::make_unique<ctkPluginPrivate>();
-    d->location = location;
+    d->location = library->location;
     d->requestedLocation = requested;
-    d->headers = headers;
-    d->loader = std::move(loader);
+    d->headers = library->headers;
+    d->loader = library->loader.get();
     ctkPluginPrivate *raw = d.get();
     QSharedPointer<ctkPlugin> plugin(new ctkPlugin(std::move(d)));
     raw->self = plugin;

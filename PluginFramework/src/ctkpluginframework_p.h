@@ -26,6 +26,15 @@ struct ctkServiceRegistrationPrivate
     QMetaObject::Connection onDestroyed;
 };
 
+// A library the framework has loaded. Libraries are never unloaded, so their loaders and manifests are
+// kept for the life of the process: a plug-in installed again reuses them.
+struct LoadedLibrary
+{
+    QString location; // canonical path
+    std::unique_ptr<QPluginLoader> loader;
+    QHash<QString, QString> headers;
+};
+
 class ctkPluginPrivate
 {
 public:
@@ -34,7 +43,7 @@ public:
     QString requestedLocation;             // the absolute path it was installed from
     QHash<QString, QString> headers;
     ctkPlugin::State state = ctkPlugin::INSTALLED;
-    std::unique_ptr<QPluginLoader> loader; // never unloaded: uninstall deletes only the root object
+    QPluginLoader *loader = nullptr;       // the library's; uninstall deletes only the root object
     ctkPluginActivator *activator = nullptr;
     QPointer<QObject> root;
     std::unique_ptr<ctkPluginContext> context;
@@ -54,6 +63,7 @@ public:
 
     QSharedPointer<ctkPlugin> install(const QString &path);
     QSharedPointer<ctkPlugin> installed(const QString &location) const;
+    const LoadedLibrary *loadLibrary(const QString &requested); // throws ctkPluginException
     void forget(ctkPluginPrivate *plugin);
     static void fail(const QString &file, const QString &step, const QString &reason); // logs, throws
 
@@ -73,6 +83,7 @@ private:
     mutable QMutex m_mutex; // guards the registry and the plug-in list
     std::vector<std::shared_ptr<ctkServiceRegistrationPrivate>> m_services;
     QList<QSharedPointer<ctkPlugin>> m_plugins;
+    QHash<QString, std::shared_ptr<LoadedLibrary>> m_libraries; // by requested and by canonical path
     long m_nextServiceId = 1;
     long m_nextPluginId = 1;
     QSharedPointer<ctkPlugin> m_systemPlugin;
