@@ -22,6 +22,15 @@ public:
         m_changed.notify_all();
         m_changed.wait(guard, [this] { return m_open; });
     }
+    // Like wait, but gives up after the bound; true when the gate was open.
+    template <class Duration>
+    bool waitFor(Duration bound)
+    {
+        std::unique_lock<std::mutex> guard(m_mutex);
+        ++m_entered;
+        m_changed.notify_all();
+        return m_changed.wait_for(guard, bound, [this] { return m_open; });
+    }
     void open()
     {
         std::lock_guard<std::mutex> guard(m_mutex);

@@ -1,0 +1,72 @@
+#pragma once
+#include "zucontroller_global.h"
+
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+class ctkPluginContext;
+class ZuCoreInterface;
+class ZuMainControllerPrivate;
+
+// The path of the controller library as mapped in this process. The main program installs the controller
+// plug-in from this very file, so the plug-in and the linked library are one mapping with one singleton.
+ZUCONTROLLER_EXPORT QString getControllerPluginFile();
+
+// The process-wide controller. GUI thread only, except sendCtkMsg.
+class ZUCONTROLLER_EXPORT ZuMainController : public QObject
+{
+    Q_OBJECT
+public:
+    static ZuMainController *getInstance(); // created on first use, never destroyed
+    explicit ZuMainController(QObject *parent = nullptr);
+    ~ZuMainController() override;
+
+    // Before the application object exists: Qt settings of the process and "QT_SCALE_FACTOR" from the
+    // stored [system] "dpiScale" and "rheight".
+    static void initApp(char *programPath);
+    // Stores the primary screen's DPI ratio and size in [system]; true when they changed. Needs the
+    // application object.
+    static bool checkDpi();
+    static void addSearchDir(const QString &prefix, const QString &path);
+
+    void setContext(ctkPluginContext *context);
+    void installTranslator(const QString &path);
+    void updateTranslator(const QString &first, const QString &second);
+    void endAllPlugins();
+
+    // Installs, starts and initialises every plug-in file of folder except the login plug-in, without
+    // initContext.
+    void loadPlugins(const QString &folder);
+    void addCoreInterface(ZuCoreInterface *coreInterface);
+    void removeCoreInterface(ZuCoreInterface *coreInterface);
+
+    // Posts an event through the event admin; dropped when there is none. Any thread.
+    void sendCtkMsg(const QString &topic, const QHash<QString, QVariant> &properties);
+
+    void setVersionInfo(const QString &info);
+    QString getVersionInfo() const;
+    void setVersion(const QString &major, const QString &minor, const QString &patch);
+    QStringList getCurrentVersionInfo() const;
+
+    QVariant getSettingsValue(const QString &group, const QString &key, const QVariant &defaultValue = QVariant());
+    void setSettings(const QString &group, const QString &key, const QVariant &value);
+
+public slots:
+    // Loads the plug-ins of the plug-in folder whose file base name one of names contains; plug-ins
+    // registered already only get initContext(json). Always 0.
+    int loadPlugin(const QStringList &names, const QString &json);
+    // clearContext on the registered plug-ins named in names.
+    void clearPlugin(const QStringList &names);
+    QString getAppId() const;
+
+signals:
+    void sigQuitRoom();
+    void sigNeedUpgrade(bool force);
+
+private:
+    std::unique_ptr<ZuMainControllerPrivate> const d_ptr;
+    Q_DECLARE_PRIVATE(ZuMainController)
+};
