@@ -4,7 +4,10 @@
 #include <zugraphicsitemtransformundocommand.h>
 #include <zugraphicsscene.h>
 
+#include <QApplication>
 #include <QGraphicsSceneMouseEvent>
+#include <QMimeData>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QUndoStack>
 #include <QtTest>
@@ -44,6 +47,7 @@ private slots:
     void setColor();
     void lockAndShowHideReachDescendants();
     void pressSelects();
+    void dragHandsOverItsDataOnce();
     void releaseDeselectsOthers_data();
     void releaseDeselectsOthers();
 };
@@ -289,6 +293,22 @@ void tst_ZuGraphicsItemDelegate::pressSelects()
     QVERIFY(!fixture.delegate()->mouseMoveEvent(&move)); // no drag data
 }
 
+void tst_ZuGraphicsItemDelegate::dragHandsOverItsDataOnce()
+{
+    PageWithItem fixture;
+    auto *data = new QMimeData;
+    data->setData("zu/dragMemoryItem", "x");
+    QPointer<QMimeData> watch(data);
+    fixture.delegate()->setMimeData(data);
+    fixture.delegate()->setDragPixmap(QPixmap(8, 8));
+    QGraphicsSceneMouseEvent move(QEvent::GraphicsSceneMouseMove);
+    QVERIFY(fixture.delegate()->mouseMoveEvent(&move));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(watch.isNull()); // the finished drag deleted it
+    QCOMPARE(fixture.delegate()->mimeData(), nullptr);
+    QVERIFY(!fixture.delegate()->mouseMoveEvent(&move)); // nothing left to hand out again
+}
+
 void tst_ZuGraphicsItemDelegate::releaseDeselectsOthers_data()
 {
     QTest::addColumn<int>("modifiers");
@@ -316,5 +336,13 @@ void tst_ZuGraphicsItemDelegate::releaseDeselectsOthers()
     QCOMPARE(fixture.steps(), 0);
 }
 
-QTEST_MAIN(tst_ZuGraphicsItemDelegate)
+int main(int argc, char **argv)
+{
+    // No window is needed; the offscreen platform also ends a drag at once instead of waiting
+    // for a mouse release.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    tst_ZuGraphicsItemDelegate test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_zugraphicsitemdelegate.moc"

@@ -75,6 +75,8 @@ private slots:
     void pathWriting();
     void pathReading_data();
     void pathReading();
+    void arcs_data();
+    void arcs();
     void pathAgreesWithQtSvg_data();
     void pathAgreesWithQtSvg();
 };
@@ -463,6 +465,35 @@ void tst_ZuQtConvert::pathReading()
     QFETCH(QPainterPath, expected);
     const QPainterPath read = ZuQtConvert::stringToPainterPath(text);
     QVERIFY2(sameElements(read, expected), qPrintable(ZuQtConvert::painterPathToString(read)));
+}
+
+void tst_ZuQtConvert::arcs_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("segments");
+    QTest::addColumn<QPointF>("middle");
+    QTest::newRow("half turn over the top") << "M0,0 A10,10 0 0 1 20,0" << 2 << QPointF(10, -10);
+    QTest::newRow("half turn under") << "M0,0 A10,10 0 0 0 20,0" << 2 << QPointF(10, 10);
+    QTest::newRow("radii scaled up") << "M0,0 A1,1 0 0 1 20,0" << 2 << QPointF(10, -10);
+    QTest::newRow("negative radii") << "M0,0 a-10,-10 0 0 1 20,0" << 2 << QPointF(10, -10);
+    QTest::newRow("quarter turn") << "M0,0 A10,10 0 0 1 10,10" << 1 << QPointF(10 / std::sqrt(2.0), 10 - 10 / std::sqrt(2.0));
+    QTest::newRow("large arc") << "M0,0 A10,10 0 1 1 10,10" << 3 << QPointF(10 + 10 / std::sqrt(2.0), -10 / std::sqrt(2.0));
+    QTest::newRow("rotated ellipse") << "M0,0 A20,10 90 0 1 0,40" << 2 << QPointF(10, 20);
+}
+
+void tst_ZuQtConvert::arcs()
+{
+    QFETCH(QString, text);
+    QFETCH(int, segments);
+    QFETCH(QPointF, middle);
+    const QPainterPath path = ZuQtConvert::stringToPainterPath(text);
+    QCOMPARE(path.elementCount(), 1 + 3 * segments);
+    for (int i = 1; i < path.elementCount(); i += 3)
+        QCOMPARE(path.elementAt(i).type, QPainterPath::CurveToElement);
+    const QPointF last = path.elementAt(path.elementCount() - 1);
+    const QPointF mid = path.pointAtPercent(0.5);
+    QVERIFY2(QLineF(mid, middle).length() < 0.2, qPrintable(ZuQtConvert::pointFToString(mid)));
+    QVERIFY(QLineF(last, path.currentPosition()).length() < 1e-9);
 }
 
 void tst_ZuQtConvert::pathAgreesWithQtSvg_data()
