@@ -221,7 +221,9 @@ void ZuGraphicsScene::deselectAllItems()
 
 bool ZuGraphicsScene::inputDeviceRelease()
 {
-    ZuCoreGraphicsScene::inputDeviceRelease(); // runs updateSelectionFrame for stylus 3
+    ZuCoreGraphicsScene::inputDeviceRelease();
+    if (stylus() == 3) // the page's own frame steps follow the tools' release
+        updateSelectionFrame();
     return true;
 }
 

@@ -312,7 +312,11 @@ void tst_ZuGraphicsScene::releaseWithSelectionStylus()
     page.setStylus(3);
     tool.calls.clear();
     QVERIFY(page.inputDeviceRelease());
-    QCOMPARE(tool.calls, (QStringList { "release", "hideFrameItems" }));
+    QCOMPARE(tool.calls, (QStringList { "release", "hideFrameItems", "hideFrameItems" }));
+    page.setStylus(0);
+    tool.calls.clear();
+    QVERIFY(page.inputDeviceRelease());
+    QVERIFY(tool.calls.isEmpty()); // stylus 0 reaches no {3} tool and frames nothing
 }
 
 void tst_ZuGraphicsScene::pasteGoesToFirstToolWithAFormat()
