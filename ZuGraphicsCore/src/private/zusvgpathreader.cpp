@@ -3,9 +3,26 @@
 #include <QtMath>
 #include <QVector>
 
+#include <charconv>
 #include <cmath>
 
 namespace {
+
+// The scanned text is plain ASCII; from_chars never looks at the process locale.
+double toDouble(const QChar *text, int length)
+{
+    char buffer[64];
+    if (length >= int(sizeof buffer))
+        return QString(text, length).toDouble();
+    int n = 0;
+    for (int i = 0; i < length; ++i) {
+        if (text[i].unicode() != '+' || i != 0) // from_chars takes no leading plus
+            buffer[n++] = char(text[i].unicode());
+    }
+    double value = 0;
+    std::from_chars(buffer, buffer + n, value);
+    return value;
+}
 
 class PathScanner
 {
@@ -35,11 +52,11 @@ public:
     bool numberAhead() const
     {
         const QChar c = peek();
-        if (c.isDigit() || c == QLatin1Char('.'))
+        if ((c.unicode() >= '0' && c.unicode() <= '9') || c == QLatin1Char('.'))
             return true;
         if (c == QLatin1Char('+') || c == QLatin1Char('-')) {
             const QChar n = m_pos + 1 < m_text.size() ? m_text.at(m_pos + 1) : QChar();
-            return n.isDigit() || n == QLatin1Char('.');
+            return (n.unicode() >= '0' && n.unicode() <= '9') || n == QLatin1Char('.');
         }
         return false;
     }
@@ -47,17 +64,20 @@ public:
     // sign? digits* ('.' digits*)? ([eE] sign? digits)?, with at least one digit in the mantissa.
     bool readNumber(double *value)
     {
+        const int size = m_text.size();
+        const QChar *text = m_text.constData();
+        auto digitAt = [text, size](int i) { return i < size && text[i].unicode() >= '0' && text[i].unicode() <= '9'; };
+        auto charAt = [text, size](int i) { return i < size ? text[i].unicode() : 0; };
         const int start = m_pos;
         int p = m_pos;
-        auto digitAt = [this](int i) { return i < m_text.size() && m_text.at(i).isDigit(); };
-        if (p < m_text.size() && (m_text.at(p) == QLatin1Char('+') || m_text.at(p) == QLatin1Char('-')))
+        if (charAt(p) == '+' || charAt(p) == '-')
             ++p;
         int digits = 0;
         while (digitAt(p)) {
             ++p;
             ++digits;
         }
-        if (p < m_text.size() && m_text.at(p) == QLatin1Char('.')) {
+        if (charAt(p) == '.') {
             ++p;
             while (digitAt(p)) {
                 ++p;
@@ -66,9 +86,9 @@ public:
         }
         if (digits == 0)
             return false;
-        if (p < m_text.size() && (m_text.at(p) == QLatin1Char('e') || m_text.at(p) == QLatin1Char('E'))) {
+        if (charAt(p) == 'e' || charAt(p) == 'E') {
             int e = p + 1;
-            if (e < m_text.size() && (m_text.at(e) == QLatin1Char('+') || m_text.at(e) == QLatin1Char('-')))
+            if (charAt(e) == '+' || charAt(e) == '-')
                 ++e;
             if (digitAt(e)) {
                 while (digitAt(e))
@@ -76,7 +96,7 @@ public:
                 p = e;
             }
         }
-        *value = m_text.midRef(start, p - start).toDouble();
+        *value = toDouble(text + start, p - start);
         m_pos = p;
         return true;
     }
