@@ -203,8 +203,11 @@ void tst_ZuCoreGraphicsScene::xmlExportAndImportByName()
     QCOMPARE(root.firstChildElement().tagName(), QString("penItems"));
 
     root.appendChild(doc.createElement("other"));
+    root.appendChild(doc.createTextNode("text between"));
+    root.appendChild(doc.createElement("penItems"));
     scene.importXmlScene(&doc, &root, QString());
     QVERIFY(unnamed.calls.isEmpty());
+    QCOMPARE(pen.calls, (QStringList { "exportSceneXml:penItems", "importSceneXml:penItems", "importSceneXml:penItems" }));
 }
 
 void tst_ZuCoreGraphicsScene::visibilityReachesItems()

@@ -6,6 +6,7 @@
 #include <zuitem.h>
 #include <zuobjectcore.h>
 
+#include <QDomElement>
 #include <QGraphicsRectItem>
 #include <QList>
 #include <QStringList>
@@ -94,6 +95,14 @@ public:
     void exportScene(QList<ZuSaveDataItem> &out, const QString &) override { out << exportRecords; }
     void importScene(const QList<ZuSaveDataItem> &records, const QString &) override { imported = records; calls << "importScene"; }
     QString exportName() override { return name; }
+    void exportSceneXml(QDomDocument *, QDomElement *element, const QString &) override
+    {
+        calls << "exportSceneXml:" + element->tagName();
+    }
+    void importSceneXml(QDomDocument *, QDomElement *element, const QString &) override
+    {
+        calls << "importSceneXml:" + element->tagName();
+    }
     void pasteItem(const QMimeData *, const QPointF &pos) override { pastedAt << pos; }
 
     bool log(const QString &what)
