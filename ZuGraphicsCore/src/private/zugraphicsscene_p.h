@@ -1,0 +1,33 @@
+#pragma once
+#include "zugraphicsscene.h"
+
+#include <QObject>
+
+class QAction;
+
+class ZuGraphicsScenePrivate : public QObject
+{
+public:
+    explicit ZuGraphicsScenePrivate(ZuGraphicsScene *page);
+    ~ZuGraphicsScenePrivate() override; // deletes the removed items and the paste menu
+
+    void buildPasteMenu();
+    void paste();
+
+    ZuGraphicsScene *page;
+    QList<QGraphicsItem *> fastAccessItems;
+    QList<QGraphicsItem *> removedItems;
+    ZuZLayerController *zLayers = nullptr;
+    QGraphicsItem *selectionFrame = nullptr;
+    QColor backColor { QStringLiteral("#FF3F5F76") };
+    QPixmap backPix;
+    bool isBackColor = true;
+    QPixmap texturePix;
+    QSize nominalSize { 1920, 1080 };
+    ZuGraphicsScene::SceneViewState viewState;
+    bool splitLineShown = false;
+    QColor splitLineColor { QStringLiteral("#3E6475") };
+    QMenu *pasteMenu = nullptr;
+    QAction *pasteAction = nullptr;
+    bool hasStageCurtain = false;
+};
