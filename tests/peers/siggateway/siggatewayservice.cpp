@@ -58,6 +58,21 @@ bool page(List &list, uint32_t size)
     return true;
 }
 
+// A kind's base (chat 200, paint 800, messages 1000) stands for the whole kind; any other service
+// type for itself.
+bool ofService(uint32_t stored, uint32_t asked)
+{
+    struct Kind
+    {
+        uint32_t base, last;
+    };
+    for (const Kind kind : { Kind { 200, 399 }, Kind { 800, 999 }, Kind { 1000, 1199 } }) {
+        if (asked == kind.base)
+            return stored >= kind.base && stored <= kind.last;
+    }
+    return stored == asked;
+}
+
 std::string streamDescription(uint32_t streamType)
 {
     return streamType == 0 ? R"({"index":0,"name":"mic"})"
@@ -264,6 +279,39 @@ uint64_t SigGatewayService::nextTime()
 bool SigGatewayService::listedAfter(uint64_t time, uint64_t timeBegin) const
 {
     return m_sharedTimes ? time >= timeBegin : timeBegin == 0 || time > timeBegin;
+}
+
+// Strictly increasing, whatever the shared-times setting: history pages start after the last time seen.
+uint64_t SigGatewayService::nextStoreTime()
+{
+    m_lastStoreTime = std::max<uint64_t>(NowMs(), m_lastStoreTime + 1);
+    return m_lastStoreTime;
+}
+
+// Save type 3 (DoACover) keeps one record per room and service type: the newest replaces the others.
+void SigGatewayService::store(const CSigMessage &msg)
+{
+    if (msg.MsgType == uint32_t(EMsgType::MsgGroup) && msg.SaveType == 3) {
+        m_stored.erase(std::remove_if(m_stored.begin(), m_stored.end(),
+                           [&](const std::shared_ptr<CMsgInfo> &m) {
+                               return m->RecverId == msg.RecverId && m->SrvType == msg.SrvType;
+                           }),
+            m_stored.end());
+    }
+    auto info = std::make_shared<CMsgInfo>();
+    info->AppId = msg.AppId;
+    info->OrganId = msg.OrganId;
+    info->RecverId = msg.RecverId;
+    info->SenderId = msg.SenderId;
+    info->SenderName = msg.SenderName;
+    info->MsgId = msg.MsgId;
+    info->Content = msg.Content;
+    info->BMsgBinary = msg.BMsgBinary;
+    info->MsgType = msg.MsgType;
+    info->SrvType = msg.SrvType;
+    info->SequCreate = msg.SequCreate;
+    info->TimeCreate = msg.TimeCreate;
+    m_stored.push_back(info);
 }
 
 uint32_t SigGatewayService::pageSize(uint32_t perCount) const
@@ -749,23 +797,12 @@ void SigGatewayService::onMessage(Request &r)
     msg->SenderId = r.user->userId;
     msg->SLoginId = r.user->loginId;
     msg->SenderName = r.user->userName;
-    r.answer(sigrefusal::make<CSigMessageAck>(*msg, 0, ""));
-    if (msg->SaveType != 0) {
-        auto info = std::make_shared<CMsgInfo>();
-        info->AppId = msg->AppId;
-        info->OrganId = msg->OrganId;
-        info->RecverId = msg->RecverId;
-        info->SenderId = msg->SenderId;
-        info->SenderName = msg->SenderName;
-        info->MsgId = msg->MsgId;
-        info->Content = msg->Content;
-        info->BMsgBinary = msg->BMsgBinary;
-        info->MsgType = msg->MsgType;
-        info->SrvType = msg->SrvType;
-        info->SequCreate = msg->SequCreate;
-        info->TimeCreate = msg->TimeCreate;
-        m_stored.push_back(info);
-    }
+    r.answer(sigrefusal::make<CSigMessageAck>(*msg, 0, "")); // the acknowledgment echoes the request
+    msg->TimeCreate = nextStoreTime(); // live and stored copies carry the server's time
+    if (msg->SaveType != 0)
+        store(*msg);
+    if (!msg->BTransmit)
+        return; // kept for the history only
     const auto relay = packet(msg);
     if (msg->MsgType == uint32_t(EMsgType::MsgGroup)) {
         const auto it = m_groups.find(msg->RecverId);
@@ -790,8 +827,13 @@ void SigGatewayService::onMsgDelete(Request &r)
     if (!req)
         return;
     m_seen.push_back({ r.idx.Cmd, r.conv, r.user ? r.user->userId : "", req->MsgId });
+    // DeleteType 1 names one message; 0 (all) removes the room's records of the service type.
+    const bool byId = req->DeleteType == 1;
     m_stored.erase(std::remove_if(m_stored.begin(), m_stored.end(),
-                       [&](const std::shared_ptr<CMsgInfo> &m) { return m->MsgId == req->MsgId; }),
+                       [&](const std::shared_ptr<CMsgInfo> &m) {
+                           return byId ? m->MsgId == req->MsgId
+                                       : m->RecverId == req->RecverId && ofService(m->SrvType, req->SrvType);
+                       }),
         m_stored.end());
     r.answer(r.echo<CSigMsgDeleteRsp>(*req));
 }
@@ -804,7 +846,8 @@ void SigGatewayService::onMsgObtain(Request &r)
     m_seen.push_back({ r.idx.Cmd, r.conv, r.user ? r.user->userId : "", req->ReqId });
     auto rsp = r.echo<CSigMsgObtainRsp>(*req);
     for (const auto &m : m_stored) {
-        if (m->RecverId == req->RecverId && m->TimeCreate >= req->TimeBegin)
+        const bool inRange = m->TimeCreate > req->TimeBegin && (req->TimeEnd == 0 || m->TimeCreate <= req->TimeEnd);
+        if (m->RecverId == req->RecverId && ofService(m->SrvType, req->SrvType) && inRange)
             rsp->MsgInfo.push_back(m);
     }
     page(rsp->MsgInfo, req->PerCount);

@@ -5,6 +5,12 @@
 // with paging (PerCount, and TimeBegin on join times); room messages with BSendSelf and their
 // acknowledgments; stored messages (obtain, count, delete).
 //
+// Stored messages carry the server's time of arrival, strictly increasing. Save type 3 keeps one record
+// per room and service type; BTransmit false stores without relaying. An obtain takes a service type
+// (a kind's base, 200/800/1000, means the whole kind) and the records strictly after TimeBegin up to
+// TimeEnd (0: no end), oldest first; a delete of DeleteType 0 removes the room's records of a
+// service type, DeleteType 1 the one MsgId.
+//
 // Listing: every member and listed stream gets a start time of its own, strictly increasing, and a
 // page holds the entries strictly after TimeBegin. With shared times every entry gets one time and a
 // page starts at TimeBegin inclusively, as a server with coarse times pages. A page limit caps every
@@ -142,6 +148,8 @@ private:
     static std::shared_ptr<CZDataBuf> leavePacket(
         const Group &group, const std::string &groupId, const Member &member, uint32_t reason, size_t count);
     uint64_t nextTime();
+    uint64_t nextStoreTime();
+    void store(const CSigMessage &msg);
     bool listedAfter(uint64_t time, uint64_t timeBegin) const;
     uint32_t pageSize(uint32_t perCount) const;
     void toMembers(const Group &group, const std::shared_ptr<CZDataBuf> &pkg);
@@ -159,6 +167,7 @@ private:
     uint32_t m_pageLimit = 0;
     bool m_sharedTimes = false;
     uint64_t m_lastTime = 0;
+    uint64_t m_lastStoreTime = 0;
     std::map<uint32_t, User> m_sessions; // logged-in users by conversation
     std::map<std::string, Group> m_groups; // by GroupId
     std::deque<std::shared_ptr<CMsgInfo>> m_stored;
