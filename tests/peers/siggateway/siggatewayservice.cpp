@@ -268,6 +268,32 @@ bool SigGatewayService::closeSession(const std::string &userId, uint32_t reason)
     return m_peer.sendDisconnect(conv, conv, true);
 }
 
+bool SigGatewayService::sendLogoutNotice(const std::string &userId, const std::string &loginId, uint32_t reason)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    bool sent = false;
+    for (const auto &session : m_sessions) {
+        const User &user = session.second;
+        if (user.userId != userId)
+            continue;
+        auto nty = std::make_shared<CSigLogoutNty>();
+        nty->AppId = user.appId;
+        nty->OrganId = user.organId;
+        nty->OperId = userId;
+        nty->UserId = userId;
+        nty->LoginId = loginId.empty() ? user.loginId : loginId;
+        nty->SingleId = user.singleId;
+        nty->DeviceId = user.deviceId;
+        nty->DeviceType = user.deviceType;
+        nty->OffReason = reason;
+        nty->TimeLogout = NowMs();
+        queue(session.first, packet(nty), 0);
+        sent = true;
+    }
+    m_cond.notify_all();
+    return sent;
+}
+
 uint64_t SigGatewayService::nextTime()
 {
     if (m_sharedTimes && m_lastTime != 0)
@@ -678,7 +704,13 @@ void SigGatewayService::onGroupList(Request &r)
     m_seen.push_back({ r.idx.Cmd, r.conv, r.user ? r.user->userId : "", req->ReqId });
     auto rsp = r.echo<CSigGroupListRsp>(*req);
     for (const auto &group : m_groups) {
+        // With a UserId, only that user's groups (any of its logins), with its join time.
+        const auto member = group.second.members.find(req->UserId);
+        if (!req->UserId.empty() && member == group.second.members.end())
+            continue;
         auto info = std::make_shared<CGroupInfo>();
+        if (member != group.second.members.end())
+            info->TimeGJoin = member->second.timeGJoin;
         info->AppId = group.second.appId;
         info->OrganId = group.second.organId;
         info->GroupId = group.first;

@@ -1,9 +1,9 @@
 #pragma once
 // The signalling service of the gateway stand-in, on top of SigGatewayPeer's per-command handlers:
-// login, logout and version; group join and leave with notices to every member; role and
-// extension-information sets with notices; the user, group, member and stream lists and counts
-// with paging (PerCount, and TimeBegin on join times); room messages with BSendSelf and their
-// acknowledgments; stored messages (obtain, count, delete).
+// login, logout and version, logout notices on command; group join and leave with notices to every
+// member; role and extension-information sets with notices; the user, group (all, or one user's),
+// member and stream lists and counts with paging (PerCount, and TimeBegin on join times); room messages
+// with BSendSelf and their acknowledgments; stored messages (obtain, count, delete).
 //
 // Stored messages carry the server's time of arrival, strictly increasing. Save type 3 keeps one record
 // per room and service type; BTransmit false stores without relaying. An obtain takes a service type
@@ -72,6 +72,9 @@ public:
     // Ends the session of userId with the disconnect command naming its conversation; the user leaves
     // every room, and the others hear it with the reason.
     bool closeSession(const std::string &userId, uint32_t reason);
+    // Sends a logout notice naming loginId (empty: the receiving session's own login) to every session
+    // of userId, as the server does when a login of that user is ended elsewhere. False when none is on.
+    bool sendLogoutNotice(const std::string &userId, const std::string &loginId, uint32_t reason);
     // Sends a packet to the client of conv through the outbox.
     void push(uint32_t conv, const std::shared_ptr<CZDataBuf> &pkg, uint32_t delayMs = 0);
     uint32_t convOf(const std::string &userId) const; // 0 when not logged in
