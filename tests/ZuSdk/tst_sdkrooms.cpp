@@ -32,6 +32,7 @@ private slots:
     void chatHistoryComesInPages();
     void memberUpdatesAndLists();
     void boardDataReachesTheOthersOnly();
+    void groupListCountsTheCurrentRoom();
     void everySignalOnTheGuiThread();
 
 private:
@@ -255,6 +256,27 @@ void tst_SdkRooms::boardDataReachesTheOthersOnly()
     QCOMPARE(rpc["type"].toInt(), 1);
     QVERIFY(fence(*m_a, { m_a.get() }));
     QVERIFY(signalsAfter(*m_a, seqA, QStringLiteral("groupPaintRpc")).isEmpty()); // no echo
+}
+
+// The room session asks after a relogin whether its user is still in the room: the count is the
+// user's groups that are the current room, whatever other rooms it is in.
+void tst_SdkRooms::groupListCountsTheCurrentRoom()
+{
+    ZuSdkHost other(QStringLiteral(ZUSDKHOST_PROGRAM));
+    QVERIFY(startMember(other, m_peer->port(), QStringLiteral("D")));
+    QVERIFY(joinRoom(other, QStringLiteral("r2"), member(QStringLiteral("D"), 2)));
+    const auto listOf = [](const QString &userId) {
+        return [userId](const QJsonObject &l) { return l["userId"].toString() == userId; };
+    };
+    QCOMPARE(m_b->command(QStringLiteral("getGroupList"), { { "userId", "B" } })["result"].toInt(), 0);
+    QVERIFY(waitCallback(*m_b, QStringLiteral("userGroupList"), listOf(QStringLiteral("B"))));
+    QCOMPARE(
+        signalsAfter(*m_b, 0, QStringLiteral("userGroupList"), listOf(QStringLiteral("B"))).last()["count"].toInt(), 1);
+    // D is in r2 only: none of its groups is B's current room.
+    QCOMPARE(m_b->command(QStringLiteral("getGroupList"), { { "userId", "D" } })["result"].toInt(), 0);
+    QVERIFY(waitCallback(*m_b, QStringLiteral("userGroupList"), listOf(QStringLiteral("D"))));
+    QCOMPARE(
+        signalsAfter(*m_b, 0, QStringLiteral("userGroupList"), listOf(QStringLiteral("D"))).last()["count"].toInt(), 0);
 }
 
 void tst_SdkRooms::everySignalOnTheGuiThread()
