@@ -4,6 +4,8 @@
 #include "sdkuser.h"
 #include "usersession.h"
 
+#include "rpcdispatcher.h"
+
 #include <QCoreApplication>
 #include <QMutex>
 #include <QMutexLocker>
@@ -32,6 +34,7 @@ LoginSession *LoginSession::getInstance()
 LoginSession::LoginSession()
     : d(std::make_unique<LoginSessionPrivate>())
 {
+    RpcDispatcher::init(); // the value types travel in queued signals and variants from the start
     if (QCoreApplication *app = QCoreApplication::instance())
         moveToThread(app->thread());
 }

@@ -2,6 +2,8 @@
 
 #include "rtcmediacallback.h"
 
+#include "rpcdispatcher.h"
+
 #include <QCoreApplication>
 
 namespace ZuSdk {
@@ -14,6 +16,7 @@ MediaSession *MediaSession::getInstance()
 
 MediaSession::MediaSession()
 {
+    RpcDispatcher::init(); // the value types travel in queued signals and variants from the start
     if (QCoreApplication *app = QCoreApplication::instance())
         moveToThread(app->thread());
 }

@@ -2,6 +2,8 @@
 
 #include "conferalink.h"
 
+#include "rpcdispatcher.h"
+
 #include <QCoreApplication>
 #include <QUuid>
 
@@ -19,6 +21,7 @@ MsgSession *MsgSession::getInstance()
 
 MsgSession::MsgSession()
 {
+    RpcDispatcher::init(); // the value types travel in queued signals and variants from the start
     if (QCoreApplication *app = QCoreApplication::instance())
         moveToThread(app->thread());
 }

@@ -3,6 +3,8 @@
 #include "conferalink.h"
 #include "loginsession.h"
 
+#include "rpcdispatcher.h"
+
 #include <QCoreApplication>
 
 class UserSessionPrivate
@@ -38,6 +40,7 @@ UserSession *UserSession::getInstance()
 UserSession::UserSession()
     : d(std::make_unique<UserSessionPrivate>())
 {
+    RpcDispatcher::init(); // the value types travel in queued signals and variants from the start
     if (QCoreApplication *app = QCoreApplication::instance())
         moveToThread(app->thread());
 }
