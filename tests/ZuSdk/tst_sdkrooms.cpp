@@ -31,6 +31,7 @@ private slots:
     void storedButNotLiveAndDeleted();
     void chatHistoryComesInPages();
     void memberUpdatesAndLists();
+    void ownNameChangeIsTold();
     void boardDataReachesTheOthersOnly();
     void groupListCountsTheCurrentRoom();
     void everySignalOnTheGuiThread();
@@ -237,6 +238,17 @@ void tst_SdkRooms::memberUpdatesAndLists()
     for (const QJsonValue &user : m_a->command(QStringLiteral("state"))["users"].toArray())
         known << user.toObject()["userId"].toString();
     QCOMPARE(known, QSet<QString>({ "A", "B", "C" }));
+}
+
+// updateSelfName reaches the own user's logins as userNameChanged; the others' names are not theirs.
+void tst_SdkRooms::ownNameChangeIsTold()
+{
+    const int seqB = m_b->lineCount();
+    QCOMPARE(m_a->command(QStringLiteral("updateSelfName"), { { "name", "Anna" } })["result"].toInt(), 0);
+    QVERIFY(waitCallback(*m_a, QStringLiteral("userNameChanged"),
+        [](const QJsonObject &l) { return l["userName"].toString() == "Anna" && l["userId"].toString() == "A"; }));
+    QVERIFY(fence(*m_a, { m_b.get() }));
+    QVERIFY(signalsAfter(*m_b, seqB, QStringLiteral("userNameChanged")).isEmpty());
 }
 
 void tst_SdkRooms::boardDataReachesTheOthersOnly()
