@@ -8,11 +8,22 @@
 #include "conferascenario.h"
 
 #include <QJsonArray>
+#include <QTemporaryDir>
 
 namespace sdkscenario {
 
 using namespace scenario;
 using ZuSdkHost = ConferaHostProcess;
+
+// The test and the hosts it starts use dir as their home and XDG folders.
+inline bool useOwnHome(const QTemporaryDir &dir)
+{
+    if (!dir.isValid())
+        return false;
+    for (const char *name : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME" })
+        qputenv(name, dir.path().toUtf8());
+    return true;
+}
 
 inline QJsonObject member(const QString &uuid, int role)
 {

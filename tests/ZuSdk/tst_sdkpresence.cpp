@@ -19,12 +19,14 @@ private slots:
     void tokenLoginAndNoLogLineHoldsIt();
 
 private:
+    QTemporaryDir m_home;
     std::unique_ptr<SigGatewayProcess> m_gateway;
     std::unique_ptr<HttpPeerProcess> m_peer;
 };
 
 void tst_SdkPresence::init()
 {
+    QVERIFY(useOwnHome(m_home));
     m_gateway = std::make_unique<SigGatewayProcess>(QStringLiteral(SIGGATEWAY_PROGRAM));
     QVERIFY(m_gateway->start());
     m_peer = std::make_unique<HttpPeerProcess>(QStringLiteral(HTTPPEER_SCRIPT));

@@ -4,7 +4,7 @@
 // loginResult(false), and every queued signal arrives on the GUI thread.
 #include "confera.h"
 #include "conferalink.h"
-#include "conferascenario.h"
+#include "sdkscenario.h"
 #include "signalrelay.h"
 
 #include "loginsession.h"
@@ -64,6 +64,8 @@ private:
 
 void tst_SdkReconnect::killedGatewayEndsInReconectFailed()
 {
+    QTemporaryDir home;
+    QVERIFY(sdkscenario::useOwnHome(home));
     SigGatewayProcess gateway(QStringLiteral(SIGGATEWAY_PROGRAM));
     QVERIFY(gateway.start());
     HttpPeerProcess peer(QStringLiteral(HTTPPEER_SCRIPT));

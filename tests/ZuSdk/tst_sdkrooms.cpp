@@ -43,6 +43,7 @@ private:
     // The kept calls of a type, read by host under a request id the layer makes.
     QJsonObject history(ZuSdkHost &host, int type);
 
+    QTemporaryDir m_home;
     std::unique_ptr<SigGatewayProcess> m_gateway;
     std::unique_ptr<HttpPeerProcess> m_peer;
     std::unique_ptr<ZuSdkHost> m_a;
@@ -53,6 +54,7 @@ private:
 
 void tst_SdkRooms::initTestCase()
 {
+    QVERIFY(useOwnHome(m_home));
     m_gateway = std::make_unique<SigGatewayProcess>(QStringLiteral(SIGGATEWAY_PROGRAM));
     QVERIFY(m_gateway->start());
     m_peer = std::make_unique<HttpPeerProcess>(QStringLiteral(HTTPPEER_SCRIPT));
