@@ -80,6 +80,7 @@ int deleteSaveMsg(const Json::Value &a)
     req.msgId = a.get("msgId", "").asString();
     req.msgType = a.get("msgType", 1).asInt();
     req.type = a["type"].asInt();
+    req.deleteType = a.get("deleteType", a.isMember("msgId") ? 1 : 0).asInt(); // 1: by id, 0: the whole type
     const std::string kind = a["kind"].asString();
     if (kind == "chat")
         return c->deleteSaveChatMsg(req);

@@ -11,6 +11,9 @@
 //   token <token>                   a login must carry this UserToken
 //   drop <cmd>                      never answer command id <cmd>
 //   close <userId> [reason]         end that user's session with the disconnect command (reason 1)
+//   logoutnotice <userId> [loginId [reason]]
+//                                   a logout notice naming loginId (or each session's own) to that
+//                                   user's sessions
 //   seen                            one line "seen <cmd> <userId> <detail>" per request so far, then "ok seen"
 //   announce <srvType> <groupId> <userId> <content>
 //                                   a media server's stream report (401 started, 402 stopped): content,
@@ -67,6 +70,11 @@ bool runCommand(SigGatewayService &service, const std::string &line)
     } else if (name == "close" && in >> text) {
         in >> c;
         return service.closeSession(text, uint32_t(c));
+    } else if (name == "logoutnotice" && in >> text) {
+        std::string loginId;
+        long reason = 0;
+        in >> loginId >> reason;
+        return service.sendLogoutNotice(text, loginId, uint32_t(reason));
     } else if (name == "announce" && in >> a >> group >> text) {
         std::string content;
         std::getline(in >> std::ws, content);

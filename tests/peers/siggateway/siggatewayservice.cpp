@@ -58,6 +58,21 @@ bool page(List &list, uint32_t size)
     return true;
 }
 
+// A kind's base (chat 200, paint 800, messages 1000) stands for the whole kind; any other service
+// type for itself.
+bool ofService(uint32_t stored, uint32_t asked)
+{
+    struct Kind
+    {
+        uint32_t base, last;
+    };
+    for (const Kind kind : { Kind { 200, 399 }, Kind { 800, 999 }, Kind { 1000, 1199 } }) {
+        if (asked == kind.base)
+            return stored >= kind.base && stored <= kind.last;
+    }
+    return stored == asked;
+}
+
 std::string streamDescription(uint32_t streamType)
 {
     return streamType == 0 ? R"({"index":0,"name":"mic"})"
@@ -253,6 +268,32 @@ bool SigGatewayService::closeSession(const std::string &userId, uint32_t reason)
     return m_peer.sendDisconnect(conv, conv, true);
 }
 
+bool SigGatewayService::sendLogoutNotice(const std::string &userId, const std::string &loginId, uint32_t reason)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    bool sent = false;
+    for (const auto &session : m_sessions) {
+        const User &user = session.second;
+        if (user.userId != userId)
+            continue;
+        auto nty = std::make_shared<CSigLogoutNty>();
+        nty->AppId = user.appId;
+        nty->OrganId = user.organId;
+        nty->OperId = userId;
+        nty->UserId = userId;
+        nty->LoginId = loginId.empty() ? user.loginId : loginId;
+        nty->SingleId = user.singleId;
+        nty->DeviceId = user.deviceId;
+        nty->DeviceType = user.deviceType;
+        nty->OffReason = reason;
+        nty->TimeLogout = NowMs();
+        queue(session.first, packet(nty), 0);
+        sent = true;
+    }
+    m_cond.notify_all();
+    return sent;
+}
+
 uint64_t SigGatewayService::nextTime()
 {
     if (m_sharedTimes && m_lastTime != 0)
@@ -264,6 +305,39 @@ uint64_t SigGatewayService::nextTime()
 bool SigGatewayService::listedAfter(uint64_t time, uint64_t timeBegin) const
 {
     return m_sharedTimes ? time >= timeBegin : timeBegin == 0 || time > timeBegin;
+}
+
+// Strictly increasing, whatever the shared-times setting: history pages start after the last time seen.
+uint64_t SigGatewayService::nextStoreTime()
+{
+    m_lastStoreTime = std::max<uint64_t>(NowMs(), m_lastStoreTime + 1);
+    return m_lastStoreTime;
+}
+
+// Save type 3 (DoACover) keeps one record per room and service type: the newest replaces the others.
+void SigGatewayService::store(const CSigMessage &msg)
+{
+    if (msg.MsgType == uint32_t(EMsgType::MsgGroup) && msg.SaveType == 3) {
+        m_stored.erase(std::remove_if(m_stored.begin(), m_stored.end(),
+                           [&](const std::shared_ptr<CMsgInfo> &m) {
+                               return m->RecverId == msg.RecverId && m->SrvType == msg.SrvType;
+                           }),
+            m_stored.end());
+    }
+    auto info = std::make_shared<CMsgInfo>();
+    info->AppId = msg.AppId;
+    info->OrganId = msg.OrganId;
+    info->RecverId = msg.RecverId;
+    info->SenderId = msg.SenderId;
+    info->SenderName = msg.SenderName;
+    info->MsgId = msg.MsgId;
+    info->Content = msg.Content;
+    info->BMsgBinary = msg.BMsgBinary;
+    info->MsgType = msg.MsgType;
+    info->SrvType = msg.SrvType;
+    info->SequCreate = msg.SequCreate;
+    info->TimeCreate = msg.TimeCreate;
+    m_stored.push_back(info);
 }
 
 uint32_t SigGatewayService::pageSize(uint32_t perCount) const
@@ -630,7 +704,13 @@ void SigGatewayService::onGroupList(Request &r)
     m_seen.push_back({ r.idx.Cmd, r.conv, r.user ? r.user->userId : "", req->ReqId });
     auto rsp = r.echo<CSigGroupListRsp>(*req);
     for (const auto &group : m_groups) {
+        // With a UserId, only that user's groups (any of its logins), with its join time.
+        const auto member = group.second.members.find(req->UserId);
+        if (!req->UserId.empty() && member == group.second.members.end())
+            continue;
         auto info = std::make_shared<CGroupInfo>();
+        if (member != group.second.members.end())
+            info->TimeGJoin = member->second.timeGJoin;
         info->AppId = group.second.appId;
         info->OrganId = group.second.organId;
         info->GroupId = group.first;
@@ -749,23 +829,12 @@ void SigGatewayService::onMessage(Request &r)
     msg->SenderId = r.user->userId;
     msg->SLoginId = r.user->loginId;
     msg->SenderName = r.user->userName;
-    r.answer(sigrefusal::make<CSigMessageAck>(*msg, 0, ""));
-    if (msg->SaveType != 0) {
-        auto info = std::make_shared<CMsgInfo>();
-        info->AppId = msg->AppId;
-        info->OrganId = msg->OrganId;
-        info->RecverId = msg->RecverId;
-        info->SenderId = msg->SenderId;
-        info->SenderName = msg->SenderName;
-        info->MsgId = msg->MsgId;
-        info->Content = msg->Content;
-        info->BMsgBinary = msg->BMsgBinary;
-        info->MsgType = msg->MsgType;
-        info->SrvType = msg->SrvType;
-        info->SequCreate = msg->SequCreate;
-        info->TimeCreate = msg->TimeCreate;
-        m_stored.push_back(info);
-    }
+    r.answer(sigrefusal::make<CSigMessageAck>(*msg, 0, "")); // the acknowledgment echoes the request
+    msg->TimeCreate = nextStoreTime(); // live and stored copies carry the server's time
+    if (msg->SaveType != 0)
+        store(*msg);
+    if (!msg->BTransmit)
+        return; // kept for the history only
     const auto relay = packet(msg);
     if (msg->MsgType == uint32_t(EMsgType::MsgGroup)) {
         const auto it = m_groups.find(msg->RecverId);
@@ -790,8 +859,13 @@ void SigGatewayService::onMsgDelete(Request &r)
     if (!req)
         return;
     m_seen.push_back({ r.idx.Cmd, r.conv, r.user ? r.user->userId : "", req->MsgId });
+    // DeleteType 1 names one message; 0 (all) removes the room's records of the service type.
+    const bool byId = req->DeleteType == 1;
     m_stored.erase(std::remove_if(m_stored.begin(), m_stored.end(),
-                       [&](const std::shared_ptr<CMsgInfo> &m) { return m->MsgId == req->MsgId; }),
+                       [&](const std::shared_ptr<CMsgInfo> &m) {
+                           return byId ? m->MsgId == req->MsgId
+                                       : m->RecverId == req->RecverId && ofService(m->SrvType, req->SrvType);
+                       }),
         m_stored.end());
     r.answer(r.echo<CSigMsgDeleteRsp>(*req));
 }
@@ -804,7 +878,8 @@ void SigGatewayService::onMsgObtain(Request &r)
     m_seen.push_back({ r.idx.Cmd, r.conv, r.user ? r.user->userId : "", req->ReqId });
     auto rsp = r.echo<CSigMsgObtainRsp>(*req);
     for (const auto &m : m_stored) {
-        if (m->RecverId == req->RecverId && m->TimeCreate >= req->TimeBegin)
+        const bool inRange = m->TimeCreate > req->TimeBegin && (req->TimeEnd == 0 || m->TimeCreate <= req->TimeEnd);
+        if (m->RecverId == req->RecverId && ofService(m->SrvType, req->SrvType) && inRange)
             rsp->MsgInfo.push_back(m);
     }
     page(rsp->MsgInfo, req->PerCount);

@@ -1,9 +1,15 @@
 #pragma once
 // The signalling service of the gateway stand-in, on top of SigGatewayPeer's per-command handlers:
-// login, logout and version; group join and leave with notices to every member; role and
-// extension-information sets with notices; the user, group, member and stream lists and counts
-// with paging (PerCount, and TimeBegin on join times); room messages with BSendSelf and their
-// acknowledgments; stored messages (obtain, count, delete).
+// login, logout and version, logout notices on command; group join and leave with notices to every
+// member; role and extension-information sets with notices; the user, group (all, or one user's),
+// member and stream lists and counts with paging (PerCount, and TimeBegin on join times); room messages
+// with BSendSelf and their acknowledgments; stored messages (obtain, count, delete).
+//
+// Stored messages carry the server's time of arrival, strictly increasing. Save type 3 keeps one record
+// per room and service type; BTransmit false stores without relaying. An obtain takes a service type
+// (a kind's base, 200/800/1000, means the whole kind) and the records strictly after TimeBegin up to
+// TimeEnd (0: no end), oldest first; a delete of DeleteType 0 removes the room's records of a
+// service type, DeleteType 1 the one MsgId.
 //
 // Listing: every member and listed stream gets a start time of its own, strictly increasing, and a
 // page holds the entries strictly after TimeBegin. With shared times every entry gets one time and a
@@ -66,6 +72,9 @@ public:
     // Ends the session of userId with the disconnect command naming its conversation; the user leaves
     // every room, and the others hear it with the reason.
     bool closeSession(const std::string &userId, uint32_t reason);
+    // Sends a logout notice naming loginId (empty: the receiving session's own login) to every session
+    // of userId, as the server does when a login of that user is ended elsewhere. False when none is on.
+    bool sendLogoutNotice(const std::string &userId, const std::string &loginId, uint32_t reason);
     // Sends a packet to the client of conv through the outbox.
     void push(uint32_t conv, const std::shared_ptr<CZDataBuf> &pkg, uint32_t delayMs = 0);
     uint32_t convOf(const std::string &userId) const; // 0 when not logged in
@@ -142,6 +151,8 @@ private:
     static std::shared_ptr<CZDataBuf> leavePacket(
         const Group &group, const std::string &groupId, const Member &member, uint32_t reason, size_t count);
     uint64_t nextTime();
+    uint64_t nextStoreTime();
+    void store(const CSigMessage &msg);
     bool listedAfter(uint64_t time, uint64_t timeBegin) const;
     uint32_t pageSize(uint32_t perCount) const;
     void toMembers(const Group &group, const std::shared_ptr<CZDataBuf> &pkg);
@@ -159,6 +170,7 @@ private:
     uint32_t m_pageLimit = 0;
     bool m_sharedTimes = false;
     uint64_t m_lastTime = 0;
+    uint64_t m_lastStoreTime = 0;
     std::map<uint32_t, User> m_sessions; // logged-in users by conversation
     std::map<std::string, Group> m_groups; // by GroupId
     std::deque<std::shared_ptr<CMsgInfo>> m_stored;

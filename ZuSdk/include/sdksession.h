@@ -1,0 +1,23 @@
+#pragma once
+
+// Start-up of the session library: binds its callbacks to the media library and initialises it
+// against the scheduler at host:port. Call on the GUI thread, before any other session.
+
+#include "zusdk_global.h"
+
+#include <QString>
+
+class ZUSDK_EXPORT SdkSession
+{
+public:
+    // Connect retries after a lost connection before UserSession::reconectFailed: each try is at
+    // most a 3 s connect plus a 2 s pause, so about 60 s.
+    static constexpr int kReconnectLimit = 12;
+
+    static bool isInitSdk();
+    // A leading "//" on host (left by the login's address parsing) is dropped. 0 accepted, -1 refused.
+    static int initSdk(const QString &host, int port);
+
+    static bool openDeviceRoom; // the room is opened with the classroom device
+    static QString mqttIp; // the device's MQTT broker address ([user] "mqttip"), port 1883
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+// A room member as the session library carries it: the member's room information (JSON) with the
+// transport's user id and name. Registered as the meta-type "User" (and "Sdk::User").
+
+#include "zusdk_global.h"
+
+#include <QMetaType>
+#include <QString>
+#include <QVariantMap>
+
+namespace Sdk {
+
+class ZUSDK_EXPORT User
+{
+public:
+    User();
+    User(const QString &uuid, int role, const QString &name, bool videoOn, bool audioOn, bool videoMuted,
+        bool audioMuted, bool authorised, bool handRaised, bool onStage);
+
+    QString userId() const { return m_uuid; }
+    void setUserId(const QString &uuid) { m_uuid = uuid; }
+    QString userName() const { return m_name; }
+    void setUserName(const QString &name) { m_name = name; }
+    QString headImg() const { return m_headImg; }
+    void setHeadImg(const QString &url) { m_headImg = url; }
+
+    // Compact JSON: "userId", "role", "name", "headImg", "video", "audio", "videoMute", "audioMute",
+    // "auth", "hand", "stage".
+    QString toJson() const;
+    static User fromJson(const QString &json);
+    // "userId", "name", "headImg".
+    QVariantMap toVariantMap() const;
+    // Reads the toJson keys; flags may be bools, numbers (0/1) or texts ("true", "1"), as a device sends
+    // them in its "userlist".
+    static User fromVariantMap(const QVariantMap &map);
+
+    bool operator==(const User &other) const { return m_uuid == other.m_uuid; }
+    bool operator!=(const User &other) const { return !(*this == other); }
+
+    int role = 0; // 1: the room's master
+    bool videoOn = false;
+    bool audioOn = false;
+    bool videoMuted = false;
+    bool audioMuted = false;
+    bool authorised = false;
+    bool handRaised = false;
+    bool onStage = false;
+
+private:
+    QString m_uuid;
+    QString m_name;
+    QString m_headImg;
+};
+
+} // namespace Sdk
+
+Q_DECLARE_METATYPE(Sdk::User)

@@ -1,0 +1,72 @@
+#pragma once
+
+// The own record and the members of the current room. GUI thread.
+
+#include "sdkuser.h"
+#include "zusdk_global.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace ZuSdk {
+class SdkBridge;
+}
+
+class ZUSDK_EXPORT UserSession : public QObject
+{
+    Q_OBJECT
+public:
+    enum MicState { MicDisabled = 0, MicOpen = 1, MicClose = 2, MicMute = 3, MicHand = 4, MicHanding = 5 };
+    enum CameraState { CameraDisabled = 0, CameraOpen = 1, CameraClose = 2, CameraMute = 3 };
+
+    static UserSession *getInstance();
+    ~UserSession() override;
+
+    Sdk::User &self();
+    void setUser(const Sdk::User &user); // replaces the own record
+    Sdk::User getUserById(const QString &userId) const; // an empty record when not listed
+    QList<Sdk::User> getUserList() const; // self included once listed by the room
+    bool contains(const QString &userId) const;
+    bool isMaster() const;
+    bool isMaster(const Sdk::User &user) const;
+    // Whether a call's transport sender (Sdk::Rpc::sender) is listed as the room's master. Receivers
+    // of teacher-only calls accept a call only when this holds.
+    bool isMasterSender(const QString &senderId) const;
+
+    // In this order, first match: no user id: disabled; audio muted with a raised hand: handing;
+    // audio muted: mute; a raised hand: hand; audio on: open; otherwise close.
+    static int micState(const Sdk::User &user);
+    // No user id: disabled; video muted: mute; video on: open; otherwise close.
+    static int cameraState(const Sdk::User &user);
+
+    int updateUserinfo(const QString &roomId, const Sdk::User &user);
+    int updateSelfName(const QString &name, const QString &unused);
+
+signals:
+    void userIn(const Sdk::User &user);
+    void userOut(const Sdk::User &user); // left the room
+    void userAbnormal(const Sdk::User &user); // dropped by the server (any leave reason but 0)
+    void userUpdate(const Sdk::User &user);
+    void userList(const QList<Sdk::User> &users); // every member listed so far, after each page
+    void userNumChanged(int count);
+    void selfChanged();
+    void signalDisconnect(int code, const QString &msg);
+    // The connection was lost after a login and the retries ran out.
+    void reconectFailed(int code, const QString &msg);
+    void userNameChanged(const QString &userName, const QString &userId);
+
+private:
+    friend class ZuSdk::SdkBridge;
+    friend class LoginSession;
+    UserSession();
+    void resetRoom();
+    void applyUserIn(const Sdk::User &user);
+    void applyUserUpdate(const Sdk::User &user);
+    void applyUserOut(const Sdk::User &user, int reason);
+    void applyUserPage(const QList<Sdk::User> &users, bool firstPage);
+
+    std::unique_ptr<class UserSessionPrivate> const d;
+};

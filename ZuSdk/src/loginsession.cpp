@@ -1,0 +1,201 @@
+#include "loginsession.h"
+
+#include "conferalink.h"
+#include "sdkuser.h"
+#include "usersession.h"
+
+#include "rpcdispatcher.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStringList>
+#include <QThread>
+
+class LoginSessionPrivate
+{
+public:
+    mutable QMutex mutex; // roomId and loginId are read from other threads (board data)
+    QString roomId;
+    QString loginId;
+    QString courseName;
+    // A login succeeded and nothing ended the session since: a failed connect then means the
+    // retries after a lost connection ran out.
+    bool loggedIn = false;
+    bool reconnecting = false;
+};
+
+LoginSession *LoginSession::getInstance()
+{
+    static LoginSession *const instance = new LoginSession;
+    return instance;
+}
+
+LoginSession::LoginSession()
+    : d(std::make_unique<LoginSessionPrivate>())
+{
+    RpcDispatcher::init(); // the value types travel in queued signals and variants from the start
+    if (QCoreApplication *app = QCoreApplication::instance())
+        moveToThread(app->thread());
+}
+
+LoginSession::~LoginSession() = default;
+
+int LoginSession::startConnect() { return ZuSdk::conferaLink().startConnect(); }
+
+int LoginSession::login(const QString &uuid, const QString &name, const QString &deviceId)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    auto property = [app](const char *key) { return app ? app->property(key).toString() : QString(); };
+    rtc::LoginUserInfo user;
+    user.appId = property("zu-appid").toStdString();
+    user.organId = property("zu-schoolId").toStdString();
+    user.userId = uuid.toStdString();
+    user.userName = name.toStdString();
+    user.deviceId = deviceId.toStdString();
+    user.singleId = user.deviceId;
+    user.deviceType = 1;
+    user.token = property("token").toStdString(); // never logged
+    Sdk::User &self = UserSession::getInstance()->self();
+    self.setUserId(uuid);
+    self.setUserName(name);
+    const int rc = ZuSdk::conferaLink().login(user);
+    qInfo("LoginSession::login %s result %d", qPrintable(uuid), rc);
+    return rc;
+}
+
+int LoginSession::joinRoom(const QString &roomId, const QString &userJson, const QString &courseName)
+{
+    const Sdk::User user = Sdk::User::fromJson(userJson);
+    rtc::JoinRoomInfo join;
+    join.roomId = roomId.toStdString();
+    join.userInfo = userJson.toStdString();
+    join.loginId = loginId().toStdString();
+    join.role = user.role;
+    join.rejoin = 0; // the room session decides rejoins (getGroupList); Confera's own would race it
+    join.roomName = courseName.toStdString();
+    {
+        QMutexLocker lock(&d->mutex);
+        if (d->roomId != roomId)
+            UserSession::getInstance()->resetRoom();
+        d->roomId = roomId;
+        d->courseName = courseName;
+    }
+    const int rc = ZuSdk::conferaLink().joinRoom(join);
+    qInfo("LoginSession::joinRoom %s result %d", qPrintable(roomId), rc);
+    return rc;
+}
+
+int LoginSession::joinMqttRoom(const QString &roomId, const QString &userJson, const QVariantMap &)
+{
+    qWarning("LoginSession::joinMqttRoom: the device link is not built; joining %s without it", qPrintable(roomId));
+    return joinRoom(roomId, userJson, QString());
+}
+
+int LoginSession::leaveRoom()
+{
+    QString roomId;
+    {
+        QMutexLocker lock(&d->mutex);
+        roomId = d->roomId;
+        d->roomId.clear(); // nothing of the left room is delivered any more
+    }
+    UserSession::getInstance()->resetRoom();
+    return roomId.isEmpty() ? -1 : ZuSdk::conferaLink().leaveRoom(roomId.toStdString());
+}
+
+int LoginSession::reJoinRoom(const QString &userJson)
+{
+    QString roomId, courseName;
+    {
+        QMutexLocker lock(&d->mutex);
+        roomId = d->roomId;
+        courseName = d->courseName;
+    }
+    return roomId.isEmpty() ? -1 : joinRoom(roomId, userJson, courseName);
+}
+
+int LoginSession::disConnect()
+{
+    d->loggedIn = false;
+    d->reconnecting = false;
+    {
+        QMutexLocker lock(&d->mutex);
+        d->loginId.clear();
+    }
+    return ZuSdk::conferaLink().disConnect();
+}
+
+int LoginSession::logout()
+{
+    d->loggedIn = false;
+    d->reconnecting = false;
+    {
+        QMutexLocker lock(&d->mutex);
+        d->loginId.clear();
+    }
+    return ZuSdk::conferaLink().logout();
+}
+
+int LoginSession::getGroupList(const QString &userId)
+{
+    rtc::GroupListRequest request;
+    request.userId = userId.toStdString();
+    return ZuSdk::conferaLink().getGroupList(request);
+}
+
+int LoginSession::findMqttArm(const QString &deviceIp)
+{
+    qWarning("LoginSession::findMqttArm: the device link is not built (%s)", qPrintable(deviceIp));
+    return -1;
+}
+
+QString LoginSession::roomId() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->roomId;
+}
+
+QString LoginSession::loginId() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->loginId;
+}
+
+// Confera never reports the end of its retries on its own; after a login, a failed connect is it.
+void LoginSession::applyConnectResult(bool ok, const QString &msg)
+{
+    if (!ok && d->loggedIn) {
+        d->loggedIn = false;
+        d->reconnecting = false;
+        emit UserSession::getInstance()->reconectFailed(-1, msg);
+        return;
+    }
+    emit connectResult(ok, msg);
+}
+
+void LoginSession::applyLoginResult(bool ok, const QString &msg, const QString &loginId)
+{
+    if (!ok && d->reconnecting)
+        return; // a relogin that failed: the retries go on, or end in reconectFailed
+    if (ok) {
+        d->loggedIn = true;
+        d->reconnecting = false;
+        QMutexLocker lock(&d->mutex);
+        d->loginId = loginId;
+    }
+    emit loginResult(ok, msg, loginId);
+}
+
+void LoginSession::applyDisconnect() { d->reconnecting = d->loggedIn; }
+
+void LoginSession::applyGroupList(const QString &userId, const QStringList &groupIds)
+{
+    emit userGroupList(userId, int(groupIds.count(roomId())));
+}
+
+void LoginSession::applyLogoutNotice(const QString &userId, const QString &loginId)
+{
+    if (userId == UserSession::getInstance()->self().userId() && loginId == this->loginId() && !loginId.isEmpty())
+        emit loginConflict(userId, loginId);
+}

@@ -1,0 +1,38 @@
+#include "sdksession.h"
+
+#include "conferalink.h"
+#include "sdkbridge.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QSysInfo>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<bool> g_initialised { false };
+
+} // namespace
+
+bool SdkSession::openDeviceRoom = false;
+QString SdkSession::mqttIp;
+
+bool SdkSession::isInitSdk() { return g_initialised.load(); }
+
+int SdkSession::initSdk(const QString &host, int port)
+{
+    QString schedHost = host;
+    if (schedHost.startsWith(QLatin1String("//")))
+        schedHost.remove(0, 2);
+    ZuSdk::SdkBridge::prepare();
+    ZuSdk::ConferaLink &link = ZuSdk::conferaLink();
+    link.setCallback(&ZuSdk::SdkBridge::instance()); // before initSdk: its first notices need the host
+    const QString app = QCoreApplication::applicationName();
+    const int rc = link.initSdk(
+        app.toStdString(), QSysInfo::machineHostName().toStdString(), kReconnectLimit, schedHost.toStdString(), port);
+    qInfo("SdkSession::initSdk %s:%d result %d", qPrintable(schedHost), port, rc);
+    if (rc == 0)
+        g_initialised.store(true);
+    return rc;
+}

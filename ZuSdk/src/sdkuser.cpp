@@ -1,0 +1,60 @@
+#include "sdkuser.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace Sdk {
+
+namespace {
+
+// A device sends flags as bools, 0/1 or texts; QVariant::toBool reads all three.
+bool flag(const QVariantMap &map, const char *key) { return map.value(QLatin1String(key)).toBool(); }
+
+} // namespace
+
+User::User() = default;
+
+User::User(const QString &uuid, int role, const QString &name, bool videoOn, bool audioOn, bool videoMuted,
+    bool audioMuted, bool authorised, bool handRaised, bool onStage)
+    : role(role)
+    , videoOn(videoOn)
+    , audioOn(audioOn)
+    , videoMuted(videoMuted)
+    , audioMuted(audioMuted)
+    , authorised(authorised)
+    , handRaised(handRaised)
+    , onStage(onStage)
+    , m_uuid(uuid)
+    , m_name(name)
+{
+}
+
+QString User::toJson() const
+{
+    const QJsonObject object { { "userId", m_uuid }, { "role", role }, { "name", m_name }, { "headImg", m_headImg },
+        { "video", videoOn }, { "audio", audioOn }, { "videoMute", videoMuted }, { "audioMute", audioMuted },
+        { "auth", authorised }, { "hand", handRaised }, { "stage", onStage } };
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+User User::fromJson(const QString &json)
+{
+    return fromVariantMap(QJsonDocument::fromJson(json.toUtf8()).object().toVariantMap());
+}
+
+QVariantMap User::toVariantMap() const
+{
+    return { { QStringLiteral("userId"), m_uuid }, { QStringLiteral("name"), m_name },
+        { QStringLiteral("headImg"), m_headImg } };
+}
+
+User User::fromVariantMap(const QVariantMap &map)
+{
+    User user(map.value(QStringLiteral("userId")).toString(), map.value(QStringLiteral("role")).toInt(),
+        map.value(QStringLiteral("name")).toString(), flag(map, "video"), flag(map, "audio"), flag(map, "videoMute"),
+        flag(map, "audioMute"), flag(map, "auth"), flag(map, "hand"), flag(map, "stage"));
+    user.setHeadImg(map.value(QStringLiteral("headImg")).toString());
+    return user;
+}
+
+} // namespace Sdk

@@ -1,0 +1,225 @@
+// The session library's test host: one ZuSdk (over one Confera engine) per process, so each member of
+// a scenario is a process of its own. Commands arrive on standard input, one JSON object per line
+// ({"cmd": name, ...arguments}); each is answered with one line {"event":"reply","cmd":name, ...}.
+// Every signal of the four sessions is written as a line {"event":"signal", ...} (see signalrelay.h);
+// a call delivered to a subscription ("subscribe") as {"event":"signal","name":"onRpcResponse", ...}.
+// The host ends at the end of its input or on "quit". Arguments of the commands: see commands() below.
+#include "signalrelay.h"
+
+#include "loginsession.h"
+#include "mediasession.h"
+#include "msgsession.h"
+#include "rpcdispatcher.h"
+#include "sdksession.h"
+#include "usersession.h"
+
+#include "rtcnetworkdevicenotify.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
+
+#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using zusdkhost::emitLine;
+using Command = std::function<void(const QJsonObject &args, QJsonObject &reply)>;
+
+// Subscribed to room calls: each delivery becomes a line.
+class RpcRecorder : public QObject
+{
+    Q_OBJECT
+public slots:
+    void onRpcResponse(const Sdk::Rpc &rpc)
+    {
+        QJsonObject line { { "event", "signal" }, { "session", "RpcDispatcher" }, { "name", "onRpcResponse" },
+            { "gui", QThread::currentThread() == QCoreApplication::instance()->thread() }, { "type", rpc.type() },
+            { "sender", rpc.sender() }, { "receiver", rpc.receiver() },
+            { "data", QJsonDocument::fromJson(rpc.binary()).object() } };
+        emitLine(line);
+    }
+};
+
+QString roomOf(const QJsonObject &a)
+{
+    return a.contains("roomId") ? a["roomId"].toString() : LoginSession::getInstance()->roomId();
+}
+
+// A call from {"type", "sender" (default: self), "receiver", "data": object}.
+Sdk::Rpc rpcOf(const QJsonObject &a)
+{
+    const QString sender = a.contains("sender") ? a["sender"].toString() : UserSession::getInstance()->self().userId();
+    Sdk::Rpc rpc(a["type"].toInt(), sender, a["receiver"].toString());
+    rpc.setData(QString::fromUtf8(QJsonDocument(a["data"].toObject()).toJson(QJsonDocument::Compact)));
+    return rpc;
+}
+
+Sdk::User userOf(const QJsonObject &a) { return Sdk::User::fromVariantMap(a["user"].toObject().toVariantMap()); }
+
+QJsonValue userJson(const Sdk::User &user) { return QJsonDocument::fromJson(user.toJson().toUtf8()).object(); }
+
+std::map<QString, Command> commands(RpcRecorder *recorder)
+{
+    LoginSession *login = LoginSession::getInstance();
+    UserSession *users = UserSession::getInstance();
+    MsgSession *msgs = MsgSession::getInstance();
+    return {
+        { "network",
+            [](const QJsonObject &a, QJsonObject &) {
+                const bool connected = a["connected"].toBool();
+                rtc::RtcNetworkDeviceNotify::instance().setStateProbeForTest([connected] { return connected; });
+            } },
+        { "setProperty",
+            [](const QJsonObject &a, QJsonObject &) {
+                qApp->setProperty(a["name"].toString().toUtf8().constData(), a["value"].toVariant());
+            } },
+        { "initSdk",
+            [](const QJsonObject &a, QJsonObject &r) {
+                r["result"] = SdkSession::initSdk(a["host"].toString(), a["port"].toInt());
+                r["initialised"] = SdkSession::isInitSdk();
+            } },
+        { "startConnect", [login](const QJsonObject &, QJsonObject &r) { r["result"] = login->startConnect(); } },
+        { "login",
+            [login](const QJsonObject &a, QJsonObject &r) {
+                r["result"] = login->login(a["uuid"].toString(), a["name"].toString(),
+                    a.contains("deviceId") ? a["deviceId"].toString() : QStringLiteral("device-1"));
+            } },
+        { "joinRoom",
+            [login](const QJsonObject &a, QJsonObject &r) {
+                const QString json
+                    = QString::fromUtf8(QJsonDocument(a["user"].toObject()).toJson(QJsonDocument::Compact));
+                r["result"] = login->joinRoom(a["roomId"].toString(), json, a["courseName"].toString());
+            } },
+        { "reJoinRoom",
+            [login](const QJsonObject &a, QJsonObject &r) {
+                r["result"] = login->reJoinRoom(
+                    QString::fromUtf8(QJsonDocument(a["user"].toObject()).toJson(QJsonDocument::Compact)));
+            } },
+        { "leaveRoom", [login](const QJsonObject &, QJsonObject &r) { r["result"] = login->leaveRoom(); } },
+        { "logout", [login](const QJsonObject &, QJsonObject &r) { r["result"] = login->logout(); } },
+        { "disConnect", [login](const QJsonObject &, QJsonObject &r) { r["result"] = login->disConnect(); } },
+        { "getGroupList",
+            [login](
+                const QJsonObject &a, QJsonObject &r) { r["result"] = login->getGroupList(a["userId"].toString()); } },
+        { "updateUserinfo",
+            [users](
+                const QJsonObject &a, QJsonObject &r) { r["result"] = users->updateUserinfo(roomOf(a), userOf(a)); } },
+        { "updateSelfName",
+            [users](const QJsonObject &a, QJsonObject &r) {
+                r["result"] = users->updateSelfName(a["name"].toString(), QString());
+            } },
+        { "subscribe",
+            [recorder](const QJsonObject &a, QJsonObject &r) {
+                r["result"] = RpcDispatcher::subscribe(a["type"].toInt(), recorder, "onRpcResponse");
+            } },
+        { "sendUserRpc",
+            [msgs](const QJsonObject &a, QJsonObject &r) {
+                r["result"] = msgs->sendUserRpc(rpcOf(a), false, a["sendSelf"].toBool(true), a["save"].toInt());
+            } },
+        { "sendGroupRpc",
+            [msgs](const QJsonObject &a, QJsonObject &r) {
+                r["result"] = msgs->sendGroupRpc(
+                    roomOf(a), rpcOf(a), false, false, a["storage"].toInt(), a["live"].toBool(true));
+            } },
+        { "getGroupRpcHistory",
+            [msgs](const QJsonObject &a, QJsonObject &r) {
+                QString requestId = a["requestId"].toString();
+                r["result"] = msgs->getGroupRpcHistory(roomOf(a), a["type"].toInt(), qint64(a["from"].toDouble()),
+                    qint64(a["to"].toDouble()), requestId, 0, a["count"].toInt(100));
+                r["requestId"] = requestId;
+            } },
+        { "deleteGroupRpc",
+            [msgs](const QJsonObject &a, QJsonObject &r) {
+                r["result"] = msgs->deleteGroupRpc(roomOf(a), a["type"].toInt());
+            } },
+        { "sendGroupChatMsg",
+            [msgs](const QJsonObject &a, QJsonObject &r) {
+                const Sdk::Msg msg(UserSession::getInstance()->self().userId(), QString(), a["type"].toInt(1),
+                    a["content"].toString());
+                r["result"] = msgs->sendGroupChatMsg(roomOf(a), msg, a["sendSelf"].toBool(), a["save"].toInt(1));
+            } },
+        { "getGroupMsgHistory",
+            [msgs](const QJsonObject &a, QJsonObject &r) {
+                QString requestId = a["requestId"].toString();
+                r["result"] = msgs->getGroupMsgHistory(roomOf(a), 0, qint64(a["from"].toDouble()),
+                    qint64(a["to"].toDouble()), a["count"].toInt(100), requestId, 0);
+                r["requestId"] = requestId;
+            } },
+        { "sendBoardData",
+            [msgs](const QJsonObject &a, QJsonObject &r) {
+                const QByteArray bytes = QByteArray::fromBase64(a["bytes"].toString().toLatin1());
+                r["result"] = msgs->sendBoardData(roomOf(a), a["type"].toInt(1), bytes, true, false, 0, true);
+            } },
+        { "state",
+            [login, users](const QJsonObject &a, QJsonObject &r) {
+                r["roomId"] = login->roomId();
+                r["loginId"] = login->loginId();
+                r["self"] = userJson(users->self());
+                QJsonArray list;
+                for (const Sdk::User &user : users->getUserList())
+                    list.append(userJson(user));
+                r["users"] = list;
+                r["isMasterSender"] = users->isMasterSender(a["senderId"].toString());
+            } },
+        { "quit", [](const QJsonObject &, QJsonObject &) { QCoreApplication::quit(); } },
+    };
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("zusdkhost"));
+    RpcDispatcher::init();
+    RpcRecorder recorder;
+    zusdkhost::SignalRelay relay;
+    relay.relay(LoginSession::getInstance(), QStringLiteral("LoginSession"));
+    relay.relay(UserSession::getInstance(), QStringLiteral("UserSession"));
+    relay.relay(MsgSession::getInstance(), QStringLiteral("MsgSession"));
+    relay.relay(ZuSdk::MediaSession::getInstance(), QStringLiteral("MediaSession"));
+    const std::map<QString, Command> table = commands(&recorder);
+    auto run = [&table](const QByteArray &text) {
+        QJsonObject reply { { "event", "reply" } };
+        const QJsonDocument doc = QJsonDocument::fromJson(text);
+        if (!doc.isObject()) {
+            reply["error"] = "not a JSON object";
+            emitLine(reply);
+            return;
+        }
+        const QString name = doc.object()["cmd"].toString();
+        reply["cmd"] = name;
+        const auto command = table.find(name);
+        if (command == table.end())
+            reply["error"] = "unknown command";
+        else
+            command->second(doc.object(), reply);
+        emitLine(reply);
+    };
+    // Standard input is read on a thread of its own; each line runs on the GUI thread, in order.
+    std::thread([&app, run] {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            if (!line.empty())
+                QMetaObject::invokeMethod(
+                    &app, [run, text = QByteArray::fromStdString(line)] { run(text); }, Qt::QueuedConnection);
+        }
+        QMetaObject::invokeMethod(
+            &app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+    }).detach();
+    app.exec();
+    // Confera's pools still run: leave without static destruction under them.
+    std::fflush(stdout);
+    _exit(0);
+}
+
+#include "main.moc"
