@@ -1,10 +1,13 @@
 #include "yuvimage.h"
 
+#include <algorithm>
+
 namespace {
 
+// Branch-free, so that the row loop vectorises.
 inline uint clampToByte(int value)
 {
-    return value < 0 ? 0u : (value > 255 ? 255u : uint(value));
+    return uint(std::min(std::max(value, 0), 255));
 }
 
 // One pixel of the formula: c = 298 (Y - 16); the chroma terms already hold their + 128 rounding.
