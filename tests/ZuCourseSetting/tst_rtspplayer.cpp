@@ -298,6 +298,9 @@ void tst_RtspPlayer::serverRestartedOnItsPort()
     QSignalSpy pictures(&player, &RtspPlayer::yuvDataChanged);
     player.play(server->url("/h264"));
     QTRY_VERIFY_WITH_TIMEOUT(pictures.size() >= 1, kBoundMs);
+    // A play while running, from another thread, only swaps the URL: the reconnect then takes it.
+    std::thread swap([&] { player.play(server->url("/h264-704")); });
+    swap.join();
     server->stop();
     QTRY_VERIFY_WITH_TIMEOUT(LogCapture::count("read error") >= 1, kBoundMs);
     QTRY_VERIFY_WITH_TIMEOUT(LogCapture::count("start reconnect") >= 1, kBoundMs);
@@ -306,8 +309,7 @@ void tst_RtspPlayer::serverRestartedOnItsPort()
     QTRY_VERIFY_WITH_TIMEOUT(result.size() >= 2, kBoundMs);
     for (const QList<QVariant> &each : qAsConst(result))
         QCOMPARE(each.at(0).toBool(), true);
-    const int before = pictures.size();
-    QTRY_VERIFY_WITH_TIMEOUT(pictures.size() > before, kBoundMs);
+    QTRY_COMPARE_WITH_TIMEOUT(pictures.last().at(2).toInt(), 576, kBoundMs);
     player.stop();
 }
 
@@ -383,7 +385,7 @@ void tst_RtspPlayer::playFromAnotherThread()
     std::thread first([&] { player.play(m_server.url("/h264")); });
     first.join();
     QTRY_VERIFY_WITH_TIMEOUT(pictures.size() >= 1, kBoundMs);
-    // A play while running swaps the URL for the next attempt, here from two threads at once.
+    // Two more plays at once while running, each only swapping the URL.
     std::thread second([&] { player.play(m_server.url("/h264-704")); });
     std::thread third([&] { player.play(m_server.url("/h264")); });
     second.join();
