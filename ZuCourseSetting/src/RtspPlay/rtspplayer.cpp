@@ -49,6 +49,23 @@ AVCodecContext *openDecoder(const AVStream *stream)
     return context;
 }
 
+// Socket time-outs per protocol, and the protocols the URL may reach.
+AVDictionary *openOptions(StreamMode mode)
+{
+    AVDictionary *options = nullptr;
+    if (mode == StreamMode::Rtsp) {
+        av_dict_set(&options, "timeout", kSocketTimeoutUs, 0);
+        av_dict_set(&options, "rtsp_transport", "tcp", 0);
+    } else if (mode == StreamMode::Udp) {
+        av_dict_set(&options, "timeout", kSocketTimeoutUs, 0);
+    } else if (mode == StreamMode::Rtmp) {
+        // The RTMP protocol reads "timeout" as a listen time-out and would turn into a server.
+        av_dict_set(&options, "rw_timeout", kSocketTimeoutUs, 0);
+    }
+    av_dict_set(&options, "protocol_whitelist", protocolWhitelistOf(mode).constData(), 0);
+    return options;
+}
+
 // Each attempt initialises FFmpeg's network layer and releases it again.
 struct NetworkScope
 {
@@ -216,17 +233,7 @@ RtspPlayer::Attempt RtspPlayer::playOnce(bool &reconnecting)
     stream.format->interrupt_callback.callback = &RtspPlayer::interruptCallback;
     stream.format->interrupt_callback.opaque = this;
 
-    AVDictionary *options = nullptr;
-    if (mode == StreamMode::Rtsp) {
-        av_dict_set(&options, "timeout", kSocketTimeoutUs, 0);
-        av_dict_set(&options, "rtsp_transport", "tcp", 0);
-    } else if (mode == StreamMode::Udp) {
-        av_dict_set(&options, "timeout", kSocketTimeoutUs, 0);
-    } else if (mode == StreamMode::Rtmp) {
-        // The RTMP protocol reads "timeout" as a listen time-out and would turn into a server.
-        av_dict_set(&options, "rw_timeout", kSocketTimeoutUs, 0);
-    }
-    av_dict_set(&options, "protocol_whitelist", protocolWhitelistOf(mode).constData(), 0);
+    AVDictionary *options = openOptions(mode);
 
     openStartedMs = steadyNowMs();
     const int opened = avformat_open_input(&stream.format, target.toUtf8().constData(), nullptr, &options);
