@@ -82,6 +82,7 @@ class tst_RtspPicture : public QObject
 private slots:
     void planar420_data();
     void planar420();
+    void heldPictureNeverOverwritten();
     void yuvj422pThroughScaler();
     void tenBitThroughScaler();
     void twoPlaneFormat();
@@ -150,6 +151,29 @@ void tst_RtspPicture::planar420()
             }
         }
     }
+}
+
+void tst_RtspPicture::heldPictureNeverOverwritten()
+{
+    // The builder recycles the memory of a picture nobody holds any more; one still held stays as it was.
+    RtspPictureBuilder builder;
+    TestFrame source(AV_PIX_FMT_YUV420P, 64, 4, { 64, 32, 32 }, { 4, 2, 2 });
+    fillPlanar420(source, 64, 4);
+    QByteArray held;
+    int width = 0;
+    int height = 0;
+    QVERIFY(builder.build(source.frame(), &held, &width, &height));
+    const QByteArray copy(held.constData(), held.size());
+    *source.at(0, 0, 0) = 1;
+    QByteArray next;
+    QVERIFY(builder.build(source.frame(), &next, &width, &height));
+    QCOMPARE(held, copy);
+    QCOMPARE(uchar(next.at(0)), uchar(1));
+    held.clear();
+    next.clear();
+    *source.at(0, 0, 0) = 2;
+    QVERIFY(builder.build(source.frame(), &next, &width, &height));
+    QCOMPARE(uchar(next.at(0)), uchar(2));
 }
 
 void tst_RtspPicture::yuvj422pThroughScaler()

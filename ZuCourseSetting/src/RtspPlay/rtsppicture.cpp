@@ -51,7 +51,7 @@ bool RtspPictureBuilder::copyPlanar(const AVFrame *frame, QByteArray *buffer, in
         return false;
     const qint64 lumaBytes = qint64(stride) * h;
     const qint64 chromaBytes = lumaBytes / 4;
-    QByteArray out(int(lumaBytes + 2 * chromaBytes), Qt::Uninitialized);
+    QByteArray &out = reusableBuffer(int(lumaBytes + 2 * chromaBytes));
     auto *luma = reinterpret_cast<uint8_t *>(out.data());
     uint8_t *chroma[2] = { luma + lumaBytes, luma + lumaBytes + chromaBytes };
     const int lumaBar = (stride - w) / 2;
@@ -70,7 +70,7 @@ bool RtspPictureBuilder::copyPlanar(const AVFrame *frame, QByteArray *buffer, in
             std::memcpy(chroma[plane] + qint64(row) * chromaStride + chromaBar, source + qint64(row) * sourceStride,
                         size_t(w / 2));
     }
-    *buffer = std::move(out);
+    *buffer = out;
     *width = stride;
     *height = h;
     return true;
@@ -95,7 +95,7 @@ bool RtspPictureBuilder::convert(const AVFrame *frame, QByteArray *buffer, int *
         return false;
     const qint64 lumaBytes = qint64(w) * h;
     const qint64 chromaBytes = lumaBytes / 4;
-    QByteArray out(int(lumaBytes + 2 * chromaBytes), Qt::Uninitialized);
+    QByteArray &out = reusableBuffer(int(lumaBytes + 2 * chromaBytes));
     auto *target = reinterpret_cast<uint8_t *>(out.data());
     for (int row = 0; row < h; ++row)
         std::memcpy(target + qint64(row) * w, m_scratch[0] + qint64(row) * m_scratchLines[0], size_t(w));
@@ -105,10 +105,19 @@ bool RtspPictureBuilder::convert(const AVFrame *frame, QByteArray *buffer, int *
             std::memcpy(chroma + qint64(row) * (w / 2), m_scratch[plane] + qint64(row) * m_scratchLines[plane],
                         size_t(w / 2));
     }
-    *buffer = std::move(out);
+    *buffer = out;
     *width = w;
     *height = h;
     return true;
+}
+
+QByteArray &RtspPictureBuilder::reusableBuffer(int size)
+{
+    // Once every receiver has let go of the last picture, its memory takes the next one: a fresh
+    // multi-megabyte buffer per frame costs page faults. A picture still held elsewhere is never touched.
+    if (m_buffer.size() != size || !m_buffer.isDetached())
+        m_buffer = QByteArray(size, Qt::Uninitialized);
+    return m_buffer;
 }
 
 bool RtspPictureBuilder::ensureScratch(int width, int height)

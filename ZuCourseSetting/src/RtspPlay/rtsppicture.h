@@ -35,12 +35,14 @@ private:
     bool convert(const AVFrame *frame, QByteArray *buffer, int *width, int *height);
 
     bool ensureScratch(int width, int height);
+    QByteArray &reusableBuffer(int size);
 
     SwsContext *m_scaler = nullptr;
     uint8_t *m_scratch[4] = {};
     int m_scratchLines[4] = {};
     int m_scratchWidth = 0;
     int m_scratchHeight = 0;
+    QByteArray m_buffer; // shared with the last picture handed out
 };
 
 // The decoded samples interleaved (sample by sample, channel by channel); packed formats already are.
