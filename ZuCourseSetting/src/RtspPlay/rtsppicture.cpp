@@ -1,5 +1,6 @@
 #include "rtsppicture.h"
 
+#include <atomic>
 #include <cstring>
 
 extern "C" {
@@ -117,6 +118,8 @@ QByteArray &RtspPictureBuilder::reusableBuffer(int size)
     // multi-megabyte buffer per frame costs page faults. A picture still held elsewhere is never touched.
     if (m_buffer.size() != size || !m_buffer.isDetached())
         m_buffer = QByteArray(size, Qt::Uninitialized);
+    else
+        std::atomic_thread_fence(std::memory_order_acquire); // after the last holder's release of its reference
     return m_buffer;
 }
 
