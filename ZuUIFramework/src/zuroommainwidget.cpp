@@ -170,6 +170,7 @@ QWidget *ZuRoomMainWidget::loadingLayer() const { return m_loadingLayer; }
 QWidget *ZuRoomMainWidget::layerDialog() const { return m_layerDialog; }
 QWidget *ZuRoomMainWidget::loadingDialog() const { return m_loadingDialog; }
 QLabel *ZuRoomMainWidget::notStartedLabel() const { return m_notStarted; }
+QTimer *ZuRoomMainWidget::autoHideTimer() { return &m_autoHideTimer; }
 
 namespace {
 

@@ -41,6 +41,7 @@ public:
     QWidget *layerDialog() const;
     QWidget *loadingDialog() const;
     QLabel *notStartedLabel() const;
+    QTimer *autoHideTimer();
 
     void addToolBtn(int id, QWidget *widget, bool inGroup);
     void removeToolBtn(int id, QWidget *widget);
