@@ -202,9 +202,16 @@ void ZuToolBar::toggleMenu()
     m_menu->setProperty("isShow", true);
     ZuUIHelper::setToolBarExistPopWidget(true);
     QPointer<ZuToolAction> button = m_menuButton;
+    QPointer<ZuMenu> menu = m_menu;
+    // The press that closes the menu is never replayed to the widget under it, so a click on this
+    // button closes the menu without a click of its own: the menu's state is settled here instead.
+    m_menu->setAttribute(Qt::WA_NoMouseReplay);
     m_menu->exec(QPoint(corner.x() - m_menu->width(), corner.y() - m_menu->height() - 10));
-    // The click that closed the menu may have pressed the button; release it so it is not left down.
-    if (button && button->isDown()) {
+    if (!menu || !button)
+        return; // the bar went away while the menu ran
+    menu->setProperty("isShow", false);
+    ZuUIHelper::setToolBarExistPopWidget(false);
+    if (button->isDown()) { // never leave the button pressed
         const QPoint local = button->mapFromGlobal(QCursor::pos());
         QMouseEvent release(QEvent::MouseButtonRelease, local, button->mapToGlobal(local), Qt::LeftButton,
                             Qt::NoButton, Qt::NoModifier);

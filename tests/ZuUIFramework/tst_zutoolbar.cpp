@@ -6,9 +6,13 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
+#include <memory>
 
 Q_DECLARE_METATYPE(QMargins)
 
@@ -50,6 +54,8 @@ private slots:
     void emptyBarCollapses();
     void menuOpensAboveItsButton();
     void panelToolClickClosesPanel();
+    void realClicksToggle_data();
+    void realClicksToggle();
 
 private:
     QWidget *m_host = nullptr;
@@ -256,6 +262,82 @@ void tst_ZuToolBar::panelToolClickClosesPanel()
     QCOMPARE(closedByClick.count(), 1);
     QCOMPARE(panel->property("isShow").toBool(), false);
     QVERIFY(!ZuUIHelper::toolBarExistPopWidget());
+}
+
+void tst_ZuToolBar::realClicksToggle_data()
+{
+    QTest::addColumn<bool>("menu");
+    QTest::addColumn<bool>("closeOnButton"); // the second click on the opening button, else elsewhere
+    QTest::newRow("panel, button again") << false << true;
+    QTest::newRow("panel, click elsewhere") << false << false;
+    QTest::newRow("menu, button again") << true << true;
+    QTest::newRow("menu, click elsewhere") << true << false;
+}
+
+// Clicks of the X server (xdotool), so Qt's own pop-up handling takes part.
+void tst_ZuToolBar::realClicksToggle()
+{
+    QFETCH(bool, menu);
+    QFETCH(bool, closeOnButton);
+    m_bar->addTool(0, new ZuToolAction, false);
+    QAction entry("Settings");
+    ZuToolAction *button = nullptr;
+    QWidget *popup = nullptr;
+    if (menu) {
+        m_bar->addMenuAction(0, &entry);
+        button = m_bar->menuButton();
+        popup = m_bar->menu();
+    } else {
+        m_bar->addPopupWidget(102, new ZuToolAction);
+        button = qobject_cast<ZuToolAction *>(m_bar->tool(3));
+        popup = m_bar->popupTools();
+        m_bar->popupTools()->loadPopupToolButton();
+    }
+    m_bar->arrangeTools();
+    m_host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_host));
+    const QPoint onButton = globalRect(button).center();
+    const QPoint elsewhere = m_host->mapToGlobal(QPoint(20, 280));
+
+    // The menu runs its own event loop while open, so the script is driven by a timer that fires
+    // inside it as well. A closed pop-up must stay closed for a while: a replayed click would reopen it.
+    std::unique_ptr<QProcess> xdotool;
+    auto click = [&](const QPoint &at) {
+        xdotool.reset(new QProcess);
+        xdotool->start("xdotool", { "mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1" });
+    };
+    auto clicked = [&] { return xdotool && xdotool->state() == QProcess::NotRunning && xdotool->exitCode() == 0; };
+    int closedPolls = 0;
+    auto staysClosed = [&] {
+        const bool closed = clicked() && !popup->isVisible() && !ZuUIHelper::toolBarExistPopWidget() && !button->isDown();
+        closedPolls = closed ? closedPolls + 1 : 0;
+        return closedPolls >= 10;
+    };
+    const QList<std::pair<std::function<bool()>, std::function<void()>>> steps = {
+        { [] { return true; }, [&] { click(onButton); } },
+        { [&] { return clicked() && popup->isVisible() && ZuUIHelper::toolBarExistPopWidget(); },
+          [&] { click(closeOnButton ? onButton : elsewhere); } },
+        { staysClosed, [&] { click(onButton); } },
+        { [&] { return clicked() && popup->isVisible(); }, [&] { click(elsewhere); } },
+        { staysClosed, [] {} },
+    };
+    int step = 0;
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        if (step < steps.size() && steps[step].first()) {
+            closedPolls = 0;
+            steps[step].second();
+            ++step;
+        }
+    });
+    poll.start();
+    QTest::qWaitFor([&] { return step == steps.size(); }, 30000);
+    QVERIFY2(step == steps.size(), qPrintable(QStringLiteral("stuck before step %1: visible %2, flag %3, down %4")
+                                                  .arg(step)
+                                                  .arg(popup->isVisible())
+                                                  .arg(ZuUIHelper::toolBarExistPopWidget())
+                                                  .arg(button->isDown())));
 }
 
 QTEST_MAIN(tst_ZuToolBar)
