@@ -1,6 +1,6 @@
 // Builds a room with dummy tools on every bar, opens the pop-up tools panel, takes a screenshot of the
 // whole screen and prints the room's measures as one JSON line. Used by tst_roomscreens, one probe per
-// virtual X server. Usage: roomprobe <screenshot.png>
+// virtual X server. Usage: roomprobe <screenshot.png> [<folded-bars.png>]
 #include "zuroommaincontrol.h"
 #include "zutoolaction.h"
 #include "zuuihelper.h"
@@ -178,6 +178,22 @@ int main(int argc, char **argv)
     waitFor([&] { return window->windowHandle() && window->windowHandle()->isExposed(); });
     settle();
     out.insert("barGapOnTop", areaBottom - globalRect(mainBar).bottom() - 1);
+
+    // On top the bars hide themselves at the next tick (the pointer rests in the middle of the screen)
+    // and the fold button takes their place.
+    if (argc > 2) {
+        QWidget *fold = nullptr;
+        for (QWidget *widget : window->findChildren<QWidget *>()) {
+            if (widget->metaObject()->className() == QByteArray("ZuImageButton"))
+                fold = widget;
+        }
+        if (!fold || !waitFor([&] { return mainBar->isHidden() && fold->isVisible(); }, 20000))
+            return 7;
+        settle();
+        if (!screen->grabWindow(0).save(QString::fromLocal8Bit(argv[2])))
+            return 8;
+        out.insert("foldButton", rectJson(globalRect(fold)));
+    }
 
     QTextStream(stdout) << QJsonDocument(out).toJson(QJsonDocument::Compact) << '\n';
     room->freeRoom();

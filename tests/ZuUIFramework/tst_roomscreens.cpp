@@ -127,9 +127,11 @@ void tst_RoomScreens::roomOnScreen()
     QVERIFY(QDir().mkpath(artefacts));
     const QString shot = QDir(artefacts).filePath(
         QStringLiteral("roomwindow-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')));
+    const QString foldedShot = QString(shot).replace(".png", "-folded.png");
     QFile::remove(shot);
+    QFile::remove(foldedShot);
     QByteArray printed;
-    QVERIFY(run(QStringLiteral(ROOMPROBE_PROGRAM), { shot }, environment, &printed));
+    QVERIFY(run(QStringLiteral(ROOMPROBE_PROGRAM), { shot, foldedShot }, environment, &printed));
     const QJsonObject measures = QJsonDocument::fromJson(printed.trimmed().split('\n').last()).object();
     QVERIFY2(!measures.isEmpty(), printed.constData());
 
@@ -182,6 +184,15 @@ void tst_RoomScreens::roomOnScreen()
         QCOMPARE(image.pixelColor(margins.x() / 2, screen.height() / 2), background);
         QCOMPARE(image.pixelColor(screen.width() - margins.x() / 2, screen.height() / 2), background);
     }
+    // With the bars folded away, the fold button sits centred at the bottom, above the task bar if any.
+    const QImage folded(foldedShot);
+    const QRect fold = rectOf(measures["foldButton"]);
+    QCOMPARE(fold.size(), QSize(64, 20));
+    QVERIFY(qAbs(fold.left() + fold.width() / 2 - (margins.x() + w / 2)) <= 1);
+    QCOMPARE(fold.bottom(), margins.y() + h - 1 - barGapOnTop);
+    QCOMPARE(folded.pixelColor(fold.left() + 10, fold.bottom() - 3), bar);
+    QCOMPARE(folded.pixelColor(mainBar.left() + 10, mainBar.center().y()), background);
+
     // The course number panel darkens what lies under it.
     QVERIFY(image.pixelColor(info.left() + 4, info.center().y()).red() < background.red());
 }
