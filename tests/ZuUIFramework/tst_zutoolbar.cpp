@@ -201,16 +201,18 @@ void tst_ZuToolBar::menuOpensAboveItsButton()
     QRect opened;
     bool flagWhileOpen = false;
     QVariant isShowWhileOpen;
+    bool pointerAway = false;
     QTimer::singleShot(0, this, [&] {
         QTRY_VERIFY(m_bar->menu()->isVisible());
         opened = m_bar->menu()->geometry();
         flagWhileOpen = ZuUIHelper::toolBarExistPopWidget();
         isShowWhileOpen = m_bar->menu()->property("isShow");
         QCursor::setPos(QPoint(5, 5)); // away from the button: closing clears the flags
-        QTest::qWaitFor([] { return QCursor::pos() == QPoint(5, 5); }, 5000);
+        pointerAway = QTest::qWaitFor([] { return QCursor::pos() == QPoint(5, 5); }, 5000);
         m_bar->menu()->hide();
     });
     QTest::mouseClick(button, Qt::LeftButton); // returns once the menu's own loop has ended
+    QVERIFY(pointerAway);
     const QRect buttonRect = globalRect(button);
     QCOMPARE(opened.height(), 102);
     QCOMPARE(opened.width(), 160);
@@ -332,8 +334,8 @@ void tst_ZuToolBar::realClicksToggle()
         }
     });
     poll.start();
-    QTest::qWaitFor([&] { return step == steps.size(); }, 30000);
-    QVERIFY2(step == steps.size(), qPrintable(QStringLiteral("stuck before step %1: visible %2, flag %3, down %4")
+    const bool finished = QTest::qWaitFor([&] { return step == steps.size(); }, 30000);
+    QVERIFY2(finished, qPrintable(QStringLiteral("stuck before step %1: visible %2, flag %3, down %4")
                                                   .arg(step)
                                                   .arg(popup->isVisible())
                                                   .arg(ZuUIHelper::toolBarExistPopWidget())
