@@ -101,12 +101,24 @@ QString ffmpegProblem(const QStringList &arguments)
     return {};
 }
 
-quint16 freeUdpPort()
+// Counts the player's `stoped` on the test's thread. The player emits from its own thread, possibly
+// before a QSignalSpy::wait would begin (which then waits for a second one); a queued count misses none.
+class StopCounter : public QObject
 {
-    QUdpSocket socket;
-    socket.bind(QHostAddress(QHostAddress::LocalHost), 0);
-    return socket.localPort();
-}
+public:
+    explicit StopCounter(RtspPlayer *player)
+    {
+        connect(player, &RtspPlayer::stoped, this, [this] { ++m_count; });
+    }
+    bool wait(int timeoutMs)
+    {
+        return QTest::qWaitFor([this] { return m_count > 0; }, timeoutMs);
+    }
+    int size() const { return m_count; }
+
+private:
+    int m_count = 0;
+};
 
 // The picture of the latest yuvDataChanged.
 Picture lastPicture(const QSignalSpy &spy)
@@ -201,11 +213,16 @@ void tst_RtspPlayer::barCentres()
                                                 "-f", "mpegts", file });
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         reference = referenceFrame({ "-i", file }, width, height);
-        const quint16 port = freeUdpPort();
-        url = QStringLiteral("udp://127.0.0.1:%1").arg(port);
+        // Hold the port until the pusher's first datagram: the player's open times out after 2 s without
+        // data, and a loaded machine can take longer than that to start ffmpeg.
+        QUdpSocket first;
+        QVERIFY(first.bind(QHostAddress(QHostAddress::LocalHost), 0));
+        url = QStringLiteral("udp://127.0.0.1:%1").arg(first.localPort());
         pusher.start(QStringLiteral("ffmpeg"), { "-nostdin", "-v", "error", "-re", "-stream_loop", "-1", "-i", file, "-c", "copy",
                                                  "-f", "mpegts", url + QStringLiteral("?pkt_size=1316") });
         QVERIFY(pusher.waitForStarted(kBoundMs));
+        QTRY_VERIFY_WITH_TIMEOUT(first.hasPendingDatagrams(), kBoundMs);
+        first.close();
     } else {
         url = m_server.url(source);
         reference = referenceFrame({ "-rtsp_transport", "tcp", "-i", url }, width, height);
@@ -348,7 +365,7 @@ void tst_RtspPlayer::silentListenerFailsOnce()
     });
     RtspPlayer player;
     QSignalSpy result(&player, &RtspPlayer::playResult);
-    QSignalSpy stopped(&player, &RtspPlayer::stoped);
+    StopCounter stopped(&player);
     player.play(QStringLiteral("rtsp://127.0.0.1:%1/h264").arg(listener.serverPort()));
     QVERIFY(stopped.wait(kBoundMs));
     QCOMPARE(result.size(), 1);
@@ -408,7 +425,7 @@ void tst_RtspPlayer::fileMode()
     QSignalSpy duration(&player, &RtspPlayer::durationChanged);
     QSignalSpy positions(&player, &RtspPlayer::positionChanged);
     QSignalSpy pictures(&player, &RtspPlayer::yuvDataChanged);
-    QSignalSpy stopped(&player, &RtspPlayer::stoped);
+    StopCounter stopped(&player);
     player.play(file);
     QVERIFY(stopped.wait(kBoundMs)); // the file ends by itself
     QCOMPARE(result.size(), 1);
@@ -436,7 +453,7 @@ void tst_RtspPlayer::otherSchemesRefused()
     QVERIFY(listener.listen(QHostAddress::LocalHost, 0));
     RtspPlayer player;
     QSignalSpy result(&player, &RtspPlayer::playResult);
-    QSignalSpy stopped(&player, &RtspPlayer::stoped);
+    StopCounter stopped(&player);
     player.play(QStringLiteral("%1://127.0.0.1:%2/clip.mp4").arg(scheme).arg(listener.serverPort()));
     QVERIFY(stopped.wait(kBoundMs));
     QCOMPARE(result.size(), 1);
@@ -463,7 +480,7 @@ void tst_RtspPlayer::credentialsNeverLogged()
     }
     {
         RtspPlayer player;
-        QSignalSpy stopped(&player, &RtspPlayer::stoped);
+        StopCounter stopped(&player);
         player.play(fails);
         QVERIFY(stopped.wait(kBoundMs));
     }
