@@ -6,6 +6,7 @@
 #include "messagecapture.h"
 
 #include <QCoreApplication>
+#include <QNetworkDatagram>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -55,6 +56,11 @@ private:
     enum class Check { NoRequest, Released, NotReleased };
     // Runs one check and waits (bounded) until its reply is released.
     Check checkAndWait(const QString &version, const QString &appid);
+    void drainCapture() // a failed row leaves nothing behind for the next
+    {
+        while (m_capture.hasPendingDatagrams())
+            m_capture.receiveDatagram();
+    }
     QJsonObject readByPython(const QByteArray &datagram, QStringList *keys);
 
     QTemporaryDir m_dir;
@@ -141,6 +147,7 @@ void tst_ZuSilentUpdateController::forcedOfferSendsOneDatagram()
 {
     QFETCH(QJsonValue, appSize);
     QFETCH(QString, appUrl);
+    drainCapture();
     QJsonObject info = forcedOffer(QStringLiteral("1.0.7"));
     info.insert("app_size", appSize);
     info.insert("app_url", appUrl);
@@ -194,6 +201,7 @@ void tst_ZuSilentUpdateController::nothingSent()
 {
     QFETCH(QJsonObject, knobs);
     QFETCH(QString, current);
+    drainCapture();
     QVERIFY(m_peer.reset());
     QVERIFY(m_peer.set(kPath, knobs));
     QCOMPARE(checkAndWait(current, QStringLiteral("103")), Check::Released); // released on every path
