@@ -44,10 +44,7 @@ bool CHelper::isSystemWin10() { return false; }
 double CHelper::getDiskFreeGb(const QString &path) { return double(getDiskFree(path)) / (1ull << 30); }
 double CHelper::getDiskFreeMb(const QString &path) { return double(getDiskFree(path)) / (1ull << 20); }
 
-QString CHelper::getAppDataPath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-}
+QString CHelper::getAppDataPath() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); }
 
 QString CHelper::getBaseDataPath()
 {
@@ -96,10 +93,7 @@ void CHelper::mkPath(const QString &path)
         QDir().mkpath(path);
 }
 
-void CHelper::mkFilePath(const QString &filePath)
-{
-    mkPath(QFileInfo(filePath).absolutePath());
-}
+void CHelper::mkFilePath(const QString &filePath) { mkPath(QFileInfo(filePath).absolutePath()); }
 
 void CHelper::FormInCenter(QWidget *widget)
 {
@@ -112,8 +106,8 @@ void CHelper::FormInCenter(QWidget *widget)
 
 bool CHelper::IsIP(QString ip)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        "\\A((2[0-4]\\d|25[0-5]|[01]?\\d\\d?)\\.){3}(2[0-4]\\d|25[0-5]|[01]?\\d\\d?)\\z"));
+    static const QRegularExpression pattern(
+        QStringLiteral("\\A((2[0-4]\\d|25[0-5]|[01]?\\d\\d?)\\.){3}(2[0-4]\\d|25[0-5]|[01]?\\d\\d?)\\z"));
     return pattern.match(ip).hasMatch();
 }
 
@@ -145,8 +139,13 @@ QString CHelper::updateText(const QString &text, int width, const QFont &font)
 
 QString CHelper::bytesToHuman(quint64 bytes)
 {
-    struct Unit { quint64 size; const char *name; };
-    static const Unit units[] = { { 1ull << 40, "TB" }, { 1ull << 30, "GB" }, { 1ull << 20, "MB" }, { 1ull << 10, "KB" } };
+    struct Unit
+    {
+        quint64 size;
+        const char *name;
+    };
+    static const Unit units[]
+        = { { 1ull << 40, "TB" }, { 1ull << 30, "GB" }, { 1ull << 20, "MB" }, { 1ull << 10, "KB" } };
     for (const Unit &unit : units) {
         if (bytes >= unit.size)
             return QString::number(double(bytes) / double(unit.size), 'f', 2) + QLatin1String(unit.name);
@@ -155,16 +154,13 @@ QString CHelper::bytesToHuman(quint64 bytes)
 }
 
 // UTF-8 rather than Latin-1: Latin-1 turns every other letter into "?", so a Chinese name never came back.
-QString CHelper::encode(const QString &text)
-{
-    return QString::fromLatin1(text.toUtf8().toHex().toHex().toBase64());
-}
+QString CHelper::encode(const QString &text) { return QString::fromLatin1(text.toUtf8().toHex().toHex().toBase64()); }
 
 QString CHelper::decode(const QString &text)
 {
     return QString::fromUtf8(QByteArray::fromHex(QByteArray::fromHex(QByteArray::fromBase64(text.toLatin1()))));
 }
 
-void CHelper::hookKeys() {}
-void CHelper::unHookKeys() {}
-void CHelper::SetUTF8Code() {}
+void CHelper::hookKeys() { }
+void CHelper::unHookKeys() { }
+void CHelper::SetUTF8Code() { }

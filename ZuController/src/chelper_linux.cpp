@@ -29,7 +29,9 @@ bool s_cpuOpened = false;
 // Owned by root and writable by no one else; kind is S_IFREG or S_IFDIR.
 bool isRootOnly(const QString &path, mode_t kind, QString *reason)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
         *reason = path + QStringLiteral(" cannot be read");
         return false;
@@ -74,9 +76,9 @@ QString autostartFile(const QString &name)
 {
     QString safe;
     for (const QChar c : name) {
-        const bool allowed = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char('_')
-            || c == QLatin1Char('-');
+        const bool allowed = (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            || c == QLatin1Char('.') || c == QLatin1Char('_') || c == QLatin1Char('-');
         safe += allowed ? c : QLatin1Char('_');
     }
     if (safe.isEmpty())
@@ -113,10 +115,7 @@ QString execArgument(const QString &path)
 
 } // namespace
 
-bool CHelper::IsRunAsAdmin()
-{
-    return ::geteuid() == 0;
-}
+bool CHelper::IsRunAsAdmin() { return ::geteuid() == 0; }
 
 bool CHelper::runApplicationAsAdmin(const QString &program)
 {
@@ -151,8 +150,8 @@ void CHelper::AutoRunWithSystem(bool on, const QString &name, const QString &pat
         return;
     QTextStream text(&out);
     text.setCodec("UTF-8");
-    text << "[Desktop Entry]\nType=Application\nName=" << escapeString(name) << "\nExec="
-         << escapeString(execArgument(QDir::toNativeSeparators(path))) << '\n';
+    text << "[Desktop Entry]\nType=Application\nName=" << escapeString(name)
+         << "\nExec=" << escapeString(execArgument(QDir::toNativeSeparators(path))) << '\n';
     text.flush();
     out.commit();
 }
@@ -170,15 +169,9 @@ bool CHelper::isAutoRun(const QString &name)
     return false;
 }
 
-bool CHelper::isRunProcess(const QString &exeName)
-{
-    return !otherProcessesNamed(exeName).isEmpty();
-}
+bool CHelper::isRunProcess(const QString &exeName) { return !otherProcessesNamed(exeName).isEmpty(); }
 
-int CHelper::isRunNums(const QString &exeName)
-{
-    return otherProcessesNamed(exeName).size();
-}
+int CHelper::isRunNums(const QString &exeName) { return otherProcessesNamed(exeName).size(); }
 
 bool CHelper::killProcess(const QString &exeName)
 {
@@ -243,10 +236,7 @@ qint64 CHelper::getCurrentMaxMemMb()
     return fields.size() < 2 ? 0 : fields.at(1).toLongLong() * ::sysconf(_SC_PAGESIZE);
 }
 
-void CHelper::freeCurrentMemory()
-{
-    ::malloc_trim(0);
-}
+void CHelper::freeCurrentMemory() { ::malloc_trim(0); }
 
 namespace {
 
@@ -279,7 +269,9 @@ quint64 CHelper::getDiskFree(const QString &path)
 bool CHelper::isRemovable(const QString &path)
 {
     const QString existing = existingPathOf(path);
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (existing.isEmpty() || ::stat(QFile::encodeName(existing).constData(), &info) != 0)
         return false;
     const QString link = QStringLiteral("/sys/dev/block/%1:%2").arg(major(info.st_dev)).arg(minor(info.st_dev));

@@ -56,8 +56,8 @@ ZuSilentUpdateController::~ZuSilentUpdateController() = default;
 bool ZuSilentUpdateController::appIsRunning(const QString &name) const
 {
     const QList<ProcessEntry> processes = listProcesses();
-    return std::any_of(processes.begin(), processes.end(),
-                       [&](const ProcessEntry &process) { return process.name.startsWith(name); });
+    return std::any_of(
+        processes.begin(), processes.end(), [&](const ProcessEntry &process) { return process.name.startsWith(name); });
 }
 
 bool ZuSilentUpdateController::isNeedUpdate(const QString &newVersion, const QString &current) const
@@ -65,8 +65,8 @@ bool ZuSilentUpdateController::isNeedUpdate(const QString &newVersion, const QSt
     return zu::isNewerVersion(current.toStdString(), newVersion.toStdString());
 }
 
-void ZuSilentUpdateController::checkUpdate(const int &installType, const QString &version, const QString &appid,
-                                           const QString &host)
+void ZuSilentUpdateController::checkUpdate(
+    const int &installType, const QString &version, const QString &appid, const QString &host)
 {
     m_installType = installType;
     m_currentVersion = version;
@@ -95,8 +95,10 @@ void ZuSilentUpdateController::slotCheckUpdateFinished()
     if (object.isEmpty() || object.value(QStringLiteral("code")).toInt() != 200)
         return;
 
-    const QJsonObject update = object.value(QStringLiteral("data")).toObject().value(QStringLiteral("update_info")).toObject();
-    const QString url = update.value(QStringLiteral("app_url")).toString().replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+    const QJsonObject update
+        = object.value(QStringLiteral("data")).toObject().value(QStringLiteral("update_info")).toObject();
+    const QString url
+        = update.value(QStringLiteral("app_url")).toString().replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
     const QString version = update.value(QStringLiteral("app_version")).toString();
     const int force = update.value(QStringLiteral("app_force_update")).toInt(0);
     if (force != 1 || version.isEmpty() || !isNeedUpdate(version, m_currentVersion))

@@ -118,12 +118,18 @@ void tst_CHelper::copyFileToPath_data()
     QTest::addColumn<bool>("overwrite");
     QTest::addColumn<bool>("result");
     QTest::addColumn<QByteArray>("targetAfter"); // empty: no target file
-    QTest::newRow("same path, nothing copied") << "same" << "same" << false << true << QByteArray();
-    QTest::newRow("same after backslashes") << "dir/same" << "dir\\same" << false << true << QByteArray();
-    QTest::newRow("missing source") << "missing" << "target" << true << false << QByteArray();
-    QTest::newRow("new target") << "source" << "fresh" << false << true << QByteArray("new");
-    QTest::newRow("existing target kept") << "source" << "existing" << false << false << QByteArray("old");
-    QTest::newRow("existing target overwritten") << "source" << "existing" << true << true << QByteArray("new");
+    QTest::newRow("same path, nothing copied") << "same"
+                                               << "same" << false << true << QByteArray();
+    QTest::newRow("same after backslashes") << "dir/same"
+                                            << "dir\\same" << false << true << QByteArray();
+    QTest::newRow("missing source") << "missing"
+                                    << "target" << true << false << QByteArray();
+    QTest::newRow("new target") << "source"
+                                << "fresh" << false << true << QByteArray("new");
+    QTest::newRow("existing target kept") << "source"
+                                          << "existing" << false << false << QByteArray("old");
+    QTest::newRow("existing target overwritten") << "source"
+                                                 << "existing" << true << true << QByteArray("new");
 }
 
 void tst_CHelper::copyFileToPath()
@@ -222,13 +228,13 @@ void tst_CHelper::autostartEntryMadeAndRemoved()
     // (the same rules inside double quotes); "%%" is the entry's own escape of "%".
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
-                 { QStringLiteral("-c"),
-                   QStringLiteral("import sys, gi; gi.require_version('GLib', '2.0'); from gi.repository import GLib\n"
-                                  "k = GLib.KeyFile(); k.load_from_file(sys.argv[1], GLib.KeyFileFlags.NONE)\n"
-                                  "ok, argv = GLib.shell_parse_argv(k.get_string('Desktop Entry', 'Exec'))\n"
-                                  "print(len(argv)); print(argv[0].replace('%%', '%'))\n"
-                                  "print(k.get_string('Desktop Entry', 'Name'))"),
-                   file });
+        { QStringLiteral("-c"),
+            QStringLiteral("import sys, gi; gi.require_version('GLib', '2.0'); from gi.repository import GLib\n"
+                           "k = GLib.KeyFile(); k.load_from_file(sys.argv[1], GLib.KeyFileFlags.NONE)\n"
+                           "ok, argv = GLib.shell_parse_argv(k.get_string('Desktop Entry', 'Exec'))\n"
+                           "print(len(argv)); print(argv[0].replace('%%', '%'))\n"
+                           "print(k.get_string('Desktop Entry', 'Name'))"),
+            file });
     QVERIFY(python.waitForFinished(20000));
     QCOMPARE(python.exitCode(), 0);
     const QStringList parsed = QString::fromUtf8(python.readAllStandardOutput()).split('\n');
@@ -245,7 +251,9 @@ namespace {
 bool rootOnlyChain(QString folder)
 {
     for (;;) {
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || info.st_uid != 0
             || (info.st_mode & (S_IWGRP | S_IWOTH)))
             return false;
@@ -260,13 +268,20 @@ void tst_CHelper::elevationRefused_data()
 {
     QTest::addColumn<QString>("layout"); // what the row builds
     QTest::addColumn<QString>("reason"); // part of the log line, as root
-    QTest::newRow("file in a temporary folder") << "temp" << "/tmp is writable by others";
-    QTest::newRow("group-writable folder above") << "groupdir" << "shared is writable by others";
-    QTest::newRow("group-writable file") << "groupfile" << "tool is writable by others";
-    QTest::newRow("file of another user") << "otheruser" << "tool does not belong to root";
-    QTest::newRow("symlink into a temporary folder") << "symlink" << "/tmp is writable by others";
-    QTest::newRow("missing file") << "missing" << "does not exist";
-    QTest::newRow("a folder") << "folder" << "is not a file";
+    QTest::newRow("file in a temporary folder") << "temp"
+                                                << "/tmp is writable by others";
+    QTest::newRow("group-writable folder above") << "groupdir"
+                                                 << "shared is writable by others";
+    QTest::newRow("group-writable file") << "groupfile"
+                                         << "tool is writable by others";
+    QTest::newRow("file of another user") << "otheruser"
+                                          << "tool does not belong to root";
+    QTest::newRow("symlink into a temporary folder") << "symlink"
+                                                     << "/tmp is writable by others";
+    QTest::newRow("missing file") << "missing"
+                                  << "does not exist";
+    QTest::newRow("a folder") << "folder"
+                              << "is not a file";
     QTest::newRow("root-only folder and file") << "safe" << QString();
 }
 

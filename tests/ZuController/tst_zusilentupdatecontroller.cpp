@@ -6,9 +6,9 @@
 #include "messagecapture.h"
 
 #include <QCoreApplication>
-#include <QNetworkDatagram>
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QNetworkDatagram>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QProcess>
@@ -25,17 +25,14 @@ const QString kPath = kQueryPath + QStringLiteral("?appid=103");
 QJsonObject offer(const QJsonObject &updateInfo, int code = 200)
 {
     return QJsonObject { { "code", code },
-                         { "data", QJsonObject { { "has_update", true }, { "update_info", updateInfo } } } };
+        { "data", QJsonObject { { "has_update", true }, { "update_info", updateInfo } } } };
 }
 
 QJsonObject forcedOffer(const QString &version)
 {
-    return QJsonObject { { "app_url", "http://127.0.0.1:9/ZuRemoteSetup.exe" },
-                         { "app_size", 1048576 },
-                         { "app_version", version },
-                         { "app_update_desc", "notes" },
-                         { "md5", "d41d8cd98f00b204e9800998ecf8427e" },
-                         { "app_force_update", 1 } };
+    return QJsonObject { { "app_url", "http://127.0.0.1:9/ZuRemoteSetup.exe" }, { "app_size", 1048576 },
+        { "app_version", version }, { "app_update_desc", "notes" }, { "md5", "d41d8cd98f00b204e9800998ecf8427e" },
+        { "app_force_update", 1 } };
 }
 } // namespace
 
@@ -74,8 +71,8 @@ void tst_ZuSilentUpdateController::initTestCase()
     QVERIFY(m_dir.isValid());
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath("data")));
     QVERIFY(m_peer.start());
-    QVERIFY2(m_capture.bind(QHostAddress::LocalHost, 32199, QAbstractSocket::DontShareAddress),
-             "127.0.0.1:32199 is taken");
+    QVERIFY2(
+        m_capture.bind(QHostAddress::LocalHost, 32199, QAbstractSocket::DontShareAddress), "127.0.0.1:32199 is taken");
 
     // A process whose executable is named like the service, so the check finds it by its exe link.
     const QString fake = m_dir.filePath("ZuUpdateService");
@@ -98,12 +95,14 @@ void tst_ZuSilentUpdateController::constructionFindsTheRunningService()
     QCOMPARE(log.count(QStringLiteral("ZuUpdateService is not running")), 0);
 }
 
-tst_ZuSilentUpdateController::Check tst_ZuSilentUpdateController::checkAndWait(const QString &version, const QString &appid)
+tst_ZuSilentUpdateController::Check tst_ZuSilentUpdateController::checkAndWait(
+    const QString &version, const QString &appid)
 {
     ZuSilentUpdateController *controller = ZuSilentUpdateController::getInstance();
     controller->checkUpdate(1, version, appid, QStringLiteral("http://") + m_peer.origin());
     auto *manager = controller->findChild<QNetworkAccessManager *>();
-    const QList<QNetworkReply *> replies = manager ? manager->findChildren<QNetworkReply *>() : QList<QNetworkReply *>();
+    const QList<QNetworkReply *> replies
+        = manager ? manager->findChildren<QNetworkReply *>() : QList<QNetworkReply *>();
     if (replies.isEmpty())
         return Check::NoRequest;
     QPointer<QNetworkReply> reply = replies.last();
@@ -114,10 +113,10 @@ QJsonObject tst_ZuSilentUpdateController::readByPython(const QByteArray &datagra
 {
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
-                 { QStringLiteral("-c"),
-                   QStringLiteral("import json,sys; p=json.loads(sys.stdin.buffer.read().decode('utf-8'), "
-                                  "object_pairs_hook=list); print(json.dumps({'keys':[k for k,_ in p], "
-                                  "'values':dict(p)}))") });
+        { QStringLiteral("-c"),
+            QStringLiteral("import json,sys; p=json.loads(sys.stdin.buffer.read().decode('utf-8'), "
+                           "object_pairs_hook=list); print(json.dumps({'keys':[k for k,_ in p], "
+                           "'values':dict(p)}))") });
     python.waitForStarted(10000);
     python.write(datagram);
     python.closeWriteChannel();
@@ -161,8 +160,9 @@ void tst_ZuSilentUpdateController::forcedOfferSendsOneDatagram()
 
     QStringList keys;
     const QJsonObject request = readByPython(datagram, &keys);
-    QCOMPARE(keys, QStringList({ "ZuUpdaterTitle", "installType", "appName", "url", "version", "context", "md5",
-                                 "totalSize", "contextSaveDir" }));
+    QCOMPARE(keys,
+        QStringList({ "ZuUpdaterTitle", "installType", "appName", "url", "version", "context", "md5", "totalSize",
+            "contextSaveDir" }));
     QCOMPARE(request.value("ZuUpdaterTitle").toString(), QStringLiteral("123213"));
     QCOMPARE(request.value("installType").toDouble(), 1.0);
     QCOMPARE(request.value("appName").toString(), QCoreApplication::applicationName());

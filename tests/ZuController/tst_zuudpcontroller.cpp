@@ -23,8 +23,8 @@ namespace {
 bool socatSend(const QByteArray &bytes, quint16 port)
 {
     QProcess socat;
-    socat.start(QStringLiteral("socat"), { QStringLiteral("-u"), QStringLiteral("STDIN"),
-                                           QStringLiteral("UDP-SENDTO:127.0.0.1:%1").arg(port) });
+    socat.start(QStringLiteral("socat"),
+        { QStringLiteral("-u"), QStringLiteral("STDIN"), QStringLiteral("UDP-SENDTO:127.0.0.1:%1").arg(port) });
     if (!socat.waitForStarted(10000))
         return false;
     socat.write(bytes);
@@ -68,18 +68,30 @@ void tst_ZuUdpController::versionRule_data()
     QTest::addColumn<QString>("current");
     QTest::addColumn<QString>("candidate");
     QTest::addColumn<bool>("newer");
-    QTest::newRow("third part as a number") << "1.0.2" << "1.0.10" << true;
-    QTest::newRow("fourth part does not count") << "1.0.2" << "1.0.2.9" << false;
-    QTest::newRow("1.0.6.1 against 1.0.6.0") << "1.0.6.0" << "1.0.6.1" << false;
-    QTest::newRow("older minor") << "1.2.0" << "1.1.9" << false;
-    QTest::newRow("downgrade with a greater second part") << "2.0.0" << "1.5.0" << false;
-    QTest::newRow("older patch") << "1.0.6" << "1.0.5" << false;
-    QTest::newRow("newer patch of a four-part version") << "1.0.6.0" << "1.0.7" << true;
-    QTest::newRow("equal") << "1.0.2" << "1.0.2" << false;
-    QTest::newRow("two-part current") << "1.0" << "2.0.0" << false;
-    QTest::newRow("letters read as 0") << "1.0.2" << "a.b.c" << false;
-    QTest::newRow("against letters") << "a.b.c" << "0.0.1" << true;
-    QTest::newRow("empty parts kept") << "1..2" << "1.0.3" << true;
+    QTest::newRow("third part as a number") << "1.0.2"
+                                            << "1.0.10" << true;
+    QTest::newRow("fourth part does not count") << "1.0.2"
+                                                << "1.0.2.9" << false;
+    QTest::newRow("1.0.6.1 against 1.0.6.0") << "1.0.6.0"
+                                             << "1.0.6.1" << false;
+    QTest::newRow("older minor") << "1.2.0"
+                                 << "1.1.9" << false;
+    QTest::newRow("downgrade with a greater second part") << "2.0.0"
+                                                          << "1.5.0" << false;
+    QTest::newRow("older patch") << "1.0.6"
+                                 << "1.0.5" << false;
+    QTest::newRow("newer patch of a four-part version") << "1.0.6.0"
+                                                        << "1.0.7" << true;
+    QTest::newRow("equal") << "1.0.2"
+                           << "1.0.2" << false;
+    QTest::newRow("two-part current") << "1.0"
+                                      << "2.0.0" << false;
+    QTest::newRow("letters read as 0") << "1.0.2"
+                                       << "a.b.c" << false;
+    QTest::newRow("against letters") << "a.b.c"
+                                     << "0.0.1" << true;
+    QTest::newRow("empty parts kept") << "1..2"
+                                      << "1.0.3" << true;
 }
 
 void tst_ZuUdpController::versionRule()
@@ -95,11 +107,16 @@ void tst_ZuUdpController::everyPartCompared_data()
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<int>("order");
-    QTest::newRow("1.0.10 after 1.0.9") << "1.0.10" << "1.0.9" << 1;
-    QTest::newRow("fourth part decides") << "1.0.6.0" << "1.0.6.1" << -1;
-    QTest::newRow("missing part is 0") << "1.0" << "1.0.0" << 0;
-    QTest::newRow("first difference decides") << "1.5.0" << "2.0.0" << -1;
-    QTest::newRow("overlong part reads as 0") << "1.99999999999999999999" << "1.1" << -1;
+    QTest::newRow("1.0.10 after 1.0.9") << "1.0.10"
+                                        << "1.0.9" << 1;
+    QTest::newRow("fourth part decides") << "1.0.6.0"
+                                         << "1.0.6.1" << -1;
+    QTest::newRow("missing part is 0") << "1.0"
+                                       << "1.0.0" << 0;
+    QTest::newRow("first difference decides") << "1.5.0"
+                                              << "2.0.0" << -1;
+    QTest::newRow("overlong part reads as 0") << "1.99999999999999999999"
+                                              << "1.1" << -1;
 }
 
 void tst_ZuUdpController::everyPartCompared()
@@ -122,8 +139,8 @@ void tst_ZuUdpController::decoding_data()
     QTest::newRow("totalSize as decimal text") << QByteArray(R"({"totalSize":"1024"})") << 0 << qint64(1024) << "";
     QTest::newRow("totalSize as other text") << QByteArray(R"({"totalSize":"abc"})") << 0 << qint64(0) << "";
     QTest::newRow("totalSize true") << QByteArray(R"({"totalSize":true})") << 0 << qint64(1) << "";
-    QTest::newRow("totalSize beyond 2^53") << QByteArray(R"({"totalSize":9007199254740992})") << 0
-                                           << qint64(9007199254740992) << "";
+    QTest::newRow("totalSize beyond 2^53")
+        << QByteArray(R"({"totalSize":9007199254740992})") << 0 << qint64(9007199254740992) << "";
     QTest::newRow("totalSize beyond 64 bits") << QByteArray(R"({"totalSize":1e300})") << 0 << qint64(0) << "";
     QTest::newRow("url as number") << QByteArray(R"({"installType":2,"url":5})") << 2 << qint64(0) << "";
 }
@@ -155,10 +172,10 @@ void tst_ZuUdpController::requestTextReadByPython()
 
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
-                 { QStringLiteral("-c"),
-                   QStringLiteral("import json,sys; o=json.loads(sys.stdin.buffer.read().decode('utf-8'), "
-                                  "object_pairs_hook=lambda p: {'keys':[k for k,_ in p], 'values':dict(p)}); "
-                                  "print(json.dumps(o))") });
+        { QStringLiteral("-c"),
+            QStringLiteral("import json,sys; o=json.loads(sys.stdin.buffer.read().decode('utf-8'), "
+                           "object_pairs_hook=lambda p: {'keys':[k for k,_ in p], 'values':dict(p)}); "
+                           "print(json.dumps(o))") });
     QVERIFY(python.waitForStarted(10000));
     python.write(text);
     python.closeWriteChannel();
@@ -166,8 +183,9 @@ void tst_ZuUdpController::requestTextReadByPython()
     QCOMPARE(python.exitCode(), 0);
     const QJsonObject parsed = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
     const QStringList keys = parsed.value("keys").toVariant().toStringList();
-    QCOMPARE(keys, QStringList({ "ZuUpdaterTitle", "installType", "appName", "url", "version", "context", "md5",
-                                 "totalSize", "contextSaveDir" }));
+    QCOMPARE(keys,
+        QStringList({ "ZuUpdaterTitle", "installType", "appName", "url", "version", "context", "md5", "totalSize",
+            "contextSaveDir" }));
     const QJsonObject values = parsed.value("values").toObject();
     QCOMPARE(values.value("ZuUpdaterTitle").toString(), QStringLiteral("123213"));
     QCOMPARE(values.value("installType").toDouble(), 1.0);
@@ -202,15 +220,15 @@ void tst_ZuUdpController::receiveTable_data()
     QTest::addColumn<qint64>("totalSize");
     QTest::newRow("marker with an empty value, no installType")
         << QByteArray(R"({"ZuUpdaterTitle":"","url":"http://h/a"})") << true << 0 << qint64(0);
-    QTest::newRow("marker with a number") << QByteArray(R"({"ZuUpdaterTitle":7,"url":"http://h/a","installType":1})")
-                                          << true << 1 << qint64(0);
+    QTest::newRow("marker with a number")
+        << QByteArray(R"({"ZuUpdaterTitle":7,"url":"http://h/a","installType":1})") << true << 1 << qint64(0);
     QTest::newRow("no marker") << QByteArray(R"({"url":"http://h/a","installType":1})") << false << 0 << qint64(0);
     QTest::newRow("trailing bytes") << QByteArray(R"({"ZuUpdaterTitle":"123213","url":"http://h/a"}x)") << false << 0
                                     << qint64(0);
     QTest::newRow("trailing line break") << QByteArray("{\"ZuUpdaterTitle\":\"123213\",\"url\":\"http://h/a\"}\n")
                                          << true << 0 << qint64(0);
-    QTest::newRow("top-level array") << QByteArray(R"([{"ZuUpdaterTitle":"123213","url":"http://h/a"}])") << false
-                                     << 0 << qint64(0);
+    QTest::newRow("top-level array") << QByteArray(R"([{"ZuUpdaterTitle":"123213","url":"http://h/a"}])") << false << 0
+                                     << qint64(0);
     QTest::newRow("empty object") << QByteArray("{}") << false << 0 << qint64(0);
     QTest::newRow("totalSize 1024 as text")
         << QByteArray(R"({"ZuUpdaterTitle":"123213","url":"http://h/a","totalSize":"1024"})") << true << 0
@@ -252,10 +270,10 @@ void tst_ZuUdpController::portIsNotShared()
 {
     QUdpSocket squatter;
     QVERIFY(!squatter.bind(QHostAddress::LocalHost, ZuUdpController::kPort,
-                           QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint));
+        QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint));
     QUdpSocket anyAddress;
     QVERIFY(!anyAddress.bind(QHostAddress::AnyIPv4, ZuUdpController::kPort,
-                             QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint));
+        QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint));
 }
 
 // What systemd hands over: a bound socket of its own. Here it listens on a free port.

@@ -84,10 +84,7 @@ QByteArray ZuUdpController::requestText(const SilentUpdateInfo &info)
     return text + '}';
 }
 
-void ZuUdpController::sendMsg(const SilentUpdateInfo &info)
-{
-    sendMsg(QString::fromUtf8(requestText(info)));
-}
+void ZuUdpController::sendMsg(const SilentUpdateInfo &info) { sendMsg(QString::fromUtf8(requestText(info))); }
 
 void ZuUdpController::sendMsg(const QString &text)
 {
@@ -102,8 +99,7 @@ void ZuUdpController::slotRcvMsg()
     const QNetworkDatagram datagram = m_socket->receiveDatagram(m_socket->pendingDatagramSize());
     QJsonParseError error {};
     const QJsonObject request = QJsonDocument::fromJson(datagram.data(), &error).object();
-    if (error.error != QJsonParseError::NoError || request.isEmpty()
-        || !request.contains(QLatin1String(kMarkerKey)))
+    if (error.error != QJsonParseError::NoError || request.isEmpty() || !request.contains(QLatin1String(kMarkerKey)))
         return;
     emit sigRcvUpdateMsg(request);
 }
