@@ -29,9 +29,7 @@ bool s_cpuOpened = false;
 // Owned by root and writable by no one else; kind is S_IFREG or S_IFDIR.
 bool isRootOnly(const QString &path, mode_t kind, QString *reason)
 {
-    struct stat info
-    {
-    };
+    struct stat info = {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
         *reason = path + QStringLiteral(" cannot be read");
         return false;
@@ -269,9 +267,7 @@ quint64 CHelper::getDiskFree(const QString &path)
 bool CHelper::isRemovable(const QString &path)
 {
     const QString existing = existingPathOf(path);
-    struct stat info
-    {
-    };
+    struct stat info = {};
     if (existing.isEmpty() || ::stat(QFile::encodeName(existing).constData(), &info) != 0)
         return false;
     const QString link = QStringLiteral("/sys/dev/block/%1:%2").arg(major(info.st_dev)).arg(minor(info.st_dev));

@@ -251,9 +251,7 @@ namespace {
 bool rootOnlyChain(QString folder)
 {
     for (;;) {
-        struct stat info
-        {
-        };
+        struct stat info = {};
         if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || info.st_uid != 0
             || (info.st_mode & (S_IWGRP | S_IWOTH)))
             return false;
