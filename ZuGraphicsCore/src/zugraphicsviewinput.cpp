@@ -181,6 +181,8 @@ void ZuGraphicsViewPrivate::mousePress(QMouseEvent *event)
         return;
     }
     pressPos = event->pos();
+    if (event->source() == Qt::MouseEventNotSynthesized)
+        touchesDown = 0; // Qt sends no touch end to a viewport that left the touch begin to others
     ZuGraphicsScene *page = q->zuScene();
     const QPointF scenePos = q->mapToScene(event->pos());
     q->setMovingItem(page ? page->itemAt(scenePos, q->transform()) : nullptr);
@@ -274,7 +276,7 @@ void ZuGraphicsViewPrivate::mouseMove(QMouseEvent *event)
             event->accept();
             return;
         }
-        if (touchCount != 2) {
+        if (touchesDown != 2) {
             const QPointF delta = (pos - panPos) / q->viewportTransform().m11();
             q->setSceneRect(q->sceneRect().translated(-delta.x(), -delta.y()));
             panPos = pos;
@@ -564,6 +566,9 @@ bool ZuGraphicsViewPrivate::touchEvent(QTouchEvent *event)
     if (!page)
         return false;
     const bool ends = event->type() == QEvent::TouchEnd || event->type() == QEvent::TouchCancel;
+    touchesDown = 0;
+    for (const QTouchEvent::TouchPoint &point : event->touchPoints())
+        touchesDown += !ends && point.state() != Qt::TouchPointReleased ? 1 : 0;
     if (event->type() == QEvent::TouchBegin && !pressNearSpecialItem)
         trackedTouchId = -1;
     for (const QTouchEvent::TouchPoint &point : event->touchPoints()) {

@@ -26,6 +26,7 @@ private slots:
     void backgroundPainting_data();
     void backgroundPainting();
     void pageThumbnails();
+    void installsTranslation();
 };
 
 namespace {
@@ -283,6 +284,12 @@ void tst_ZuGraphicsView::pageThumbnails()
     const QPixmap large = inactive.last().at(1).value<QPixmap>();
     QCOMPARE(large.size(), QSize(768, 432));
     compareGolden(large.toImage(), QStringLiteral("thumb_768x432.png"));
+}
+
+void tst_ZuGraphicsView::installsTranslation()
+{
+    ZuGraphicsView view;
+    QCOMPARE(QCoreApplication::translate("ZuGraphicsScene", "Paste"), QString::fromUtf8("\u7C98\u8D34"));
 }
 
 static int runTests(int argc, char **argv)

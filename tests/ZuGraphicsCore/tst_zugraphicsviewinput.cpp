@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QGestureEvent>
 #include <QPinchGesture>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTabletEvent>
@@ -26,6 +27,8 @@ private slots:
     void tabletReachesTool();
     void panPushesWanderOnlyWhenMoved();
     void wheelZoomBounds();
+    void pressNearSpecialItem_data();
+    void pressNearSpecialItem();
     void ctrlASelectsSelectable();
     void twoFingersDrawApart();
     void palm_data();
@@ -144,6 +147,10 @@ void tst_ZuGraphicsViewInput::panPushesWanderOnlyWhenMoved()
     m_view->setStylus(5);
     m_tool->calls.clear();
     QUndoStack *stack = m_view->getUndoStack();
+    // A finished two-finger touch does not keep blocking the mouse pan.
+    QWidget *port = m_view->viewport();
+    QTest::touchEvent(port, m_touch).press(1, QPoint(20, 20), port).press(2, QPoint(60, 20), port);
+    QTest::touchEvent(port, m_touch).release(1, QPoint(20, 20), port).release(2, QPoint(60, 20), port);
     QTest::mousePress(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
     dragTo(m_view->viewport(), QPoint(140, 120));
     dragTo(m_view->viewport(), QPoint(100, 100));
@@ -158,6 +165,41 @@ void tst_ZuGraphicsViewInput::panPushesWanderOnlyWhenMoved()
     stack->undo();
     QCOMPARE(m_view->sceneRect(), before);
     QVERIFY(m_tool->calls.filter("press").isEmpty());
+}
+
+void tst_ZuGraphicsViewInput::pressNearSpecialItem_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("gap");
+    QTest::addColumn<QString>("calls");
+    QTest::newRow("ruler 10 px away") << 65547 << 10 << "press,move,release";
+    QTest::newRow("ruler 30 px away") << 65547 << 30 << "release";
+    QTest::newRow("65599 beside") << 65599 << 5 << "press,move,release";
+    QTest::newRow("ordinary item beside") << 65542 << 5 << "release";
+}
+
+// Beside a ruler-like item the select stylus draws with the tools instead of selecting.
+void tst_ZuGraphicsViewInput::pressNearSpecialItem()
+{
+    QFETCH(int, type);
+    QFETCH(int, gap);
+    QFETCH(QString, calls);
+    class Special : public QGraphicsRectItem
+    {
+    public:
+        Special(int type) : QGraphicsRectItem(0, 0, 60, 20), m_type(type) {}
+        int type() const override { return m_type; }
+        int m_type;
+    };
+    m_view->setStylus(3);
+    m_tool->calls.clear();
+    auto *item = new Special(type);
+    m_view->zuScene()->QGraphicsScene::addItem(item);
+    const QPoint at = m_view->mapFromScene(QPointF(30, 20 + gap));
+    QTest::mousePress(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    dragTo(m_view->viewport(), at + QPoint(3, 3));
+    QTest::mouseRelease(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, at + QPoint(3, 3));
+    QCOMPARE(m_tool->calls.filter(QRegularExpression("^(press|move|release)")).join(','), calls);
 }
 
 void tst_ZuGraphicsViewInput::wheelZoomBounds()

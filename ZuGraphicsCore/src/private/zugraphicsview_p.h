@@ -100,6 +100,7 @@ public:
     // Touch bookkeeping
     int trackedTouchId = -1;
     int touchCount = 0;
+    int touchesDown = 0; // points of the last touch event not yet lifted
     bool frameScaling = false;
     QGraphicsItem *scalingItem = nullptr;
     QList<int> scalingIds;
