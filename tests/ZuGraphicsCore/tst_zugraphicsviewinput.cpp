@@ -221,7 +221,11 @@ void tst_ZuGraphicsViewInput::wheelZoomBounds()
         wheel(-120, Qt::ControlModifier);
     QVERIFY2(m_view->currentZoom() > 0.09 && m_view->currentZoom() < 0.1 + 1e-6,
              qPrintable(QString::number(m_view->currentZoom(), 'g', 12)));
-    QVERIFY(!scales.isEmpty());
+    QCOMPARE(scales.count(), 740);
+    for (int i = 1; i < scales.count(); ++i) { // steps of 0.01, or none at a bound
+        const double step = qAbs(scales.at(i).at(0).toDouble() - scales.at(i - 1).at(0).toDouble());
+        QVERIFY(step < 1e-9 || qAbs(step - 0.01) < 1e-9);
+    }
     const double zoom = m_view->currentZoom();
     wheel(120, Qt::NoModifier);
     QCOMPARE(m_view->currentZoom(), zoom);

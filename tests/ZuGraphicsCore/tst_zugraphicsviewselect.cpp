@@ -66,6 +66,8 @@ private slots:
     void viewMovesItem();
     void rubberBandSelectsByShape();
     void rubberBandRecoversLostRelease();
+    void rubberBandZones_data();
+    void rubberBandZones();
     void moveRecordsOneTransformStep();
     void ctrlDragCopies();
     void dragToSecondView_data();
@@ -214,6 +216,40 @@ void tst_ZuGraphicsViewSelect::rubberBandRecoversLostRelease()
     send(port, QEvent::MouseMove, QPoint(120, 90), Qt::NoButton);
     for (ZuRubberBand *band : port->findChildren<ZuRubberBand *>())
         QVERIFY(!band->isVisible());
+}
+
+void tst_ZuGraphicsViewSelect::rubberBandZones_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<int>("zone");
+    QTest::addColumn<QRect>("after"); // geometry after dragging from at by (10, 6)
+    const QRect start(50, 40, 200, 100);
+    QTest::newRow("inside moves") << QPoint(100, 50) << 0 << start.translated(10, 6);
+    QTest::newRow("top strip") << QPoint(100, 5) << 1 << start.adjusted(0, 6, 0, 0);
+    QTest::newRow("top-left corner") << QPoint(5, 5) << 2 << start.adjusted(10, 6, 0, 0);
+    QTest::newRow("top-right corner") << QPoint(195, 5) << 3 << start.adjusted(0, 6, 10, 0);
+    QTest::newRow("bottom strip") << QPoint(100, 95) << 4 << start.adjusted(0, 0, 0, 6);
+    QTest::newRow("bottom-left corner") << QPoint(5, 95) << 5 << start.adjusted(10, 0, 0, 6);
+    QTest::newRow("bottom-right corner") << QPoint(195, 95) << 6 << start.adjusted(0, 0, 10, 6);
+    QTest::newRow("left strip") << QPoint(5, 50) << 7 << start.adjusted(10, 0, 0, 0);
+    QTest::newRow("right strip") << QPoint(195, 50) << 8 << start.adjusted(0, 0, 10, 0);
+}
+
+void tst_ZuGraphicsViewSelect::rubberBandZones()
+{
+    QFETCH(QPoint, at);
+    QFETCH(int, zone);
+    QFETCH(QRect, after);
+    ZuRubberBand band(QRubberBand::Rectangle, m_view->viewport());
+    band.setGeometry(50, 40, 200, 100);
+    band.show();
+    QCOMPARE(band.zoneAt(at), zone);
+    QTest::mousePress(&band, Qt::LeftButton, Qt::NoModifier, at);
+    QMouseEvent move(QEvent::MouseMove, at + QPoint(10, 6), band.mapToGlobal(at + QPoint(10, 6)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&band, &move);
+    QTest::mouseRelease(&band, Qt::LeftButton, Qt::NoModifier, at + QPoint(10, 6));
+    QCOMPARE(band.geometry(), after);
 }
 
 void tst_ZuGraphicsViewSelect::moveRecordsOneTransformStep()
