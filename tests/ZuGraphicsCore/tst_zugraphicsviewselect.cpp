@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDataStream>
 #include <QGraphicsEllipseItem>
+#include <QGraphicsTextItem>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
@@ -73,6 +74,7 @@ private slots:
     void dragToSecondView_data();
     void dragToSecondView();
     void dropFormats();
+    void destroyedMovingItemIsForgotten();
 
 private:
     TypedItem *addItem(int type, bool selected);
@@ -372,6 +374,19 @@ void tst_ZuGraphicsViewSelect::dropFormats()
     QVERIFY(drop.isAccepted());
     QCOMPARE(pixmaps.first().at(0).toString(), QStringLiteral("/tmp/picture.png"));
     QCOMPARE(pixmaps.first().at(1).toPoint(), view.mapToScene(QPoint(90, 75)).toPoint());
+}
+
+void tst_ZuGraphicsViewSelect::destroyedMovingItemIsForgotten()
+{
+    auto *text = new QGraphicsTextItem(QStringLiteral("moving"));
+    m_view->zuScene()->addItem(text);
+    text->setPos(-20, -10);
+    const QPoint at = itemCentre(text);
+    send(m_view->viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton);
+    delete text; // e.g. removed by a remote member while the pointer is down
+    send(m_view->viewport(), QEvent::MouseMove, at + QPoint(5, 5), Qt::LeftButton);
+    send(m_view->viewport(), QEvent::MouseButtonRelease, at + QPoint(5, 5), Qt::NoButton);
+    QCOMPARE(m_view->getUndoStack()->count(), 0);
 }
 
 static int runTests(int argc, char **argv)
