@@ -5,6 +5,7 @@
 #include "zugraphicsitemdelegate.h"
 #include "zuobjectcore.h"
 #include "zuqtconvert.h"
+#include "zugraphicsview.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>
@@ -330,6 +331,8 @@ void ZuCoreGraphicsScene::setUndoStack(QUndoStack *stack)
 
 QUndoStack *ZuCoreGraphicsScene::undoStack() const
 {
+    if (d->view)
+        return d->view->getUndoStack();
     return d->undoStack;
 }
 
@@ -337,7 +340,9 @@ void ZuCoreGraphicsScene::pushUndoCommand(QUndoCommand *command)
 {
     if (!command)
         return;
-    if (d->undoStack)
+    if (d->view)
+        d->view->pushUndoCommand(command);
+    else if (d->undoStack)
         d->undoStack->push(command);
     else
         delete command;

@@ -134,7 +134,9 @@ void ZuGraphicsScene::removeItem(QGraphicsItem *item, bool dropIt)
         unselectDescendants(item);
     ZuCoreGraphicsScene::removeItem(item, false);
     d->fastAccessItems.removeAll(item);
-    if (!dropIt && !d->removedItems.contains(item))
+    if (dropIt)
+        d->removedItems.removeAll(item);
+    else if (!d->removedItems.contains(item))
         d->removedItems.append(item);
 }
 

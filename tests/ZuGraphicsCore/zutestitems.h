@@ -118,3 +118,26 @@ public:
     QString name;
     QList<QPointF> pastedAt;
 };
+
+// A recording tool that also keeps the points, pressures and erase areas it was handed.
+class PointTool : public RecordingTool
+{
+public:
+    bool inputDevicePress(int touchId, const QPointF &p, const double &pressure) override { return keep(RecordingTool::inputDevicePress(touchId, p, pressure), p, pressure); }
+    bool inputDevicePress(const QPointF &p, const double &pressure) override { return keep(RecordingTool::inputDevicePress(p, pressure), p, pressure); }
+    bool inputDeviceMove(int touchId, const QPointF &p, const double &pressure) override { return keep(RecordingTool::inputDeviceMove(touchId, p, pressure), p, pressure); }
+    bool inputDeviceMove(const QPointF &p, const double &pressure) override { return keep(RecordingTool::inputDeviceMove(p, pressure), p, pressure); }
+    void setEraseArea(const QRectF &area) override { eraseAreas << area; }
+    void setEndErase() override { calls << "endErase"; }
+
+    bool keep(bool answer, const QPointF &p, double pressure)
+    {
+        points << p;
+        pressures << pressure;
+        return answer;
+    }
+
+    QList<QPointF> points;
+    QList<double> pressures;
+    QList<QRectF> eraseAreas;
+};

@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 
 class QGraphicsItem;
@@ -18,6 +19,6 @@ public:
     QUndoStack *undoStack = nullptr; // own stack, child of this object, unless replaced
     QList<ZuObjectCore *> tools;
     int stylus = 0;
-    ZuGraphicsView *view = nullptr;
+    QPointer<ZuGraphicsView> view; // pages may outlive a view that did not create them
     bool visible = false;
 };
