@@ -161,6 +161,7 @@ def seed(command):
                   "folderUpdatetime": f.get("folderUpdatetime", now_text())}
         folders[record["folderId"]] = record
     contents.clear()
+    uploads.clear()
     for f in command.get("files", []):
         record = {"fileId": str(f.get("fileId") or new_id()), "fileName": f.get("fileName", ""),
                   "folderId": str(f.get("folderId", "0")), "accLocation": f.get("accLocation", ""),
