@@ -573,6 +573,17 @@ class Handler(BaseHTTPRequestHandler):
             self.wfile.write(data[pos:pos + 65536])
             time.sleep(0.002)
 
+    def send_whole(self, content, total, slow):
+        """200 and the whole file, streamed 4 MiB at a time (large files are never held whole)."""
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Length", str(total))
+        self.end_headers()
+        for pos in range(0, total, 4 * 1048576):
+            self.wfile.write(content_slice(content, pos, min(total, pos + 4 * 1048576)))
+            if slow:
+                time.sleep(0.002)
+
     def download_knobs(self):
         bare = urllib.parse.urlsplit(self.path).path
         with lock:
@@ -598,7 +609,7 @@ class Handler(BaseHTTPRequestHandler):
         total = content_size(content)
         wanted = self.headers.get("Range", "")
         if not wanted.startswith("bytes=") or fault == "full200":
-            self.send_bytes(200, content_slice(content, 0, total), "application/octet-stream", [], slow)
+            self.send_whole(content, total, slow)
             return
         first_text, _, last_text = wanted[len("bytes="):].partition("-")
         try:
