@@ -78,7 +78,10 @@ void tst_CloudHost::killedDownloadResumes_data()
     QTest::addColumn<qint64>("killAt"); // bytes in the data file
     QTest::newRow("after the first record") << "record" << qint64(0);
     QTest::newRow("while a range is held") << "held" << qint64(0);
-    const quint32 seed = QRandomGenerator::global()->generate();
+    QTest::newRow("inside the first range") << "first" << qint64(0);
+    // KILL_SEED repeats the points of an earlier run.
+    const quint32 seed = qEnvironmentVariableIsSet("KILL_SEED") ? quint32(qEnvironmentVariableIntValue("KILL_SEED"))
+                                                                : QRandomGenerator::global()->generate();
     qInfo() << "random kill points from seed" << seed;
     QRandomGenerator random(seed);
     for (int i = 1; i <= 3; ++i)
@@ -99,7 +102,7 @@ void tst_CloudHost::killedDownloadResumes()
     const int before = m_peer->requests(path).size();
     if (point == QLatin1String("held"))
         QVERIFY(m_peer->set(path, { { QStringLiteral("hold"), 1 }, { QStringLiteral("holdSkip"), 3 } }));
-    if (point == QLatin1String("random"))
+    if (point == QLatin1String("random") || point == QLatin1String("first"))
         QVERIFY(m_peer->set(path, { { QStringLiteral("slowBody"), true } }));
 
     std::unique_ptr<CloudHostProcess> host = startHost(home.path());
@@ -108,12 +111,15 @@ void tst_CloudHost::killedDownloadResumes()
                                                 { QStringLiteral("size"), double(kDownloadSize) }, { QStringLiteral("md5"), m_md5 },
                                                 { QStringLiteral("folder"), target } });
     if (point == QLatin1String("record"))
-        QTRY_VERIFY_WITH_TIMEOUT(!QDir(records).entryList(QDir::Files).isEmpty(), kBound);
+        QTRY_VERIFY_WITH_TIMEOUT(!QDir(records).entryList(QDir::Files).isEmpty() && QFileInfo(dataPath).size() >= 1048576, kBound);
+    else if (point == QLatin1String("first"))
+        QVERIFY(m_peer->waitForRequests(path, before + 1));
     else if (point == QLatin1String("held"))
         QTRY_VERIFY_WITH_TIMEOUT(m_peer->requests(path).size() >= before + 4, kBound);
     else
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(dataPath).size() >= killAt, kBound);
     host->kill();
+    qInfo() << "killed with" << QFileInfo(dataPath).size() << "bytes in the file, aimed at" << killAt;
     QVERIFY(host->lines(QStringLiteral("message")).isEmpty()); // it had not finished
     QVERIFY(m_peer->reset()); // a held answer stays held for good: the killed host never reads it
 

@@ -202,6 +202,9 @@ bool CFileDownloader::start()
     }
     m_error = false;
     m_errorCode = 0;
+    // The record exists before any data does, so a kill inside the first range can still resume.
+    if (m_info.receivedSize < m_info.totalSize)
+        writeRecord();
     m_lastSample = m_info.receivedSize;
     m_status = QmlEnum::Task_Transfering;
     emit transferUpdate();
