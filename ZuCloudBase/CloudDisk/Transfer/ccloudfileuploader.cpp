@@ -176,6 +176,7 @@ void CCloudFileUploader::getFileMd5Result(const QString &md5)
     m_info.isNew = false; // from here on the task goes by its step
     m_recordPath = CCloudUtil::joinInFolder(CCloudUtil::getUploadPath(), md5 + QStringLiteral(".dat"));
     m_recordPathReady = !m_recordPath.isEmpty();
+    writeCache(); // a kill before the first part is acknowledged still leaves a task to resume
     checkFile();
 }
 
