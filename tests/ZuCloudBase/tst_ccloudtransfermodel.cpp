@@ -88,6 +88,7 @@ private slots:
     void finishedDownloadIsReportedBeforeItsRowGoes();
     void restoredDownloadsAreListedNotStarted();
     void uploadRequestsAndTheirMessages();
+    void cancelDuringHashWaitsForTheWorker();
     void invalidRowsAndEmptyListsDoNothing();
     void openShowsTheFolder();
 
@@ -174,6 +175,12 @@ void tst_CCloudTransferModel::queueRunsThreeAndTheRowActionsMoveThem()
     QCOMPARE(model->taskCount(), 5);
     QCOMPARE(transfer.count(), 5);
     QCOMPARE(statuses(model), (QList<int> { 1, 1, 1, 0, 0 }));
+    const QModelIndex first = model->index(0, 0);
+    QCOMPARE(model->data(first, CCloudTransferModel::FileSizeRole).toLongLong(), qint64(2500000));
+    QCOMPARE(model->data(first, CCloudTransferModel::FileSizeStrRole).toLongLong(), qint64(2500000));
+    QCOMPARE(model->data(first, CCloudTransferModel::FilePathRole).toString(), m_folder + QStringLiteral("/f1.bin"));
+    QCOMPARE(model->data(first, CCloudTransferModel::TransSizeRole).toString(), QStringLiteral("0.0MB/2.4MB"));
+    QCOMPARE(model->roleNames().value(CCloudTransferModel::TransRateRole), QByteArray("transfeRate"));
 
     // A slot frees: the start step starts the first waiting row.
     controller.pause(0);
@@ -300,6 +307,25 @@ void tst_CCloudTransferModel::uploadRequestsAndTheirMessages()
     QCOMPARE(log.values.last().toString(), QStringLiteral("gone.txt"));
     CloudDispatcher::PostLfMessage(DEF_CLOUD_UPLOAD_CANCEL, missing);
     QCOMPARE(model->rowCount(), 0);
+}
+
+void tst_CCloudTransferModel::cancelDuringHashWaitsForTheWorker()
+{
+    // A sparse 256 MiB file keeps the hash worker busy well past the cancel.
+    const QString big = m_folder + QStringLiteral("/big.iso");
+    {
+        QFile file(big);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(qint64(256) * 1048576));
+    }
+    CCloudUploadController controller;
+    CloudDispatcher::PostLfMessage(DEF_CLOUD_UPLOAD_FILES, QStringList { QStringLiteral("0"), big });
+    QCOMPARE(controller.model()->rowCount(), 1);
+    controller.cancel(0);
+    // The worker's end reaches the task through the event loop, which has not run yet.
+    QCOMPARE(controller.model()->rowCount(), 1);
+    QCOMPARE(controller.model()->taskAt(0)->status(), int(QmlEnum::Task_Delete));
+    QTRY_COMPARE_WITH_TIMEOUT(controller.model()->rowCount(), 0, kBound);
 }
 
 void tst_CCloudTransferModel::invalidRowsAndEmptyListsDoNothing()
