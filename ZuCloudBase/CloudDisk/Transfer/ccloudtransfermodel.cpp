@@ -108,6 +108,8 @@ void CCloudTransferModel::appendTask(CCloudTransferI *task, bool start, void (CC
 
 void CCloudTransferModel::removeTask(int row)
 {
+    if (!inRange(row))
+        return; // a receiver of the finishing messages may have removed it already
     beginRemoveRows(QModelIndex(), row, row);
     CCloudTransferI *task = m_tasks.takeAt(row);
     disconnect(task, nullptr, this, nullptr);

@@ -49,6 +49,7 @@ CFileDownloader::CFileDownloader(QObject *parent)
 
 CFileDownloader::~CFileDownloader()
 {
+    m_cancelled = true; // the aborted reply's handler must not touch a task being destroyed
     if (m_reply)
         m_reply->abort();
 }
