@@ -19,6 +19,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QJsonArray>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -90,6 +92,7 @@ private slots:
     void uploadRequestsAndTheirMessages();
     void cancelDuringHashWaitsForTheWorker();
     void invalidRowsAndEmptyListsDoNothing();
+    void listsAreOfferedToTheView();
     void openShowsTheFolder();
 
 private:
@@ -344,6 +347,17 @@ void tst_CCloudTransferModel::invalidRowsAndEmptyListsDoNothing()
     QCOMPARE(controller.model()->rowCount(), 0);
     QCOMPARE(controller.checkState(), 0);
     QCOMPARE(selection.last().at(0).toInt(), 0);
+}
+
+void tst_CCloudTransferModel::listsAreOfferedToTheView()
+{
+    QQmlEngine engine;
+    CCloudUploadController upload;
+    CCloudDownloadController download;
+    upload.registerContext(engine.rootContext());
+    download.registerContext(engine.rootContext());
+    QCOMPARE(engine.rootContext()->contextProperty(QStringLiteral("cloudUploadModel")).value<QObject *>(), upload.model());
+    QCOMPARE(engine.rootContext()->contextProperty(QStringLiteral("cloudDownloadModel")).value<QObject *>(), download.model());
 }
 
 void tst_CCloudTransferModel::openShowsTheFolder()

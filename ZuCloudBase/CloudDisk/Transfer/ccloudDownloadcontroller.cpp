@@ -8,6 +8,7 @@
 #include "messagedispatcher.h"
 
 #include <QDebug>
+#include <QQmlContext>
 #include <QDir>
 #include <QFileInfo>
 
@@ -69,4 +70,10 @@ void CCloudDownloadController::loadCache()
         CloudDispatcher::PostLfMessage(DEF_CLOUD_DOWNLOAD_RESTORED, task->taskId());
         m_downloadModel->addItem(task, false);
     }
+}
+
+void CCloudDownloadController::registerContext(QQmlContext *context)
+{
+    if (context)
+        context->setContextProperty(QStringLiteral("cloudDownloadModel"), m_downloadModel);
 }

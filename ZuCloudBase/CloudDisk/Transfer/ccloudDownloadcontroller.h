@@ -2,6 +2,7 @@
 #include "ccloudtransfercontroller.h"
 
 class CCloudDownloadModel;
+class QQmlContext;
 
 // The download queue: turns 1011 (a list of CLOUD_FILE) into started downloads, one per file id,
 // and lists the unfinished downloads of the record folder on loadCache (posting 1014 for each).
@@ -14,6 +15,8 @@ public:
     ~CCloudDownloadController() override;
 
     Q_INVOKABLE void loadCache();
+    // Sets the view's context property "cloudDownloadModel" to the list.
+    void registerContext(QQmlContext *context);
     CCloudDownloadModel *model() const { return m_downloadModel; }
 
 protected:

@@ -8,6 +8,7 @@
 #include "messagedispatcher.h"
 
 #include <QDebug>
+#include <QQmlContext>
 #include <QDir>
 
 namespace {
@@ -73,4 +74,10 @@ void CCloudUploadController::loadCache()
         }
         m_uploadModel->addItem(task, false);
     }
+}
+
+void CCloudUploadController::registerContext(QQmlContext *context)
+{
+    if (context)
+        context->setContextProperty(QStringLiteral("cloudUploadModel"), m_uploadModel);
 }
