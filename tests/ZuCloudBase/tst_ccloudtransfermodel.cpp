@@ -19,6 +19,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QJsonArray>
+#include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QSignalSpy>
@@ -90,7 +91,7 @@ private slots:
     void finishedDownloadIsReportedBeforeItsRowGoes();
     void restoredDownloadsAreListedNotStarted();
     void uploadRequestsAndTheirMessages();
-    void cancelDuringHashWaitsForTheWorker();
+    void cancelDuringHashEndsTheTask();
     void invalidRowsAndEmptyListsDoNothing();
     void listsAreOfferedToTheView();
     void openShowsTheFolder();
@@ -312,7 +313,7 @@ void tst_CCloudTransferModel::uploadRequestsAndTheirMessages()
     QCOMPARE(model->rowCount(), 0);
 }
 
-void tst_CCloudTransferModel::cancelDuringHashWaitsForTheWorker()
+void tst_CCloudTransferModel::cancelDuringHashEndsTheTask()
 {
     // A sparse 256 MiB file keeps the hash worker busy well past the cancel.
     const QString big = m_folder + QStringLiteral("/big.iso");
@@ -324,11 +325,12 @@ void tst_CCloudTransferModel::cancelDuringHashWaitsForTheWorker()
     CCloudUploadController controller;
     CloudDispatcher::PostLfMessage(DEF_CLOUD_UPLOAD_FILES, QStringList { QStringLiteral("0"), big });
     QCOMPARE(controller.model()->rowCount(), 1);
+    QPointer<CCloudTransferI> task = controller.model()->taskAt(0);
     controller.cancel(0);
-    // The worker's end reaches the task through the event loop, which has not run yet.
-    QCOMPARE(controller.model()->rowCount(), 1);
-    QCOMPARE(controller.model()->taskAt(0)->status(), int(QmlEnum::Task_Delete));
+    // The row goes once the worker has ended (at once, or when its end arrives); the task follows.
     QTRY_COMPARE_WITH_TIMEOUT(controller.model()->rowCount(), 0, kBound);
+    QTRY_VERIFY_WITH_TIMEOUT(task.isNull(), kBound);
+    QVERIFY(QDir(CCloudUtil::getUploadPath()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 void tst_CCloudTransferModel::invalidRowsAndEmptyListsDoNothing()
