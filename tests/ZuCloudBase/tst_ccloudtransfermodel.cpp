@@ -1,10 +1,10 @@
 // The queue models and controllers against the cloud API stand-in: three running per list, the
 // start step, start/pause/resume/all on rows, selection states, the cloud messages of finished,
 // failed and cancelled transfers, restored tasks, and the folder opener.
-#include "ccloudDownloadcontroller.h"
-#include "ccloudDownloadmodel.h"
-#include "ccloudUploadcontroller.h"
-#include "ccloudUploadmodel.h"
+#include "cclouddownloadcontroller.h"
+#include "cclouddownloadmodel.h"
+#include "cclouduploadcontroller.h"
+#include "cclouduploadmodel.h"
 #include "ccloudhistorycontroller.h"
 #include "ccloudhistorymodel.h"
 #include "ccloudutil.h"

@@ -13,10 +13,10 @@
 // Every transferUpdate of a listed task is written as {"event":"transferUpdate","queue",
 // "taskId","status","errorCode","errorString","done","total","filePath"}, every cloud message as
 // {"event":"message","id":n,"payload":value}. The host ends on "quit" or at the end of its input.
-#include "ccloudDownloadcontroller.h"
-#include "ccloudDownloadmodel.h"
-#include "ccloudUploadcontroller.h"
-#include "ccloudUploadmodel.h"
+#include "cclouddownloadcontroller.h"
+#include "cclouddownloadmodel.h"
+#include "cclouduploadcontroller.h"
+#include "cclouduploadmodel.h"
 #include "ccloudfileuploader.h"
 #include "ccloudhistorycontroller.h"
 #include "ccloudhistorymodel.h"

@@ -1,6 +1,6 @@
-#include "ccloudDownloadcontroller.h"
+#include "cclouddownloadcontroller.h"
 
-#include "ccloudDownloadmodel.h"
+#include "cclouddownloadmodel.h"
 #include "ccloudutil.h"
 #include "cfiledownloader.h"
 #include "clouddispatcher.h"

@@ -1,4 +1,4 @@
-#include "ccloudUploadmodel.h"
+#include "cclouduploadmodel.h"
 
 #include "ccloudfileuploader.h"
 #include "ccloudutil.h"

@@ -1,6 +1,6 @@
-#include "ccloudUploadcontroller.h"
+#include "cclouduploadcontroller.h"
 
-#include "ccloudUploadmodel.h"
+#include "cclouduploadmodel.h"
 #include "ccloudfileuploader.h"
 #include "ccloudutil.h"
 #include "clouddispatcher.h"

@@ -1,4 +1,4 @@
-#include "ccloudDownloadmodel.h"
+#include "cclouddownloadmodel.h"
 
 #include "ccloudutil.h"
 #include "cfiledownloader.h"
