@@ -1,13 +1,14 @@
 #include "ccloudfilemodel.h"
 
+#include "ccloudcontrolleri.h"
+
 namespace {
-// Row status bits (the controller's ENUM_FILESTATUS) and selection bits (its ENUM_FILECHECK).
-constexpr int kStatusNormal = 1;
-constexpr int kStatusShared = 2;
-constexpr int kChecked = 1;
-constexpr int kCheckedFolder = 2;
-constexpr int kCheckedFolderOnly = 4;
-constexpr int kCheckedAll = 8;
+constexpr int kStatusNormal = CCloudControllerI::STATUS_NORMAL;
+constexpr int kStatusShared = CCloudControllerI::STATUS_SHARED;
+constexpr int kChecked = CCloudControllerI::ENUM_CHECKED;
+constexpr int kCheckedFolder = CCloudControllerI::ENUM_CHECKED_FOLDER;
+constexpr int kCheckedFolderOnly = CCloudControllerI::ENUM_CHECKED_FOLDER_ONLY;
+constexpr int kCheckedAll = CCloudControllerI::ENUM_CHECKEDALL;
 } // namespace
 
 CCloudFileModel::CCloudFileModel(QObject *parent)

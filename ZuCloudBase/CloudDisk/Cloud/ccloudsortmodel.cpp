@@ -2,13 +2,15 @@
 
 #include "ccloudfilemodel.h"
 
+#include "ccloudcontrolleri.h"
+
 #include <QLocale>
 
 namespace {
-constexpr int kSortName = 1;
-constexpr int kSortSize = 2;
-constexpr int kSortTime = 3;
-constexpr int kStatusShared = 2;
+constexpr int kSortName = CCloudControllerI::SORT_NAME;
+constexpr int kSortSize = CCloudControllerI::SORT_SIZE;
+constexpr int kSortTime = CCloudControllerI::SORT_TIME;
+constexpr int kStatusShared = CCloudControllerI::STATUS_SHARED;
 } // namespace
 
 CCloudSortModel::CCloudSortModel(QObject *parent)

@@ -16,12 +16,33 @@ The first two are the control lines of tests/peers/httppeer, so HttpPeerProcess 
       "delayMs"    wait this long before replying
       "failTimes"  answer the next N requests with "failStatus" (default 500) and an empty body
       "close"      true: close the connection without any reply
+      "hold"       hold the next N answers of P until {"cmd": "release", "path": P}; with
+                   "holdSkip" K the first K answers go first
+    knobs of the download path (with its "?id=", else the bare path):
+      "fault"      "full200" (200 and the whole file in place of 206), "short" (a 206 that
+                   leaves out "shortBy" bytes, default 1000) or "reset" (the 206 headers and
+                   "resetAfter" bytes, then a TCP reset); for the next "faultTimes" answers (1)
+      "slowBody"   send bodies in 64 KiB pieces 2 ms apart (so a kill lands inside a body)
   {"cmd": "reset"}                              forget every knob
+  {"cmd": "release", "path": P}                 lets the held answers of P go
   {"cmd": "seed", "folders": [...], "files": [...], "shares": [...]}
-      replaces the disk; records use the platform's own field names (below), missing ones defaulted
+      replaces the disk; records use the platform's own field names (below), missing ones defaulted.
+      A file's bytes: "contentSeed" (int: totalSize bytes of a fixed pattern, see pattern_block) or
+      "contentText"; its "identifier" defaults to their MD5.
 Every request is reported on standard output as
-  {"event": "request", "method": M, "path": P, "contentType": T, "headers": [[name, value], ...], "body": B}
-with the headers in the order they arrived. Closing standard input ends the peer.
+  {"event": "request", "method": M, "path": P, "contentType": T, "headers": [[name, value], ...],
+   "body": B, "connection": C}
+with the headers in the order they arrived and C the number of the TCP connection it came on. A
+multipart body is reported as "form": {field: text, "file": {"filename", "contentType", "size",
+"md5"}} with an empty "body". Closing standard input ends the peer.
+
+Download: GET "/gateway/basic/uploader/download?id=" with "Range: bytes=a-b" answers 206 with
+"Content-Range: bytes a-b/total"; without Range, 200 and the whole file.
+Multipart upload under "/gateway/basic/oss/": "get/has/upload" {"md5"} answers "uploadFlag" "0"
+(a file with that identifier exists; "url"), "1" ("uploadId" and "list" of the parts held, 1..n) or
+"2"; "init/uploadId/oss" gives a new id; "continue/upload/oss" stores one part from its four form
+fields; "merge/oss" joins the parts (checking size and MD5) or takes the held file, and adds the
+file to the tree; "/gateway/BaseDocument/partupload/cancel.do" forgets an upload.
 
 Records:
   folder {"folderId", "folderName", "folderParentidd" ("0": top level), "folderUpdatetime"}
@@ -31,11 +52,15 @@ Records:
           "shareFilename", "shareTime", "shareName", "shareFilesize"}
 """
 
+import hashlib
 import itertools
 import json
+import socket
+import struct
 import sys
 import threading
 import time
+import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 PREFIX = "/gateway"
@@ -50,6 +75,12 @@ out_lock = threading.Lock()
 knobs = {}
 disk = {"folders": {}, "files": {}, "shares": {}}
 next_id = itertools.count(5001)
+next_connection = itertools.count(1)
+contents = {}      # fileId -> bytes or ("gen", size, seed)
+uploads = {}       # uploadId -> {"md5", "fileName", "parts": {number: bytes}}
+holds = {}         # path -> threading.Event of the answers held now
+PATTERN_PERIOD = 1048573  # prime: a range taken from the wrong offset never matches
+pattern_cache = {}
 
 
 def emit(event):
@@ -81,6 +112,45 @@ def failure(code, error):
     return envelope(code=code, error=error)
 
 
+# --- file bytes -----------------------------------------------------------------------------------
+
+def pattern_block(seed):
+    """PATTERN_PERIOD bytes: SHA-256 of "seed:i" for i = 0, 1, ... joined; a file of the pattern is
+    this block repeated."""
+    block = pattern_cache.get(seed)
+    if block is None:
+        pieces = [hashlib.sha256(b"%d:%d" % (seed, i)).digest() for i in range(PATTERN_PERIOD // 32 + 1)]
+        block = b"".join(pieces)[:PATTERN_PERIOD]
+        pattern_cache[seed] = block
+    return block
+
+
+def content_size(content):
+    return content[1] if isinstance(content, tuple) else len(content)
+
+
+def content_slice(content, start, end):
+    """Bytes [start, end) of a file."""
+    if not isinstance(content, tuple):
+        return content[start:end]
+    block, out, pos = pattern_block(content[2]), [], start
+    while pos < end:
+        offset = pos % PATTERN_PERIOD
+        take = min(end - pos, PATTERN_PERIOD - offset)
+        out.append(block[offset:offset + take])
+        pos += take
+    return b"".join(out)
+
+
+def content_md5(content):
+    digest, size, pos = hashlib.md5(), content_size(content), 0
+    while pos < size:
+        end = min(size, pos + 4 * 1048576)
+        digest.update(content_slice(content, pos, end))
+        pos = end
+    return digest.hexdigest()
+
+
 # --- the disk -------------------------------------------------------------------------------------
 
 def seed(command):
@@ -90,11 +160,23 @@ def seed(command):
                   "folderParentidd": str(f.get("folderParentidd", "0")),
                   "folderUpdatetime": f.get("folderUpdatetime", now_text())}
         folders[record["folderId"]] = record
+    contents.clear()
+    uploads.clear()
     for f in command.get("files", []):
         record = {"fileId": str(f.get("fileId") or new_id()), "fileName": f.get("fileName", ""),
                   "folderId": str(f.get("folderId", "0")), "accLocation": f.get("accLocation", ""),
                   "identifier": f.get("identifier", ""), "totalSize": f.get("totalSize", 0),
                   "updateTime": f.get("updateTime", now_text())}
+        content = None
+        if "contentSeed" in f:
+            content = ("gen", size_value(record["totalSize"]), int(f["contentSeed"]))
+        elif "contentText" in f:
+            content = f["contentText"].encode("utf-8")
+            record["totalSize"] = len(content)
+        if content is not None:
+            contents[record["fileId"]] = content
+            if not record["identifier"]:
+                record["identifier"] = content_md5(content)
         files[record["fileId"]] = record
     for s in command.get("shares", []):
         record = dict(s)
@@ -257,7 +339,75 @@ def op_ignore(body):
     return envelope()
 
 
+def file_by_md5(md5):
+    for f in disk["files"].values():
+        if md5 and f["identifier"] == md5 and f["fileId"] in contents:
+            return f
+    return None
+
+
+def held_parts(upload):
+    """Parts 1..n without a gap."""
+    parts, number = [], 1
+    while number in upload["parts"]:
+        parts.append({"partNumber": number, "size": len(upload["parts"][number])})
+        number += 1
+    return parts
+
+
+def op_has_upload(body):
+    md5 = str(body.get("md5", ""))
+    held = file_by_md5(md5)
+    if held is not None:
+        return envelope({"uploadFlag": "0", "url": held["accLocation"] or "oss/" + md5})
+    for upload_id, upload in uploads.items():
+        if upload["md5"] == md5 and held_parts(upload):
+            return envelope({"uploadFlag": "1", "uploadId": upload_id, "list": held_parts(upload)})
+    return envelope({"uploadFlag": "2"})
+
+
+def op_init_upload(body):
+    upload_id = "up" + new_id()
+    uploads[upload_id] = {"md5": str(body.get("md5", "")), "fileName": body.get("fileName", ""), "parts": {}}
+    return envelope(upload_id)
+
+
+def op_merge(body):
+    upload_id, md5 = str(body.get("uploadId", "")), str(body.get("uniqueIdentifier", ""))
+    size = size_value(body.get("size"))
+    upload = uploads.get(upload_id)
+    held = file_by_md5(md5)
+    if upload is not None and upload["parts"]:
+        data = b"".join(upload["parts"][p["partNumber"]] for p in held_parts(upload))
+        if len(data) != size or hashlib.md5(data).hexdigest() != md5:
+            return failure(CODE_BAD_REQUEST, "parts do not make the file")
+        content = data
+    elif held is not None:
+        content = contents[held["fileId"]]
+    else:
+        return failure(CODE_NOT_FOUND, "no such upload")
+    parent = str(body.get("parentId", "0"))
+    if not folder_exists(parent):
+        return failure(CODE_NOT_FOUND, "no such folder")
+    record = {"fileId": new_id(), "fileName": body.get("name", ""), "folderId": parent,
+              "accLocation": body.get("relativePath", ""), "identifier": md5, "totalSize": size,
+              "updateTime": now_text()}
+    disk["files"][record["fileId"]] = record
+    contents[record["fileId"]] = content
+    uploads.pop(upload_id, None)
+    return envelope({"id": record["fileId"], "totalSize": size, "updateTime": record["updateTime"]})
+
+
+def op_cancel_upload(body):
+    uploads.pop(str(body.get("uploadId", "")), None)
+    return envelope()
+
+
 OPERATIONS = {
+    "/basic/oss/get/has/upload": op_has_upload,
+    "/basic/oss/init/uploadId/oss": op_init_upload,
+    "/basic/oss/merge/oss": op_merge,
+    "/BaseDocument/partupload/cancel.do": op_cancel_upload,
     "/basic/uploader/selectFileList": op_list,
     "/basic/uploader/countCloudDiskSize": op_used,
     "/basic/uploader/newFileFolder": op_new_folder,
@@ -287,6 +437,50 @@ def operation_reply(path, body_text):
     return compact(operation(body))
 
 
+def parse_multipart(content_type, data):
+    """{field: text} and the "file" part as {"filename", "contentType", "bytes"}."""
+    boundary = None
+    for piece in content_type.split(";"):
+        piece = piece.strip()
+        if piece.startswith("boundary="):
+            boundary = piece[len("boundary="):].strip('"').encode("latin-1")
+    fields, file_part = {}, None
+    if not boundary:
+        return fields, file_part
+    for chunk in data.split(b"--" + boundary):
+        if chunk in (b"", b"--", b"--\r\n") or chunk.startswith(b"--"):
+            continue
+        chunk = chunk[2:] if chunk.startswith(b"\r\n") else chunk
+        head, _, payload = chunk.partition(b"\r\n\r\n")
+        payload = payload[:-2] if payload.endswith(b"\r\n") else payload
+        headers = {}
+        for line in head.decode("utf-8", "replace").split("\r\n"):
+            name, _, value = line.partition(":")
+            headers[name.strip().lower()] = value.strip()
+        params = {}
+        for piece in headers.get("content-disposition", "").split(";")[1:]:
+            key, _, value = piece.strip().partition("=")
+            params[key] = value.strip('"')
+        if params.get("name") == "file":
+            file_part = {"filename": params.get("filename", ""),
+                         "contentType": headers.get("content-type", ""), "bytes": payload}
+        elif "name" in params:
+            fields[params["name"]] = payload.decode("utf-8", "replace")
+    return fields, file_part
+
+
+def continue_upload(fields, file_part):
+    upload = uploads.get(fields.get("uploadId", ""))
+    if upload is None or file_part is None:
+        return failure(CODE_NOT_FOUND, "no such upload")
+    try:
+        number = int(fields.get("part", ""))
+    except ValueError:
+        return failure(CODE_BAD_REQUEST, "bad part number")
+    upload["parts"][number] = file_part["bytes"]
+    return {"code": CODE_OK, "errorMsg": "", "url": "oss/%s/%s" % (upload["md5"], fields.get("fileName", ""))}
+
+
 # --- HTTP and control -----------------------------------------------------------------------------
 
 class Handler(BaseHTTPRequestHandler):
@@ -295,12 +489,46 @@ class Handler(BaseHTTPRequestHandler):
     def log_message(self, fmt, *args):
         pass
 
+    def setup(self):
+        super().setup()
+        self.connection_number = next(next_connection)
+
+    def wait_if_held(self):
+        with lock:
+            path_knobs = knobs.setdefault(self.path, {})
+            if not path_knobs.get("hold"):
+                return
+            if int(path_knobs.get("holdSkip", 0)) > 0:
+                path_knobs["holdSkip"] = int(path_knobs["holdSkip"]) - 1
+                return
+            path_knobs["hold"] = int(path_knobs["hold"]) - 1
+            event = holds.setdefault(self.path, threading.Event())
+        event.wait()
+
     def handle_request(self, method):
         length = int(self.headers.get("Content-Length") or 0)
-        body = self.rfile.read(length).decode("utf-8", "replace") if length else ""
-        emit({"event": "request", "method": method, "path": self.path,
-              "contentType": self.headers.get("Content-Type", ""),
-              "headers": [[k, v] for k, v in self.headers.items()], "body": body})
+        data = self.rfile.read(length) if length else b""
+        content_type = self.headers.get("Content-Type", "")
+        event = {"event": "request", "method": method, "path": self.path, "contentType": content_type,
+                 "headers": [[k, v] for k, v in self.headers.items()], "connection": self.connection_number}
+        form = None
+        if content_type.startswith("multipart/form-data"):
+            fields, file_part = parse_multipart(content_type, data)
+            form = dict(fields)
+            if file_part is not None:
+                form["file"] = {"filename": file_part["filename"], "contentType": file_part["contentType"],
+                                "size": len(file_part["bytes"]),
+                                "md5": hashlib.md5(file_part["bytes"]).hexdigest()}
+            event["form"], event["body"] = form, ""
+            body = ""
+        else:
+            body = data.decode("utf-8", "replace")
+            event["body"] = body
+        emit(event)
+        self.wait_if_held()
+        if urllib.parse.urlsplit(self.path).path == PREFIX + "/basic/uploader/download":
+            self.send_download()
+            return
         with lock:
             path_knobs = knobs.setdefault(self.path, {})
             delay_ms = path_knobs.get("delayMs", 0)
@@ -313,6 +541,8 @@ class Handler(BaseHTTPRequestHandler):
                 reply = path_knobs["body"]
             elif "json" in path_knobs:
                 reply = compact(path_knobs["json"])
+            elif self.path == PREFIX + "/basic/oss/continue/upload/oss":
+                reply = compact(continue_upload(*parse_multipart(content_type, data)))
             else:
                 reply = operation_reply(self.path, body)
         if delay_ms:
@@ -322,12 +552,79 @@ class Handler(BaseHTTPRequestHandler):
             return
         if reply is None:
             status, reply = 404, ""
-        data = reply.encode("utf-8")
+        self.send_bytes(status, reply.encode("utf-8"), "application/json", [])
+
+    def send_bytes(self, status, data, content_type, extra_headers, slow=False, reset_after=None):
         self.send_response(status)
-        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(data)))
+        for name, value in extra_headers:
+            self.send_header(name, value)
         self.end_headers()
-        self.wfile.write(data)
+        if reset_after is not None:
+            self.wfile.write(data[:reset_after])
+            self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+            self.close_connection = True
+            return
+        if not slow:
+            self.wfile.write(data)
+            return
+        for pos in range(0, len(data), 65536):
+            self.wfile.write(data[pos:pos + 65536])
+            time.sleep(0.002)
+
+    def send_whole(self, content, total, slow):
+        """200 and the whole file, streamed 4 MiB at a time (large files are never held whole)."""
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Length", str(total))
+        self.end_headers()
+        for pos in range(0, total, 4 * 1048576):
+            self.wfile.write(content_slice(content, pos, min(total, pos + 4 * 1048576)))
+            if slow:
+                time.sleep(0.002)
+
+    def download_knobs(self):
+        bare = urllib.parse.urlsplit(self.path).path
+        with lock:
+            chosen = knobs.get(self.path) or {}
+            if not any(k in chosen for k in ("fault", "slowBody")):
+                chosen = knobs.get(bare) or chosen
+            fault = None
+            if chosen.get("fault") and int(chosen.get("faultTimes", 1)) > 0:
+                chosen["faultTimes"] = int(chosen.get("faultTimes", 1)) - 1
+                fault = chosen["fault"]
+            return fault, dict(chosen)
+
+    def send_download(self):
+        query = urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query)
+        file_id = (query.get("id") or [""])[0]
+        with lock:
+            content = contents.get(file_id)
+        if content is None:
+            self.send_bytes(404, compact(failure(CODE_NOT_FOUND, "no such file")).encode(), "application/json", [])
+            return
+        fault, path_knobs = self.download_knobs()
+        slow = bool(path_knobs.get("slowBody"))
+        total = content_size(content)
+        wanted = self.headers.get("Range", "")
+        if not wanted.startswith("bytes=") or fault == "full200":
+            self.send_whole(content, total, slow)
+            return
+        first_text, _, last_text = wanted[len("bytes="):].partition("-")
+        try:
+            first, last = int(first_text), min(int(last_text), total - 1)
+        except ValueError:
+            first, last = -1, -1
+        if first < 0 or first > last:
+            self.send_bytes(416, b"", "application/octet-stream", [("Content-Range", "bytes */%d" % total)])
+            return
+        if fault == "short":
+            last = max(first, last - int(path_knobs.get("shortBy", 1000)))
+        data = content_slice(content, first, last + 1)
+        reset_after = int(path_knobs.get("resetAfter", len(data) // 2)) if fault == "reset" else None
+        self.send_bytes(206, data, "application/octet-stream",
+                        [("Content-Range", "bytes %d-%d/%d" % (first, last, total))], slow, reset_after)
 
     def do_POST(self):
         self.handle_request("POST")
@@ -354,6 +651,11 @@ def control_loop():
                 path_knobs.update({k: v for k, v in command.items() if k not in ("cmd", "path")})
             elif command.get("cmd") == "seed":
                 seed(command)
+            elif command.get("cmd") == "release":
+                event = holds.pop(command.get("path", ""), None)
+                knobs.setdefault(command.get("path", ""), {})["hold"] = 0
+                if event is not None:
+                    event.set()
         emit({"event": "ack"})
     # Standard input closed: the test is done with us.
     server.shutdown()

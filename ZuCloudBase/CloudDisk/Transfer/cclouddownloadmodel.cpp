@@ -1,0 +1,104 @@
+#include "cclouddownloadmodel.h"
+
+#include "ccloudutil.h"
+#include "cfiledownloader.h"
+#include "clouddispatcher.h"
+#include "cloudmessageids.h"
+
+#include <QDate>
+#include <QDebug>
+#include <QVariantMap>
+
+CCloudDownloadModel::CCloudDownloadModel(QObject *parent)
+    : CCloudTransferModel(parent)
+{
+}
+
+CCloudDownloadModel::~CCloudDownloadModel() = default;
+
+void CCloudDownloadModel::addItem(CFileDownloader *task, bool start)
+{
+    if (!task)
+        return;
+    appendTask(task, start, static_cast<void (CCloudTransferModel::*)()>(&CCloudDownloadModel::onTransferUpdate));
+}
+
+bool CCloudDownloadModel::containsTask(const QString &taskId) const
+{
+    for (const CCloudTransferI *task : m_tasks) {
+        if (task->taskId() == taskId)
+            return true;
+    }
+    return false;
+}
+
+int CCloudDownloadModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_tasks.size();
+}
+
+QVariant CCloudDownloadModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !inRange(index.row()))
+        return QVariant();
+    const auto *task = static_cast<const CFileDownloader *>(m_tasks.at(index.row()));
+    const Download_Info info = task->downloadInfo();
+    switch (role) {
+    case FileNameRole:
+        return info.fileName;
+    case FileCheckedRole:
+        return task->checked();
+    case FileIconRole:
+        return CCloudUtil::getFileIcon(info.filePath);
+    case FileSizeRole:
+    case FileSizeStrRole:
+        return info.totalSize;
+    case TransSizeRole:
+        return task->progressSize();
+    case TransRateRole:
+        return task->rate();
+    case TransProgressRole:
+        return task->progress();
+    case TransProgressStrRole:
+        return task->progressStr();
+    case TransStatusRole:
+        return task->status();
+    case FilePathRole:
+        return info.filePath;
+    case TransErrorRole:
+        return task->error();
+    case ErrorStringRole:
+        return task->errorString();
+    default:
+        return QVariant();
+    }
+}
+
+void CCloudDownloadModel::onTransferUpdate()
+{
+    const int row = rowOf(sender());
+    if (row < 0)
+        return;
+    auto *task = static_cast<CFileDownloader *>(m_tasks.at(row));
+    if (task->status() == QmlEnum::Task_Complete) {
+        qInfo() << "Download Complete-----------------";
+        const Download_Info info = task->downloadInfo();
+        const QVariantMap map { { QStringLiteral("type"), 1 },
+                                { QStringLiteral("fileId"), info.fileId },
+                                { QStringLiteral("fileName"), info.fileName },
+                                { QStringLiteral("fileUrl"), info.fileUrl },
+                                { QStringLiteral("fileMd5"), info.fileMd5 },
+                                { QStringLiteral("filePath"), info.filePath },
+                                { QStringLiteral("fileSize"), info.totalSize },
+                                { QStringLiteral("fileTime"), QDate::currentDate().toString(QStringLiteral("yyyy.MM.dd")) } };
+        CloudDispatcher::PostLfMessage(DEF_CLOUD_DOWNLOAD_DONE, map);
+        CloudDispatcher::PostLfMessage(DEF_CLOUD_TRANSFER_DONE, map);
+        removeTask(rowOf(task));
+    } else if (task->status() == QmlEnum::Task_Delete) {
+        qInfo() << "Download Delete-----------------";
+        CloudDispatcher::PostLfMessage(DEF_CLOUD_DOWNLOAD_DELETED, task->taskId());
+        removeTask(rowOf(task));
+    } else {
+        rowChanged(row);
+    }
+}

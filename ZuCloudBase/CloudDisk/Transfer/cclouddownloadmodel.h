@@ -1,0 +1,23 @@
+#pragma once
+#include "ccloudtransfermodel.h"
+
+class CFileDownloader;
+
+// The download list. A finished download posts its record map as 1013 and then 1021 (sync) before
+// its row goes; a cancelled one posts its file id as 1012. GUI thread.
+class ZUCLOUDBASE_EXPORT CCloudDownloadModel : public CCloudTransferModel
+{
+    Q_OBJECT
+public:
+    explicit CCloudDownloadModel(QObject *parent = nullptr);
+    ~CCloudDownloadModel() override;
+
+    void addItem(CFileDownloader *task, bool start);
+    bool containsTask(const QString &taskId) const;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+private:
+    void onTransferUpdate();
+};

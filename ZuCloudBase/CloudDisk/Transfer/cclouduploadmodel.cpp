@@ -1,0 +1,98 @@
+#include "cclouduploadmodel.h"
+
+#include "ccloudfileuploader.h"
+#include "ccloudutil.h"
+#include "clouddispatcher.h"
+#include "cloudmessageids.h"
+
+#include <QDebug>
+
+CCloudUploadModel::CCloudUploadModel(QObject *parent)
+    : CCloudTransferModel(parent)
+{
+}
+
+CCloudUploadModel::~CCloudUploadModel() = default;
+
+void CCloudUploadModel::addItem(CCloudFileUploader *task, bool start)
+{
+    if (!task)
+        return;
+    appendTask(task, start, static_cast<void (CCloudTransferModel::*)()>(&CCloudUploadModel::onTransferUpdate));
+}
+
+void CCloudUploadModel::deleteItem(const QString &path)
+{
+    for (CCloudTransferI *task : QList<CCloudTransferI *>(m_tasks)) {
+        if (static_cast<CCloudFileUploader *>(task)->filePath() == path)
+            task->cancel();
+    }
+}
+
+int CCloudUploadModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_tasks.size();
+}
+
+QVariant CCloudUploadModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !inRange(index.row()))
+        return QVariant();
+    const auto *task = static_cast<const CCloudFileUploader *>(m_tasks.at(index.row()));
+    switch (role) {
+    case FileNameRole:
+        return task->fileName();
+    case FileCheckedRole:
+        return task->checked();
+    case FileIconRole:
+        return CCloudUtil::getFileIcon(task->filePath());
+    case FileSizeRole:
+    case FileSizeStrRole:
+        return task->fileSize();
+    case TransSizeRole:
+        return task->progressSize();
+    case TransRateRole:
+        return task->rate();
+    case TransProgressRole:
+        return task->progress();
+    case TransProgressStrRole:
+        return task->progressStr();
+    case TransStatusRole:
+        return task->status();
+    case FilePathRole:
+        return task->filePath();
+    case TransErrorRole:
+        return task->error();
+    case ErrorStringRole:
+        return task->errorString();
+    default:
+        return QVariant();
+    }
+}
+
+void CCloudUploadModel::onTransferUpdate()
+{
+    const int row = rowOf(sender());
+    if (row < 0)
+        return; // announced while addItem starts it, before it is listed
+    auto *task = static_cast<CCloudFileUploader *>(m_tasks.at(row));
+    switch (task->status()) {
+    case QmlEnum::Task_Complete:
+        qInfo() << "Complete-----------------";
+        CloudDispatcher::PostLfMessage(DEF_CLOUD_UPLOAD_DONE, task->cloudFile());
+        CloudDispatcher::PostLfMessage(DEF_CLOUD_TRANSFER_DONE, task->cloudFile());
+        removeTask(rowOf(task));
+        break;
+    case QmlEnum::Task_Delete:
+        qInfo() << "Delete-----------------";
+        removeTask(row);
+        break;
+    case QmlEnum::Task_Error:
+        CloudDispatcher::PostLfMessage(DEF_CLOUD_UPLOAD_ERROR, task->fileName());
+        rowChanged(row);
+        break;
+    default:
+        rowChanged(row);
+        break;
+    }
+}
