@@ -66,6 +66,11 @@ def main():
         factory.set_shared(True)
         mounts.add_factory(path, factory)
 
+    # Build each pipeline once before saying we are ready: the first client's open would otherwise also
+    # pay for loading the plug-ins and fonts, which on a loaded machine outlasts the client's time-out.
+    for launch in MOUNTS.values():
+        Gst.parse_launch(launch.strip("() ")).set_state(Gst.State.NULL)
+
     loop = GLib.MainLoop()
     if server.attach(None) == 0:
         print("rtspserver: cannot bind port %s" % port, file=sys.stderr)
