@@ -1,0 +1,175 @@
+// The board test host: one room member per process (the session library, the media engine and the
+// board transport are one per process). Commands arrive on standard input, one JSON object per line
+// ({"cmd": name, ...arguments}); each is answered with one line {"event":"reply","cmd":name, ...}.
+// The login and message signals of the session library are written as {"event":"signal", ...} lines
+// (tests/peers/zusdkhost/signalrelay.h); every batch that RemoteSession::receiveData delivers is written
+// as {"event":"signal","name":"batch","gui":bool,"sender":..,"bytes":base64,"decoded":bool,"senderId":..,
+// "actions":[{"actiontype","boardId","page","vwidth","vheight","time","messageid", "case",
+// "payload" (the receiving rule's object) or "data"}]}.
+// Commands: network {connected}, setProperty {name, value}, initSdk {host, port}, startConnect,
+// login {uuid, name}, joinRoom {roomId, user, courseName}, queue {actions: [{boardId, type, json, item,
+// page, vwidth, vheight, messageId}]} (all appended in one go), sendRaw {type, bytes} (board data of any
+// type straight through the session library), senderId, quit. The host ends at the end of its input.
+#include "signalrelay.h"
+
+#include "remotesession.h"
+#include "zuactionconverter.h"
+#include "zuboard.pb.h"
+#include "zuremoteadaptor.h"
+
+#include "loginsession.h"
+#include "msgsession.h"
+#include "rpcdispatcher.h"
+#include "sdksession.h"
+
+#include "rtcnetworkdevicenotify.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
+
+#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using zusdkhost::emitLine;
+using Command = std::function<void(const QJsonObject &args, QJsonObject &reply)>;
+
+QJsonObject actionJson(const zuboard::OneAction &action)
+{
+    QJsonObject out { { "actiontype", int(action.actiontype()) }, { "boardId", QString::fromStdString(action.boardid()) },
+        { "page", action.page() }, { "vwidth", action.vwidth() }, { "vheight", action.vheight() },
+        { "time", QString::number(action.time()) }, { "messageid", QString::fromStdString(action.messageid()) } };
+    const google::protobuf::FieldDescriptor *member = action.GetReflection()->GetOneofFieldDescriptor(
+        action, zuboard::OneAction::descriptor()->oneof_decl(0));
+    if (!member)
+        return out;
+    out["case"] = QString::fromStdString(member->name());
+    if (member->type() == google::protobuf::FieldDescriptor::TYPE_MESSAGE)
+        out["payload"] = ZuActionConverter::toJson(action.GetReflection()->GetMessage(action, member));
+    else
+        out["data"] = QString::fromStdString(action.data());
+    return out;
+}
+
+void writeBatch(const QByteArray &bytes, const QString &sender)
+{
+    QJsonObject line { { "event", "signal" }, { "session", "RemoteSession" }, { "name", "batch" },
+        { "gui", QThread::currentThread() == QCoreApplication::instance()->thread() }, { "sender", sender },
+        { "bytes", QString::fromLatin1(bytes.toBase64()) } };
+    zuboard::Actions batch;
+    line["decoded"] = batch.ParseFromString(bytes.toStdString());
+    line["senderId"] = QString::fromStdString(batch.senderid());
+    QJsonArray actions;
+    for (const zuboard::OneAction &action : batch.data())
+        actions.append(actionJson(action));
+    line["actions"] = actions;
+    emitLine(line);
+}
+
+void queue(const QJsonArray &actions)
+{
+    ZuRemoteAdaptor *adaptor = RemoteSession::getInstance()->adaptor();
+    for (const QJsonValue &value : actions) {
+        const QJsonObject a = value.toObject();
+        adaptor->appendAction(QUuid(a["item"].toString()), a["type"].toInt(), a["json"].toObject(),
+            a["boardId"].toString(), a["page"].toInt(1), a["vwidth"].toInt(1920), a["vheight"].toInt(1080),
+            a["messageId"].toString());
+    }
+}
+
+std::map<QString, Command> commands()
+{
+    LoginSession *login = LoginSession::getInstance();
+    return {
+        { "network",
+            [](const QJsonObject &a, QJsonObject &) {
+                const bool connected = a["connected"].toBool();
+                rtc::RtcNetworkDeviceNotify::instance().setStateProbeForTest([connected] { return connected; });
+            } },
+        { "setProperty",
+            [](const QJsonObject &a, QJsonObject &) {
+                qApp->setProperty(a["name"].toString().toUtf8().constData(), a["value"].toVariant());
+            } },
+        { "initSdk",
+            [](const QJsonObject &a, QJsonObject &r) {
+                r["result"] = SdkSession::initSdk(a["host"].toString(), a["port"].toInt());
+                r["initialised"] = SdkSession::isInitSdk();
+            } },
+        { "startConnect", [login](const QJsonObject &, QJsonObject &r) { r["result"] = login->startConnect(); } },
+        { "login",
+            [login](const QJsonObject &a, QJsonObject &r) {
+                r["result"] = login->login(a["uuid"].toString(), a["name"].toString(), QStringLiteral("device-1"));
+            } },
+        { "joinRoom",
+            [login](const QJsonObject &a, QJsonObject &r) {
+                const QString json
+                    = QString::fromUtf8(QJsonDocument(a["user"].toObject()).toJson(QJsonDocument::Compact));
+                r["result"] = login->joinRoom(a["roomId"].toString(), json, a["courseName"].toString());
+            } },
+        { "queue", [](const QJsonObject &a, QJsonObject &) { queue(a["actions"].toArray()); } },
+        { "sendRaw",
+            [login](const QJsonObject &a, QJsonObject &r) {
+                r["result"] = MsgSession::getInstance()->sendBoardData(login->roomId(), a["type"].toInt(),
+                    QByteArray::fromBase64(a["bytes"].toString().toLatin1()), true, false, 0, true);
+            } },
+        { "senderId",
+            [](const QJsonObject &, QJsonObject &r) {
+                r["senderId"] = RemoteSession::getInstance()->adaptor()->senderId();
+            } },
+        { "quit", [](const QJsonObject &, QJsonObject &) { QCoreApplication::quit(); } },
+    };
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    {
+        QCoreApplication app(argc, argv);
+        app.setApplicationName(QStringLiteral("boardhost"));
+        RpcDispatcher::init();
+        zusdkhost::SignalRelay relay;
+        relay.relay(LoginSession::getInstance(), QStringLiteral("LoginSession"));
+        relay.relay(MsgSession::getInstance(), QStringLiteral("MsgSession"));
+        // As a board's constructor does: the transport starts with the first board.
+        QObject::connect(RemoteSession::getInstance(), &RemoteSession::receiveData, &app, &writeBatch);
+        const std::map<QString, Command> table = commands();
+        auto run = [&table](const QByteArray &text) {
+            QJsonObject reply { { "event", "reply" } };
+            const QJsonDocument doc = QJsonDocument::fromJson(text);
+            const QString name = doc.object()["cmd"].toString();
+            reply["cmd"] = name;
+            const auto command = table.find(name);
+            if (!doc.isObject() || command == table.end())
+                reply["error"] = "unknown command";
+            else
+                command->second(doc.object(), reply);
+            emitLine(reply);
+        };
+        // Standard input is read on a thread of its own; each line runs on the GUI thread, in order.
+        std::thread([&app, run] {
+            std::string line;
+            while (std::getline(std::cin, line)) {
+                if (!line.empty())
+                    QMetaObject::invokeMethod(
+                        &app, [run, text = QByteArray::fromStdString(line)] { run(text); }, Qt::QueuedConnection);
+            }
+            QMetaObject::invokeMethod(
+                &app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+        }).detach();
+        app.exec();
+    } // the application's post routines stop the board sender thread here, while it may be sending
+    // Confera's timer threads still run and never let Poco's thread pool finish at static destruction:
+    // leave without it, as the session library's host does.
+    std::fflush(stdout);
+    _exit(0);
+}
