@@ -283,7 +283,7 @@ void ZuPenCore::remoteData(const QString &uuid, int actionType, const QJsonObjec
     const int width = data.value(QStringLiteral("width")).toInt();
     const QColor color(data.value(QStringLiteral("color")).toString());
     // Highlighter input keeps its sent id too, so two fingers arrive as two strokes.
-    const int touchId = data.value(QStringLiteral("id")).toInt(-1);
+    const int touchId = data.value(QStringLiteral("id")).toInt();
     builder->setStylus(isPen ? 0 : 2);
     if (isPen) {
         builder->setPenWidth(width);
