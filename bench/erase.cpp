@@ -15,7 +15,7 @@ constexpr int kSteps = 200;
 
 QPointF stepPoint(int i)
 {
-    return {20 + i * 9.5, 40 + i * 5.0}; // corner to corner of the page
+    return { 20 + i * 9.5, 40 + i * 5.0 }; // corner to corner of the page
 }
 
 void Erase(benchmark::State &state)
@@ -45,7 +45,8 @@ void Erase(benchmark::State &state)
         page.reset();
         state.ResumeTiming();
     }
-    state.counters["time_per_step"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time_per_step"]
+        = benchmark::Counter(double(steps), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["actions_per_step"] = double(actions) / double(steps);
 }
 
@@ -74,5 +75,5 @@ BENCHMARK(ItemsInRect)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    return zubench::runWithRatios(argc, argv, {{"Erase/iterations:5", "ItemsInRect"}});
+    return zubench::runWithRatios(argc, argv, { { "Erase/iterations:5", "ItemsInRect" } });
 }

@@ -16,7 +16,7 @@ inline QList<QPointF> line(int samples = 2000)
 {
     QList<QPointF> points;
     for (int i = 0; i < samples; ++i)
-        points.append({40 + i * 0.9, 500 + 60 * qSin(i / 90.0) + 0.4 * (i % 3)});
+        points.append({ 40 + i * 0.9, 500 + 60 * qSin(i / 90.0) + 0.4 * (i % 3) });
     return points;
 }
 
@@ -25,7 +25,7 @@ inline QList<QPointF> scribble(int samples = 2000)
 {
     QList<QPointF> points;
     for (int i = 0; i < samples; ++i)
-        points.append({400 + 150 * qSin(i / 11.0) + i * 0.05, 400 + 120 * qSin(i / 17.0 + 0.7)});
+        points.append({ 400 + 150 * qSin(i / 11.0) + i * 0.05, 400 + 120 * qSin(i / 17.0 + 0.7) });
     return points;
 }
 
@@ -46,7 +46,7 @@ inline void fillPage(ZuPenObject &pen, int count, int pieces)
     for (int i = 0; i < count; ++i) {
         const double x = (i * 397) % 1400 + 20;
         const double y = (i * 211) % 1040 + 20;
-        drawStroke(pen, {x, y}, pieces);
+        drawStroke(pen, { x, y }, pieces);
     }
 }
 

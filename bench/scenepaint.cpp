@@ -52,7 +52,7 @@ void WhileDrawing(benchmark::State &state)
     image.fill(Qt::black);
     ZuPenObject &pen = page().pen;
     const QUuid uuid = QUuid::createUuid();
-    pen.inputDevicePress({300, 300}, uuid, -1);
+    pen.inputDevicePress({ 300, 300 }, uuid, -1);
     int i = 0;
     QPointF last(300, 300);
     for (auto _ : state) {
@@ -81,7 +81,7 @@ void MergedPaths(benchmark::State &state)
         merged.setFillRule(Qt::WindingFill);
         for (ZuGraphicsPolygonItem *piece : group->items())
             merged.addPolygon(piece->polygon());
-        paths.append({merged, group->color()});
+        paths.append({ merged, group->color() });
     }
     QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
@@ -105,5 +105,5 @@ BENCHMARK(MergedPaths)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    return zubench::runWithRatios(argc, argv, {{"FullFrame", "MergedPaths"}, {"WhileDrawing", "MergedPaths"}});
+    return zubench::runWithRatios(argc, argv, { { "FullFrame", "MergedPaths" }, { "WhileDrawing", "MergedPaths" } });
 }

@@ -15,10 +15,7 @@
 
 namespace {
 
-QList<QPointF> samples(int shape)
-{
-    return shape == 0 ? penbench::line() : penbench::scribble();
-}
+QList<QPointF> samples(int shape) { return shape == 0 ? penbench::line() : penbench::scribble(); }
 
 void Build(benchmark::State &state)
 {
@@ -37,7 +34,8 @@ void Build(benchmark::State &state)
         for (int i = 1; i < points.size(); ++i) {
             const auto start = std::chrono::steady_clock::now();
             pen.inputDeviceMove(points.at(i), uuid, -1);
-            moveNs.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
+            moveNs.push_back(
+                std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
         }
         QJsonObject record;
         pen.inputDeviceRelease(uuid, record, -1);
@@ -101,7 +99,7 @@ void Subtract(benchmark::State &state)
 } // namespace
 
 // Arguments: shape (0 line, 1 scribble), stylus (0 pen, 2 highlighter).
-BENCHMARK(Build)->Args({0, 0})->Args({1, 0})->Args({0, 2})->Args({1, 2})->Unit(benchmark::kMillisecond);
+BENCHMARK(Build)->Args({ 0, 0 })->Args({ 1, 0 })->Args({ 0, 2 })->Args({ 1, 2 })->Unit(benchmark::kMillisecond);
 BENCHMARK(Stroker)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Subtract)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -109,8 +107,6 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv); // pages are widgets' scenes
     return zubench::runWithRatios(argc, argv,
-                                  {{"Build/0/0", "Stroker/0"},
-                                   {"Build/1/0", "Stroker/1"},
-                                   {"Build/0/2", "Subtract/0"},
-                                   {"Build/1/2", "Subtract/1"}});
+        { { "Build/0/0", "Stroker/0" }, { "Build/1/0", "Stroker/1" }, { "Build/0/2", "Subtract/0" },
+            { "Build/1/2", "Subtract/1" } });
 }

@@ -15,8 +15,8 @@ ZuGraphicsPolygonItem::ZuGraphicsPolygonItem(const QPolygonF &polygon, QGraphics
     init();
 }
 
-ZuGraphicsPolygonItem::ZuGraphicsPolygonItem(const QLineF &line, double startWidth, double endWidth,
-                                             QGraphicsItem *parent)
+ZuGraphicsPolygonItem::ZuGraphicsPolygonItem(
+    const QLineF &line, double startWidth, double endWidth, QGraphicsItem *parent)
     : QGraphicsPolygonItem(capsulePolygon(line, startWidth, endWidth), parent)
 {
     init();
@@ -32,10 +32,7 @@ void ZuGraphicsPolygonItem::init()
     setPen(Qt::NoPen);
 }
 
-ZuGraphicsPolygonItem::~ZuGraphicsPolygonItem()
-{
-    clearStroke();
-}
+ZuGraphicsPolygonItem::~ZuGraphicsPolygonItem() { clearStroke(); }
 
 void ZuGraphicsPolygonItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
@@ -76,10 +73,7 @@ ZuCoreGraphicsScene *ZuGraphicsPolygonItem::scene()
     return qobject_cast<ZuCoreGraphicsScene *>(QGraphicsPolygonItem::scene());
 }
 
-QColor ZuGraphicsPolygonItem::color() const
-{
-    return m_color;
-}
+QColor ZuGraphicsPolygonItem::color() const { return m_color; }
 
 void ZuGraphicsPolygonItem::setColor(const QColor &color)
 {
@@ -96,10 +90,7 @@ void ZuGraphicsPolygonItem::setColor(const QColor &color)
     setPen(QPen(outline));
 }
 
-ZuGraphicsStroke *ZuGraphicsPolygonItem::stroke() const
-{
-    return m_stroke;
-}
+ZuGraphicsStroke *ZuGraphicsPolygonItem::stroke() const { return m_stroke; }
 
 void ZuGraphicsPolygonItem::setStroke(ZuGraphicsStroke *stroke)
 {
@@ -120,32 +111,14 @@ void ZuGraphicsPolygonItem::clearStroke()
     m_stroke = nullptr;
 }
 
-ZuGraphicsStrokesGroup *ZuGraphicsPolygonItem::strokesGroup() const
-{
-    return m_strokesGroup;
-}
+ZuGraphicsStrokesGroup *ZuGraphicsPolygonItem::strokesGroup() const { return m_strokesGroup; }
 
-void ZuGraphicsPolygonItem::setStrokesGroup(ZuGraphicsStrokesGroup *group)
-{
-    m_strokesGroup = group;
-}
+void ZuGraphicsPolygonItem::setStrokesGroup(ZuGraphicsStrokesGroup *group) { m_strokesGroup = group; }
 
-QPolygonF ZuGraphicsPolygonItem::fullPolygon() const
-{
-    return m_fullPolygon;
-}
+QPolygonF ZuGraphicsPolygonItem::fullPolygon() const { return m_fullPolygon; }
 
-void ZuGraphicsPolygonItem::setFullPolygon(const QPolygonF &polygon)
-{
-    m_fullPolygon = polygon;
-}
+void ZuGraphicsPolygonItem::setFullPolygon(const QPolygonF &polygon) { m_fullPolygon = polygon; }
 
-QPointF ZuGraphicsPolygonItem::getCorrespondingPoint() const
-{
-    return m_correspondingPoint;
-}
+QPointF ZuGraphicsPolygonItem::getCorrespondingPoint() const { return m_correspondingPoint; }
 
-void ZuGraphicsPolygonItem::setCorrespondingPoint(const QPointF &point)
-{
-    m_correspondingPoint = point;
-}
+void ZuGraphicsPolygonItem::setCorrespondingPoint(const QPointF &point) { m_correspondingPoint = point; }

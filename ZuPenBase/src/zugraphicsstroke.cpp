@@ -24,25 +24,25 @@ ZuGraphicsStroke::~ZuGraphicsStroke() = default;
 
 QList<StrokePoint> ZuGraphicsStroke::addPoint(const QPointF &point, double width, bool smooth)
 {
-    const StrokePoint p{point.x(), point.y(), width};
+    const StrokePoint p { point.x(), point.y(), width };
     const int n = m_points.size();
     if (n == 0) {
         m_points.append(p);
         m_smoothPoints.append(p);
-        return {p};
+        return { p };
     }
     if (!smooth) {
         const StrokePoint last = m_points.last();
         m_points.append(p);
         m_smoothPoints.append(p);
-        return {last, p};
+        return { last, p };
     }
     if (n == 1) {
         const StrokePoint f = m_points.first();
-        const StrokePoint m{(f.x + p.x) * 0.5, (f.y + p.y) * 0.5, (f.width + p.width) * 0.5};
+        const StrokePoint m { (f.x + p.x) * 0.5, (f.y + p.y) * 0.5, (f.width + p.width) * 0.5 };
         m_points.append(p);
         m_smoothPoints.append(m);
-        return {f, m};
+        return { f, m };
     }
     const StrokePoint a = m_points.at(n - 2);
     const StrokePoint b = m_points.at(n - 1);
@@ -53,7 +53,7 @@ QList<StrokePoint> ZuGraphicsStroke::addPoint(const QPointF &point, double width
     QList<StrokePoint> fresh;
     for (int k = 0; k < curve.size(); ++k) {
         const double t = double(k) / (curve.size() - 1);
-        fresh.append({curve.at(k).x(), curve.at(k).y(), w0 + t * (p.width - w0)});
+        fresh.append({ curve.at(k).x(), curve.at(k).y(), w0 + t * (p.width - w0) });
     }
     const StrokePoint &last = m_smoothPoints.last();
     if (!fresh.isEmpty() && QPointF(fresh.first().x, fresh.first().y) == QPointF(last.x, last.y))
@@ -69,22 +69,10 @@ void ZuGraphicsStroke::addPolygonItem(ZuGraphicsPolygonItem *piece)
     m_polygonItems.append(piece);
 }
 
-void ZuGraphicsStroke::removePolygonItem(ZuGraphicsPolygonItem *piece)
-{
-    m_polygonItems.removeOne(piece);
-}
+void ZuGraphicsStroke::removePolygonItem(ZuGraphicsPolygonItem *piece) { m_polygonItems.removeOne(piece); }
 
-QList<ZuGraphicsPolygonItem *> ZuGraphicsStroke::polygonItems() const
-{
-    return m_polygonItems;
-}
+QList<ZuGraphicsPolygonItem *> ZuGraphicsStroke::polygonItems() const { return m_polygonItems; }
 
-QList<StrokePoint> ZuGraphicsStroke::points() const
-{
-    return m_points;
-}
+QList<StrokePoint> ZuGraphicsStroke::points() const { return m_points; }
 
-QList<StrokePoint> ZuGraphicsStroke::smoothPoints() const
-{
-    return m_smoothPoints;
-}
+QList<StrokePoint> ZuGraphicsStroke::smoothPoints() const { return m_smoothPoints; }

@@ -15,8 +15,8 @@ struct ZUPENBASE_EXPORT StrokePoint
 };
 
 // The quadratic curve start -> control -> end at i / count, i = 0 .. count; empty for count <= 1.
-ZUPENBASE_EXPORT QList<QPointF> quadCurvePoints(const QPointF &start, const QPointF &control, const QPointF &end,
-                                                int count);
+ZUPENBASE_EXPORT QList<QPointF> quadCurvePoints(
+    const QPointF &start, const QPointF &control, const QPointF &end, int count);
 
 // Samples of one stroke and their smoothed polyline. Shared by the stroke's pieces, which do not
 // own it: the piece that leaves it last deletes it. GUI thread only.

@@ -16,7 +16,7 @@
 namespace {
 constexpr int kPieceType = 5;
 
-template <typename T>
+template<typename T>
 T variantAs(const QVariant &value)
 {
     if (value.canConvert<T>())
@@ -26,7 +26,9 @@ T variantAs(const QVariant &value)
 } // namespace
 
 ZuGraphicsStrokesGroup::ZuGraphicsStrokesGroup(const QColor &color, int stylus, QGraphicsItem *parent)
-    : QObject(nullptr), QGraphicsItemGroup(parent), m_stylus(stylus)
+    : QObject(nullptr)
+    , QGraphicsItemGroup(parent)
+    , m_stylus(stylus)
 {
     ZuItem::setColor(color);
     setDelegate(new ZuPenItemDelegate(this, this, ZuDeletable));
@@ -42,35 +44,17 @@ ZuGraphicsStrokesGroup::ZuGraphicsStrokesGroup(const QColor &color, int stylus, 
 
 ZuGraphicsStrokesGroup::~ZuGraphicsStrokesGroup() = default;
 
-QList<ZuGraphicsPolygonItem *> &ZuGraphicsStrokesGroup::items()
-{
-    return m_items;
-}
+QList<ZuGraphicsPolygonItem *> &ZuGraphicsStrokesGroup::items() { return m_items; }
 
-void ZuGraphicsStrokesGroup::setItems(const QList<ZuGraphicsPolygonItem *> &items)
-{
-    m_items = items;
-}
+void ZuGraphicsStrokesGroup::setItems(const QList<ZuGraphicsPolygonItem *> &items) { m_items = items; }
 
-int ZuGraphicsStrokesGroup::penWidth() const
-{
-    return m_penWidth;
-}
+int ZuGraphicsStrokesGroup::penWidth() const { return m_penWidth; }
 
-void ZuGraphicsStrokesGroup::setPenWidth(int width)
-{
-    m_penWidth = width;
-}
+void ZuGraphicsStrokesGroup::setPenWidth(int width) { m_penWidth = width; }
 
-int ZuGraphicsStrokesGroup::stylus() const
-{
-    return m_stylus;
-}
+int ZuGraphicsStrokesGroup::stylus() const { return m_stylus; }
 
-int ZuGraphicsStrokesGroup::type() const
-{
-    return kType;
-}
+int ZuGraphicsStrokesGroup::type() const { return kType; }
 
 QPainterPath ZuGraphicsStrokesGroup::shape() const
 {
@@ -203,15 +187,16 @@ void ZuGraphicsStrokesGroup::exportItemXml(QDomDocument *document, QDomElement *
             continue;
         QDomElement node = document->createElement(QStringLiteral("polygonItem"));
         element->appendChild(node);
-        ZuQtConvert::insertDomVariant(document, &node, QStringLiteral("polygon"), QVariant::fromValue(piece->polygon()));
-        ZuQtConvert::insertDomVariant(document, &node, QStringLiteral("polygonfull"),
-                                      QVariant::fromValue(piece->fullPolygon()));
+        ZuQtConvert::insertDomVariant(
+            document, &node, QStringLiteral("polygon"), QVariant::fromValue(piece->polygon()));
+        ZuQtConvert::insertDomVariant(
+            document, &node, QStringLiteral("polygonfull"), QVariant::fromValue(piece->fullPolygon()));
         ZuQtConvert::insertDomVariant(document, &node, QStringLiteral("pen"), QVariant::fromValue(piece->pen()));
         ZuQtConvert::insertDomVariant(document, &node, QStringLiteral("brush"), QVariant::fromValue(piece->brush()));
         ZuQtConvert::insertDomVariant(document, &node, QStringLiteral("fillRule"), int(piece->fillRule()));
         ZuQtConvert::insertDomVariant(document, &node, QStringLiteral("index"), m_items.indexOf(piece));
-        ZuQtConvert::insertDomVariant(document, &node, QStringLiteral("transform"),
-                                      QVariant::fromValue(piece->transform()));
+        ZuQtConvert::insertDomVariant(
+            document, &node, QStringLiteral("transform"), QVariant::fromValue(piece->transform()));
         ZuQtConvert::insertDomVariant(document, &node, QStringLiteral("zValue"), piece->zValue());
     }
     ZuQtConvert::insertDomVariant(document, element, QStringLiteral("color"), color());
@@ -245,15 +230,9 @@ void ZuGraphicsStrokesGroup::importItemXml(QDomDocument *document, QDomElement *
     importBaseXml(document, element);
 }
 
-QString ZuGraphicsStrokesGroup::exportName()
-{
-    return QStringLiteral("strokesGroup");
-}
+QString ZuGraphicsStrokesGroup::exportName() { return QStringLiteral("strokesGroup"); }
 
-QColor ZuGraphicsStrokesGroup::color() const
-{
-    return ZuItem::color();
-}
+QColor ZuGraphicsStrokesGroup::color() const { return ZuItem::color(); }
 
 void ZuGraphicsStrokesGroup::setColor(const QColor &color)
 {

@@ -21,8 +21,8 @@ class ZUPENBASE_EXPORT ZuGraphicsStrokesGroup : public QObject,
 public:
     static constexpr int kType = 65550;
 
-    explicit ZuGraphicsStrokesGroup(const QColor &color = QColor(255, 255, 255), int stylus = 0,
-                                    QGraphicsItem *parent = nullptr);
+    explicit ZuGraphicsStrokesGroup(
+        const QColor &color = QColor(255, 255, 255), int stylus = 0, QGraphicsItem *parent = nullptr);
     ~ZuGraphicsStrokesGroup() override;
 
     QList<ZuGraphicsPolygonItem *> &items();

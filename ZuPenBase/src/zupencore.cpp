@@ -14,34 +14,26 @@ namespace {
 constexpr int kActionPen = 2;
 constexpr int kActionEraser = 3;
 
-QString newMessageId()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
+QString newMessageId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 // Snapshot records carry "zValue" as text, other writers as a number.
-double readNumber(const QJsonValue &value)
-{
-    return value.isString() ? value.toString().toDouble() : value.toDouble();
-}
+double readNumber(const QJsonValue &value) { return value.isString() ? value.toString().toDouble() : value.toDouble(); }
 } // namespace
 
-ZuPenCore::ZuPenCore(QObject *parent) : QObject(parent)
+ZuPenCore::ZuPenCore(QObject *parent)
+    : QObject(parent)
 {
-    setSurportTypeList({0, 2, 1});
-    setItemTypeList({ZuGraphicsStrokesGroup::kType});
+    setSurportTypeList({ 0, 2, 1 });
+    setItemTypeList({ ZuGraphicsStrokesGroup::kType });
     m_penObject = new ZuPenObject(this);
     connect(m_penObject, &ZuPenObject::sig_eraseItem, this, &ZuPenCore::sig_eraseItem);
     connect(m_penObject, &ZuPenObject::sig_openStrokeInterrupted, this,
-            [this](int touchId, const QUuid &) { finishOpenStrokes(touchId); });
+        [this](int touchId, const QUuid &) { finishOpenStrokes(touchId); });
 }
 
 ZuPenCore::~ZuPenCore() = default;
 
-ZuPenObject *ZuPenCore::penObject() const
-{
-    return m_penObject;
-}
+ZuPenObject *ZuPenCore::penObject() const { return m_penObject; }
 
 void ZuPenCore::currentSceneChanged(ZuCoreGraphicsScene *scene)
 {
@@ -49,8 +41,8 @@ void ZuPenCore::currentSceneChanged(ZuCoreGraphicsScene *scene)
     m_penObject->setScene(scene);
 }
 
-void ZuPenCore::sendMouse(int touchId, const QPointF &point, int mouseType, const QUuid &stroke,
-                          const QString &messageid)
+void ZuPenCore::sendMouse(
+    int touchId, const QPointF &point, int mouseType, const QUuid &stroke, const QString &messageid)
 {
     if (!m_isCanRemote)
         return;
@@ -88,10 +80,7 @@ void ZuPenCore::penChanged(QJsonObject &record)
         emit sig_removeItem(m_penObject->erasedUuids());
 }
 
-void ZuPenCore::updatePressed()
-{
-    m_pressed = !m_mouseStroke.isNull() || !m_touchStrokes.isEmpty();
-}
+void ZuPenCore::updatePressed() { m_pressed = !m_mouseStroke.isNull() || !m_touchStrokes.isEmpty(); }
 
 // A press that finds a stroke still open finishes it first, under its own uuid and reported, so
 // that no two items share a uuid and no pieces stay outside a group.
@@ -195,7 +184,7 @@ void ZuPenCore::foucesMouseRelease()
         releasePointer();
     const bool eraseScroll = m_eraseScroll;
     for (int id : m_touchStrokes.keys()) { // ascending
-        m_eraseScroll = eraseScroll;       // left unchanged by this forced end
+        m_eraseScroll = eraseScroll; // left unchanged by this forced end
         releaseTouch(id, true);
     }
     m_eraseScroll = eraseScroll;
@@ -230,10 +219,7 @@ void ZuPenCore::eraseScrollItem()
     m_penObject->cancelOpenStrokes();
 }
 
-void ZuPenCore::hideEraseWidget()
-{
-    m_penObject->hideEraseWidget();
-}
+void ZuPenCore::hideEraseWidget() { m_penObject->hideEraseWidget(); }
 
 ZuPenObject *ZuPenCore::remoteBuilder(const QString &sender)
 {
@@ -242,14 +228,15 @@ ZuPenObject *ZuPenCore::remoteBuilder(const QString &sender)
         builder = new ZuPenObject(this);
         connect(builder, &ZuPenObject::sig_eraseItem, this, &ZuPenCore::sig_eraseItem);
         // A sender's stroke cut short by its next press is finished under its own uuid.
-        connect(builder, &ZuPenObject::sig_openStrokeInterrupted, this, [this, builder](int touchId, const QUuid &uuid) {
-            QJsonObject record;
-            const int stylus = builder->stylus();
-            if (stylus != 0 && stylus != 2)
-                return;
-            builder->inputDeviceRelease(uuid, record, touchId);
-            emit sig_penChanged(record);
-        });
+        connect(
+            builder, &ZuPenObject::sig_openStrokeInterrupted, this, [this, builder](int touchId, const QUuid &uuid) {
+                QJsonObject record;
+                const int stylus = builder->stylus();
+                if (stylus != 0 && stylus != 2)
+                    return;
+                builder->inputDeviceRelease(uuid, record, touchId);
+                emit sig_penChanged(record);
+            });
         m_remoteObjects.insert(sender, builder);
     }
     builder->setScene(scene());
@@ -273,7 +260,7 @@ void ZuPenCore::remoteData(const QString &uuid, int actionType, const QJsonObjec
         } else if (mouseType == 1) {
             builder->inputDeviceMove(point, stroke, -1);
         } else {
-            QJsonObject record{{QStringLiteral("messageid"), messageid}};
+            QJsonObject record { { QStringLiteral("messageid"), messageid } };
             builder->inputDeviceRelease(stroke, record, -1);
             emit sig_removeItem(builder->erasedUuids());
         }

@@ -7,7 +7,4 @@ ZuPenItemDelegate::ZuPenItemDelegate(QGraphicsItem *item, QObject *parent, QFlag
 
 ZuPenItemDelegate::~ZuPenItemDelegate() = default;
 
-void ZuPenItemDelegate::freeControls()
-{
-    ZuGraphicsItemDelegate::freeControls();
-}
+void ZuPenItemDelegate::freeControls() { ZuGraphicsItemDelegate::freeControls(); }

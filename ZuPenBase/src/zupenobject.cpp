@@ -17,7 +17,10 @@ namespace {
 constexpr double kPieceDistance = 10.0; // scene units summed before a new piece
 } // namespace
 
-ZuPenObject::ZuPenObject(QObject *parent) : QObject(parent) {}
+ZuPenObject::ZuPenObject(QObject *parent)
+    : QObject(parent)
+{
+}
 
 ZuPenObject::~ZuPenObject() = default;
 
@@ -175,15 +178,9 @@ void ZuPenObject::cancelOpenStrokes()
     hideEraseWidget();
 }
 
-bool ZuPenObject::hasOpenStroke(int touchId) const
-{
-    return strokes.contains(touchId);
-}
+bool ZuPenObject::hasOpenStroke(int touchId) const { return strokes.contains(touchId); }
 
-QList<int> ZuPenObject::openStrokeIds() const
-{
-    return strokes.keys();
-}
+QList<int> ZuPenObject::openStrokeIds() const { return strokes.keys(); }
 
 ZuGraphicsPolygonItem *ZuPenObject::createPolygonItem(const QList<StrokePoint> &points, bool startCap, bool endCap)
 {

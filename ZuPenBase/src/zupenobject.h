@@ -105,8 +105,8 @@ private:
     QSet<int> eraserIds;
     QPointer<ZuCoreGraphicsScene> m_scene;
     QPointer<QWidget> m_eraserCursor;
-    QColor m_penColor{QStringLiteral("#FFFFFF")};
-    QColor m_markerColor{QStringLiteral("#F8E71C")};
+    QColor m_penColor { QStringLiteral("#FFFFFF") };
+    QColor m_markerColor { QStringLiteral("#F8E71C") };
     int m_penWidth = 10;
     int m_markerWidth = 10;
     int m_eraserWidth = 30;

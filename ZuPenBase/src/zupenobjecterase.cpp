@@ -37,8 +37,8 @@ void ZuPenObject::eraseSegment(int eraserId, const QPointF &from, const QPointF 
     if (!m_scene)
         return;
     const QPolygonF area = capsulePolygon(QLineF(from, to), width1, width2);
-    const QList<QGraphicsItem *> hits =
-        m_scene->items(area, Qt::IntersectsItemBoundingRect, Qt::DescendingOrder, QTransform());
+    const QList<QGraphicsItem *> hits
+        = m_scene->items(area, Qt::IntersectsItemBoundingRect, Qt::DescendingOrder, QTransform());
     for (QGraphicsItem *hit : hits) {
         auto *piece = dynamic_cast<ZuGraphicsPolygonItem *>(hit);
         if (!piece || !piece->strokesGroup())
@@ -85,10 +85,7 @@ void ZuPenObject::hideEraseWidget()
         m_eraserCursor->setVisible(false);
 }
 
-QWidget *ZuPenObject::eraserCursor() const
-{
-    return m_eraserCursor;
-}
+QWidget *ZuPenObject::eraserCursor() const { return m_eraserCursor; }
 
 void ZuPenObject::updateEraserCursor(bool visible, const QPointF &scenePos, int width)
 {

@@ -52,8 +52,8 @@ QPolygonF strokeOutlinePolygon(const QList<StrokePoint> &points, bool startCap, 
     QVector<QPointF> left(n), right(n);
     for (int i = 0; i < n; ++i) {
         const QLineF direction = i == 0 ? QLineF(pos(0), pos(1))
-                                 : i == n - 1 ? QLineF(pos(n - 2), pos(n - 1))
-                                              : QLineF(pos(i - 1), pos(i + 1));
+            : i == n - 1                ? QLineF(pos(n - 2), pos(n - 1))
+                                        : QLineF(pos(i - 1), pos(i + 1));
         const QPointF d = direction.length() > 0 ? offset(direction, points.at(i).width * 0.5) : QPointF();
         left[i] = pos(i) + d;
         right[i] = pos(i) - d;

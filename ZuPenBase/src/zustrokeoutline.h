@@ -9,5 +9,5 @@
 ZUPENBASE_EXPORT QPolygonF strokeOutlinePolygon(const QList<StrokePoint> &points, bool startCap, bool endCap);
 // Segment with round ends of the two diameters; a == b gives a circle.
 ZUPENBASE_EXPORT QPolygonF capsulePolygon(const QLineF &line, const double &width1, const double &width2);
-ZUPENBASE_EXPORT QPolygonF capsulePolygon(const QPointF &a, const QPointF &b, const double &widthA,
-                                          const double &widthB);
+ZUPENBASE_EXPORT QPolygonF capsulePolygon(
+    const QPointF &a, const QPointF &b, const double &widthA, const double &widthB);

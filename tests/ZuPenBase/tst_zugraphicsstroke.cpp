@@ -29,9 +29,9 @@ void tst_ZuGraphicsStroke::smoothing_data()
     QTest::addColumn<QList<QPointF>>("samples");
     QTest::addColumn<QList<QPointF>>("returned"); // of the last sample
     QTest::addColumn<int>("smoothCount");
-    QTest::newRow("first sample alone") << QList<QPointF>{{3, 4}} << QList<QPointF>{{3, 4}} << 1;
+    QTest::newRow("first sample alone") << QList<QPointF> { { 3, 4 } } << QList<QPointF> { { 3, 4 } } << 1;
     QTest::newRow("second brings the midpoint")
-        << QList<QPointF>{{0, 0}, {10, 20}} << QList<QPointF>{{0, 0}, {5, 10}} << 2;
+        << QList<QPointF> { { 0, 0 }, { 10, 20 } } << QList<QPointF> { { 0, 0 }, { 5, 10 } } << 2;
 }
 
 void tst_ZuGraphicsStroke::smoothing()
@@ -54,9 +54,9 @@ void tst_ZuGraphicsStroke::smoothing()
 void tst_ZuGraphicsStroke::curveAfterTwoSamples()
 {
     ZuGraphicsStroke stroke;
-    stroke.addPoint({0, 0}, 4, true);
-    stroke.addPoint({10, 0}, 4, true);
-    const QList<StrokePoint> curve = stroke.addPoint({20, 10}, 4, true);
+    stroke.addPoint({ 0, 0 }, 4, true);
+    stroke.addPoint({ 10, 0 }, 4, true);
+    const QList<StrokePoint> curve = stroke.addPoint({ 20, 10 }, 4, true);
     QCOMPARE(curve.size(), 11);
     QCOMPARE(QPointF(curve.first().x, curve.first().y), QPointF(5, 0));
     QCOMPARE(QPointF(curve.last().x, curve.last().y), QPointF(15, 5));
@@ -77,10 +77,10 @@ void tst_ZuGraphicsStroke::curveAfterTwoSamples()
 void tst_ZuGraphicsStroke::unsmoothedSample()
 {
     ZuGraphicsStroke stroke;
-    stroke.addPoint({0, 0}, 2, true);
-    stroke.addPoint({10, 0}, 2, true);
-    stroke.addPoint({20, 10}, 2, true);
-    const QList<StrokePoint> pair = stroke.addPoint({30, 30}, 6, false);
+    stroke.addPoint({ 0, 0 }, 2, true);
+    stroke.addPoint({ 10, 0 }, 2, true);
+    stroke.addPoint({ 20, 10 }, 2, true);
+    const QList<StrokePoint> pair = stroke.addPoint({ 30, 30 }, 6, false);
     QCOMPARE(pair.size(), 2);
     QCOMPARE(QPointF(pair.at(0).x, pair.at(0).y), QPointF(20, 10));
     QCOMPARE(QPointF(pair.at(1).x, pair.at(1).y), QPointF(30, 30));
@@ -93,13 +93,12 @@ void tst_ZuGraphicsStroke::outlineBounds_data()
     QTest::addColumn<QRectF>("bounds");
     QTest::addColumn<QPointF>("inside");
     QTest::addColumn<QPointF>("outside");
-    QTest::newRow("stadium 10 x 4")
-        << strokeOutlinePolygon({{0, 0, 4}, {10, 0, 4}}, true, true) << QRectF(-2, -2, 14, 4) << QPointF(11.4, 0)
-        << QPointF(11.8, 1.8); // the round end: in the box, out of the radius-2 cap
-    QTest::newRow("circle of radius 3")
-        << capsulePolygon(QPointF(5, 5), QPointF(5, 5), 6, 6) << QRectF(2, 2, 6, 6) << QPointF(7.8, 5)
-        << QPointF(7.5, 7.5);
-    QTest::newRow("one point is a disc") << strokeOutlinePolygon({{1, 1, 2}}, false, false) << QRectF(0, 0, 2, 2)
+    QTest::newRow("stadium 10 x 4") << strokeOutlinePolygon({ { 0, 0, 4 }, { 10, 0, 4 } }, true, true)
+                                    << QRectF(-2, -2, 14, 4) << QPointF(11.4, 0)
+                                    << QPointF(11.8, 1.8); // the round end: in the box, out of the radius-2 cap
+    QTest::newRow("circle of radius 3") << capsulePolygon(QPointF(5, 5), QPointF(5, 5), 6, 6) << QRectF(2, 2, 6, 6)
+                                        << QPointF(7.8, 5) << QPointF(7.5, 7.5);
+    QTest::newRow("one point is a disc") << strokeOutlinePolygon({ { 1, 1, 2 } }, false, false) << QRectF(0, 0, 2, 2)
                                          << QPointF(1, 1) << QPointF(1.9, 1.9);
 }
 
@@ -111,8 +110,8 @@ void tst_ZuGraphicsStroke::outlineBounds()
     QFETCH(QPointF, outside);
     const QRectF got = outline.boundingRect();
     QVERIFY2(qAbs(got.left() - bounds.left()) < 0.05 && qAbs(got.right() - bounds.right()) < 0.05
-                 && qAbs(got.top() - bounds.top()) < 0.05 && qAbs(got.bottom() - bounds.bottom()) < 0.05,
-             qPrintable(QStringLiteral("%1 %2 %3 %4").arg(got.left()).arg(got.top()).arg(got.width()).arg(got.height())));
+            && qAbs(got.top() - bounds.top()) < 0.05 && qAbs(got.bottom() - bounds.bottom()) < 0.05,
+        qPrintable(QStringLiteral("%1 %2 %3 %4").arg(got.left()).arg(got.top()).arg(got.width()).arg(got.height())));
     QVERIFY(outline.containsPoint(inside, Qt::WindingFill));
     QVERIFY(!outline.containsPoint(outside, Qt::WindingFill));
 }
@@ -131,7 +130,7 @@ void tst_ZuGraphicsStroke::rimAlpha()
 {
     QFETCH(double, alpha);
     QFETCH(double, rim);
-    ZuGraphicsPolygonItem piece(QPolygonF({{0, 0}, {4, 0}, {4, 4}}));
+    ZuGraphicsPolygonItem piece(QPolygonF({ { 0, 0 }, { 4, 0 }, { 4, 4 } }));
     QColor color(Qt::red);
     color.setAlphaF(alpha);
     piece.setColor(color);
@@ -155,21 +154,21 @@ void tst_ZuGraphicsStroke::sharedStrokeLife()
     first->setStroke(stroke);
     second->setStroke(stroke);
     first->setStroke(stroke); // listed once, last
-    QCOMPARE(stroke->polygonItems(), (QList<ZuGraphicsPolygonItem *>{second, first}));
+    QCOMPARE(stroke->polygonItems(), (QList<ZuGraphicsPolygonItem *> { second, first }));
     second->setStroke(nullptr); // ignored
     QCOMPARE(second->stroke(), stroke);
     delete first;
-    QCOMPARE(stroke->polygonItems(), QList<ZuGraphicsPolygonItem *>{second});
+    QCOMPARE(stroke->polygonItems(), QList<ZuGraphicsPolygonItem *> { second });
     QCOMPARE(second->stroke(), stroke);
     delete second; // deletes the stroke; ASan/valgrind runs see a leak or double free here
 }
 
 void tst_ZuGraphicsStroke::copyHasNoStroke()
 {
-    ZuGraphicsPolygonItem piece(QPolygonF({{0, 0}, {4, 0}, {4, 4}}));
+    ZuGraphicsPolygonItem piece(QPolygonF({ { 0, 0 }, { 4, 0 }, { 4, 4 } }));
     auto *stroke = new ZuGraphicsStroke;
     piece.setStroke(stroke);
-    piece.setFullPolygon(QPolygonF({{1, 1}}));
+    piece.setFullPolygon(QPolygonF({ { 1, 1 } }));
     piece.setPos(3, 4); // the copy takes the scene transform
     QColor half(Qt::blue);
     half.setAlphaF(0.5);
@@ -181,7 +180,7 @@ void tst_ZuGraphicsStroke::copyHasNoStroke()
     QCOMPARE(copied->color(), half);
     QCOMPARE(copied->fullPolygon(), piece.fullPolygon());
     QCOMPARE(copied->transform(), QTransform::fromTranslate(3, 4));
-    QCOMPARE(stroke->polygonItems(), QList<ZuGraphicsPolygonItem *>{&piece});
+    QCOMPARE(stroke->polygonItems(), QList<ZuGraphicsPolygonItem *> { &piece });
 }
 
 QTEST_MAIN(tst_ZuGraphicsStroke)

@@ -1,8 +1,8 @@
 // The strokes group: colour rule, map and XML forms, the snapshot record and the deep copy.
+#include <zugraphicsitemdelegate.h>
 #include <zugraphicspolygonitem.h>
 #include <zugraphicsstroke.h>
 #include <zugraphicsstrokesgroup.h>
-#include <zugraphicsitemdelegate.h>
 #include <zuqtconvert.h>
 
 #include <QDomDocument>
@@ -30,9 +30,9 @@ void fillThree(ZuGraphicsStrokesGroup &group)
 {
     group.setUuid(kGroupUuid);
     auto *stroke = new ZuGraphicsStroke;
-    addPiece(group, QPolygonF({{0, 0}, {4, 0}, {4, 4}}), {1, 2}, stroke);
-    addPiece(group, QPolygonF({{2, 2}, {8, 2}, {8, 6}}), {3, 4}, stroke);
-    addPiece(group, QPolygonF({{5, 5}, {9, 5}, {9, 9}}), {5, 6}, stroke);
+    addPiece(group, QPolygonF({ { 0, 0 }, { 4, 0 }, { 4, 4 } }), { 1, 2 }, stroke);
+    addPiece(group, QPolygonF({ { 2, 2 }, { 8, 2 }, { 8, 6 } }), { 3, 4 }, stroke);
+    addPiece(group, QPolygonF({ { 5, 5 }, { 9, 5 }, { 9, 9 } }), { 5, 6 }, stroke);
     group.setColor(QColor(QStringLiteral("#FF3366")));
     group.setPenWidth(6);
     group.setPos(10.5, -2);
@@ -93,7 +93,7 @@ void tst_ZuGraphicsStrokesGroup::colourRule()
     QFETCH(QColor, stored);
     ZuGraphicsStrokesGroup group(Qt::white, stylus);
     auto *stroke = new ZuGraphicsStroke;
-    addPiece(group, QPolygonF({{0, 0}, {4, 0}, {4, 4}}), {}, stroke);
+    addPiece(group, QPolygonF({ { 0, 0 }, { 4, 0 }, { 4, 4 } }), {}, stroke);
     group.setColor(given);
     QCOMPARE(group.color(), stored);
     QCOMPARE(group.items().first()->color(), stored);
@@ -176,7 +176,7 @@ void tst_ZuGraphicsStrokesGroup::recordEqualsGolden()
     ZuGraphicsStrokesGroup group(Qt::white, 2);
     fillThree(group);
     group.setZValue(1234.5);
-    QJsonObject record{{QStringLiteral("messageid"), QStringLiteral("kept")}};
+    QJsonObject record { { QStringLiteral("messageid"), QStringLiteral("kept") } };
     group.setSnaphotData(record);
     QCOMPARE(record.value(QStringLiteral("pos")).toString(), QStringLiteral("1,2;3,4;5,6"));
     QCOMPARE(record.value(QStringLiteral("messageid")).toString(), QStringLiteral("kept"));
@@ -199,7 +199,7 @@ void tst_ZuGraphicsStrokesGroup::unlistedChildImportsFirst()
 {
     ZuGraphicsStrokesGroup source(Qt::white, 0);
     fillThree(source);
-    auto *stray = new ZuGraphicsPolygonItem(QPolygonF({{7, 7}, {8, 7}, {8, 8}}));
+    auto *stray = new ZuGraphicsPolygonItem(QPolygonF({ { 7, 7 }, { 8, 7 }, { 8, 8 } }));
     source.addToGroup(stray); // a child, not listed
     const QVariantList polygons = source.exportItem().value(QStringLiteral("polygons")).toList();
     QCOMPARE(polygons.last().toMap().value(QStringLiteral("index")).toInt(), -1);

@@ -25,13 +25,13 @@ struct Recorder
     explicit Recorder(ZuPenCore &tool)
     {
         QObject::connect(&tool, &ZuPenCore::sig_sendRemoteData, &tool,
-                         [this](const QUuid &stroke, int type, const QJsonObject &json, const QString &id) {
-                             sent.append({stroke, type, json, id});
-                         });
-        QObject::connect(&tool, &ZuPenCore::sig_penChanged, &tool,
-                         [this](QJsonObject &record) { records.append(record); });
-        QObject::connect(&tool, &ZuPenCore::sig_removeItem, &tool,
-                         [this](const QStringList &uuids) { removed.append(uuids); });
+            [this](const QUuid &stroke, int type, const QJsonObject &json, const QString &id) {
+                sent.append({ stroke, type, json, id });
+            });
+        QObject::connect(
+            &tool, &ZuPenCore::sig_penChanged, &tool, [this](QJsonObject &record) { records.append(record); });
+        QObject::connect(
+            &tool, &ZuPenCore::sig_removeItem, &tool, [this](const QStringList &uuids) { removed.append(uuids); });
     }
     QList<Sent> sent;
     QList<QJsonObject> records;
@@ -63,6 +63,7 @@ private slots:
     void paintPen_data();
     void paintPen();
     void withoutRemoteNothingReported();
+    void eraseScrollEndsTouchStrokes();
 };
 
 void tst_ZuPenCore::reportedObjects_data()
@@ -71,9 +72,9 @@ void tst_ZuPenCore::reportedObjects_data()
     QTest::addColumn<int>("step"); // 0 press, 1 move, 2 release
     QTest::addColumn<int>("actionType");
     QTest::addColumn<QJsonObject>("expected"); // without "uuid"
-    const QJsonObject pen{{"pen", true}, {"width", 10}, {"color", "#ffffff"}, {"id", -1}};
-    const QJsonObject marker{{"pen", false}, {"width", 10}, {"color", "#f8e71c"}, {"id", -1}};
-    const QJsonObject eraser{{"width", 30.0}, {"id", -1}};
+    const QJsonObject pen { { "pen", true }, { "width", 10 }, { "color", "#ffffff" }, { "id", -1 } };
+    const QJsonObject marker { { "pen", false }, { "width", 10 }, { "color", "#f8e71c" }, { "id", -1 } };
+    const QJsonObject eraser { { "width", 30.0 }, { "id", -1 } };
     auto with = [](QJsonObject o, int type, double x, double y) {
         o.insert("mousetype", type);
         o.insert("x", x);
@@ -105,8 +106,8 @@ void tst_ZuPenCore::reportedObjects()
     translucent.setAlphaF(0.3); // the alpha never travels
     tool.setMarkerColor(translucent);
     Recorder recorder(tool);
-    tool.inputDevicePress({10, 20}, 1.0);
-    tool.inputDeviceMove({30, 40}, 1.0);
+    tool.inputDevicePress({ 10, 20 }, 1.0);
+    tool.inputDeviceMove({ 30, 40 }, 1.0);
     QVERIFY(tool.inputDeviceRelease());
     QCOMPARE(recorder.sent.size(), 3);
     const Sent &sent = recorder.sent.at(step);
@@ -131,10 +132,10 @@ void tst_ZuPenCore::twoTouchStrokes()
     ZuPenCore tool;
     tool.currentSceneChanged(&page);
     Recorder recorder(tool);
-    tool.inputDevicePress(1, {0, 0}, 1.0);
-    tool.inputDevicePress(2, {0, 100}, 1.0);
-    tool.inputDeviceMove(1, {50, 0}, 1.0);
-    tool.inputDeviceMove(2, {50, 100}, 1.0);
+    tool.inputDevicePress(1, { 0, 0 }, 1.0);
+    tool.inputDevicePress(2, { 0, 100 }, 1.0);
+    tool.inputDeviceMove(1, { 50, 0 }, 1.0);
+    tool.inputDeviceMove(2, { 50, 100 }, 1.0);
     QCOMPARE(recorder.sent.size(), 4);
     const QUuid first = recorder.sent.at(0).stroke;
     const QUuid second = recorder.sent.at(1).stroke;
@@ -159,10 +160,10 @@ void tst_ZuPenCore::pointerPressFinishesOpenPointerStroke()
     ZuPenCore tool;
     tool.currentSceneChanged(&page);
     Recorder recorder(tool);
-    tool.inputDevicePress({0, 0}, 1.0);
-    tool.inputDeviceMove({40, 0}, 1.0);
+    tool.inputDevicePress({ 0, 0 }, 1.0);
+    tool.inputDeviceMove({ 40, 0 }, 1.0);
     const QUuid first = recorder.sent.first().stroke;
-    tool.inputDevicePress({0, 50}, 1.0); // no release came
+    tool.inputDevicePress({ 0, 50 }, 1.0); // no release came
     QCOMPARE(recorder.sent.at(2).json.value("mousetype").toInt(), 2);
     QCOMPARE(recorder.sent.at(2).stroke, first);
     QCOMPARE(recorder.records.size(), 1);
@@ -182,9 +183,9 @@ void tst_ZuPenCore::remoteReplayEqualsLocal()
     drawer.setPenColor(QColor(QStringLiteral("#3366ff")));
     drawer.setPenWidth(6);
     Recorder recorder(drawer);
-    drawer.inputDevicePress({10, 10}, 1.0);
+    drawer.inputDevicePress({ 10, 10 }, 1.0);
     for (int i = 1; i <= 30; ++i)
-        drawer.inputDeviceMove({10.0 + i * 7, 10.0 + (i % 5) * 6}, 1.0);
+        drawer.inputDeviceMove({ 10.0 + i * 7, 10.0 + (i % 5) * 6 }, 1.0);
     drawer.inputDeviceRelease();
 
     ZuGraphicsScene remote;
@@ -218,8 +219,8 @@ void tst_ZuPenCore::remoteHighlighterKeepsIds()
     receiver.currentSceneChanged(&page);
     auto action = [&](int id, int type, double x, const QString &uuid) {
         receiver.remoteData("member-2", 2,
-                            {{"x", x}, {"y", double(id * 50)}, {"mousetype", type}, {"id", id}, {"width", 12},
-                             {"color", "#00ff00"}, {"pen", false}, {"uuid", uuid}});
+            { { "x", x }, { "y", double(id * 50) }, { "mousetype", type }, { "id", id }, { "width", 12 },
+                { "color", "#00ff00" }, { "pen", false }, { "uuid", uuid } });
     };
     const QString a = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString b = QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -248,15 +249,17 @@ void tst_ZuPenCore::remoteEraserWidthFraction()
     QJsonObject record;
     const QUuid target = QUuid::createUuid();
     drawer.setPenWidth(2);
-    drawer.inputDevicePress({0, 10}, target, -1);
+    drawer.inputDevicePress({ 0, 10 }, target, -1);
     drawer.inputDeviceRelease(target, record, -1);
     QSignalSpy removed(&receiver, &ZuPenCore::sig_removeItem);
     const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     // 22.5: sent scaled to this view. Read as a whole number it was 0 and erased nothing.
-    receiver.remoteData("member-3", 3, {{"x", 0.0}, {"y", 0.0}, {"mousetype", 0}, {"width", 22.5}, {"uuid", uuid}});
-    receiver.remoteData("member-3", 3, {{"x", 0.0}, {"y", 0.0}, {"mousetype", 2}, {"width", 22.5}, {"uuid", uuid}});
+    receiver.remoteData(
+        "member-3", 3, { { "x", 0.0 }, { "y", 0.0 }, { "mousetype", 0 }, { "width", 22.5 }, { "uuid", uuid } });
+    receiver.remoteData(
+        "member-3", 3, { { "x", 0.0 }, { "y", 0.0 }, { "mousetype", 2 }, { "width", 22.5 }, { "uuid", uuid } });
     QCOMPARE(removed.size(), 1);
-    QCOMPARE(removed.first().at(0).toStringList(), QStringList{target.toString(QUuid::WithoutBraces)});
+    QCOMPARE(removed.first().at(0).toStringList(), QStringList { target.toString(QUuid::WithoutBraces) });
 }
 
 void tst_ZuPenCore::paintPen_data()
@@ -280,9 +283,9 @@ void tst_ZuPenCore::paintPen()
     tool.currentSceneChanged(&page);
     tool.setStylus(2);
     const QString dataid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const QJsonObject record{{"dataid", dataid}, {"pos", "100,100;200,100;300,100"}, {"zValue", zValue},
-                             {"color", "#FF3366FF"}, {"type", 0}, {"width", 4}, {"dx", 0.5}, {"dy", 10.0},
-                             {"firstY", 100}, {"boardWidth", 1920}};
+    const QJsonObject record { { "dataid", dataid }, { "pos", "100,100;200,100;300,100" }, { "zValue", zValue },
+        { "color", "#FF3366FF" }, { "type", 0 }, { "width", 4 }, { "dx", 0.5 }, { "dy", 10.0 }, { "firstY", 100 },
+        { "boardWidth", 1920 } };
     tool.paintPen(record);
     const QList<ZuGraphicsStrokesGroup *> groups = groupsOn(page);
     QCOMPARE(groups.size(), 1);
@@ -314,11 +317,39 @@ void tst_ZuPenCore::withoutRemoteNothingReported()
     tool.currentSceneChanged(&page);
     tool.setIsCanRemote(false);
     Recorder recorder(tool);
-    tool.inputDevicePress({0, 0}, 1.0);
+    tool.inputDevicePress({ 0, 0 }, 1.0);
     tool.inputDeviceRelease();
     QVERIFY(recorder.sent.isEmpty());
     QCOMPARE(groupsOn(page).size(), 1); // local drawing goes on
-    tool.remoteData("member", 2, {{"x", 5.0}, {"y", 5.0}, {"mousetype", 0}, {"pen", true}, {"width", 3}});
+    tool.remoteData("member", 2, { { "x", 5.0 }, { "y", 5.0 }, { "mousetype", 0 }, { "pen", true }, { "width", 3 } });
+    QCOMPARE(page.items().size(), 2);
+}
+
+// A touch scroll cuts the strokes short: nothing of them stays, and the room is told to delete them.
+void tst_ZuPenCore::eraseScrollEndsTouchStrokes()
+{
+    ZuGraphicsScene page;
+    ZuPenCore tool;
+    tool.currentSceneChanged(&page);
+    Recorder recorder(tool);
+    QSignalSpy erased(&tool, &ZuPenCore::sig_eraseItem);
+    tool.inputDevicePress(1, {0, 0}, 1.0);
+    tool.inputDevicePress(2, {0, 50}, 1.0);
+    tool.inputDeviceMove(1, {40, 0}, 1.0);
+    tool.eraseScrollItem();
+    QVERIFY(page.items().isEmpty());
+    QVERIFY(tool.inputDeviceRelease(1));
+    QCOMPARE(erased.size(), 1);
+    QCOMPARE(erased.at(0).at(0).toString(), recorder.sent.at(0).stroke.toString(QUuid::WithoutBraces));
+    tool.sendEraseScrollItem(); // ends finger 2 the same way
+    QCOMPARE(erased.size(), 2);
+    QCOMPARE(erased.at(1).at(0).toString(), recorder.sent.at(1).stroke.toString(QUuid::WithoutBraces));
+    QCOMPARE(recorder.sent.last().json.value("mousetype").toInt(), 2);
+    QVERIFY(page.items().isEmpty());
+    // The flag is off again: the next stroke is an ordinary one.
+    tool.inputDevicePress(3, {0, 0}, 1.0);
+    tool.inputDeviceRelease(3);
+    QCOMPARE(erased.size(), 2);
     QCOMPARE(page.items().size(), 2);
 }
 

@@ -82,7 +82,7 @@ void tst_ZuPenObject::pressReleaseLeavesOneDisc()
     pen.setScene(&page);
     QJsonObject record;
     const QUuid uuid = QUuid::createUuid();
-    QVERIFY(pen.inputDevicePress({100, 100}, uuid, -1));
+    QVERIFY(pen.inputDevicePress({ 100, 100 }, uuid, -1));
     QCOMPARE(tempPiecesOn(page), 1);
     QVERIFY(pen.inputDeviceRelease(uuid, record, -1));
     QCOMPARE(tempPiecesOn(page), 0);
@@ -110,10 +110,10 @@ void tst_ZuPenObject::newPieceOnceDistancePassesTen()
     ZuPenObject pen;
     pen.setScene(&page);
     const QUuid uuid = QUuid::createUuid();
-    pen.inputDevicePress({0, 0}, uuid, 5);
-    pen.inputDeviceMove({4, 0}, uuid, 5); // summed 4
+    pen.inputDevicePress({ 0, 0 }, uuid, 5);
+    pen.inputDeviceMove({ 4, 0 }, uuid, 5); // summed 4
     QCOMPARE(loosePiecesOn(page), 1);
-    pen.inputDeviceMove({8, 0}, uuid, 5); // 4 + 8, measured from the first point again
+    pen.inputDeviceMove({ 8, 0 }, uuid, 5); // 4 + 8, measured from the first point again
     QCOMPARE(loosePiecesOn(page), 2);
     QJsonObject record;
     pen.inputDeviceRelease(uuid, record, 5);
@@ -135,9 +135,9 @@ void tst_ZuPenObject::translucentStrokePaintsOnce()
     QList<QPointF> loop;
     for (int i = 0; i <= 40; ++i) {
         const double t = i / 40.0 * 2 * M_PI * 1.2;
-        loop.append({100 + 50 * std::sin(t), 100 - 50 * std::cos(t) + i});
+        loop.append({ 100 + 50 * std::sin(t), 100 - 50 * std::cos(t) + i });
     }
-    loop.prepend({100, 20});
+    loop.prepend({ 100, 20 });
     QVERIFY(drawLine(pen, loop));
     QImage image(200, 200, QImage::Format_ARGB32);
     image.fill(Qt::black);
@@ -161,9 +161,9 @@ void tst_ZuPenObject::translucentStrokePaintsOnce()
 void tst_ZuPenObject::rebuildKeepsSubUnitSteps()
 {
     QList<QPointF> jitter;
-    jitter.append({0, 0});
+    jitter.append({ 0, 0 });
     for (int i = 0; i < 13; ++i) // each 0.9 from the first point, where every distance is measured
-        jitter.append({0.9 * std::cos(i * 0.4), 0.9 * std::sin(i * 0.4)});
+        jitter.append({ 0.9 * std::cos(i * 0.4), 0.9 * std::sin(i * 0.4) });
     ZuGraphicsScene page;
     ZuPenObject pen;
     pen.setScene(&page);
@@ -182,10 +182,10 @@ void tst_ZuPenObject::releaseOfUnknownIdLogsKeys()
     ZuGraphicsScene page;
     ZuPenObject pen;
     pen.setScene(&page);
-    pen.inputDevicePress({0, 0}, QUuid::createUuid(), 3);
+    pen.inputDevicePress({ 0, 0 }, QUuid::createUuid(), 3);
     QJsonObject record;
-    QTest::ignoreMessage(QtDebugMsg,
-                         "ZuPenObject::inputDeviceRelease warning: no stroke, no temp polygon item. keys: (3) key: 7");
+    QTest::ignoreMessage(
+        QtDebugMsg, "ZuPenObject::inputDeviceRelease warning: no stroke, no temp polygon item. keys: (3) key: 7");
     QVERIFY(pen.inputDeviceRelease(QUuid::createUuid(), record, 7));
     QVERIFY(record.isEmpty());
     QVERIFY(pen.hasOpenStroke(3));
@@ -198,13 +198,13 @@ void tst_ZuPenObject::secondPressOnIdFinishesOldStroke()
     pen.setScene(&page);
     QList<QUuid> interrupted;
     connect(&pen, &ZuPenObject::sig_openStrokeInterrupted, this,
-            [&interrupted](int, const QUuid &uuid) { interrupted.append(uuid); });
+        [&interrupted](int, const QUuid &uuid) { interrupted.append(uuid); });
     const QUuid first = QUuid::createUuid();
-    pen.inputDevicePress({0, 0}, first, 4);
-    pen.inputDeviceMove({30, 0}, first, 4);
+    pen.inputDevicePress({ 0, 0 }, first, 4);
+    pen.inputDeviceMove({ 30, 0 }, first, 4);
     const QUuid second = QUuid::createUuid();
-    pen.inputDevicePress({50, 50}, second, 4);
-    QCOMPARE(interrupted, QList<QUuid>{first});
+    pen.inputDevicePress({ 50, 50 }, second, 4);
+    QCOMPARE(interrupted, QList<QUuid> { first });
     // Nobody finished it: the builder did, under its own uuid, with no loose pieces left.
     QCOMPARE(groupsOn(page).size(), 1);
     QCOMPARE(groupsOn(page).first()->uuid(), first);
@@ -217,26 +217,26 @@ void tst_ZuPenObject::eraseWholeGroup()
     ZuGraphicsScene page;
     ZuPenObject pen;
     pen.setScene(&page);
-    ZuGraphicsStrokesGroup *group = drawLine(pen, {{0, 0}, {11, 0}, {22, 0}});
+    ZuGraphicsStrokesGroup *group = drawLine(pen, { { 0, 0 }, { 11, 0 }, { 22, 0 } });
     QVERIFY(group);
     QCOMPARE(group->items().size(), 3);
     const QString uuid = group->uuid().toString(QUuid::WithoutBraces);
     QSignalSpy erased(&pen, &ZuPenObject::sig_eraseItem);
     pen.setStylus(1);
     const QUuid eraser = QUuid::createUuid();
-    QVERIFY(pen.inputDevicePress({11, -40}, eraser, -1)); // the 30-wide disc reaches y -25
+    QVERIFY(pen.inputDevicePress({ 11, -40 }, eraser, -1)); // the 30-wide disc reaches y -25
     QCOMPARE(group->QGraphicsItem::scene(), &page);
-    QVERIFY(pen.inputDeviceMove({11, 40}, eraser, -1)); // x -4 .. 26 covers all three pieces
+    QVERIFY(pen.inputDeviceMove({ 11, 40 }, eraser, -1)); // x -4 .. 26 covers all three pieces
     QCOMPARE(group->QGraphicsItem::scene(), nullptr);
     QVERIFY(groupsOn(page).isEmpty());
-    QCOMPARE(pen.erasedUuids(), (QStringList{uuid, uuid, uuid}));
+    QCOMPARE(pen.erasedUuids(), (QStringList { uuid, uuid, uuid }));
     QCOMPARE(erased.size(), 3);
     for (const QList<QVariant> &args : erased)
         QCOMPARE(args.at(0).toString(), uuid);
     QJsonObject record;
     QVERIFY(pen.inputDeviceRelease(eraser, record, -1));
     QCOMPARE(pen.erasedUuids().size(), 3); // kept until the next press
-    pen.inputDevicePress({500, 500}, eraser, -1);
+    pen.inputDevicePress({ 500, 500 }, eraser, -1);
     QVERIFY(pen.erasedUuids().isEmpty());
 }
 
@@ -249,11 +249,11 @@ void tst_ZuPenObject::eraserWidthInSceneUnits()
     ZuPenObject pen;
     pen.setScene(&page);
     pen.setPenWidth(2);
-    ZuGraphicsStrokesGroup *near = drawLine(pen, {{0, 8}});  // disc 7..9: inside radius 7.5
-    ZuGraphicsStrokesGroup *far = drawLine(pen, {{0, 10}}); // disc 9..11: only a 30-unit eraser reaches it
+    ZuGraphicsStrokesGroup *near = drawLine(pen, { { 0, 8 } }); // disc 7..9: inside radius 7.5
+    ZuGraphicsStrokesGroup *far = drawLine(pen, { { 0, 10 } }); // disc 9..11: only a 30-unit eraser reaches it
     pen.setStylus(1);
     pen.setEraserWidth(30);
-    pen.inputDevicePress({0, 0}, QUuid::createUuid(), -1);
+    pen.inputDevicePress({ 0, 0 }, QUuid::createUuid(), -1);
     QCOMPARE(near->QGraphicsItem::scene(), nullptr);
     QCOMPARE(far->QGraphicsItem::scene(), &page);
     QVERIFY(pen.eraserCursor());
@@ -266,15 +266,15 @@ void tst_ZuPenObject::openStrokesNeverErased()
     ZuPenObject drawer;
     drawer.setScene(&page);
     const QUuid open = QUuid::createUuid();
-    drawer.inputDevicePress({0, 0}, open, 1);
-    drawer.inputDeviceMove({15, 0}, open, 1);
-    drawer.inputDeviceMove({30, 0}, open, 1);
+    drawer.inputDevicePress({ 0, 0 }, open, 1);
+    drawer.inputDeviceMove({ 15, 0 }, open, 1);
+    drawer.inputDeviceMove({ 30, 0 }, open, 1);
     const int before = page.items().size();
     ZuPenObject eraser;
     eraser.setScene(&page);
     eraser.setStylus(1);
-    eraser.inputDevicePress({-10, 0}, QUuid::createUuid(), 2);
-    eraser.inputDeviceMove({40, 0}, QUuid::createUuid(), 2);
+    eraser.inputDevicePress({ -10, 0 }, QUuid::createUuid(), 2);
+    eraser.inputDeviceMove({ 40, 0 }, QUuid::createUuid(), 2);
     QCOMPARE(page.items().size(), before);
     QVERIFY(eraser.erasedUuids().isEmpty());
 }
@@ -284,19 +284,19 @@ void tst_ZuPenObject::secondFingerWaits()
     ZuGraphicsScene page;
     ZuPenObject pen;
     pen.setScene(&page);
-    ZuGraphicsStrokesGroup *target = drawLine(pen, {{100, 0}});
+    ZuGraphicsStrokesGroup *target = drawLine(pen, { { 100, 0 } });
     pen.setStylus(1);
     QSignalSpy erased(&pen, &ZuPenObject::sig_eraseItem);
-    pen.inputDevicePress({-200, -200}, QUuid(), 1);
-    pen.inputDevicePress({100, 0}, QUuid(), 2);
-    pen.inputDeviceMove({101, 0}, QUuid(), 2);
+    pen.inputDevicePress({ -200, -200 }, QUuid(), 1);
+    pen.inputDevicePress({ 100, 0 }, QUuid(), 2);
+    pen.inputDeviceMove({ 101, 0 }, QUuid(), 2);
     QCOMPARE(target->QGraphicsItem::scene(), &page);
     QJsonObject record;
     pen.inputDeviceRelease(QUuid(), record, 2); // ends nothing: finger 1 is the eraser
-    pen.inputDeviceMove({-190, -200}, QUuid(), 1);
+    pen.inputDeviceMove({ -190, -200 }, QUuid(), 1);
     QCOMPARE(target->QGraphicsItem::scene(), &page);
     pen.inputDeviceRelease(QUuid(), record, 1);
-    pen.inputDeviceMove({100, 1}, QUuid(), 2); // now the only eraser
+    pen.inputDeviceMove({ 100, 1 }, QUuid(), 2); // now the only eraser
     QCOMPARE(target->QGraphicsItem::scene(), nullptr);
     QCOMPARE(erased.size(), 1);
 }
@@ -309,20 +309,20 @@ void tst_ZuPenObject::areaEraseDiscardsOpenStrokes()
     view.resize(400, 400);
     ZuPenObject pen;
     pen.setScene(&page);
-    ZuGraphicsStrokesGroup *kept = drawLine(pen, {{300, 300}});
+    ZuGraphicsStrokesGroup *kept = drawLine(pen, { { 300, 300 } });
     const QUuid open = QUuid::createUuid();
-    pen.inputDevicePress({10, 10}, open, -1);
-    pen.inputDeviceMove({40, 10}, open, -1);
+    pen.inputDevicePress({ 10, 10 }, open, -1);
+    pen.inputDeviceMove({ 40, 10 }, open, -1);
     QVERIFY(loosePiecesOn(page) > 0);
     pen.setEraseArea(QRectF(180, 180, 20, 20));
     QCOMPARE(loosePiecesOn(page), 0);
     QCOMPARE(tempPiecesOn(page), 0);
-    QCOMPARE(groupsOn(page), QList<ZuGraphicsStrokesGroup *>{kept});
+    QCOMPARE(groupsOn(page), QList<ZuGraphicsStrokesGroup *> { kept });
     QJsonObject record;
     QVERIFY(!pen.inputDeviceRelease(open, record, -1));
-    QVERIFY(!pen.inputDevicePress({50, 50}, open, -1));
+    QVERIFY(!pen.inputDevicePress({ 50, 50 }, open, -1));
     pen.setEndErase();
-    QVERIFY(pen.inputDevicePress({50, 50}, QUuid::createUuid(), -1));
+    QVERIFY(pen.inputDevicePress({ 50, 50 }, QUuid::createUuid(), -1));
 }
 
 void tst_ZuPenObject::eraserCursorShared()
@@ -333,13 +333,13 @@ void tst_ZuPenObject::eraserCursorShared()
     ZuPenObject second;
     first.setScene(&page);
     second.setScene(&page);
-    first.updateEraserCursor(true, {0, 0}, 30);
-    second.updateEraserCursor(true, {0, 0}, 30);
+    first.updateEraserCursor(true, { 0, 0 }, 30);
+    second.updateEraserCursor(true, { 0, 0 }, 30);
     QVERIFY(first.eraserCursor());
     QCOMPARE(second.eraserCursor(), first.eraserCursor());
     QCOMPARE(first.eraserCursor()->objectName(), QStringLiteral("m_wdEraserCursor"));
     QCOMPARE(view.viewport()->property("EraserCursorWidget").value<QWidget *>(), first.eraserCursor());
-    first.updateEraserCursor(false, {0, 0}, 30);
+    first.updateEraserCursor(false, { 0, 0 }, 30);
     QVERIFY(!first.eraserCursor()->isVisibleTo(view.viewport()));
 }
 

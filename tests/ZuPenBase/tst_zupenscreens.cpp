@@ -32,7 +32,8 @@ void compareGolden(const QImage &image, const QString &name)
         image.save(path);
     const QImage golden(path);
     QVERIFY2(!golden.isNull(), qPrintable(path));
-    const double off = pixelsOff(image.convertToFormat(QImage::Format_RGB32), golden.convertToFormat(QImage::Format_RGB32));
+    const double off
+        = pixelsOff(image.convertToFormat(QImage::Format_RGB32), golden.convertToFormat(QImage::Format_RGB32));
     QVERIFY2(off <= 0.01, qPrintable(QStringLiteral("%1: %2 of pixels off").arg(name).arg(off)));
 }
 
@@ -82,23 +83,23 @@ private slots:
 
 void tst_ZuPenScreens::whitePenStroke()
 {
-    Board board(0.5, {960, 540});
+    Board board(0.5, { 960, 540 });
     QList<QPointF> wave;
     for (int i = 0; i <= 120; ++i)
-        wave.append({200 + i * 12.0, 540 + 200 * std::sin(i / 12.0)});
+        wave.append({ 200 + i * 12.0, 540 + 200 * std::sin(i / 12.0) });
     board.draw(wave);
     compareGolden(board.view.grab().toImage(), QStringLiteral("screen_penstroke.png"));
 }
 
 void tst_ZuPenScreens::selfCrossingHighlighter()
 {
-    Board board(0.5, {960, 540});
+    Board board(0.5, { 960, 540 });
     board.pen.setStylus(2);
     board.pen.setMarkerWidth(30);
     QList<QPointF> loop;
     for (int i = 0; i <= 160; ++i) {
         const double t = i / 160.0 * 2 * M_PI * 1.25;
-        loop.append({700 + i * 3.0 + 300 * std::sin(t), 540 - 300 * std::cos(t)});
+        loop.append({ 700 + i * 3.0 + 300 * std::sin(t), 540 - 300 * std::cos(t) });
     }
     board.draw(loop);
     compareGolden(board.view.grab().toImage(), QStringLiteral("screen_highlighter.png"));
@@ -106,7 +107,7 @@ void tst_ZuPenScreens::selfCrossingHighlighter()
 
 void tst_ZuPenScreens::eraserDisc()
 {
-    Board board(1.5, {960, 540});
+    Board board(1.5, { 960, 540 });
     board.view.centerOn(320, 180);
     const QPointF at = board.view.mapToScene(QPoint(480, 270));
     board.pen.updateEraserCursor(true, at, 30);
