@@ -116,6 +116,11 @@ void tst_ZuGraphicsStrokesGroup::mapImportRecolours()
     ZuGraphicsStrokesGroup source(Qt::white, 2);
     fillThree(source);
     QVariantMap map = source.exportItem();
+    QStringList keys = map.keys();
+    keys.sort();
+    QCOMPARE(keys,
+        (QStringList { "color", "layerType", "locked", "movable", "polygons", "pos", "selectable", "transform",
+            "zValue" })); // the seven common keys, then the group's two
     QVERIFY(!map.contains(QStringLiteral("width")) && !map.contains(QStringLiteral("type")));
     // A piece painted differently on the way still takes the group's colour on import.
     QVariantList polygons = map.value(QStringLiteral("polygons")).toList();
