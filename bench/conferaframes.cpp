@@ -1,6 +1,8 @@
 // Frames through Confera's own paths:
 // - 1080p pushes (Confera::pushPublishVideoData) at 30 fps while a puller takes the frame through the
-//   engine's pull entry at 30 fps, beside a plain memcpy of one 3,110,400-byte frame in the same run;
+//   engine's pull entry at 30 fps, beside two floors in the same run: the same hand-off through a plain
+//   mutex-and-condition slot to one puller thread (the same copy in, the same copy out), and a plain
+//   memcpy of one 3,110,400-byte frame;
 // - played 320 x 240 streams (1 to 50) at 15 fps delivered through the engine's remote-frame entry to a
 //   host that does nothing, beside the same number of direct calls of that host.
 // The paced loops time only the work (manual time); the clock waits between frames are not counted.
@@ -12,7 +14,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -102,6 +106,77 @@ void BM_PushThroughConfera(benchmark::State &state)
 }
 BENCHMARK(BM_PushThroughConfera)->UseManualTime()->Iterations(90)->Unit(benchmark::kMicrosecond);
 
+// The floor of the push hand-off: one slot under a mutex, a condition to wake the one puller, which
+// copies the frame out.
+class PlainFrameSlot
+{
+public:
+    PlainFrameSlot()
+        : m_frame(kFrameBytes)
+        , m_thread([this] { run(); })
+    {
+    }
+    ~PlainFrameSlot()
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            m_stop = true;
+        }
+        m_cv.notify_one();
+        m_thread.join();
+    }
+    void push(const unsigned char *data, int length)
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            std::memcpy(m_frame.data(), data, size_t(length));
+            m_length = length;
+            m_fresh = true;
+        }
+        m_cv.notify_one();
+    }
+    int64_t pulls() const { return m_pulls.load(); }
+
+private:
+    void run()
+    {
+        std::vector<unsigned char> dest(kFrameBytes);
+        std::unique_lock<std::mutex> guard(m_mutex);
+        for (;;) {
+            m_cv.wait(guard, [this] { return m_stop || m_fresh; });
+            if (m_stop)
+                return;
+            std::memcpy(dest.data(), m_frame.data(), size_t(m_length));
+            m_fresh = false;
+            m_pulls.fetch_add(1);
+        }
+    }
+    std::vector<unsigned char> m_frame;
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    int m_length = 0;
+    bool m_fresh = false;
+    bool m_stop = false;
+    std::atomic<int64_t> m_pulls { 0 };
+    std::thread m_thread;
+};
+
+void BM_PushThroughPlainSlot(benchmark::State &state)
+{
+    std::vector<unsigned char> frame = pattern(kFrameBytes);
+    PlainFrameSlot slot;
+    auto next = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        std::this_thread::sleep_until(next);
+        next += std::chrono::microseconds(1000000 / kPushFps);
+        const auto start = std::chrono::steady_clock::now();
+        slot.push(frame.data(), kFrameBytes);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["pulls"] = double(slot.pulls());
+}
+BENCHMARK(BM_PushThroughPlainSlot)->UseManualTime()->Iterations(90)->Unit(benchmark::kMicrosecond);
+
 void BM_Memcpy1080pFrame(benchmark::State &state)
 {
     const std::vector<unsigned char> frame = pattern(kFrameBytes);
@@ -171,7 +246,8 @@ int main(int argc, char **argv)
 {
     rtc::Confera::getInstance()->setCallback(&g_host);
     const int result = zubench::runWithRatios(argc, argv,
-        { { "BM_PushThroughConfera/iterations:90/manual_time", "BM_Memcpy1080pFrame" },
+        { { "BM_PushThroughConfera/iterations:90/manual_time", "BM_PushThroughPlainSlot/iterations:90/manual_time" },
+            { "BM_PushThroughConfera/iterations:90/manual_time", "BM_Memcpy1080pFrame" },
             { "BM_DeliverPlayedStreams/1/iterations:30/manual_time", "BM_DirectHostCalls/1/iterations:30/manual_time" },
             { "BM_DeliverPlayedStreams/10/iterations:30/manual_time",
                 "BM_DirectHostCalls/10/iterations:30/manual_time" },

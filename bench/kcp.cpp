@@ -1,13 +1,16 @@
 // Throughput and latency of 1 KiB messages through our KCP engine over loopback UDP (the signalling
-// client's settings; 0 % and 10 % of datagrams dropped on purpose in both directions), beside TCP on
-// loopback in the same run. One iteration moves a batch of messages with a bounded number in flight; the
-// latency of a message runs from its Send to its arrival at the other engine; KCP sends only at its
-// 10 ms flush interval, which sets its latency floor.
+// client's settings; 0 % and 10 % of datagrams dropped on purpose in both directions), beside the
+// reference KCP (kcp-go's bare engine, run by bench/kcpref in a child process on the same workload,
+// settings and seeded loss) and TCP on loopback, in the same run. One iteration moves a batch of
+// messages with a bounded number in flight; the latency of a message runs from its Send to its arrival
+// at the other engine.
 #include "benchratio.h"
 #include "kcpudpendpoint.h"
 
 #include <netinet/tcp.h>
+#include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -97,6 +100,88 @@ void BM_KcpUdp(benchmark::State &state)
     report(state, samples, "KCP, " + std::to_string(state.range(0)) + " % loss");
 }
 
+// The reference program as a child: commands on its standard input, one answer line each.
+class ReferenceProcess
+{
+public:
+    explicit ReferenceProcess(const std::vector<std::string> &args)
+    {
+        int toChild[2], fromChild[2];
+        if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::dup2(toChild[0], 0);
+            ::dup2(fromChild[1], 1);
+            ::close(toChild[1]);
+            ::close(fromChild[0]);
+            std::vector<char *> argv;
+            for (const std::string &arg : args)
+                argv.push_back(const_cast<char *>(arg.c_str()));
+            argv.push_back(nullptr);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        m_in = ::fdopen(toChild[1], "w");
+        m_out = ::fdopen(fromChild[0], "r");
+    }
+    ~ReferenceProcess()
+    {
+        if (m_in)
+            std::fclose(m_in); // end of input ends the child
+        if (m_out)
+            std::fclose(m_out);
+        if (m_pid > 0)
+            ::waitpid(m_pid, nullptr, 0);
+    }
+    // Sends one command and returns the answer line without its line feed; empty when the child is gone.
+    std::string ask(const char *command)
+    {
+        if (!m_in || !m_out)
+            return std::string();
+        std::fprintf(m_in, "%s\n", command);
+        std::fflush(m_in);
+        char line[256];
+        if (!std::fgets(line, sizeof line, m_out))
+            return std::string();
+        std::string answer(line);
+        while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r'))
+            answer.pop_back();
+        return answer;
+    }
+
+private:
+    pid_t m_pid = -1;
+    FILE *m_in = nullptr;
+    FILE *m_out = nullptr;
+};
+
+void BM_KcpGoUdp(benchmark::State &state)
+{
+#ifdef KCPREF_PROGRAM
+    const double loss = double(state.range(0)) / 100.0;
+    ReferenceProcess reference({ KCPREF_PROGRAM, "-loss", std::to_string(loss), "-batch", std::to_string(kBatch),
+        "-inflight", std::to_string(kInFlight), "-bytes", std::to_string(kMessageBytes), "-minrto", "5" });
+    for (auto _ : state) {
+        if (reference.ask("run") != "done") {
+            state.SkipWithError("the reference program did not answer");
+            return;
+        }
+    }
+    Latencies latencies;
+    std::sscanf(reference.ask("stats").c_str(), "%lf %lf", &latencies.p50Us, &latencies.p99Us);
+    state.counters["p50_us"] = latencies.p50Us;
+    state.counters["p99_us"] = latencies.p99Us;
+    state.counters["msgs_per_s"] = benchmark::Counter(double(state.iterations()) * kBatch, benchmark::Counter::kIsRate);
+    state.SetBytesProcessed(int64_t(state.iterations()) * kBatch * kMessageBytes);
+    g_latencies["kcp-go, " + std::to_string(state.range(0)) + " % loss"] = latencies;
+#else
+    state.SkipWithError("go or Debian's golang-github-xtaci-kcp-dev was missing at configure time");
+#endif
+}
+
 // A connected pair of TCP sockets on loopback, both non-blocking.
 struct TcpPair
 {
@@ -164,25 +249,36 @@ void BM_TcpLoopback(benchmark::State &state)
 }
 
 BENCHMARK(BM_KcpUdp)->Arg(0)->Arg(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KcpGoUdp)->Arg(0)->Arg(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TcpLoopback)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void printLatencyRatio(const char *candidate, const char *baseline)
+{
+    const auto ours = g_latencies.find(candidate);
+    const auto base = g_latencies.find(baseline);
+    if (ours == g_latencies.end() || base == g_latencies.end() || base->second.p50Us <= 0)
+        return;
+    std::printf("  %-16s p50 %8.1f us / %-16s %8.1f us = %.3f   p99 %8.1f us / %8.1f us = %.3f\n", candidate,
+        ours->second.p50Us, baseline, base->second.p50Us, ours->second.p50Us / base->second.p50Us,
+        ours->second.p99Us, base->second.p99Us, ours->second.p99Us / std::max(base->second.p99Us, 1e-9));
+}
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    ::signal(SIGPIPE, SIG_IGN); // a reference program that died shows as a failed run, not a dead bench
     const int result = zubench::runWithRatios(argc, argv,
-        { { "BM_KcpUdp/0/real_time", "BM_TcpLoopback/0/real_time" },
+        { { "BM_KcpUdp/0/real_time", "BM_KcpGoUdp/0/real_time" },
+            { "BM_KcpUdp/10/real_time", "BM_KcpGoUdp/10/real_time" },
+            { "BM_KcpUdp/0/real_time", "BM_TcpLoopback/0/real_time" },
             { "BM_KcpUdp/10/real_time", "BM_TcpLoopback/0/real_time" } });
-    const auto tcp = g_latencies.find("TCP");
-    if (tcp == g_latencies.end() || tcp->second.p50Us <= 0)
-        return result;
-    std::printf("\nlatency ratios (KCP / TCP on loopback, same run):\n");
-    for (const char *name : { "KCP, 0 % loss", "KCP, 10 % loss" }) {
-        const auto kcp = g_latencies.find(name);
-        if (kcp != g_latencies.end())
-            std::printf("  %-28s p50 %.1f us (x%.1f)  p99 %.1f us (x%.1f)\n", name, kcp->second.p50Us,
-                kcp->second.p50Us / tcp->second.p50Us, kcp->second.p99Us,
-                kcp->second.p99Us / std::max(tcp->second.p99Us, 1e-9));
-    }
+    std::printf("\nlatency ratios (same run; below 1 is faster):\n");
+    printLatencyRatio("KCP, 0 % loss", "kcp-go, 0 % loss");
+    printLatencyRatio("KCP, 10 % loss", "kcp-go, 10 % loss");
+    printLatencyRatio("KCP, 0 % loss", "TCP");
+    printLatencyRatio("KCP, 10 % loss", "TCP");
+    std::printf("\nTCP over a lossy link: not measured (dropping TCP segments on loopback needs netem, which needs "
+                "privileges)\n");
     return result;
 }

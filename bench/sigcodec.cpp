@@ -107,6 +107,8 @@ BENCHMARK(BM_MemberListRaw);
 
 int main(int argc, char **argv)
 {
-    return zubench::runWithRatios(
-        argc, argv, { { "BM_MessageCodec", "BM_MessageRaw" }, { "BM_MemberListCodec", "BM_MemberListRaw" } });
+    // All work is on the benchmark thread: its CPU time does not count the preemption of a loaded machine.
+    return zubench::runWithRatios(argc, argv,
+        { { "BM_MessageCodec", "BM_MessageRaw" }, { "BM_MemberListCodec", "BM_MemberListRaw" } },
+        zubench::RatioTime::Cpu);
 }

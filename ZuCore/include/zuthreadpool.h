@@ -59,13 +59,16 @@ public:
 private:
     void throwIfClosed() const;
     void enqueue(std::function<void()> task, int limit);
-    void schedual();
-    bool get_one_task(std::function<void()> &task);
+    struct Worker;
+    void schedual(Worker *self);
+    bool get_one_task(Worker *self, std::function<void()> &task);
 
-    std::vector<std::thread> m_workers;
+    std::vector<std::unique_ptr<Worker>> m_workers;
     std::deque<std::function<void()>> m_tasks;
     std::mutex m_lock;
-    std::condition_variable m_wakeUp;
+    // Waiting workers, the last to wait on top. A commit wakes exactly one of them, by its own condition
+    // variable: a shared one makes every signal a system call and wakes workers that find nothing to do.
+    std::vector<Worker *> m_idle;
     std::atomic<bool> m_commitClosed { false };
     std::atomic<bool> m_stop { false };
 };

@@ -1,17 +1,29 @@
 #include "zuthreadpool.h"
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
 namespace rtc {
+
+struct ZuThreadPool::Worker
+{
+    std::thread thread;
+    std::condition_variable wakeUp;
+    bool woken = false; // under m_lock: taken off m_idle by a commit
+};
 
 ZuThreadPool::ZuThreadPool(unsigned int threadCount)
 {
     if (threadCount == 0)
         threadCount = std::thread::hardware_concurrency();
     m_workers.reserve(threadCount);
+    m_idle.reserve(threadCount);
     for (unsigned int i = 0; i < threadCount; ++i)
-        m_workers.emplace_back([this] { schedual(); });
+        m_workers.push_back(std::make_unique<Worker>());
+    // Started once the list is complete: terminate_all_thread walks it.
+    for (auto &worker : m_workers)
+        worker->thread = std::thread([this, self = worker.get()] { schedual(self); });
 }
 
 ZuThreadPool::~ZuThreadPool()
@@ -33,19 +45,33 @@ void ZuThreadPool::commit(const std::function<void()> &task, int limit)
 
 void ZuThreadPool::enqueue(std::function<void()> task, int limit)
 {
+    Worker *wake = nullptr;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         // Compared as unsigned: every negative limit means no bound.
-        if (limit == -1 || static_cast<uint32_t>(m_tasks.size()) <= static_cast<uint32_t>(limit))
-            m_tasks.push_back(std::move(task));
+        if (limit != -1 && static_cast<uint32_t>(m_tasks.size()) > static_cast<uint32_t>(limit))
+            return;
+        m_tasks.push_back(std::move(task));
+        if (!m_idle.empty()) {
+            wake = m_idle.back();
+            m_idle.pop_back();
+            wake->woken = true;
+        }
     }
-    m_wakeUp.notify_all();
+    if (wake)
+        wake->wakeUp.notify_one();
 }
 
-bool ZuThreadPool::get_one_task(std::function<void()> &task)
+bool ZuThreadPool::get_one_task(Worker *self, std::function<void()> &task)
 {
     std::unique_lock<std::mutex> guard(m_lock);
-    m_wakeUp.wait(guard, [this] { return !m_tasks.empty() || m_stop; });
+    while (m_tasks.empty() && !m_stop) {
+        m_idle.push_back(self);
+        self->wakeUp.wait(guard, [this, self] { return self->woken || m_stop; });
+        if (!self->woken) // stopped while idle: still listed
+            m_idle.erase(std::find(m_idle.begin(), m_idle.end(), self));
+        self->woken = false;
+    }
     if (m_stop)
         return false;
     task = std::move(m_tasks.front());
@@ -53,11 +79,11 @@ bool ZuThreadPool::get_one_task(std::function<void()> &task)
     return true;
 }
 
-void ZuThreadPool::schedual()
+void ZuThreadPool::schedual(Worker *self)
 {
     while (!m_stop) {
         std::function<void()> task;
-        if (get_one_task(task))
+        if (get_one_task(self, task))
             task();
         else
             std::this_thread::sleep_for(std::chrono::microseconds(500));
@@ -69,7 +95,6 @@ void ZuThreadPool::clearTask()
     std::deque<std::function<void()>> dropped;
     std::lock_guard<std::mutex> guard(m_lock);
     m_tasks.swap(dropped);
-    m_wakeUp.notify_all();
 }
 
 void ZuThreadPool::close_commit()
@@ -100,10 +125,11 @@ void ZuThreadPool::terminate_all_thread()
         std::lock_guard<std::mutex> guard(m_lock);
         m_stop = true;
     }
-    m_wakeUp.notify_all();
-    for (std::thread &worker : m_workers) {
-        if (worker.joinable())
-            worker.join();
+    for (auto &worker : m_workers)
+        worker->wakeUp.notify_one();
+    for (auto &worker : m_workers) {
+        if (worker->thread.joinable())
+            worker->thread.join();
     }
 }
 

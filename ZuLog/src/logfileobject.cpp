@@ -23,13 +23,13 @@ LogFileObject::~LogFileObject()
     }
 }
 
-void LogFileObject::writeLog(const QString &line)
+void LogFileObject::writeLog(const QByteArray &line)
 {
     std::lock_guard<std::mutex> queue(m_mutex);
     m_lines.append(line);
 }
 
-void LogFileObject::writeLogNow(const QString &line)
+void LogFileObject::writeLogNow(const QByteArray &line)
 {
     writePending();
     std::lock_guard<std::mutex> file(m_fileMutex);
@@ -73,10 +73,9 @@ void LogFileObject::openFileLocked()
     m_stream.open(QFile::encodeName(m_path).toStdString(), std::ios::out | std::ios::trunc | std::ios::binary);
 }
 
-void LogFileObject::writeLineLocked(const QString &line)
+void LogFileObject::writeLineLocked(const QByteArray &line)
 {
-    const QByteArray bytes = line.toUtf8();
-    m_stream.write(bytes.constData(), bytes.size());
+    m_stream.write(line.constData(), line.size());
     m_stream << '\n' << std::endl;
 }
 
@@ -84,16 +83,19 @@ bool LogFileObject::writePending()
 {
     std::lock_guard<std::mutex> file(m_fileMutex);
     openFileLocked(); // a fatal message may come before the writer thread got to open the file
-    QVector<QString> batch;
+    // The written batch goes back as the next queue: its capacity spares the loggers a regrowth.
+    QVector<QByteArray> &batch = m_batch;
+    batch.clear();
     {
         std::lock_guard<std::mutex> queue(m_mutex);
         batch.swap(m_lines);
     }
     if (batch.isEmpty())
         return false;
-    for (const QString &line : qAsConst(batch))
+    for (const QByteArray &line : qAsConst(batch))
         writeLineLocked(line);
     m_stream.flush();
+    batch.clear(); // the lines' memory goes now, not at the next pass
     return true;
 }
 

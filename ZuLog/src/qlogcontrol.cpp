@@ -1,6 +1,7 @@
 #include "qlogcontrol.h"
 
 #include "logfileobject.h"
+#include "logtime.h"
 #include "loghttpupload.h"
 #include "qbreakpadhandler.h"
 #include "qlogcontrol_p.h"
@@ -12,6 +13,7 @@
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <cstring>
 
 namespace QLog {
 
@@ -20,26 +22,48 @@ namespace {
 std::atomic<QLogControlPrivate *> g_current { nullptr };
 std::atomic<bool> g_installed { false };
 
-QString tagFor(QtMsgType type)
+QLatin1String tagFor(QtMsgType type)
 {
     switch (type) {
     case QtDebugMsg:
-        return QStringLiteral("[Debug]");
+        return QLatin1String("[Debug]");
     case QtWarningMsg:
-        return QStringLiteral("[Warning]");
+        return QLatin1String("[Warning]");
     case QtCriticalMsg:
-        return QStringLiteral("[Critical]");
+        return QLatin1String("[Critical]");
     case QtFatalMsg:
-        return QStringLiteral("[Fatal]");
+        return QLatin1String("[Fatal]");
     default:
-        return QString();
+        return QLatin1String("");
     }
 }
 
-void echoToStandardError(const QString &line)
+// The length of the ASCII head of text: most messages are ASCII through and through.
+int asciiPrefix(const QString &text)
 {
-    const QByteArray bytes = line.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    const QChar *chars = text.constData();
+    int at = 0;
+    while (at < text.size() && chars[at].unicode() < 0x80)
+        ++at;
+    return at;
+}
+
+// The ASCII head is copied byte for byte, without a temporary; the rest goes through the codec.
+void appendUtf8(QByteArray &out, const QString &text, int ascii)
+{
+    const QChar *chars = text.constData();
+    const int start = out.size();
+    out.resize(start + ascii);
+    char *dest = out.data() + start;
+    for (int i = 0; i < ascii; ++i)
+        dest[i] = char(chars[i].unicode());
+    if (ascii < text.size())
+        out.append(QStringView(text).mid(ascii).toUtf8());
+}
+
+void echoToStandardError(const QByteArray &line)
+{
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
     std::fflush(stderr);
 }
 
@@ -52,7 +76,7 @@ void logMessageHandler(QtMsgType type, const QMessageLogContext &context, const 
     QLogControlPrivate *d = g_current.load();
     if (!g_installed || !d)
         return;
-    const QString line = formatLogLine(type, context, message);
+    const QByteArray line = formatLogLine(type, context, message);
     if (d->showLog)
         echoToStandardError(line);
     if (type == QtFatalMsg)
@@ -72,12 +96,33 @@ QString baseFolder()
 
 } // namespace
 
-QString formatLogLine(QtMsgType type, const QMessageLogContext &context, const QString &message)
+QByteArray formatLogLine(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    const QString time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss-zzz"));
-    return tagFor(type) + QLatin1Char('[') + time + QStringLiteral("][") + QString::fromUtf8(context.file)
-        + QStringLiteral("][") + QString::number(context.line) + QStringLiteral("][")
-        + QString::fromUtf8(context.function) + QLatin1Char(']') + message + QStringLiteral("\r\n");
+    // One buffer, sized once (queued lines wait in memory, so not more): beyond its ASCII head the
+    // message takes at most three bytes per UTF-16 unit.
+    const QLatin1String tag = tagFor(type);
+    const char *file = context.file ? context.file : "";
+    const char *function = context.function ? context.function : "";
+    const qsizetype fileBytes = qsizetype(std::strlen(file));
+    const qsizetype functionBytes = qsizetype(std::strlen(function));
+    QByteArray line;
+    const int ascii = asciiPrefix(message);
+    constexpr int kFixedBytes = 1 + 23 + 2 + 2 + 11 + 2 + 1 + 2; // brackets, time, line number, "\r\n"
+    line.reserve(int(tag.size() + kFixedBytes + fileBytes + functionBytes + ascii + 3 * (message.size() - ascii)));
+    line.append(tag.data(), tag.size());
+    line.append('[');
+    appendLogTime(line, logClockNowMs());
+    line.append("][", 2);
+    line.append(file, int(fileBytes));
+    line.append("][", 2);
+    char number[16];
+    line.append(number, std::snprintf(number, sizeof number, "%d", context.line));
+    line.append("][", 2);
+    line.append(function, int(functionBytes));
+    line.append(']');
+    appendUtf8(line, message, ascii);
+    line.append("\r\n", 2);
+    return line;
 }
 
 QLogControlPrivate::QLogControlPrivate(QLogControl *control)

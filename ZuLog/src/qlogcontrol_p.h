@@ -24,7 +24,7 @@ public:
     std::atomic<bool> showLog { true };
 };
 
-// The line for one message: tag, local time, [file][line], [function], text, "\r\n".
-QString formatLogLine(QtMsgType type, const QMessageLogContext &context, const QString &message);
+// The line for one message in UTF-8: tag, local time, [file][line], [function], text, "\r\n".
+QByteArray formatLogLine(QtMsgType type, const QMessageLogContext &context, const QString &message);
 
 } // namespace QLog

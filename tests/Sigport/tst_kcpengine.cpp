@@ -226,6 +226,9 @@ private slots:
     void recvRefusals();
     void fullReceiveWindowProbesAndRecovers();
     void sendWindowLimitsInFlight();
+    void ackThatSlidesTheWindowSendsAtOnce();
+    void fastAcksCountPerAck_data();
+    void fastAcksCountPerAck();
 };
 
 void tst_KcpEngine::bulkTransfer_data()
@@ -575,6 +578,70 @@ void tst_KcpEngine::sendWindowLimitsInFlight()
     QVERIFY(!recorder.timesOfSn(31).empty());
     QVERIFY(recorder.timesOfSn(32).empty());
     QCOMPARE(recorder.engine->WaitSnd(), 100);
+}
+
+// Queued segments leave inside Input once an ack moves the window, not at the next interval; a selective
+// ack that leaves the oldest segment open moves nothing.
+void tst_KcpEngine::ackThatSlidesTheWindowSendsAtOnce()
+{
+    RecordingEngine recorder(7);
+    CKcpEngine *engine = recorder.engine;
+    engine->NoDelay(1, 10, 0, 1);
+    engine->WndSize(2, 128);
+    for (const char *message : { "a", "b", "c" })
+        QCOMPARE(engine->Send(message, 1), 0);
+    engine->Update(0);
+    QCOMPARE(recorder.timesOfSn(1), std::vector<uint32_t> { 0 });
+    QVERIFY(recorder.timesOfSn(2).empty());
+
+    recorder.now = 3; // no Update: only Input may send
+    const Bytes selective = segmentBytes(7, CKcpEngine::CmdAck, 0, 128, 0, 1, 0, Bytes());
+    QCOMPARE(engine->Input(selective.data(), int(selective.size())), 0);
+    QVERIFY(recorder.timesOfSn(2).empty());
+    const Bytes cumulative = segmentBytes(7, CKcpEngine::CmdAck, 0, 128, 0, 0, 2, Bytes());
+    QCOMPARE(engine->Input(cumulative.data(), int(cumulative.size())), 0);
+    QCOMPARE(recorder.timesOfSn(2), std::vector<uint32_t> { 3 });
+    QCOMPARE(engine->WaitSnd(), 1);
+}
+
+void tst_KcpEngine::fastAcksCountPerAck_data()
+{
+    QTest::addColumn<std::vector<uint32_t>>("firstAcks"); // sn acked in the datagram at 1 ms (all sent at 0)
+    QTest::addColumn<std::vector<uint32_t>>("laterAcks"); // sn acked in the datagram at 2 ms
+    QTest::addColumn<std::vector<uint32_t>>("sendTimesOfSn0");
+    // Fast resend after 2: each ack that skips sn 0 counts, also two in one datagram.
+    QTest::newRow("two acks in one datagram") << std::vector<uint32_t> { 1, 2 } << std::vector<uint32_t> {}
+                                              << std::vector<uint32_t> { 0, 1 };
+    QTest::newRow("one ack is not enough") << std::vector<uint32_t> { 2 } << std::vector<uint32_t> {}
+                                           << std::vector<uint32_t> { 0 };
+    // After its resend at 1 ms, acks of segments sent at 0 ms say nothing new about sn 0.
+    QTest::newRow("acks of older transmissions do not count again")
+        << std::vector<uint32_t> { 1, 2 } << std::vector<uint32_t> { 3, 4 } << std::vector<uint32_t> { 0, 1 };
+}
+
+void tst_KcpEngine::fastAcksCountPerAck()
+{
+    QFETCH(std::vector<uint32_t>, firstAcks);
+    QFETCH(std::vector<uint32_t>, laterAcks);
+    QFETCH(std::vector<uint32_t>, sendTimesOfSn0);
+    RecordingEngine recorder(8);
+    CKcpEngine *engine = recorder.engine;
+    engine->NoDelay(1, 10, 2, 1);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(engine->Send("z", 1), 0);
+    engine->Update(0);
+    uint32_t at = 0;
+    for (const std::vector<uint32_t> &acks : { firstAcks, laterAcks }) {
+        recorder.now = ++at;
+        engine->Update(at); // not yet due: the clock only
+        Bytes datagram;
+        for (uint32_t sn : acks)
+            datagram += segmentBytes(8, CKcpEngine::CmdAck, 0, 128, 0, sn, 0, Bytes());
+        if (!datagram.empty())
+            QCOMPARE(engine->Input(datagram.data(), int(datagram.size())), 0);
+        engine->Flush();
+    }
+    QCOMPARE(recorder.timesOfSn(0), sendTimesOfSn0);
 }
 
 QTEST_GUILESS_MAIN(tst_KcpEngine)

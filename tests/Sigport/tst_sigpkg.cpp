@@ -37,6 +37,8 @@ class tst_SigPkg : public QObject
 private slots:
     void roundTripEveryMessage();
     void crossCheckWithPython();
+    void bodyBytesAreProtobufs_data();
+    void bodyBytesAreProtobufs();
     void decodeFailures_data();
     void decodeFailures();
     void unknownFieldIgnored();
@@ -112,6 +114,67 @@ void tst_SigPkg::crossCheckWithPython()
         std::shared_ptr<Obj> decoded;
         QCOMPARE(CSigPkg::Instance()->Decode(bufferOf(in.readAll()), decoded), 0);
         QCOMPARE(dump(*decoded), dump(*filled<Obj>(5)));
+    });
+}
+
+// Every other field left at its default (zero, empty, false), and lists with an empty and a missing
+// record: the defaults the encoder must leave out.
+struct Thinner
+{
+    int *at;
+    bool skip() const { return (*at)++ % 2 == 1; }
+    void operator()(const char *, int, SigFieldKind, std::string &v) const
+    {
+        if (skip())
+            v.clear();
+    }
+    template<class N>
+    std::enable_if_t<std::is_integral_v<N>> operator()(const char *, int, SigFieldKind, N &v) const
+    {
+        if (skip())
+            v = 0;
+    }
+    template<class L>
+    std::enable_if_t<!std::is_integral_v<L>> operator()(const char *, int, SigFieldKind, L &list) const
+    {
+        using Record = typename L::value_type::element_type;
+        list.push_back(nullptr);
+        list.push_back(std::make_shared<Record>());
+        int inner = 0;
+        for (auto &record : list) {
+            if (record)
+                VisitFields(*record, Thinner { &inner });
+        }
+    }
+};
+
+void tst_SigPkg::bodyBytesAreProtobufs_data()
+{
+    QTest::addColumn<bool>("thin");
+    QTest::newRow("every field set") << false;
+    QTest::newRow("every other field at its default, empty and missing records") << true;
+}
+
+// The encoder writes the body straight from the object: byte for byte what protobuf serialises for the
+// schema message that ToPb fills from the same object.
+void tst_SigPkg::bodyBytesAreProtobufs()
+{
+    QFETCH(bool, thin);
+    forEachMessage([&](auto *tag) {
+        using Obj = std::remove_pointer_t<decltype(tag)>;
+        const auto msg = filled<Obj>();
+        if (thin) {
+            int at = 0;
+            VisitFields(*msg, Thinner { &at });
+        }
+        typename SigTraits<Obj>::Pb pb;
+        ToPb(*msg, pb);
+        CNetPkgIdx idx;
+        SigBuf pkg;
+        QCOMPARE(buildPacket(idx, msg, pkg), 0);
+        const SigBuf body = bodyOf(pkg);
+        const QByteArray ours = body ? bytes(body) : QByteArray();
+        QVERIFY2(ours == QByteArray::fromStdString(pb.SerializeAsString()), schemaName<Obj>().c_str());
     });
 }
 

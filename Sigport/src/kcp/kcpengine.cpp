@@ -262,8 +262,6 @@ int CKcpEngine::Input(const char *data, int size)
         log(LogInput, "[RI] %d bytes", size);
     if (!data || size < kOverhead)
         return -1;
-    bool sawAck = false;
-    uint32_t maxAck = 0;
     while (size >= kOverhead) {
         const KcpSegmentHeader header = kcpDecodeHeader(data);
         if (header.conv != m_conv)
@@ -275,16 +273,14 @@ int CKcpEngine::Input(const char *data, int size)
         if (header.cmd < CmdPush || header.cmd > CmdWindowTell)
             return -3;
         inputSegment(header, data);
-        if (header.cmd == CmdAck && (!sawAck || timeDiff(header.sn, maxAck) > 0))
-            maxAck = header.sn;
-        sawAck = sawAck || header.cmd == CmdAck;
         data += header.len;
         size -= int(header.len);
     }
-    if (sawAck)
-        countFastAcks(maxAck);
-    if (timeDiff(m_sndUna, prevUna) > 0)
+    if (timeDiff(m_sndUna, prevUna) > 0) {
         growCongestionWindow();
+        // The window slid: what waits in the send queue leaves now, not at the next interval.
+        Flush();
+    }
     return 0;
 }
 
@@ -299,6 +295,7 @@ void CKcpEngine::inputSegment(const KcpSegmentHeader &header, const char *data)
             updateRtt(timeDiff(m_current, header.ts));
         dropAcked(header.sn);
         shrinkSendBuffer();
+        countFastAcks(header.sn, header.ts);
         if (canLog(LogInAck))
             log(LogInAck, "input ack: sn=%lu rtt=%ld rto=%ld", static_cast<unsigned long>(header.sn),
                 static_cast<long>(timeDiff(m_current, header.ts)), static_cast<long>(m_rxRto));
@@ -393,8 +390,9 @@ void CKcpEngine::dropAcked(uint32_t sn)
     }
 }
 
-// Every in-flight segment below the highest acknowledged one was skipped once more.
-void CKcpEngine::countFastAcks(uint32_t sn)
+// Each ack counts once for every in-flight segment it skipped that was sent no later than the acked one:
+// a segment resent since then is not counted again for acks of older transmissions.
+void CKcpEngine::countFastAcks(uint32_t sn, uint32_t ts)
 {
     if (timeDiff(sn, m_sndUna) < 0 || timeDiff(sn, m_sndNxt) >= 0)
         return;
@@ -402,7 +400,7 @@ void CKcpEngine::countFastAcks(uint32_t sn)
         KcpSegment *segment = KcpQueue::segmentOf(p);
         if (timeDiff(sn, segment->header.sn) < 0)
             break;
-        if (sn != segment->header.sn)
+        if (sn != segment->header.sn && timeDiff(segment->header.ts, ts) <= 0)
             ++segment->fastAck;
     }
 }

@@ -5,7 +5,8 @@
 //
 // The engine owns no socket, thread or clock: the owner feeds it received datagrams (Input), the current
 // time in ms (Update) and an output callback that sends one datagram. It takes no locks; the owner
-// serialises every call. The output callback runs inside Update and Flush only.
+// serialises every call. The output callback runs inside Update and Flush, and inside Input when
+// acknowledgements move the window (Input then flushes at the time of the last Update).
 //
 // Segment on the wire (one datagram carries one or more segments back to back), little-endian:
 //
@@ -83,7 +84,8 @@ public:
     // more than kMaxFragments segments (nothing is queued then) or memory runs out.
     int Send(const char *data, int len);
     // Takes one datagram: 0; -1 null, short or another conv; -2 a len beyond the bytes left; -3 an unknown
-    // cmd. Segments before a faulty one stay applied.
+    // cmd. Segments before a faulty one stay applied. When it acknowledges the oldest segments in flight,
+    // it flushes (queued segments that now fit the window leave at once).
     int Input(const char *data, int size);
     // Copies the next whole message and removes it; len < 0 peeks with capacity -len; a null buffer
     // discards. The byte count, -1 nothing queued, -2 next message incomplete, -3 larger than len.
@@ -126,7 +128,7 @@ private:
     void shrinkSendBuffer();
     void dropAckedBelow(uint32_t una);
     void dropAcked(uint32_t sn);
-    void countFastAcks(uint32_t sn);
+    void countFastAcks(uint32_t sn, uint32_t ts);
     void pushAck(uint32_t sn, uint32_t ts);
     void storeReceived(KcpSegment *segment);
     void moveReadyToReceiveQueue();

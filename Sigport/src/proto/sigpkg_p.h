@@ -29,12 +29,11 @@ constexpr bool sigClearsReqFlag(ECmdType cmd)
 // Room messages and their acknowledgments carry the time of each encoding.
 constexpr bool sigRenewsTime(ECmdType cmd) { return cmd == ECmdType::Message || cmd == ECmdType::Message_Ack; }
 
-// The schema message of one type for the calling thread, reused from packet to packet: cleared
-// strings and list elements keep their storage, which spares an allocation per field and per list
-// element. Every use starts from a cleared message (list elements and unknown fields included): the
-// encoder clears it, the decoder's ParseFromArray clears it first. So no packet sees another's
-// content. After a body above kKeepBytes it is replaced by a fresh one, so a thread keeps no large
-// buffers.
+// The schema message of one type for the calling thread, reused by the decoder from packet to
+// packet: cleared strings and list elements keep their storage, which spares an allocation per field
+// and per list element. ParseFromArray clears it first (list elements and unknown fields included),
+// so no packet sees another's content. After a body above kKeepBytes it is replaced by a fresh one,
+// so a thread keeps no large buffers.
 template<class Pb>
 class SigScratchPb
 {
@@ -73,12 +72,12 @@ int CSigPkg::BuildAny(CNetPkgIdx *idx, const std::shared_ptr<Obj> &msg, const Si
     const uint32_t extLen = ext && *ext ? (*ext)->nLen : 0;
     if (!idx || !msg || extLen > 0xFFFF)
         return -1;
-    SigScratchPb<typename SigTraits<Obj>::Pb> pb;
-    pb->Clear();
-    ToPb(*msg, *pb);
+    // Straight from the object into the packet: no schema message in between (the bytes are those
+    // protobuf writes for ToPb's message; tst_sigpkg holds the two against each other).
+    const size_t bodyBytes = SigWireSize(*msg);
     FillIdx(*idx, uint16_t(cmd), sigClearsReqFlag(cmd) ? 0 : idx->ReqFlag, sigRenewsTime(cmd));
-    const size_t bodyBytes = pb->ByteSizeLong(); // also caches the sizes for the write below
-    pb.setBodyBytes(bodyBytes);
+    if (bodyBytes > kMaxPkgLen)
+        return -1; // before the cast below could wrap
     const auto bodyLen = uint32_t(bodyBytes);
     uint8_t head[kHeadLen];
     if (BuildHead(head, *idx, bodyLen, uint16_t(extLen)) < 0)
@@ -89,7 +88,7 @@ int CSigPkg::BuildAny(CNetPkgIdx *idx, const std::shared_ptr<Obj> &msg, const Si
         pkg->Append((*ext)->pData, extLen);
     CZDataBuf view(0); // the free tail, exactly bodyLen bytes: the body is written in place
     pkg->Tail(&view);
-    pb->SerializeWithCachedSizesToArray(view.pData);
+    SigWireWrite(*msg, view.pData);
     view.nLen = view.nCap;
     pkg->AddLen(&view);
     return 0;

@@ -505,7 +505,10 @@ void SigGatewayService::onLogout(Request &r)
         return;
     m_seen.push_back({ r.idx.Cmd, r.conv, r.user ? r.user->userId : "", req->LoginId });
     auto rsp = r.echo<CSigLogoutRsp>(*req, r.user ? 0 : 3, r.user ? "" : "Not Login!");
-    if (r.user) {
+    // A scripted drop plays a gateway that never got to the logout: the session stays.
+    const auto script = m_scripts.find(r.idx.Cmd);
+    const bool dropped = script != m_scripts.end() && script->second.drop;
+    if (r.user && !dropped) {
         leaveAll(r.conv, r.user->userId, false, 0);
         m_sessions.erase(r.conv);
     }

@@ -1,0 +1,234 @@
+// Room messages through the whole stack: test host A (bin/peers/conferahost, one engine per process)
+// sends 1 KB paint messages to its room through the in-process gateway stand-in, and test host B
+// reports each as onGroupPaintMsg; beside it, two bare signalling clients in this process send the
+// same messages with CSigport::Message through the same stand-in. Each message carries its send time
+// (steady clock, shared by the processes) in its id, so every arrival gives a one-way latency. Arg 1
+// sends one message at a time (latency); arg 32 keeps 32 in flight (rate).
+#include "benchratio.h"
+#include "conferabench.h"
+
+#include <Poco/ThreadPool.h>
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+
+namespace {
+
+using namespace conferabench;
+
+constexpr int kMessages = 200; // per iteration
+constexpr int kContentBytes = 1024;
+constexpr int kPaintType = 5;
+const char *const kRoom = "bench-msg";
+
+int64_t nowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
+
+// The send time in a message id: "t<ns>".
+int64_t sentAt(const std::string &text)
+{
+    const size_t at = text.find("\"t");
+    return at == std::string::npos ? 0 : std::strtoll(text.c_str() + at + 2, nullptr, 10);
+}
+
+struct Latencies
+{
+    std::vector<double> samplesUs;
+    double p50Us = 0, p99Us = 0;
+};
+std::map<std::string, Latencies> g_latencies;
+
+void report(benchmark::State &state, const std::string &label, std::vector<double> &samples)
+{
+    std::sort(samples.begin(), samples.end());
+    Latencies &l = g_latencies[label];
+    if (!samples.empty()) {
+        l.p50Us = samples[samples.size() / 2];
+        l.p99Us = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
+    }
+    state.counters["p50_us"] = l.p50Us;
+    state.counters["p99_us"] = l.p99Us;
+    state.counters["msgs_per_s"]
+        = benchmark::Counter(double(state.iterations()) * kMessages, benchmark::Counter::kIsRate);
+}
+
+bool loginAndJoin(Host &host, const std::string &userId)
+{
+    host.send(R"({"cmd":"login","userId":")" + userId + "\"}");
+    if (!host.waitFor({ "\"onLoginCallBack\"", "\"ok\":true" }))
+        return false;
+    host.send(std::string(R"({"cmd":"joinRoom","roomId":")") + kRoom + "\"}");
+    return host.waitFor({ "\"onJoinRoomCallBack\"", "\"ok\":true" });
+}
+
+struct HostPair
+{
+    Host sender, receiver;
+    bool ready = false;
+    HostPair()
+    {
+        Peers &p = peers();
+        ready = p.ready && sender.start() && receiver.start() && connectHost(sender, p.httpPort)
+            && connectHost(receiver, p.httpPort) && loginAndJoin(receiver, "msg-b") && loginAndJoin(sender, "msg-a")
+            && receiver.waitFor({ "\"onUserIn\"", "msg-a" });
+    }
+};
+
+void BM_HostRoomMessage(benchmark::State &state)
+{
+    static HostPair pair;
+    if (!pair.ready) {
+        state.SkipWithError("the test hosts did not join the room");
+        return;
+    }
+    const int inFlight = int(state.range(0));
+    const std::string head = std::string(R"({"cmd":"sendMsg","kind":"paint","target":"group","to":")") + kRoom
+        + R"(","type":)" + std::to_string(kPaintType) + R"(,"data":")" + std::string(kContentBytes, 'p')
+        + R"(","msgId":"t)";
+    std::vector<double> samples;
+    for (auto _ : state) {
+        int sent = 0, received = 0;
+        while (received < kMessages) {
+            while (sent < kMessages && sent - received < inFlight) {
+                pair.sender.send(head + std::to_string(nowNs()) + "\"}");
+                ++sent;
+            }
+            std::string line;
+            if (!pair.receiver.waitFor({ "\"onGroupPaintMsg\"" }, &line)) {
+                state.SkipWithError("a paint message did not arrive");
+                return;
+            }
+            samples.push_back(double(nowNs() - sentAt(line.substr(line.find("\"msgId\"") + 8))) / 1000.0);
+            ++received;
+            pair.sender.drain(); // replies and acknowledgements, never read
+        }
+    }
+    report(state, "host/" + std::to_string(inFlight), samples);
+}
+
+struct BarePair
+{
+    BareClient sender, receiver;
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<int64_t> arrivals; // send times of the messages that arrived
+    bool ready = false;
+
+    BarePair()
+    {
+        Peers &p = peers();
+        receiver.onMessage = [this](const CSigMessage &msg) {
+            const int64_t sent = std::strtoll(msg.MsgId.c_str() + 1, nullptr, 10);
+            const int64_t now = nowNs();
+            std::lock_guard<std::mutex> lock(mutex);
+            arrivals.push_back(now - sent);
+            arrived.notify_all();
+        };
+        ready = p.ready && start(sender, "bare-a") && start(receiver, "bare-b");
+    }
+    ~BarePair()
+    {
+        for (BareClient *c : { &sender, &receiver }) {
+            if (c->client) {
+                c->client->SetCallback(nullptr);
+                c->client->Stop();
+                c->client->UnInit();
+            }
+        }
+    }
+    static bool start(BareClient &c, const char *userId)
+    {
+        c.userId = userId;
+        c.groupId = kRoom;
+        SigportCreateSP(c.client);
+        c.client->SetCallback(&c);
+        CSigportConf conf;
+        conf.MaxRelogin = 0;
+        CAddr addr;
+        addr.sIp = "127.0.0.1";
+        addr.nPort = peers().gateway.port();
+        if (c.client->Init(conf) != 0 || c.client->Start() < 0 || c.client->Connect(addr) < 0 || !c.wait(c.connected))
+            return false;
+        CSUInfo user;
+        user.UIdx.AppId = "app";
+        user.UIdx.OrganId = "org";
+        user.UIdx.UserId = c.userId;
+        CNetPkgIdx idx;
+        c.client->Login(idx, user, CNetSendRule(), true);
+        return c.wait(c.joined);
+    }
+};
+
+void BM_BareRoomMessage(benchmark::State &state)
+{
+    static BarePair pair;
+    if (!pair.ready) {
+        state.SkipWithError("the bare clients did not join the group");
+        return;
+    }
+    const int inFlight = int(state.range(0));
+    // The fields the engine fills in for a room paint message.
+    CSigMessage msg;
+    msg.AppId = "app";
+    msg.OrganId = "org";
+    msg.RecverId = kRoom;
+    msg.SenderId = "bare-a";
+    msg.Content.assign(kContentBytes, 'p');
+    msg.BTransmit = true;
+    msg.MsgType = 2;
+    msg.SrvType = 800 + kPaintType;
+    CNetSendRule rule;
+    rule.ReqFlag = 1;
+    std::vector<double> samples;
+    for (auto _ : state) {
+        {
+            std::lock_guard<std::mutex> lock(pair.mutex);
+            pair.arrivals.clear();
+        }
+        for (int sent = 0; sent < kMessages;) {
+            {
+                std::unique_lock<std::mutex> lock(pair.mutex);
+                if (!pair.arrived.wait_for(
+                        lock, kBound, [&] { return sent - int(pair.arrivals.size()) < inFlight; })) {
+                    state.SkipWithError("a message did not arrive");
+                    return;
+                }
+            }
+            msg.MsgId = "t" + std::to_string(nowNs());
+            CNetPkgIdx idx;
+            pair.sender.client->Message(idx, msg, rule, false);
+            ++sent;
+        }
+        std::unique_lock<std::mutex> lock(pair.mutex);
+        if (!pair.arrived.wait_for(lock, kBound, [&] { return int(pair.arrivals.size()) >= kMessages; })) {
+            state.SkipWithError("a message did not arrive");
+            return;
+        }
+        for (int64_t ns : pair.arrivals)
+            samples.push_back(double(ns) / 1000.0);
+    }
+    report(state, "bare/" + std::to_string(inFlight), samples);
+}
+
+} // namespace
+
+BENCHMARK(BM_BareRoomMessage)->Arg(1)->Arg(32)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_HostRoomMessage)->Arg(1)->Arg(32)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+int main(int argc, char **argv)
+{
+    Poco::ThreadPool::defaultPool().addCapacity(50);
+    const int result = zubench::runWithRatios(argc, argv,
+        { { "BM_HostRoomMessage/1/iterations:5/real_time", "BM_BareRoomMessage/1/iterations:5/real_time" },
+            { "BM_HostRoomMessage/32/iterations:5/real_time", "BM_BareRoomMessage/32/iterations:5/real_time" } });
+    std::printf("\none-way latency ratios (host / bare, same run; below 1 is faster):\n");
+    for (const char *inFlight : { "1", "32" }) {
+        const Latencies &host = g_latencies[std::string("host/") + inFlight];
+        const Latencies &bare = g_latencies[std::string("bare/") + inFlight];
+        if (bare.p50Us > 0 && host.p50Us > 0)
+            std::printf("  %2s in flight: p50 %8.1f us / %8.1f us = %.3f   p99 %8.1f us / %8.1f us = %.3f\n", inFlight,
+                host.p50Us, bare.p50Us, host.p50Us / bare.p50Us, host.p99Us, bare.p99Us,
+                host.p99Us / std::max(bare.p99Us, 1e-9));
+    }
+    return result;
+}
