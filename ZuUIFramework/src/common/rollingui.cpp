@@ -19,7 +19,7 @@ RollingUI::~RollingUI() = default;
 void RollingUI::setValueRange(QList<int> values)
 {
     m_values = values;
-    m_currentIndex = m_slots / 2; // (count + 1) / 2
+    m_currentIndex = (m_values.size() + 1) / 2;
 }
 
 void RollingUI::setCurrentValue(int index) { m_currentIndex = index; }

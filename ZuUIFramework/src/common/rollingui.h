@@ -21,7 +21,7 @@ public:
         QWidget *parent = nullptr);
     ~RollingUI() override;
 
-    // The current index becomes (count + 1) / 2; no repaint.
+    // The current index becomes (number of values + 1) / 2; no repaint.
     void setValueRange(QList<int> values);
     void setCurrentValue(int index); // an index into the values, not a value; no repaint
     // The value at the current index, 0 when there is none.
