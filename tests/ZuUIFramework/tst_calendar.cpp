@@ -249,8 +249,8 @@ void tst_Calendar::courseDots()
     LfRemoteCalendar calendar;
     calendar.setCurrentDateTime(2015, 2, 10, false);
     QSignalSpy clicked(&calendar, &LfRemoteCalendar::sigClicked);
-    calendar.loadCourseDate({ { 0, 2015, 2, 3, 2 }, { 0, 2015, 2, 17, 0 }, { 0, 2015, 3, 4, 1 },
-        { 0, 2015, 2, 20, 1 }, { 0, 2015, 2, 20, 0 }, { 0, 2015, 2, 21, 0 }, { 0, 2015, 2, 21, 3 } });
+    calendar.loadCourseDate({ { 0, 2015, 2, 3, 2 }, { 0, 2015, 2, 17, 0 }, { 0, 2015, 3, 4, 1 }, { 0, 2015, 2, 20, 1 },
+        { 0, 2015, 2, 20, 0 }, { 0, 2015, 2, 21, 0 }, { 0, 2015, 2, 21, 3 } });
     QCOMPARE(clicked.count(), 0);
     checkMarks(calendar, QDate(2015, 2, 10));
 
@@ -296,8 +296,8 @@ void tst_Calendar::courseTitle()
 {
     LfRemoteCalendar calendar;
     calendar.setCurrentDateTime(2016, 12, 5, false);
-    QCOMPARE(calendar.findChild<QLabel *>(QStringLiteral("lab_YearMonthHint"))->text(),
-        QStringLiteral("2016YearDec.Month"));
+    QCOMPARE(
+        calendar.findChild<QLabel *>(QStringLiteral("lab_YearMonthHint"))->text(), QStringLiteral("2016YearDec.Month"));
     calendar.setCurrentDateTime(2016, 9, 5, false);
     QCOMPARE(calendar.findChild<QLabel *>(QStringLiteral("lab_YearMonthHint"))->text(),
         QStringLiteral("2016YearSept.Month"));
@@ -360,8 +360,8 @@ void tst_Calendar::screenshots()
 {
     LfRemoteCalendar course;
     course.setCurrentDateTime(2015, 2, 10, false);
-    course.loadCourseDate({ { 0, 2015, 2, 3, 2 }, { 0, 2015, 2, 12, 1 }, { 0, 2015, 2, 17, 0 },
-        { 0, 2015, 2, 24, 4 }, { 0, 2015, 3, 4, 1 } });
+    course.loadCourseDate({ { 0, 2015, 2, 3, 2 }, { 0, 2015, 2, 12, 1 }, { 0, 2015, 2, 17, 0 }, { 0, 2015, 2, 24, 4 },
+        { 0, 2015, 3, 4, 1 } });
     course.show();
     QVERIFY(QTest::qWaitForWindowExposed(&course));
     const QImage courseImage = course.grab().toImage();

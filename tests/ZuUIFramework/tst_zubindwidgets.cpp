@@ -198,7 +198,8 @@ void tst_ZuBindWidgets::moveHelperDragDistance()
     dragTo(m_tile, press + drag);
     QCOMPARE(m_tile->pos(), landsAt);
     const bool didMove = landsAt != QPoint(100, 100);
-    QCOMPARE(helper->operateAction(), didMove ? ZuMovableResizeHelper::Action_Moving : ZuMovableResizeHelper::Action_Move);
+    QCOMPARE(
+        helper->operateAction(), didMove ? ZuMovableResizeHelper::Action_Moving : ZuMovableResizeHelper::Action_Move);
     QCOMPARE(moved.count(), didMove ? 1 : 0);
     QCOMPARE(first.count(), didMove ? 1 : 0);
     sendMouse(m_tile, QEvent::MouseButtonRelease, press);

@@ -146,13 +146,13 @@ void tst_ZuInputs::comboBoxAndProxy()
     QImage centred = left;
     {
         QPainter painter(&left);
-        proxy.drawItemText(&painter, left.rect(), Qt::AlignLeft, QPalette(), true, QStringLiteral("Mm"),
-            QPalette::WindowText);
+        proxy.drawItemText(
+            &painter, left.rect(), Qt::AlignLeft, QPalette(), true, QStringLiteral("Mm"), QPalette::WindowText);
     }
     {
         QPainter painter(&centred);
-        QProxyStyle().drawItemText(&painter, centred.rect(), Qt::AlignCenter, QPalette(), true, QStringLiteral("Mm"),
-            QPalette::WindowText);
+        QProxyStyle().drawItemText(
+            &painter, centred.rect(), Qt::AlignCenter, QPalette(), true, QStringLiteral("Mm"), QPalette::WindowText);
     }
     QCOMPARE(left, centred);
 }

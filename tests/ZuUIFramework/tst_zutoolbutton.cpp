@@ -121,8 +121,8 @@ void tst_ZuToolButton::sharedStyleRule()
     const QString corners = QStringLiteral("border-top-left-radius:4px;border-top-right-radius:4px;"
                                            "border-bottom-left-radius:0px;border-bottom-right-radius:0px}");
     QCOMPARE(tool.styleSheet().count(corners), 7);
-    QVERIFY(tool.styleSheet().startsWith(QStringLiteral(
-        "QPushButton{background:#ff2e3249;border: 0px;border-radius:0px;background-repeat: repeat;")));
+    QVERIFY(tool.styleSheet().startsWith(
+        QStringLiteral("QPushButton{background:#ff2e3249;border: 0px;border-radius:0px;background-repeat: repeat;")));
     QVERIFY(tool.styleSheet().contains(QStringLiteral("QPushButton:checked:!enabled{background:#ff112233;")));
     QVERIFY(tool.styleSheet().contains(QStringLiteral("QPushButton:!enabled{background:#ff2e3249;")));
 

@@ -80,15 +80,16 @@ void CalendarItemBase::mousePressEvent(QMouseEvent *event)
 
 QString calendarFormStyle(int backgroundRadius, int titlePixelSize, const QString &hoverColour, int weekPixelSize)
 {
-    return QStringLiteral("#CalendarBg{background:#19325C;border-radius:%1px;}\n"
-                          "#widgetTitle{/*border-bottom:1px solid #EBEBEB;*/}\n"
-                          "#lab_YearMonthHint{font-family:\"Microsoft YaHei\";font-size:%2px;color:#FFFFFF;}\n"
-                          "#btn_LastMonth,#btn_NextMonth,#btn_LastYear,#btn_NextYear{border:none;font-size:18px;"
-                          "color:#FFFFFF;font-weight:500;}\n"
-                          "#btn_LastMonth:hover,#btn_NextMonth:hover,#btn_LastYear:hover,#btn_NextYear:hover{"
-                          "color:%3;}\n"
-                          "#btn_LastYear,#btn_NextYear{font-size:14px;}\n"
-                          "#widgetWeek QLabel{font-family:\"微软雅黑\";font-size:%4px;color:#FFFFFF;font-weight:500;}\n")
+    return QStringLiteral(
+        "#CalendarBg{background:#19325C;border-radius:%1px;}\n"
+        "#widgetTitle{/*border-bottom:1px solid #EBEBEB;*/}\n"
+        "#lab_YearMonthHint{font-family:\"Microsoft YaHei\";font-size:%2px;color:#FFFFFF;}\n"
+        "#btn_LastMonth,#btn_NextMonth,#btn_LastYear,#btn_NextYear{border:none;font-size:18px;"
+        "color:#FFFFFF;font-weight:500;}\n"
+        "#btn_LastMonth:hover,#btn_NextMonth:hover,#btn_LastYear:hover,#btn_NextYear:hover{"
+        "color:%3;}\n"
+        "#btn_LastYear,#btn_NextYear{font-size:14px;}\n"
+        "#widgetWeek QLabel{font-family:\"微软雅黑\";font-size:%4px;color:#FFFFFF;font-weight:500;}\n")
         .arg(backgroundRadius)
         .arg(titlePixelSize)
         .arg(hoverColour)
@@ -97,13 +98,13 @@ QString calendarFormStyle(int backgroundRadius, int titlePixelSize, const QStrin
 
 QString calendarMonthTitle(const char *context, int year, int month)
 {
-    static const char *const kMonths[12] = { QT_TRANSLATE_NOOP("LfRemoteCalendar", "Jan."),
-        QT_TRANSLATE_NOOP("LfRemoteCalendar", "Feb."), QT_TRANSLATE_NOOP("LfRemoteCalendar", "Mar."),
-        QT_TRANSLATE_NOOP("LfRemoteCalendar", "Apr."), QT_TRANSLATE_NOOP("LfRemoteCalendar", "May."),
-        QT_TRANSLATE_NOOP("LfRemoteCalendar", "Jun."), QT_TRANSLATE_NOOP("LfRemoteCalendar", "Jul."),
-        QT_TRANSLATE_NOOP("LfRemoteCalendar", "Aug."), QT_TRANSLATE_NOOP("LfRemoteCalendar", "Sept."),
-        QT_TRANSLATE_NOOP("LfRemoteCalendar", "Oct."), QT_TRANSLATE_NOOP("LfRemoteCalendar", "Nov."),
-        QT_TRANSLATE_NOOP("LfRemoteCalendar", "Dec.") };
+    static const char *const kMonths[12]
+        = { QT_TRANSLATE_NOOP("LfRemoteCalendar", "Jan."), QT_TRANSLATE_NOOP("LfRemoteCalendar", "Feb."),
+              QT_TRANSLATE_NOOP("LfRemoteCalendar", "Mar."), QT_TRANSLATE_NOOP("LfRemoteCalendar", "Apr."),
+              QT_TRANSLATE_NOOP("LfRemoteCalendar", "May."), QT_TRANSLATE_NOOP("LfRemoteCalendar", "Jun."),
+              QT_TRANSLATE_NOOP("LfRemoteCalendar", "Jul."), QT_TRANSLATE_NOOP("LfRemoteCalendar", "Aug."),
+              QT_TRANSLATE_NOOP("LfRemoteCalendar", "Sept."), QT_TRANSLATE_NOOP("LfRemoteCalendar", "Oct."),
+              QT_TRANSLATE_NOOP("LfRemoteCalendar", "Nov."), QT_TRANSLATE_NOOP("LfRemoteCalendar", "Dec.") };
     const QString name
         = month >= 1 && month <= 12 ? QCoreApplication::translate(context, kMonths[month - 1]) : QString();
     return QCoreApplication::translate(context, "%1%2%3%4")

@@ -89,8 +89,8 @@ CLfCalendar::CLfCalendar(QWidget *parent)
         &CLfCalendar::onNextMonthClicked);
     connect(findChild<QPushButton *>(QStringLiteral("btn_LastYear")), &QPushButton::clicked, this,
         [this] { stepYear(-1); });
-    connect(findChild<QPushButton *>(QStringLiteral("btn_NextYear")), &QPushButton::clicked, this,
-        [this] { stepYear(1); });
+    connect(
+        findChild<QPushButton *>(QStringLiteral("btn_NextYear")), &QPushButton::clicked, this, [this] { stepYear(1); });
     setFixedSize(280, 300);
 }
 

@@ -81,20 +81,22 @@ LfPopupCalendar::LfPopupCalendar(QWidget *parent)
     m_title->setStyleSheet(QStringLiteral("QWidget#lab_YearMonthHint{color: #FFFFFF;font-size: 14px;letter-spacing: "
                                           "4px;                                    font-family: \"Microsoft "
                                           "Yahei\";font-weight: 600;}"));
-    findChild<QWidget *>(QStringLiteral("widgetTitle"))->setStyleSheet(QStringLiteral("QWidget#widgetTitle{border:0px;}"));
+    findChild<QWidget *>(QStringLiteral("widgetTitle"))
+        ->setStyleSheet(QStringLiteral("QWidget#widgetTitle{border:0px;}"));
     auto *week = findChild<QWidget *>(QStringLiteral("widgetWeek"));
     week->setStyleSheet(QStringLiteral("QWidget#widgetWeek{border-bottom:1 px solid rgba(235, 235, 235, 255);}"));
     for (int i = 0; i < 7; ++i) {
         auto *label = week->findChild<QLabel *>(QStringLiteral("lab_Day_%1").arg(i));
-        label->setStyleSheet(
-            QStringLiteral("QLabel{color: #FFFFFF;font-size: 14px;font-weight: 400;font-family: \"Microsoft Yahei\";}"));
+        label->setStyleSheet(QStringLiteral(
+            "QLabel{color: #FFFFFF;font-size: 14px;font-weight: 400;font-family: \"Microsoft Yahei\";}"));
         label->setFixedSize(47, 25);
         label->setAlignment(Qt::AlignCenter);
     }
     auto *today = findChild<QPushButton *>(QStringLiteral("btnToday"));
-    today->setStyleSheet(QStringLiteral(
-        "QPushButton{width: 80px;height: 25px;background:#19325C;border-radius: 4px;border: 1px solid #2C7DFB;font-size: "
-        "14px;color: #2C7DFB}QPushButton:pressed{border:none;color: #FFFFFF;background:#2C7DFB}"));
+    today->setStyleSheet(
+        QStringLiteral("QPushButton{width: 80px;height: 25px;background:#19325C;border-radius: 4px;border: 1px solid "
+                       "#2C7DFB;font-size: "
+                       "14px;color: #2C7DFB}QPushButton:pressed{border:none;color: #FFFFFF;background:#2C7DFB}"));
 
     auto *grid = findChild<QGridLayout *>(QStringLiteral("gridLayoutDays"));
     grid->setSpacing(8);
@@ -167,8 +169,8 @@ void LfPopupCalendar::buildForm()
     auto *weekRow = new QHBoxLayout(week);
     weekRow->setSpacing(0);
     weekRow->setContentsMargins(0, 0, 0, 0);
-    const QString names[7] = { QStringLiteral("日"), QStringLiteral("一"), QStringLiteral("二"),
-        QStringLiteral("三"), QStringLiteral("四"), QStringLiteral("五"), QStringLiteral("六") };
+    const QString names[7] = { QStringLiteral("日"), QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"),
+        QStringLiteral("四"), QStringLiteral("五"), QStringLiteral("六") };
     weekRow->addStretch();
     for (int i = 0; i < 7; ++i) {
         auto *label = new QLabel(names[i], week);

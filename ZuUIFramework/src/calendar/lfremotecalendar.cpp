@@ -94,9 +94,10 @@ QPushButton *monthButton(QWidget *parent, const char *name, const QString &image
     QPushButton *button = titleButton(parent, name, QString());
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton{image: url(:/Calendar/res/img/%1.svg);padding:4px 6px;}\n"
-                                         "QPushButton:pressed{image: url(:/Calendar/res/img/%1_P.svg);padding:4px 6px;}")
-                              .arg(image));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton{image: url(:/Calendar/res/img/%1.svg);padding:4px 6px;}\n"
+                       "QPushButton:pressed{image: url(:/Calendar/res/img/%1_P.svg);padding:4px 6px;}")
+            .arg(image));
     return button;
 }
 
@@ -113,7 +114,8 @@ LfRemoteCalendar::LfRemoteCalendar(QWidget *parent)
     m_title->setStyleSheet(QStringLiteral("QWidget#lab_YearMonthHint{color: #FFFFFF;font-size: 14px;letter-spacing: "
                                           "4px;                                    font-family: \"Microsoft "
                                           "Yahei\";font-weight: 600;}"));
-    findChild<QWidget *>(QStringLiteral("widgetTitle"))->setStyleSheet(QStringLiteral("QWidget#widgetTitle{border:0px;}"));
+    findChild<QWidget *>(QStringLiteral("widgetTitle"))
+        ->setStyleSheet(QStringLiteral("QWidget#widgetTitle{border:0px;}"));
     auto *week = findChild<QWidget *>(QStringLiteral("widgetWeek"));
     week->setStyleSheet(QStringLiteral("QWidget#widgetWeek{border-bottom:1 px solid rgba(235, 235, 235, 255);}"));
     for (int i = 0; i < 7; ++i)
@@ -182,8 +184,8 @@ void LfRemoteCalendar::buildForm()
     auto *weekRow = new QHBoxLayout(week);
     weekRow->setSpacing(4);
     weekRow->setContentsMargins(0, 0, 0, 0);
-    const QString names[7] = { QStringLiteral("日"), QStringLiteral("一"), QStringLiteral("二"),
-        QStringLiteral("三"), QStringLiteral("四"), QStringLiteral("五"), QStringLiteral("六") };
+    const QString names[7] = { QStringLiteral("日"), QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"),
+        QStringLiteral("四"), QStringLiteral("五"), QStringLiteral("六") };
     for (int i = 0; i < 7; ++i) {
         auto *label = new QLabel(names[i], week);
         label->setObjectName(QStringLiteral("lab_Day_%1").arg(i));

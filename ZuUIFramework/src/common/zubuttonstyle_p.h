@@ -3,8 +3,8 @@
 #include <QColor>
 #include <QString>
 
-inline QString zuButtonStyleSheet(const QColor &background, const QColor &checked, int topLeft, int topRight,
-    int bottomLeft, int bottomRight)
+inline QString zuButtonStyleSheet(
+    const QColor &background, const QColor &checked, int topLeft, int topRight, int bottomLeft, int bottomRight)
 {
     const QString corners = QStringLiteral("border-top-left-radius:%1px;border-top-right-radius:%2px;"
                                            "border-bottom-left-radius:%3px;border-bottom-right-radius:%4px")

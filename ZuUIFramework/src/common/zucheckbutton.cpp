@@ -9,8 +9,8 @@
 namespace {
 
 // The set-up both buttons share; only the label's colour differs.
-void buildLabelled(QWidget *owner, const QString &labelColour, ZuImageButton *&image, QLabel *&label,
-    QHBoxLayout *&layout)
+void buildLabelled(
+    QWidget *owner, const QString &labelColour, ZuImageButton *&image, QLabel *&label, QHBoxLayout *&layout)
 {
     image = new ZuImageButton(QString());
     label = new QLabel;
@@ -42,7 +42,10 @@ ZuCheckButton::~ZuCheckButton() = default;
 void ZuCheckButton::setImagePath(const QString &path) { m_image->setImagePath(path, QStringLiteral("svg")); }
 void ZuCheckButton::setButtonName(const QString &name) { m_label->setText(name); }
 void ZuCheckButton::setSpacing(int spacing) { m_layout->setSpacing(spacing); }
-void ZuCheckButton::setTextStyle(int pixelSize, const QColor &color) { m_label->setStyleSheet(textStyle(pixelSize, color)); }
+void ZuCheckButton::setTextStyle(int pixelSize, const QColor &color)
+{
+    m_label->setStyleSheet(textStyle(pixelSize, color));
+}
 ZuImageButton *ZuCheckButton::imageButton() { return m_image; }
 
 bool ZuCheckButton::eventFilter(QObject *watched, QEvent *event)
@@ -65,7 +68,10 @@ ZuRadioButton::~ZuRadioButton() = default;
 void ZuRadioButton::setImagePath(const QString &path) { m_image->setImagePath(path, QStringLiteral("svg")); }
 void ZuRadioButton::setButtonName(const QString &name) { m_label->setText(name); }
 void ZuRadioButton::setSpacing(int spacing) { m_layout->setSpacing(spacing); }
-void ZuRadioButton::setTextStyle(int pixelSize, const QColor &color) { m_label->setStyleSheet(textStyle(pixelSize, color)); }
+void ZuRadioButton::setTextStyle(int pixelSize, const QColor &color)
+{
+    m_label->setStyleSheet(textStyle(pixelSize, color));
+}
 ZuImageButton *ZuRadioButton::imageButton() { return m_image; }
 
 bool ZuRadioButton::eventFilter(QObject *watched, QEvent *event)

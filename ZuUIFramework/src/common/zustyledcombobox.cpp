@@ -17,8 +17,8 @@ ZuStyledComboBox::~ZuStyledComboBox() = default;
 void ZuStyledComboBox::showPopup() { QComboBox::showPopup(); }
 void ZuStyledComboBox::hidePopup() { QComboBox::hidePopup(); }
 
-AlignDelegate::AlignDelegate(Qt::Alignment alignment, int radius, int maxVisibleRows, const QColor &colour,
-    QObject *parent)
+AlignDelegate::AlignDelegate(
+    Qt::Alignment alignment, int radius, int maxVisibleRows, const QColor &colour, QObject *parent)
     : QStyledItemDelegate(parent)
     , m_alignment(alignment)
     , m_radius(radius)

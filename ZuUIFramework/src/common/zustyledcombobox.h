@@ -24,8 +24,8 @@ public:
 class ZUUIFRAMEWORK_EXPORT AlignDelegate : public QStyledItemDelegate
 {
 public:
-    AlignDelegate(Qt::Alignment alignment, int radius, int maxVisibleRows, const QColor &colour,
-        QObject *parent = nullptr);
+    AlignDelegate(
+        Qt::Alignment alignment, int radius, int maxVisibleRows, const QColor &colour, QObject *parent = nullptr);
     ~AlignDelegate() override;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;

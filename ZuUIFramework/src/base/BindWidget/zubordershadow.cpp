@@ -54,8 +54,8 @@ void ZuBorderShadow::drawShadow(QWidget *widget)
         // The relative roundness of addRoundRect is what callers set; it has no non-deprecated form.
         QT_WARNING_PUSH
         QT_WARNING_DISABLE_DEPRECATED
-        path.addRoundRect(QRect(inset, inset, widget->width() - 2 * inset, widget->height() - 2 * inset),
-            m_roundRadius);
+        path.addRoundRect(
+            QRect(inset, inset, widget->width() - 2 * inset, widget->height() - 2 * inset), m_roundRadius);
         QT_WARNING_POP
         QColor color = m_color;
         color.setAlpha(qMax(0, int(150 - 50 * qSqrt(i))));

@@ -23,8 +23,7 @@ void ZuMovableResizeHelper::bind(QWidget *widget)
     if (!widget)
         return;
     // Guarded: a helper destroyed since it was bound reads as null here.
-    const QPointer<QObject> earlier
-        = widget->property("CustomMovableResizeHelper").value<QPointer<QObject>>();
+    const QPointer<QObject> earlier = widget->property("CustomMovableResizeHelper").value<QPointer<QObject>>();
     auto *earlierHelper = qobject_cast<ZuMovableResizeHelper *>(earlier.data());
     if (earlierHelper && earlierHelper != this) {
         widget->removeEventFilter(earlierHelper);

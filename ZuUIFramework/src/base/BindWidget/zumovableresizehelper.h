@@ -69,4 +69,3 @@ private:
     bool m_resize = true;
     bool m_movable = true;
 };
-
