@@ -384,6 +384,16 @@ void tst_Calendar::screenshots()
     QCOMPARE(popupImage.pixelColor(popup.width() / 2, 14), QColor(QStringLiteral("#19325C")));
     QWidget *today = cellWidget(popup, indexOf(popup, QDate::currentDate()))->findChild<QLabel *>("labelTime");
     QCOMPARE(popupImage.pixelColor(today->mapTo(&popup, today->rect().center()) + QPoint(-9, 0)), QColor("#DE6F6F"));
+
+    CLfCalendar plain;
+    plain.setCurrentDateTime(2015, 2, 10, false);
+    plain.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plain));
+    const QImage plainImage = plain.grab().toImage();
+    QVERIFY(plainImage.save(artefactsDir() + QStringLiteral("/calendar_plain_2015-02.png")));
+    QWidget *plainSelected = cellWidget(plain, indexOf(plain, QDate(2015, 2, 10)));
+    QCOMPARE(plainImage.pixelColor(plainSelected->mapTo(&plain, plainSelected->rect().center()) + QPoint(-9, 0)),
+        QColor(QStringLiteral("#00B0AE")));
 }
 
 QTEST_MAIN(tst_Calendar)
