@@ -145,6 +145,7 @@ private slots:
     void shadowRings();
     void shadowRebind();
     void hoverBarGeometry();
+    void hoverBarHorizontalGeometry();
     void hoverBarMirrorsAndHides();
     void hoverBarContentDrag_data();
     void hoverBarContentDrag();
@@ -347,6 +348,27 @@ void tst_ZuBindWidgets::hoverBarGeometry()
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&area, &leave);
     QCOMPARE(bar->geometry(), QRect(294, 1, 6, 198));
+}
+
+void tst_ZuBindWidgets::hoverBarHorizontalGeometry()
+{
+    QAbstractScrollArea area;
+    auto *bar = new ZuHoverScrollBar(Qt::Horizontal, &area);
+    bar->bind(&area);
+    QCOMPARE(area.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(area.property("CustomHScrollBar").value<QPointer<QObject>>().data(), bar);
+    area.horizontalScrollBar()->setRange(0, 400);
+    area.resize(300, 200);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QCOMPARE(bar->geometry(), QRect(0, 194, 300, 6));
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(&area, &enter);
+    QCOMPARE(bar->geometry(), QRect(1, 187, 298, 13));
+    QVERIFY(bar->styleSheet().contains(QStringLiteral("height:13px")));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&area, &leave);
+    QCOMPARE(bar->geometry(), QRect(1, 194, 298, 6));
 }
 
 void tst_ZuBindWidgets::hoverBarMirrorsAndHides()
