@@ -1,0 +1,47 @@
+#include "zuloadingwithtextdialog.h"
+#include "zuloadingwidget.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+ZuLoadingWithTextDialog::ZuLoadingWithTextDialog(QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::Tool);
+    setAttribute(Qt::WA_AlwaysStackOnTop);
+    setAttribute(Qt::WA_TranslucentBackground);
+
+    auto *background = new QWidget(this);
+    background->setObjectName(QStringLiteral("widgetBg"));
+    background->setStyleSheet(QStringLiteral("#widgetBg{background-color:#99000000;}"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(background);
+
+    auto *content = new QWidget(background);
+    content->setObjectName(QStringLiteral("widgetContent"));
+    content->setFixedSize(156, 156);
+    auto *centre = new QHBoxLayout(background);
+    centre->setContentsMargins(0, 0, 0, 0);
+    centre->addWidget(content, 0, Qt::AlignCenter);
+    setStyleSheet(QStringLiteral("#widgetContent{background: rgba(0, 0, 0, 0.6);border-radius: 8px;}"));
+
+    m_spinner = new ZuLoadingWidget;
+    m_spinner->setFixedSize(100, 100);
+    m_spinner->setBackgroundOpacity(0);
+    m_spinner->start();
+    m_label = new QLabel;
+    m_label->setStyleSheet(QStringLiteral("font-size: 16px;color: #FFFFFF;"));
+
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 15, 0, 16);
+    column->setSpacing(3);
+    column->addWidget(m_spinner, 0, Qt::AlignHCenter);
+    column->addWidget(m_label, 0, Qt::AlignHCenter);
+}
+
+ZuLoadingWithTextDialog::~ZuLoadingWithTextDialog() = default;
+
+void ZuLoadingWithTextDialog::setLabelText(const QString &text) { m_label->setText(text); }
+QString ZuLoadingWithTextDialog::labelText() const { return m_label->text(); }

@@ -1,0 +1,34 @@
+#include "zuroominfowidget.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+ZuRoomInfoWidget::ZuRoomInfoWidget(QWidget *parent)
+    : ZuMovableResizeWidget(parent)
+{
+    setFixedSize(142, 30);
+    setStyleSheet(QStringLiteral(".ZuRoomInfoWidget{background: rgba(0, 0, 0, 0.6);border-radius: 4px;}"));
+    m_label = new QLabel(tr("CourseID:123456"), this);
+    m_label->setAlignment(Qt::AlignCenter);
+    m_label->setStyleSheet(QStringLiteral("font-size: 14px;color: #FFFFFF;"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_label);
+}
+
+ZuRoomInfoWidget::~ZuRoomInfoWidget() = default;
+
+void ZuRoomInfoWidget::setCourseNumber(const QString &number)
+{
+    m_label->setText(tr("CourseID:%1").arg(number));
+}
+
+QString ZuRoomInfoWidget::text() const
+{
+    return m_label->text();
+}
+
+ZuMovableResizeWidget::Operate_Action ZuRoomInfoWidget::operateActionAt(const QPoint &)
+{
+    return Action_Move;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Translucent label with the room's course number; dragged anywhere by its body, never resized.
+#include "zumovableresizewidget.h"
+
+class QLabel;
+
+class ZuRoomInfoWidget : public ZuMovableResizeWidget
+{
+    Q_OBJECT
+public:
+    explicit ZuRoomInfoWidget(QWidget *parent = nullptr);
+    ~ZuRoomInfoWidget() override;
+
+    void setCourseNumber(const QString &number);
+    QString text() const;
+
+    Operate_Action operateActionAt(const QPoint &pressPosition) override;
+
+private:
+    QLabel *m_label = nullptr;
+};
