@@ -120,6 +120,7 @@ private slots:
     void updateMark();
     void askDialogAndShade_data();
     void askDialogAndShade();
+    void hallClosedWhileAsking();
     void namedFontsResolveToWenQuanYi_data();
     void namedFontsResolveToWenQuanYi();
     void screenshot();
@@ -346,6 +347,21 @@ void tst_ZuHallMainControl::askDialogAndShade()
     QCOMPARE(shownText, QStringLiteral("Delete the recording?"));
     QCOMPARE(shadeWhileRunning, shade);
     QVERIFY(!shadeVisible());
+}
+
+void tst_ZuHallMainControl::hallClosedWhileAsking()
+{
+    hall()->joinHall(0);
+    QVERIFY(exposed());
+    // The dialog is a child of the hall: closing the hall deletes it while it runs.
+    whenModal([](QDialog *) {
+        hall()->quitHall();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    QCOMPARE(hall()->showAskDlg(QStringLiteral("Delete?"), QStringLiteral("Delete"), QString(), QStringLiteral("Keep"),
+                                QSize(), true),
+             0);
+    QVERIFY(!hall()->hallMainWidget());
 }
 
 void tst_ZuHallMainControl::namedFontsResolveToWenQuanYi_data()

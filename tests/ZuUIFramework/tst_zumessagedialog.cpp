@@ -5,6 +5,7 @@
 #include "zumessagedialog.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -49,6 +50,7 @@ private slots:
     void messageDialogMovesOnlyWhenAllowed();
     void askDlgButtons();
     void zuAskDlgLayout();
+    void screenshots();
 };
 
 void tst_ZuMessageDialog::informationAnswers_data()
@@ -159,5 +161,33 @@ void tst_ZuMessageDialog::zuAskDlgLayout()
     QCOMPARE(sized.exec(), 1);
 }
 
+void tst_ZuMessageDialog::screenshots()
+{
+    QDir().mkpath(QStringLiteral(ZU_TEST_ARTEFACTS));
+    ZuMessageDialog message;
+    message.setMsgText(QStringLiteral("确认退出课堂?"));
+    message.setIsCancel(true);
+    message.showCloseBtn(true);
+    message.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&message));
+    const QImage shot = message.grab().toImage();
+    QVERIFY(shot.save(QStringLiteral(ZU_TEST_ARTEFACTS "/message-dialog.png")));
+    QCOMPARE(shot.pixelColor(30, 140).name(), QStringLiteral("#18192c"));
+
+    AskDlg ask;
+    ask.initUI(QStringLiteral("Sign in as teacher02?"), QString(), QString());
+    ask.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ask));
+    QVERIFY(ask.grab().save(QStringLiteral(ZU_TEST_ARTEFACTS "/ask-dialog.png")));
+
+    ZuAskDlg white;
+    white.initUI(QStringLiteral("Delete the recording?"), QStringLiteral("Delete"), QStringLiteral("It cannot be undone."),
+                 QStringLiteral("Keep"), QSize());
+    white.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&white));
+    QVERIFY(white.grab().save(QStringLiteral(ZU_TEST_ARTEFACTS "/zuask-dialog.png")));
+}
+
 QTEST_MAIN(tst_ZuMessageDialog)
 #include "tst_zumessagedialog.moc"
+
