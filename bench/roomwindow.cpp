@@ -85,7 +85,7 @@ void PaletteTree_BuildShowFree(benchmark::State &state)
         auto *info = new QLabel(QStringLiteral("CourseID:20261214"), window);
         info->setFixedSize(142, 30);
         QWidget *bars[3] = { paletteBar(window, QColor("#2E3249")), paletteBar(window, QColor("#2E3249")),
-                             paletteBar(window, QColor("#2E3249")) };
+            paletteBar(window, QColor("#2E3249")) };
         auto *panel = new QWidget(window, Qt::Popup);
         panel->setAutoFillBackground(true);
         auto *panelRow = new QHBoxLayout(panel);

@@ -30,7 +30,8 @@ ZuPopupTools::ZuPopupTools(QWidget *parent)
     back->setObjectName(QStringLiteral("ZuViewBack"));
     back->setFixedWidth(384);
     back->setAttribute(Qt::WA_StyledBackground);
-    back->setStyleSheet(QStringLiteral("#ZuViewBack{background-color:#2E3249;border-radius:6px;border:1px solid #2E3249}"));
+    back->setStyleSheet(
+        QStringLiteral("#ZuViewBack{background-color:#2E3249;border-radius:6px;border:1px solid #2E3249}"));
     auto *backLayout = new QVBoxLayout(back);
     backLayout->setContentsMargins(22, 12, 20, 12);
     backLayout->setSpacing(12);
@@ -60,10 +61,7 @@ void ZuPopupTools::setButtonVisible(int id, bool visible)
         widget->setVisible(visible);
 }
 
-QWidget *ZuPopupTools::tool(int id) const
-{
-    return d->tools.value(id);
-}
+QWidget *ZuPopupTools::tool(int id) const { return d->tools.value(id); }
 
 ZuFlowLayout *ZuPopupTools::addFlow()
 {
@@ -105,12 +103,12 @@ void ZuPopupTools::loadPopupToolButton()
 {
     d->flows.clear(); // built once per room window: earlier flows stay in the column
     QList<int> remaining = d->tools.keys();
-    const struct {
+    const struct
+    {
         const char *title;
         const QVariantList &ids;
-    } groups[] = { { QT_TR_NOOP("Common"), d->commonIds },
-                   { QT_TR_NOOP("Subject"), d->subjectIds },
-                   { QT_TR_NOOP("Resource"), d->resourceIds } };
+    } groups[] = { { QT_TR_NOOP("Common"), d->commonIds }, { QT_TR_NOOP("Subject"), d->subjectIds },
+        { QT_TR_NOOP("Resource"), d->resourceIds } };
     for (const auto &group : groups) {
         auto *title = new QLabel(ZuPopupToolsPrivate::tr(group.title), this);
         title->setStyleSheet(QStringLiteral("font-size: 16px;color: #333333;"));
@@ -138,10 +136,10 @@ void ZuPopupTools::onStartDrag() { emit startDragS(); }
 void ZuPopupTools::mousePressEvent(QMouseEvent *event) { ZuPopupWidget::mousePressEvent(event); }
 void ZuPopupTools::mouseReleaseEvent(QMouseEvent *event) { QWidget::mouseReleaseEvent(event); }
 void ZuPopupTools::mouseMoveEvent(QMouseEvent *event) { QWidget::mouseMoveEvent(event); }
-void ZuPopupTools::dragEnterEvent(QDragEnterEvent *) {}
-void ZuPopupTools::dragMoveEvent(QDragMoveEvent *) {}
-void ZuPopupTools::dragLeaveEvent(QDragLeaveEvent *) {}
-void ZuPopupTools::dropEvent(QDropEvent *) {}
+void ZuPopupTools::dragEnterEvent(QDragEnterEvent *) { }
+void ZuPopupTools::dragMoveEvent(QDragMoveEvent *) { }
+void ZuPopupTools::dragLeaveEvent(QDragLeaveEvent *) { }
+void ZuPopupTools::dropEvent(QDropEvent *) { }
 void ZuPopupTools::showEvent(QShowEvent *event) { QWidget::showEvent(event); }
 
 void ZuPopupTools::hideEvent(QHideEvent *event)

@@ -18,17 +18,8 @@ ZuRoomInfoWidget::ZuRoomInfoWidget(QWidget *parent)
 
 ZuRoomInfoWidget::~ZuRoomInfoWidget() = default;
 
-void ZuRoomInfoWidget::setCourseNumber(const QString &number)
-{
-    m_label->setText(tr("CourseID:%1").arg(number));
-}
+void ZuRoomInfoWidget::setCourseNumber(const QString &number) { m_label->setText(tr("CourseID:%1").arg(number)); }
 
-QString ZuRoomInfoWidget::text() const
-{
-    return m_label->text();
-}
+QString ZuRoomInfoWidget::text() const { return m_label->text(); }
 
-ZuMovableResizeWidget::Operate_Action ZuRoomInfoWidget::operateActionAt(const QPoint &)
-{
-    return Action_Move;
-}
+ZuMovableResizeWidget::Operate_Action ZuRoomInfoWidget::operateActionAt(const QPoint &) { return Action_Move; }

@@ -15,7 +15,7 @@ public:
 
     ZuRoomMainControl *owner;
     QPointer<ZuRoomMainWidget> window;
-    QPointer<QWidget> content;      // guarded: it dies with the window it was put into
+    QPointer<QWidget> content; // guarded: it dies with the window it was put into
     QPointer<QWidget> desktopShare; // guarded: its owner may delete it
 };
 

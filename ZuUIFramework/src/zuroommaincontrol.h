@@ -15,7 +15,7 @@ class QWidget;
 class ZuRoomMainControlPrivate;
 
 enum ZuContentWidgetType : int {
-    Content_Main = 0,  // the window's own first page: content layout and page grid
+    Content_Main = 0, // the window's own first page: content layout and page grid
     Content_Video = 1, // the classroom video page, current while a second video stream shows
 };
 

@@ -79,7 +79,8 @@ ZuRoomMainWidget::ZuRoomMainWidget(QWidget *parent)
     m_notStarted = new QLabel(tr("The lecturer has not entered the course, please wait patiently"));
     m_notStarted->setObjectName(QStringLiteral("LabelNotStarted"));
     m_notStarted->setAlignment(Qt::AlignCenter);
-    m_notStarted->setStyleSheet(QStringLiteral("#LabelNotStarted{background: #456E80;font-size: 22px;color: #CCCCCC;}"));
+    m_notStarted->setStyleSheet(
+        QStringLiteral("#LabelNotStarted{background: #456E80;font-size: 22px;color: #CCCCCC;}"));
     m_notStarted->hide();
     m_backgroundGrid->addWidget(m_notStarted, 0, 0);
 
@@ -174,10 +175,7 @@ QTimer *ZuRoomMainWidget::autoHideTimer() { return &m_autoHideTimer; }
 
 namespace {
 
-bool isPanelId(int id)
-{
-    return id >= 101 && id <= 199;
-}
+bool isPanelId(int id) { return id >= 101 && id <= 199; }
 
 } // namespace
 
@@ -189,10 +187,7 @@ void ZuRoomMainWidget::addToolBtn(int id, QWidget *widget, bool inGroup)
         toolBarFor(id)->addTool(id, widget, inGroup);
 }
 
-void ZuRoomMainWidget::removeToolBtn(int id, QWidget *widget)
-{
-    toolBarFor(id)->removeTool(id, widget);
-}
+void ZuRoomMainWidget::removeToolBtn(int id, QWidget *widget) { toolBarFor(id)->removeTool(id, widget); }
 
 void ZuRoomMainWidget::setToolButtonEnabled(int id, bool enabled)
 {
@@ -211,10 +206,7 @@ void ZuRoomMainWidget::setToolButtonVisible(int id, bool visible)
         widget->setVisible(visible);
 }
 
-void ZuRoomMainWidget::addMenuAction(int index, QAction *action)
-{
-    m_secondToolBar->addMenuAction(index, action);
-}
+void ZuRoomMainWidget::addMenuAction(int index, QAction *action) { m_secondToolBar->addMenuAction(index, action); }
 
 void ZuRoomMainWidget::arrangeAndBuildTools()
 {

@@ -100,7 +100,7 @@ private:
     QGridLayout *m_pageGrid = nullptr;
     QGridLayout *m_videoGrid = nullptr;
     QGridLayout *m_drawGrid = nullptr;
-    QColor m_backgroundColor{ QStringLiteral("#1F1F1F") };
+    QColor m_backgroundColor { QStringLiteral("#1F1F1F") };
     QWidget *m_videoArea = nullptr;
     QGridLayout *m_videoAreaGrid = nullptr;
     QStackedWidget *m_contentStack = nullptr;

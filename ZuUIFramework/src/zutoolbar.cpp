@@ -114,8 +114,7 @@ void ZuToolBar::createPopupTools()
         ZuUIHelper::setToolBarExistPopWidget(false);
         qDebug() << "toolBarExistPopWidget" << false;
     });
-    connect(m_popupTools, &ZuPopupWidget::hidePopupWidget, this,
-            [] { ZuUIHelper::setToolBarExistPopWidget(false); });
+    connect(m_popupTools, &ZuPopupWidget::hidePopupWidget, this, [] { ZuUIHelper::setToolBarExistPopWidget(false); });
 }
 
 void ZuToolBar::togglePopupTools()
@@ -172,9 +171,10 @@ void ZuToolBar::createMenu()
 void ZuToolBar::rebuildMenu()
 {
     m_menuEntries.removeAll(nullptr);
-    std::stable_sort(m_menuEntries.begin(), m_menuEntries.end(), [](const QPointer<QObject> &a, const QPointer<QObject> &b) {
-        return a->property("index").toInt() < b->property("index").toInt();
-    });
+    std::stable_sort(
+        m_menuEntries.begin(), m_menuEntries.end(), [](const QPointer<QObject> &a, const QPointer<QObject> &b) {
+            return a->property("index").toInt() < b->property("index").toInt();
+        });
     for (const QPointer<QObject> &entry : m_menuEntries) {
         if (auto *submenu = qobject_cast<QMenu *>(entry.data()))
             m_menu->removeAction(submenu->menuAction());
@@ -213,8 +213,8 @@ void ZuToolBar::toggleMenu()
     ZuUIHelper::setToolBarExistPopWidget(false);
     if (button->isDown()) { // never leave the button pressed
         const QPoint local = button->mapFromGlobal(QCursor::pos());
-        QMouseEvent release(QEvent::MouseButtonRelease, local, button->mapToGlobal(local), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, button->mapToGlobal(local), Qt::LeftButton, Qt::NoButton,
+            Qt::NoModifier);
         QApplication::sendEvent(button, &release);
     }
 }

@@ -71,15 +71,9 @@ void settle()
     loop.exec();
 }
 
-QJsonArray rectJson(const QRect &rect)
-{
-    return QJsonArray{ rect.x(), rect.y(), rect.width(), rect.height() };
-}
+QJsonArray rectJson(const QRect &rect) { return QJsonArray { rect.x(), rect.y(), rect.width(), rect.height() }; }
 
-QRect globalRect(const QWidget *widget)
-{
-    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-}
+QRect globalRect(const QWidget *widget) { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); }
 
 QWidget *barOf(QWidget *tool)
 {
@@ -102,13 +96,13 @@ int main(int argc, char **argv)
     ZuRoomMainControl *room = ZuRoomMainControl::getInstance();
     room->initRoom(QStringLiteral("20261214"));
 
-    const struct {
+    const struct
+    {
         int id;
         const char *text;
-    } tools[] = { { 0, "Pen" },        { 1, "Eraser" },    { 2, "Select" },    { 4, "Share" },   { 5, "Chat" },
-                  { 6, "Members" },    { 101, "Screenshot" }, { 102, "Documents" }, { 103, "Random" },
-                  { 104, "Board" },    { 107, "Recorder" }, { 201, "Desktop" },  { 202, "Device" }, { 301, "Grid" },
-                  { 302, "Speaker" },  { 303, "Gallery" } };
+    } tools[] = { { 0, "Pen" }, { 1, "Eraser" }, { 2, "Select" }, { 4, "Share" }, { 5, "Chat" }, { 6, "Members" },
+        { 101, "Screenshot" }, { 102, "Documents" }, { 103, "Random" }, { 104, "Board" }, { 107, "Recorder" },
+        { 201, "Desktop" }, { 202, "Device" }, { 301, "Grid" }, { 302, "Speaker" }, { 303, "Gallery" } };
     QMap<int, ZuToolAction *> made;
     int shape = 0;
     for (const auto &tool : tools) {
@@ -160,9 +154,8 @@ int main(int argc, char **argv)
 
     QJsonObject out;
     for (const char *name : { "screenWidth", "screenHeight", "widgetWidth16Ratio9", "widgetHeight16Ratio9",
-                              "videoItemWidth", "videoItemHeight", "layoutMarginLeft", "layoutMarginTop",
-                              "layoutMarginRight", "layoutMarginBottom", "taskBarAlignment", "taskBarWidth",
-                              "taskBarHeight" }) {
+             "videoItemWidth", "videoItemHeight", "layoutMarginLeft", "layoutMarginTop", "layoutMarginRight",
+             "layoutMarginBottom", "taskBarAlignment", "taskBarWidth", "taskBarHeight" }) {
         const QVariant value = app.property(name);
         out.insert(QLatin1String(name), value.isValid() ? QJsonValue(value.toInt()) : QJsonValue());
     }

@@ -32,8 +32,8 @@ public:
     bool start(const QSize &size)
     {
         m_process.start(QStringLiteral("Xvfb"),
-                        { "-displayfd", "1", "-noreset", "-screen", "0",
-                          QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()), "-nolisten", "tcp" });
+            { "-displayfd", "1", "-noreset", "-screen", "0",
+                QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()), "-nolisten", "tcp" });
         QByteArray printed;
         while (!printed.contains('\n')) {
             if (!m_process.waitForReadyRead(20000))
@@ -52,7 +52,7 @@ private:
 };
 
 bool run(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
-         QByteArray *output = nullptr)
+    QByteArray *output = nullptr)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -91,7 +91,7 @@ void tst_RoomScreens::roomOnScreen_data()
 {
     QTest::addColumn<QSize>("screen");
     QTest::addColumn<bool>("taskBar");
-    QTest::addColumn<QPoint>("margins");   // left/right, top/bottom of the 16:9 area
+    QTest::addColumn<QPoint>("margins"); // left/right, top/bottom of the 16:9 area
     QTest::addColumn<int>("barGapOnTop"); // tool bar grid bottom margin after setRoomMainIsTop(true)
     QTest::newRow("1920x1080") << QSize(1920, 1080) << false << QPoint(0, 0) << 6;
     QTest::newRow("1920x1200") << QSize(1920, 1200) << false << QPoint(0, 60) << 6;
@@ -117,10 +117,13 @@ void tst_RoomScreens::roomOnScreen()
     environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
     if (taskBar) {
         const QString area = QStringLiteral("0, 0, %1, %2").arg(screen.width()).arg(screen.height() - 40);
-        QVERIFY(run("xprop", { "-display", server.display(), "-root", "-f", "_NET_SUPPORTED", "32a", "-set",
-                               "_NET_SUPPORTED", "_NET_WORKAREA" }, environment));
-        QVERIFY(run("xprop", { "-display", server.display(), "-root", "-f", "_NET_WORKAREA", "32c", "-set",
-                               "_NET_WORKAREA", area }, environment));
+        QVERIFY(run("xprop",
+            { "-display", server.display(), "-root", "-f", "_NET_SUPPORTED", "32a", "-set", "_NET_SUPPORTED",
+                "_NET_WORKAREA" },
+            environment));
+        QVERIFY(run("xprop",
+            { "-display", server.display(), "-root", "-f", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA", area },
+            environment));
     }
 
     const QString artefacts = QStringLiteral(ZU_TEST_ARTEFACTS);

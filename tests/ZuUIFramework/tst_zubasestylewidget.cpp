@@ -17,7 +17,7 @@ namespace {
 void sendMouse(QWidget *widget, QEvent::Type type, const QPoint &local)
 {
     QMouseEvent event(type, local, widget->mapToGlobal(local), Qt::LeftButton,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
 }
 
@@ -129,8 +129,8 @@ void tst_ZuBaseStyleWidget::appearAndDisappear()
     QCOMPARE(dialog.pos(), QPoint(200, 300)); // one width to the left at once
     QVERIFY(dialog.isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(dialog.pos(), QPoint(400, 300), 10000);
-    QTRY_VERIFY(!dialog.findChild<QAbstractAnimation *>() ||
-                dialog.findChild<QAbstractAnimation *>()->state() == QAbstractAnimation::Stopped);
+    QTRY_VERIFY(!dialog.findChild<QAbstractAnimation *>()
+        || dialog.findChild<QAbstractAnimation *>()->state() == QAbstractAnimation::Stopped);
     QSignalSpy finished(dialog.findChild<QAbstractAnimation *>(), &QAbstractAnimation::finished);
     dialog.disappear();
     QVERIFY(finished.wait(10000));

@@ -54,22 +54,23 @@ private slots:
 void tst_ZuImageButton::stateFallbacks_data()
 {
     QTest::addColumn<QStringList>("states");
-    QTest::addColumn<QStringList>("expected"); // normal, hover, pressed, disabled, checked, checked hover, checked disabled
+    QTest::addColumn<QStringList>(
+        "expected"); // normal, hover, pressed, disabled, checked, checked hover, checked disabled
     QTest::newRow("normal and check only")
-        << QStringList{ "check" }
-        << QStringList{ "up.png", "up.png", "up.png", "up.png", "up_check.png", "up_check.png", "up.png" };
-    QTest::newRow("every state")
-        << QStringList{ "press", "check", "checkhover", "hover", "disable", "checkdisable" }
-        << QStringList{ "up.png", "up_hover.png", "up_press.png", "up_disable.png", "up_check.png", "up_checkhover.png",
-                        "up_checkdisable.png" };
+        << QStringList { "check" }
+        << QStringList { "up.png", "up.png", "up.png", "up.png", "up_check.png", "up_check.png", "up.png" };
+    QTest::newRow("every state") << QStringList { "press", "check", "checkhover", "hover", "disable", "checkdisable" }
+                                 << QStringList { "up.png", "up_hover.png", "up_press.png", "up_disable.png",
+                                        "up_check.png", "up_checkhover.png", "up_checkdisable.png" };
     QTest::newRow("press stands in for check")
-        << QStringList{ "press" }
-        << QStringList{ "up.png", "up.png", "up_press.png", "up.png", "up_press.png", "up_press.png", "up.png" };
+        << QStringList { "press" }
+        << QStringList { "up.png", "up.png", "up_press.png", "up.png", "up_press.png", "up_press.png", "up.png" };
     QTest::newRow("disable stands in for checkdisable")
-        << QStringList{ "disable", "hover" }
-        << QStringList{ "up.png", "up_hover.png", "up.png", "up_disable.png", "up.png", "up.png", "up_disable.png" };
-    QTest::newRow("normal only") << QStringList{}
-                                 << QStringList{ "up.png", "up.png", "up.png", "up.png", "up.png", "up.png", "up.png" };
+        << QStringList { "disable", "hover" }
+        << QStringList { "up.png", "up_hover.png", "up.png", "up_disable.png", "up.png", "up.png", "up_disable.png" };
+    QTest::newRow("normal only") << QStringList {}
+                                 << QStringList { "up.png", "up.png", "up.png", "up.png", "up.png", "up.png",
+                                        "up.png" };
 }
 
 void tst_ZuImageButton::stateFallbacks()
@@ -87,14 +88,14 @@ void tst_ZuImageButton::stateFallbacks()
     QCOMPARE(button.size(), QSize(31, 17));
     const QMap<QString, QString> images = imagesBySelector(button.styleSheet());
     const QStringList selectors = { "QPushButton", "QPushButton:hover", "QPushButton:pressed", "QPushButton:!enabled",
-                                    "QPushButton:checked", "QPushButton:checked:hover",
-                                    "QPushButton:checked:!enabled" };
+        "QPushButton:checked", "QPushButton:checked:hover", "QPushButton:checked:!enabled" };
     QCOMPARE(images.size(), 7);
     for (int i = 0; i < selectors.size(); ++i)
         QCOMPARE(images.value(selectors.at(i)), expected.at(i));
     QVERIFY(button.styleSheet().startsWith(QStringLiteral(
         "QPushButton{background:transparent;border: 0px;border-radius:0px;image: url(\"%1.png\");background-repeat: "
-        "repeat;}").arg(base)));
+        "repeat;}")
+                                               .arg(base)));
 }
 
 void tst_ZuImageButton::throttledClicks_data()
@@ -171,8 +172,8 @@ void tst_ZuImageButton::borderButtonSizeAndStyle()
     button.setBorder(QColor("#FF010203"), 2);
     button.setHoverBorder(QColor("#FF0A0B0C"), 3);
     button.updateStyle();
-    QVERIFY(button.styleSheet().startsWith(
-        "QPushButton{background:transparent;border: 2px solid #ff010203;border-radius:0px;background-repeat: repeat;}"));
+    QVERIFY(button.styleSheet().startsWith("QPushButton{background:transparent;border: 2px solid "
+                                           "#ff010203;border-radius:0px;background-repeat: repeat;}"));
     button.setImagePath(path);
     button.updateStyle();
     QCOMPARE(button.size(), QSize(24, 24));
@@ -180,7 +181,8 @@ void tst_ZuImageButton::borderButtonSizeAndStyle()
         QStringLiteral("QPushButton:hover{background:transparent;border: 3px solid #ff0a0b0c;border-radius:0px;"
                        "image: url(\"%1\");")
             .arg(path)));
-    QVERIFY(button.styleSheet().contains("QPushButton:checked:!enabled{background:transparent;border: 2px solid #ff010203;"));
+    QVERIFY(button.styleSheet().contains(
+        "QPushButton:checked:!enabled{background:transparent;border: 2px solid #ff010203;"));
 }
 
 void tst_ZuImageButton::imageLabelStyle()

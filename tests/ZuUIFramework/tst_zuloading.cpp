@@ -93,7 +93,7 @@ void tst_ZuLoading::floatTipFadesAndDeletesItself()
     tip->showTips(QStringLiteral("You have been removed from the class"), 400);
     QVERIFY(tip->isVisible());
     QCOMPARE(tip->findChild<QLabel *>(QStringLiteral("labelTips"))->text(),
-             QStringLiteral("You have been removed from the class"));
+        QStringLiteral("You have been removed from the class"));
     QCOMPARE(tip->geometry().center(), parent.rect().center());
     QTRY_VERIFY_WITH_TIMEOUT(tip.isNull(), 10000);
 }

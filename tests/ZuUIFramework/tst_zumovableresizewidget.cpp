@@ -58,10 +58,7 @@ void tst_ZuMovableResizeWidget::init()
     QVERIFY(QTest::qWaitForWindowExposed(m_parent));
 }
 
-void tst_ZuMovableResizeWidget::cleanup()
-{
-    delete m_parent;
-}
+void tst_ZuMovableResizeWidget::cleanup() { delete m_parent; }
 
 void tst_ZuMovableResizeWidget::dragDistance_data()
 {
@@ -138,8 +135,8 @@ void tst_ZuMovableResizeWidget::cornerResizeKeepsRatio()
     QCOMPARE(int(m_tile->operateAction()), action);
     // Mouse positions are taken globally, so the move is given relative to where the tile was.
     const QPoint global = m_tile->mapToGlobal(press) + drag;
-    QMouseEvent move(QEvent::MouseMove, m_tile->mapFromGlobal(global), global, Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
+    QMouseEvent move(
+        QEvent::MouseMove, m_tile->mapFromGlobal(global), global, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(m_tile, &move);
     QCOMPARE(m_tile->geometry(), geometry);
     QCOMPARE(sized.count(), 1);
@@ -154,8 +151,8 @@ void tst_ZuMovableResizeWidget::resizeStepBeyondLimitsIsSkipped()
     QSignalSpy sized(m_tile, &ZuMovableResizeWidget::sigSizeChanged);
     const QPoint start = m_tile->mapToGlobal(QPoint(170, 100));
     auto moveTo = [&](const QPoint &global) {
-        QMouseEvent move(QEvent::MouseMove, m_tile->mapFromGlobal(global), global, Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
+        QMouseEvent move(
+            QEvent::MouseMove, m_tile->mapFromGlobal(global), global, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(m_tile, &move);
     };
     send(m_tile, QEvent::MouseButtonPress, QPoint(170, 100));

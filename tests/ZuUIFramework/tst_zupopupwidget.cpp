@@ -49,10 +49,7 @@ void tst_ZuPopupWidget::init()
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }
 
-void tst_ZuPopupWidget::cleanup()
-{
-    delete m_window;
-}
+void tst_ZuPopupWidget::cleanup() { delete m_window; }
 
 void tst_ZuPopupWidget::hideSignals_data()
 {

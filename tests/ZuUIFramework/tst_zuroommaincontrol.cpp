@@ -3,8 +3,8 @@
 #include "zuloadingwithtextdialog.h"
 #include "zumenu.h"
 #include "zupopuptools.h"
-#include "zuroommaincontrol.h"
 #include "zuroominfowidget.h"
+#include "zuroommaincontrol.h"
 #include "zuroommainwidget.h"
 #include "zutoolaction.h"
 #include "zutoolbar.h"
@@ -22,15 +22,9 @@
 
 namespace {
 
-ZuRoomMainControl *control()
-{
-    return ZuRoomMainControl::getInstance();
-}
+ZuRoomMainControl *control() { return ZuRoomMainControl::getInstance(); }
 
-ZuRoomMainWidget *window()
-{
-    return qobject_cast<ZuRoomMainWidget *>(control()->roomMainWidget());
-}
+ZuRoomMainWidget *window() { return qobject_cast<ZuRoomMainWidget *>(control()->roomMainWidget()); }
 
 bool pointerTo(const QPoint &global)
 {
@@ -188,7 +182,7 @@ void tst_ZuRoomMainControl::panelToolAndToolButton()
     auto *toolButton = qobject_cast<ZuToolAction *>(room->mainToolBar()->tool(3));
     QVERIFY(toolButton);
     QCOMPARE(toolButton->text(), QStringLiteral("Tool"));
-    QCOMPARE(rowOrder(room->mainToolBar()), (QList<QWidget *>{ main[2], toolButton, main[4] }));
+    QCOMPARE(rowOrder(room->mainToolBar()), (QList<QWidget *> { main[2], toolButton, main[4] }));
     QCOMPARE(documents->parentWidget()->parentWidget(), room->mainToolBar()->popupTools());
     // One flow of the panel tools in ascending id order; the three group titles stay hidden.
     const QList<ZuFlowLayout *> flows = room->mainToolBar()->popupTools()->findChildren<ZuFlowLayout *>();
@@ -209,7 +203,7 @@ void tst_ZuRoomMainControl::panelToolAndToolButton()
     QVERIFY(main[2]->isHidden());
 
     control()->removeToolBtn(4, main[4]);
-    QCOMPARE(rowOrder(room->mainToolBar()), (QList<QWidget *>{ main[2], toolButton }));
+    QCOMPARE(rowOrder(room->mainToolBar()), (QList<QWidget *> { main[2], toolButton }));
     QCOMPARE(room->mainToolBar()->tool(4), nullptr);
     delete main[4]; // not deleted by the bar
 }
@@ -226,7 +220,7 @@ void tst_ZuRoomMainControl::menuActionsByIndex()
     QCOMPARE(menuButton->stylePre(), QStringLiteral(":/ZuUIFramework/menu"));
     control()->addMenuAction(0, &settings);
     QCOMPARE(second->tool(204), menuButton); // one menu button per window
-    QCOMPARE(second->menu()->actions(), (QList<QAction *>{ &settings, &video }));
+    QCOMPARE(second->menu()->actions(), (QList<QAction *> { &settings, &video }));
     QCOMPARE(video.property("index").toInt(), 1);
 }
 
@@ -324,7 +318,7 @@ void tst_ZuRoomMainControl::backgroundColourAndLayers()
     control()->setNoStartedWidgetVisible(true);
     QVERIFY(room->notStartedLabel()->isVisible());
     QCOMPARE(room->notStartedLabel()->text(),
-             QStringLiteral("The lecturer has not entered the course, please wait patiently"));
+        QStringLiteral("The lecturer has not entered the course, please wait patiently"));
     control()->setBottomLayerVisible(false);
     QVERIFY(room->findChild<QStackedWidget *>()->isHidden());
 }

@@ -13,9 +13,12 @@ namespace {
 const QHash<QString, QColor> &stateColours()
 {
     static const QHash<QString, QColor> colours = {
-        { "", QColor(200, 10, 10) },          { "_select", QColor(10, 200, 10) },
-        { "_pressed", QColor(10, 10, 200) },  { "_dis", QColor(200, 200, 10) },
-        { "_p", QColor(10, 200, 200) },       { "_p_pressed", QColor(200, 10, 200) },
+        { "", QColor(200, 10, 10) },
+        { "_select", QColor(10, 200, 10) },
+        { "_pressed", QColor(10, 10, 200) },
+        { "_dis", QColor(200, 200, 10) },
+        { "_p", QColor(10, 200, 200) },
+        { "_p_pressed", QColor(200, 10, 200) },
         { "_p_dis", QColor(120, 60, 30) },
     };
     return colours;
@@ -39,7 +42,6 @@ void writeStateImage(const QString &prefix, const QString &suffix, bool svg)
 }
 
 enum State { Normal = 0, Checked = 1, Down = 2, Disabled = 4, PopButton = 8, Customise = 16 };
-
 
 } // namespace
 
@@ -115,7 +117,7 @@ void tst_ZuToolAction::newButtonPaintsPlainImageCentred()
     button.setStypePre(prefix, false);
     const QImage grabbed = button.grab().toImage();
     const QColor plain = stateColours().value("");
-    QCOMPARE(grabbed.pixelColor(10, 5), plain);  // the 39 x 39 image starts at ((59-39)/2, (49-39)/2)
+    QCOMPARE(grabbed.pixelColor(10, 5), plain); // the 39 x 39 image starts at ((59-39)/2, (49-39)/2)
     QCOMPARE(grabbed.pixelColor(48, 43), plain);
     QVERIFY(grabbed.pixelColor(9, 5) != plain);
     QVERIFY(grabbed.pixelColor(10, 4) != plain);
@@ -132,12 +134,12 @@ void tst_ZuToolAction::releaseSignals_data()
     QTest::addColumn<QPoint>("releaseAt");
     QTest::addColumn<QStringList>("signalsSeen");
     QTest::newRow("click") << false << QPoint(20, 20)
-                           << QStringList{ "released", "clicked", "uncheckedPressed", "released" };
+                           << QStringList { "released", "clicked", "uncheckedPressed", "released" };
     QTest::newRow("checkable click") << true << QPoint(20, 20)
-                                     << QStringList{ "released", "clicked", "checkedPressed", "released" };
-    QTest::newRow("release outside") << false << QPoint(150, 150) << QStringList{ "uncheckedPressed", "released" };
-    QTest::newRow("checkable release outside") << true << QPoint(150, 150)
-                                               << QStringList{ "uncheckedPressed", "released" };
+                                     << QStringList { "released", "clicked", "checkedPressed", "released" };
+    QTest::newRow("release outside") << false << QPoint(150, 150) << QStringList { "uncheckedPressed", "released" };
+    QTest::newRow("checkable release outside")
+        << true << QPoint(150, 150) << QStringList { "uncheckedPressed", "released" };
 }
 
 void tst_ZuToolAction::releaseSignals()

@@ -33,10 +33,7 @@ QList<QWidget *> rowOrder(ZuToolBar *bar)
     return widgets;
 }
 
-QRect globalRect(const QWidget *widget)
-{
-    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-}
+QRect globalRect(const QWidget *widget) { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); }
 
 } // namespace
 
@@ -72,18 +69,15 @@ void tst_ZuToolBar::init()
     m_bar->move(200, 100);
 }
 
-void tst_ZuToolBar::cleanup()
-{
-    delete m_host;
-}
+void tst_ZuToolBar::cleanup() { delete m_host; }
 
 void tst_ZuToolBar::arrangeByIdWithRoundedEnds_data()
 {
     QTest::addColumn<QList<int>>("ids");
     QTest::addColumn<QList<int>>("order");
-    QTest::newRow("7, 0, 5") << QList<int>{ 7, 0, 5 } << QList<int>{ 0, 5, 7 };
-    QTest::newRow("single tool") << QList<int>{ 4 } << QList<int>{ 4 };
-    QTest::newRow("negative id first") << QList<int>{ 3, -1 } << QList<int>{ -1, 3 };
+    QTest::newRow("7, 0, 5") << QList<int> { 7, 0, 5 } << QList<int> { 0, 5, 7 };
+    QTest::newRow("single tool") << QList<int> { 4 } << QList<int> { 4 };
+    QTest::newRow("negative id first") << QList<int> { 3, -1 } << QList<int> { -1, 3 };
 }
 
 void tst_ZuToolBar::arrangeByIdWithRoundedEnds()
@@ -192,7 +186,7 @@ void tst_ZuToolBar::menuOpensAboveItsButton()
     QVERIFY(button);
     QCOMPARE(button, m_bar->menuButton());
     QCOMPARE(button->text(), QStringLiteral("Menu"));
-    QCOMPARE(m_bar->menu()->actions(), (QList<QAction *>{ &first, &second }));
+    QCOMPARE(m_bar->menu()->actions(), (QList<QAction *> { &first, &second }));
     QCOMPARE(m_bar->menu()->objectName(), QStringLiteral("bordermenu"));
     m_host->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_host));
@@ -253,8 +247,8 @@ void tst_ZuToolBar::panelToolClickClosesPanel()
     QVERIFY(ZuUIHelper::toolBarExistPopWidget());
     QCOMPARE(panel->property("isShow").toBool(), true);
     const QPoint barOrigin = m_bar->mapToGlobal(QPoint(0, 0));
-    QCOMPARE(panel->pos(), QPoint(barOrigin.x() + (m_bar->width() - panel->width()) / 2,
-                                  barOrigin.y() - panel->height() - 10));
+    QCOMPARE(panel->pos(),
+        QPoint(barOrigin.x() + (m_bar->width() - panel->width()) / 2, barOrigin.y() - panel->height() - 10));
     QCOMPARE(panel->width(), 384);
 
     QSignalSpy closedByClick(panel, &ZuPopupWidget::hideByClickedOtherArea);
@@ -311,14 +305,15 @@ void tst_ZuToolBar::realClicksToggle()
     auto clicked = [&] { return xdotool && xdotool->state() == QProcess::NotRunning && xdotool->exitCode() == 0; };
     int closedPolls = 0;
     auto staysClosed = [&] {
-        const bool closed = clicked() && !popup->isVisible() && !ZuUIHelper::toolBarExistPopWidget() && !button->isDown();
+        const bool closed
+            = clicked() && !popup->isVisible() && !ZuUIHelper::toolBarExistPopWidget() && !button->isDown();
         closedPolls = closed ? closedPolls + 1 : 0;
         return closedPolls >= 10;
     };
     const QList<std::pair<std::function<bool()>, std::function<void()>>> steps = {
         { [] { return true; }, [&] { click(onButton); } },
         { [&] { return clicked() && popup->isVisible() && ZuUIHelper::toolBarExistPopWidget(); },
-          [&] { click(closeOnButton ? onButton : elsewhere); } },
+            [&] { click(closeOnButton ? onButton : elsewhere); } },
         { staysClosed, [&] { click(onButton); } },
         { [&] { return clicked() && popup->isVisible(); }, [&] { click(elsewhere); } },
         { staysClosed, [] {} },
@@ -335,11 +330,12 @@ void tst_ZuToolBar::realClicksToggle()
     });
     poll.start();
     const bool finished = QTest::qWaitFor([&] { return step == steps.size(); }, 30000);
-    QVERIFY2(finished, qPrintable(QStringLiteral("stuck before step %1: visible %2, flag %3, down %4")
-                                                  .arg(step)
-                                                  .arg(popup->isVisible())
-                                                  .arg(ZuUIHelper::toolBarExistPopWidget())
-                                                  .arg(button->isDown())));
+    QVERIFY2(finished,
+        qPrintable(QStringLiteral("stuck before step %1: visible %2, flag %3, down %4")
+                       .arg(step)
+                       .arg(popup->isVisible())
+                       .arg(ZuUIHelper::toolBarExistPopWidget())
+                       .arg(button->isDown())));
 }
 
 QTEST_MAIN(tst_ZuToolBar)

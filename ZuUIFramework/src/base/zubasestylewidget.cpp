@@ -54,40 +54,19 @@ void ZuBaseStyleWidget::disappear()
     m_appearAnimation->start();
 }
 
-bool ZuBaseStyleWidget::isHovering() const
-{
-    return m_hovered;
-}
+bool ZuBaseStyleWidget::isHovering() const { return m_hovered; }
 
-void ZuBaseStyleWidget::setUserData(const QVariant &data)
-{
-    m_userData = data;
-}
+void ZuBaseStyleWidget::setUserData(const QVariant &data) { m_userData = data; }
 
-QVariant ZuBaseStyleWidget::userData() const
-{
-    return m_userData;
-}
+QVariant ZuBaseStyleWidget::userData() const { return m_userData; }
 
-void ZuBaseStyleWidget::setWidgetFixedSize(const QSize &size)
-{
-    setFixedSize(size);
-}
+void ZuBaseStyleWidget::setWidgetFixedSize(const QSize &size) { setFixedSize(size); }
 
-QSize ZuBaseStyleWidget::widgetFixedSize() const
-{
-    return size();
-}
+QSize ZuBaseStyleWidget::widgetFixedSize() const { return size(); }
 
-float ZuBaseStyleWidget::scaleFactor() const
-{
-    return m_scaleFactor;
-}
+float ZuBaseStyleWidget::scaleFactor() const { return m_scaleFactor; }
 
-void ZuBaseStyleWidget::setScaleFactor(float factor)
-{
-    m_scaleFactor = factor;
-}
+void ZuBaseStyleWidget::setScaleFactor(float factor) { m_scaleFactor = factor; }
 
 void ZuBaseStyleWidget::mousePressEvent(QMouseEvent *event)
 {

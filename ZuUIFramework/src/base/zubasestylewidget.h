@@ -16,9 +16,9 @@ class ZUUIFRAMEWORK_EXPORT ZuBaseStyleWidget : public QDialog
     Q_PROPERTY(float scaleFactor READ scaleFactor WRITE setScaleFactor)
 public:
     enum Appear_Direction {
-        Appear_FromLeft = 0,   // starts one width to the left of its place
-        Appear_FromRight = 1,  // no start position of its own
-        Appear_FromTop = 2,    // no start position of its own
+        Appear_FromLeft = 0, // starts one width to the left of its place
+        Appear_FromRight = 1, // no start position of its own
+        Appear_FromTop = 2, // no start position of its own
         Appear_FromBottom = 3, // starts one height below its place
     };
     Q_ENUM(Appear_Direction)

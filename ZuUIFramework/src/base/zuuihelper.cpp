@@ -14,10 +14,7 @@ void put(const char *name, const QVariant &value)
         qApp->setProperty(name, value);
 }
 
-int intOf(const char *name)
-{
-    return qApp ? qApp->property(name).toInt() : 0;
-}
+int intOf(const char *name) { return qApp ? qApp->property(name).toInt() : 0; }
 
 } // namespace
 

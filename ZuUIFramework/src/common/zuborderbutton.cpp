@@ -26,15 +26,14 @@ void ZuBorderButton::setImagePath(const QString &path) { m_imagePath = path; }
 
 void ZuBorderButton::updateStyle()
 {
-    static const char *const kSelectors[] = { "QPushButton",          "QPushButton:hover",
-                                              "QPushButton:pressed",  "QPushButton:!enabled",
-                                              "QPushButton:checked",  "QPushButton:checked:hover",
-                                              "QPushButton:checked:!enabled" };
+    static const char *const kSelectors[] = { "QPushButton", "QPushButton:hover", "QPushButton:pressed",
+        "QPushButton:!enabled", "QPushButton:checked", "QPushButton:checked:hover", "QPushButton:checked:!enabled" };
     // Normal, disabled and checked-disabled keep the plain border; the others show the hover border.
     static const bool kHoverBorder[] = { false, true, true, false, true, true, false };
-    const QString plainBorder = QStringLiteral("%1px solid %2").arg(m_borderWidth).arg(m_borderColor.name(QColor::HexArgb));
-    const QString hoverBorder =
-        QStringLiteral("%1px solid %2").arg(m_hoverBorderWidth).arg(m_hoverBorderColor.name(QColor::HexArgb));
+    const QString plainBorder
+        = QStringLiteral("%1px solid %2").arg(m_borderWidth).arg(m_borderColor.name(QColor::HexArgb));
+    const QString hoverBorder
+        = QStringLiteral("%1px solid %2").arg(m_hoverBorderWidth).arg(m_hoverBorderColor.name(QColor::HexArgb));
     QString image;
     if (!m_imagePath.isEmpty()) {
         const QImage picture(m_imagePath);

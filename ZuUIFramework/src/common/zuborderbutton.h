@@ -21,8 +21,8 @@ public:
 
 private:
     QString m_imagePath;
-    QColor m_borderColor{ Qt::transparent };
+    QColor m_borderColor { Qt::transparent };
     int m_borderWidth = 1;
-    QColor m_hoverBorderColor{ QStringLiteral("#2C7DFB") };
+    QColor m_hoverBorderColor { QStringLiteral("#2C7DFB") };
     int m_hoverBorderWidth = 1;
 };

@@ -43,10 +43,7 @@ QLayoutItem *ZuFlowLayout::takeAt(int index)
 Qt::Orientations ZuFlowLayout::expandingDirections() const { return {}; }
 bool ZuFlowLayout::hasHeightForWidth() const { return true; }
 
-int ZuFlowLayout::heightForWidth(int width) const
-{
-    return doLayout(QRect(0, 0, width, 0), true);
-}
+int ZuFlowLayout::heightForWidth(int width) const { return doLayout(QRect(0, 0, width, 0), true); }
 
 QSize ZuFlowLayout::minimumSize() const
 {

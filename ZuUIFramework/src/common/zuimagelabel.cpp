@@ -25,4 +25,4 @@ void ZuImageLabel::setImagePath(const QString &path, bool adoptSize)
     setStyleSheet(QStringLiteral(".ZuImageLabel{background:transparent;image: url('%1')}").arg(path));
 }
 
-void ZuImageLabel::showEvent(QShowEvent *) {}
+void ZuImageLabel::showEvent(QShowEvent *) { }

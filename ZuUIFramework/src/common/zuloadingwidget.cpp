@@ -23,10 +23,7 @@ void ZuLoadingWidget::start()
         move((owner->width() - width()) / 2, (owner->height() - height()) / 2);
 }
 
-void ZuLoadingWidget::setBackgroundOpacity(double opacity)
-{
-    m_backgroundOpacity = opacity;
-}
+void ZuLoadingWidget::setBackgroundOpacity(double opacity) { m_backgroundOpacity = opacity; }
 
 void ZuLoadingWidget::paintEvent(QPaintEvent *)
 {

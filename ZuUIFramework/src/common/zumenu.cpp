@@ -1,8 +1,8 @@
 #include "zumenu.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPaintEvent>
 #include <QStyleOptionMenuItem>
 
 ZuMenu::ZuMenu(QWidget *parent)
@@ -63,7 +63,4 @@ void ZuMenu::paintEvent(QPaintEvent *event)
     }
 }
 
-void ZuMenu::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-}
+void ZuMenu::showEvent(QShowEvent *event) { QWidget::showEvent(event); }

@@ -24,8 +24,8 @@ protected:
 
 private:
     int m_itemRadius = 5;
-    QColor m_hoverColor{ QStringLiteral("#FFFFFF") };
-    QColor m_backgroundColor{ QStringLiteral("#2E3249") };
-    QColor m_hoverBackgroundColor{ QStringLiteral("#2C7DFB") };
+    QColor m_hoverColor { QStringLiteral("#FFFFFF") };
+    QColor m_backgroundColor { QStringLiteral("#2E3249") };
+    QColor m_hoverBackgroundColor { QStringLiteral("#2C7DFB") };
     int m_pixelSize = 18;
 };

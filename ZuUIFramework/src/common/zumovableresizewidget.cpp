@@ -122,11 +122,20 @@ void ZuMovableResizeWidget::resizeStep(QMouseEvent *event)
     const QPoint delta = event->globalPos() - QPoint(m_lastGlobalX, m_lastGlobalY);
     QRect &r = m_resizeRect;
     switch (m_action) {
-    case Action_ResizeTopLeft: r.setTopLeft(r.topLeft() + delta); break;
-    case Action_ResizeTopRight: r.setTopRight(r.topRight() + delta); break;
-    case Action_ResizeBottomLeft: r.setBottomLeft(r.bottomLeft() + delta); break;
-    case Action_ResizeBottomRight: r.setBottomRight(r.bottomRight() + delta); break;
-    default: break;
+    case Action_ResizeTopLeft:
+        r.setTopLeft(r.topLeft() + delta);
+        break;
+    case Action_ResizeTopRight:
+        r.setTopRight(r.topRight() + delta);
+        break;
+    case Action_ResizeBottomLeft:
+        r.setBottomLeft(r.bottomLeft() + delta);
+        break;
+    case Action_ResizeBottomRight:
+        r.setBottomRight(r.bottomRight() + delta);
+        break;
+    default:
+        break;
     }
     QRect target = r;
     if (m_action >= Action_ResizeTopLeft && m_action <= Action_ResizeBottomRight) {
@@ -134,10 +143,18 @@ void ZuMovableResizeWidget::resizeStep(QMouseEvent *event)
         const QSize size = m_equalRatioSize.scaled(r.size() - b, Qt::KeepAspectRatio) + b;
         target = QRect(QPoint(), size);
         switch (m_action) {
-        case Action_ResizeTopLeft: target.moveBottomRight(r.bottomRight()); break;
-        case Action_ResizeTopRight: target.moveBottomLeft(r.bottomLeft()); break;
-        case Action_ResizeBottomLeft: target.moveTopRight(r.topRight()); break;
-        default: target.moveTopLeft(r.topLeft()); break;
+        case Action_ResizeTopLeft:
+            target.moveBottomRight(r.bottomRight());
+            break;
+        case Action_ResizeTopRight:
+            target.moveBottomLeft(r.bottomLeft());
+            break;
+        case Action_ResizeBottomLeft:
+            target.moveTopRight(r.topRight());
+            break;
+        default:
+            target.moveTopLeft(r.topLeft());
+            break;
         }
         if (m_action == Action_ResizeBottomRight) {
             qDebug() << "resize corner" << r.topLeft() << r.bottomRight();

@@ -10,7 +10,7 @@ class ZUUIFRAMEWORK_EXPORT ZuMovableResizeWidget : public ZuBaseStyleWidget
 public:
     enum Operate_Action {
         Action_None = 0,
-        Action_Move = 1,   // press on the body: a move once dragged far enough
+        Action_Move = 1, // press on the body: a move once dragged far enough
         Action_Moving = 2, // the press has been dragged far enough
         Action_ResizeTopLeft = 4,
         Action_ResizeTopRight = 5,
@@ -61,7 +61,7 @@ private:
     int m_lastGlobalX = 0;
     int m_lastGlobalY = 0;
     Operate_Action m_action = Action_None;
-    QSize m_equalRatioSize{ 16, 9 };
+    QSize m_equalRatioSize { 16, 9 };
     QRect m_resizeRect;
     bool m_movableResize = true;
 };

@@ -26,10 +26,7 @@ ZuPopupWidget::ZuPopupWidget(QWidget *parent)
 
 ZuPopupWidget::~ZuPopupWidget() = default;
 
-ZuPopupWidgetPrivate *ZuPopupWidget::d_func() const
-{
-    return d.data();
-}
+ZuPopupWidgetPrivate *ZuPopupWidget::d_func() const { return d.data(); }
 
 void ZuPopupWidget::setToolAction(ZuToolAction *action) { d->toolAction = action; }
 ZuToolAction *ZuPopupWidget::toolAction() { return d->toolAction; }
@@ -46,10 +43,7 @@ QGraphicsView *ZuPopupWidget::relatedView() { return d->relatedView; }
 
 namespace {
 
-QRect globalRect(const QWidget *widget)
-{
-    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-}
+QRect globalRect(const QWidget *widget) { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); }
 
 } // namespace
 
@@ -87,10 +81,7 @@ void ZuPopupWidget::paintEvent(QPaintEvent *event)
     QWidget::paintEvent(event);
 }
 
-void ZuPopupWidget::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-}
+void ZuPopupWidget::showEvent(QShowEvent *event) { QWidget::showEvent(event); }
 
 void ZuPopupWidget::hideEvent(QHideEvent *event)
 {

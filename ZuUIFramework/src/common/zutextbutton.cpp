@@ -26,9 +26,10 @@ void ZuTextButton::updateStyle()
         "QPushButton:!enabled{background:%6;border: %4px solid %9;border-radius:%2px;font-size: %5px;color:%9;}"
         "QPushButton:checked{background:%8;border: %4px solid %1;border-radius:%2px;color:%3;font-size: %5px;}"
         "QPushButton:checked:hover{background:%6;border: %4px solid %1;border-radius:%2px;color:%3;font-size: %5px;}"
-        "QPushButton:checked:!enabled{background:%8;border: %4px solid %1;border-radius:%2px;color:%3;font-size: %5px;}");
+        "QPushButton:checked:!enabled{background:%8;border: %4px solid %1;border-radius:%2px;color:%3;font-size: "
+        "%5px;}");
     const auto name = [](const QColor &c) { return c.name(QColor::HexArgb); };
     setStyleSheet(tpl.arg(name(m_themeColor), QString::number(m_borderRadius), name(m_pressColor),
-                          QString::number(m_borderWidth), QString::number(m_fontSize), name(m_backgroundColor),
-                          name(m_textColor), name(m_pressBackgroundColor), name(m_disabledColor)));
+        QString::number(m_borderWidth), QString::number(m_fontSize), name(m_backgroundColor), name(m_textColor),
+        name(m_pressBackgroundColor), name(m_disabledColor)));
 }

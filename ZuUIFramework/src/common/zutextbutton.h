@@ -22,13 +22,13 @@ public:
     void updateStyle();
 
 private:
-    QColor m_themeColor{ QStringLiteral("#2C7DFB") };
+    QColor m_themeColor { QStringLiteral("#2C7DFB") };
     int m_borderRadius = 4;
-    QColor m_pressColor{ QStringLiteral("#FFFFFF") };
+    QColor m_pressColor { QStringLiteral("#FFFFFF") };
     int m_borderWidth = 1;
     int m_fontSize = 12;
-    QColor m_backgroundColor{ Qt::transparent };
-    QColor m_textColor{ m_themeColor };
-    const QColor m_pressBackgroundColor{ QStringLiteral("#2C7DFB") };
-    const QColor m_disabledColor{ QStringLiteral("#55677F") };
+    QColor m_backgroundColor { Qt::transparent };
+    QColor m_textColor { m_themeColor };
+    const QColor m_pressBackgroundColor { QStringLiteral("#2C7DFB") };
+    const QColor m_disabledColor { QStringLiteral("#55677F") };
 };

@@ -44,17 +44,11 @@ ZuToolAction::ZuToolAction(QWidget *parent)
     initConnects();
 }
 
-ZuToolAction::~ZuToolAction()
-{
-    delete d;
-}
+ZuToolAction::~ZuToolAction() { delete d; }
 
-ZuToolActionPrivate *ZuToolAction::d_func() const
-{
-    return d;
-}
+ZuToolActionPrivate *ZuToolAction::d_func() const { return d; }
 
-void ZuToolAction::initConnects() {}
+void ZuToolAction::initConnects() { }
 
 void ZuToolAction::setStypePre(const QString &prefix, bool isSvg)
 {
@@ -79,7 +73,7 @@ void ZuToolAction::setIsSvg(bool isSvg)
 }
 
 bool ZuToolAction::isSvg() const { return d->svg; }
-void ZuToolAction::updateStype() {}
+void ZuToolAction::updateStype() { }
 void ZuToolAction::setIsPopButton(bool popButton) { d->popButton = popButton; }
 bool ZuToolAction::isPopButton() { return d->popButton; }
 
@@ -161,15 +155,9 @@ int ZuToolAction::randAngel() { return d->jiggleAngle; }
 namespace {
 
 // QFileInfo understands ":/" resource paths as well.
-bool exists(const QString &path)
-{
-    return QFileInfo::exists(path);
-}
+bool exists(const QString &path) { return QFileInfo::exists(path); }
 
-QString withFallback(const QString &preferred, const QString &plain)
-{
-    return exists(preferred) ? preferred : plain;
-}
+QString withFallback(const QString &preferred, const QString &plain) { return exists(preferred) ? preferred : plain; }
 
 } // namespace
 

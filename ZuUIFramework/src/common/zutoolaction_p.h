@@ -26,9 +26,9 @@ public:
     double bottomRightRadius = 0;
     bool popButton = false;
     bool svg = false;
-    QSize iconSize{ 39, 39 };
-    QColor defaultBackColor{ Qt::transparent };
-    QColor hoverBackColor{ QStringLiteral("#FFDE6F6F") };
+    QSize iconSize { 39, 39 };
+    QColor defaultBackColor { Qt::transparent };
+    QColor hoverBackColor { QStringLiteral("#FFDE6F6F") };
     int iconOffsetY = 0;
     QTimer longPressTimer;
     QTimer jiggleTimer;
@@ -43,5 +43,5 @@ public:
     bool selectedMove = false;
     bool moveButtonEnable = false;
     int borderWidth = 0;
-    QColor borderColor{ Qt::transparent };
+    QColor borderColor { Qt::transparent };
 };

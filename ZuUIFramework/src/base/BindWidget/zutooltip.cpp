@@ -10,9 +10,9 @@ ZuToolTip::ZuToolTip(QWidget *parent)
 {
     setWindowFlags(windowFlags() | Qt::ToolTip);
     m_label = new QLabel(this);
-    m_label->setStyleSheet(QStringLiteral(
-        "height:26px;background: rgba(51,54,64,0.9);border-radius: 2px;font-size: 12px;color: #FFFFFF;"
-        "padding-top:3px;padding-bottom:3px;padding-left:6px;padding-right:6px;"));
+    m_label->setStyleSheet(
+        QStringLiteral("height:26px;background: rgba(51,54,64,0.9);border-radius: 2px;font-size: 12px;color: #FFFFFF;"
+                       "padding-top:3px;padding-bottom:3px;padding-left:6px;padding-right:6px;"));
     QFont font = m_label->font();
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.0);
     m_label->setFont(font);
