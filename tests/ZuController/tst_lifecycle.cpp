@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <functional>
 
 namespace {
@@ -130,6 +131,7 @@ private slots:
     void quitQuestion_data();
     void quitQuestion();
     void courseNumber();
+    void chineseCatalogue();
     void hallOpensAndCloses();
     void gotoLogin_data();
     void gotoLogin();
@@ -311,6 +313,16 @@ void tst_LifeCycle::courseNumber()
     QVERIFY(info.value(QStringLiteral("CourseNumber")).toString().isEmpty());
     QCOMPARE(info.value(QStringLiteral("CourseName")).toString(), QStringLiteral("Physics"));
     m_controller->quitRoom();
+}
+
+void tst_LifeCycle::chineseCatalogue()
+{
+    QTranslator catalogue;
+    QVERIFY(catalogue.load(QStringLiteral(":/trans/res/zucontroller_zh-CN.qm")));
+    const char *context = "ZuMainControllerPrivate";
+    QCOMPARE(catalogue.translate(context, "Min"), QStringLiteral("最小化"));
+    QCOMPARE(catalogue.translate(context, "Quit"), QStringLiteral("退出课堂"));
+    QCOMPARE(catalogue.translate(context, "Confirm withdrawal from class?"), QStringLiteral("确认退出课堂?"));
 }
 
 void tst_LifeCycle::hallOpensAndCloses()
