@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPointer>
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -125,6 +127,8 @@ private slots:
     void namedFontsResolveToWenQuanYi();
     void screenshot();
     void screenshotWithTip();
+    void maximiseAndRestore();
+    void closeButtonEndsTheApplication(); // last: the quit stays marked for the thread's event loops
 };
 
 void tst_ZuHallMainControl::init()
@@ -436,6 +440,45 @@ void tst_ZuHallMainControl::screenshotWithTip()
     QVERIFY(qAbs(area.center().x() - 650) <= 2 && qAbs(area.center().y() - 370) <= 2);
     const QColor inside = shot.pixelColor(area.left() + 8, area.center().y());
     QVERIFY2(inside.lightness() < QColor(QStringLiteral("#0D1E3B")).lightness(), qPrintable(inside.name()));
+}
+
+void tst_ZuHallMainControl::maximiseAndRestore()
+{
+    hall()->joinHall(0);
+    QVERIFY(exposed());
+    QWidget *window = hall()->hallMainWidget();
+    auto *layoutMain = part<QWidget>("widgetBg")->findChild<QLayout *>(QStringLiteral("layoutMain"));
+    auto *maximise = part<QPushButton>("btnMax");
+    QTest::mouseClick(maximise, Qt::LeftButton);
+    QVERIFY(maximise->isChecked());
+    QCOMPARE(layoutMain->contentsMargins(), QMargins(0, 0, 0, 0));
+    QTRY_VERIFY(window->isMaximized());
+    QTest::mouseClick(maximise, Qt::LeftButton);
+    QCOMPARE(layoutMain->contentsMargins(), QMargins(10, 10, 10, 10));
+    QTRY_VERIFY(!window->isMaximized());
+    QTest::mouseClick(part<QPushButton>("btnMin"), Qt::LeftButton);
+    QTRY_VERIFY(window->isMinimized());
+}
+
+void tst_ZuHallMainControl::closeButtonEndsTheApplication()
+{
+    hall()->joinHall(0);
+    QVERIFY(exposed());
+    QPointer<QWidget> window = hall()->hallMainWidget();
+    int probeResult = 0;
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] {
+        QTest::mouseClick(part<QPushButton>("btnClose"), Qt::LeftButton);
+        QEventLoop probe; // after a quit a new loop returns -1 at once
+        QTimer::singleShot(0, &probe, [&] { probe.exit(7); });
+        probeResult = probe.exec();
+        loop.exit(0);
+    });
+    loop.exec();
+    QCOMPARE(probeResult, -1);
+    QVERIFY(!hall()->hallMainWidget());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!window);
 }
 
 QTEST_MAIN(tst_ZuHallMainControl)
