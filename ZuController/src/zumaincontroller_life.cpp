@@ -123,8 +123,8 @@ void ZuMainController::quitRoom()
 
 bool ZuMainControllerPrivate::runLogin()
 {
-    const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/wplugins/ZuLogin")
-        + QLatin1String(kPluginSuffix);
+    const QString file
+        = QCoreApplication::applicationDirPath() + QStringLiteral("/wplugins/ZuLogin") + QLatin1String(kPluginSuffix);
     QSharedPointer<ctkPlugin> login;
     // No plug-in framework exception leaves here: a login that cannot be loaded ends like a refused one.
     try {

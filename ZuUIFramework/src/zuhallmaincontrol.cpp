@@ -111,15 +111,9 @@ void ZuHallMainControl::quitHall()
     d->window = nullptr;
 }
 
-QWidget *ZuHallMainControl::hallMainWidget()
-{
-    return d->window;
-}
+QWidget *ZuHallMainControl::hallMainWidget() { return d->window; }
 
-QWidget *ZuHallMainControl::currentPage()
-{
-    return d->window ? d->window->currentPage() : nullptr;
-}
+QWidget *ZuHallMainControl::currentPage() { return d->window ? d->window->currentPage() : nullptr; }
 
 void ZuHallMainControl::loadPluginWidget(QWidget *page)
 {
@@ -155,14 +149,14 @@ void ZuHallMainControl::showHallTooltip(const QString &text, QWidget *parent, bo
     if (d->tip)
         d->tip->hide();
     auto *tip = new CFloatTipsWidget(parent);
-    tip->setWindowFlags(topLevel ? Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                                 : Qt::FramelessWindowHint);
+    tip->setWindowFlags(
+        topLevel ? Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint : Qt::FramelessWindowHint);
     tip->showTips(text, ms);
     d->tip = tip;
 }
 
 int ZuHallMainControl::showAskDlg(const QString &text, const QString &secondButtonText, const QString &subText,
-                                  const QString &firstButtonText, const QSize &size, bool shade)
+    const QString &firstButtonText, const QSize &size, bool shade)
 {
     if (!d->window)
         return -1;
@@ -178,8 +172,7 @@ int ZuHallMainControl::showAskDlg(const QString &text, const QString &secondButt
     return result;
 }
 
-QImage ZuHallMainControl::makeQRcode(const QString &text, const int &margin, const QSize &size,
-                                     const QColor &colour)
+QImage ZuHallMainControl::makeQRcode(const QString &text, const int &margin, const QSize &size, const QColor &colour)
 {
     if (margin <= 0)
         return ZuQRCodeWriter::makeQRcode(text, size, colour);

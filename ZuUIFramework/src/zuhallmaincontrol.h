@@ -34,9 +34,9 @@ public:
     static ZuHallMainControl *getInstance();
     ~ZuHallMainControl() override;
 
-    void initHall();             // builds the hidden window once
-    void joinHall(int reason);   // sorts the buttons and shows the window; -1, -2, -3 add a tip
-    void quitHall();             // closes the window; the application goes on
+    void initHall(); // builds the hidden window once
+    void joinHall(int reason); // sorts the buttons and shows the window; -1, -2, -3 add a tip
+    void quitHall(); // closes the window; the application goes on
     QWidget *hallMainWidget();
     QWidget *currentPage();
     void loadPluginWidget(QWidget *page);
@@ -47,7 +47,7 @@ public:
     void showHallTooltip(const QString &text, QWidget *parent, bool topLevel, int ms);
     // 1 when the second button accepted, 0 for the first or the close button, -1 without a window.
     int showAskDlg(const QString &text, const QString &secondButtonText, const QString &subText,
-                   const QString &firstButtonText, const QSize &size, bool shade);
+        const QString &firstButtonText, const QSize &size, bool shade);
     // Needs no window. A margin above 0 pads a smaller code with white back to the full size.
     QImage makeQRcode(const QString &text, const int &margin, const QSize &size, const QColor &colour);
 

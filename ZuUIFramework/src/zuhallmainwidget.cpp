@@ -17,29 +17,30 @@
 
 namespace {
 
-const char kFormStyle[] =
-    "#widgetBg{border: 10px;border-image: url(:/ZuUIFramework/res/img/img_bg.png) 10 10 10 10;}\n"
-    "#HallMainWidgetBg{background: #0D1E3B;border-radius: 8px;}\n"
-    "#widgetLeft{background: #19325C;border-top-left-radius: 8px;border-bottom-left-radius: 8px;}\n"
-    "#widgetTitle{margin-left: 8px;margin-right: 8px;background: #19325C;border-radius: 8px;}\n"
-    "#btnClose{border: none;image: url(:/ZuUIFramework/btn_close.svg);}\n"
-    "#btnClose:hover{image: url(:/ZuUIFramework/btn_close_press.svg);}\n"
-    "#btnMin{border: none;image: url(:/ZuUIFramework/res/btn/btn_min.svg);}\n"
-    "#btnMin:hover{image: url(:/ZuUIFramework/res/btn/btn_min_hover.svg);}\n"
-    "#btnMax{border: none;image: url(:/ZuUIFramework/res/btn/btn_max.svg);}\n"
-    "#btnMax:hover{image: url(:/ZuUIFramework/res/btn/btn_max_hover.svg);}\n"
-    "#btnMax:checked{image: url(:/ZuUIFramework/res/btn/btn_restore.svg);}\n"
-    "#btnMax:checked:hover{image: url(:/ZuUIFramework/res/btn/btn_restore_hover.svg);}\n"
-    "#btnSetting{border: none;image: url(:/ZuUIFramework/res/btn/btn_setting.svg);}\n"
-    "#btnSetting:pressed{image: url(:/ZuUIFramework/res/btn/btn_setting_hover.svg);}\n"
-    "#btnCalendar, #btnList{border: none;font-size: 16px;color: #FFFFFF;font-weight: 500;"
-    "border-top: 3px solid transparent;border-bottom: 3px solid transparent;}\n"
-    "#btnCalendar:checked, #btnList:checked{color: #5095FF;border-bottom: 3px solid #5095FF;}\n"
-    "IconButton{border: none;padding-bottom: -20px;color: #FFFFFF;font-family: \"Microsoft Yahei\";font-size: 12px;}\n"
-    "IconButton:checked{background: #5E2C7DFB;color: #FFFFFF;}\n"
-    // The icon inside sets only a background: without this the base style draws its own button frame.
-    "IconButton QPushButton{border: none;}\n"
-    "#labelLogo{image: url(:/ZuUIFramework/res/img/logo.svg);}";
+const char kFormStyle[]
+    = "#widgetBg{border: 10px;border-image: url(:/ZuUIFramework/res/img/img_bg.png) 10 10 10 10;}\n"
+      "#HallMainWidgetBg{background: #0D1E3B;border-radius: 8px;}\n"
+      "#widgetLeft{background: #19325C;border-top-left-radius: 8px;border-bottom-left-radius: 8px;}\n"
+      "#widgetTitle{margin-left: 8px;margin-right: 8px;background: #19325C;border-radius: 8px;}\n"
+      "#btnClose{border: none;image: url(:/ZuUIFramework/btn_close.svg);}\n"
+      "#btnClose:hover{image: url(:/ZuUIFramework/btn_close_press.svg);}\n"
+      "#btnMin{border: none;image: url(:/ZuUIFramework/res/btn/btn_min.svg);}\n"
+      "#btnMin:hover{image: url(:/ZuUIFramework/res/btn/btn_min_hover.svg);}\n"
+      "#btnMax{border: none;image: url(:/ZuUIFramework/res/btn/btn_max.svg);}\n"
+      "#btnMax:hover{image: url(:/ZuUIFramework/res/btn/btn_max_hover.svg);}\n"
+      "#btnMax:checked{image: url(:/ZuUIFramework/res/btn/btn_restore.svg);}\n"
+      "#btnMax:checked:hover{image: url(:/ZuUIFramework/res/btn/btn_restore_hover.svg);}\n"
+      "#btnSetting{border: none;image: url(:/ZuUIFramework/res/btn/btn_setting.svg);}\n"
+      "#btnSetting:pressed{image: url(:/ZuUIFramework/res/btn/btn_setting_hover.svg);}\n"
+      "#btnCalendar, #btnList{border: none;font-size: 16px;color: #FFFFFF;font-weight: 500;"
+      "border-top: 3px solid transparent;border-bottom: 3px solid transparent;}\n"
+      "#btnCalendar:checked, #btnList:checked{color: #5095FF;border-bottom: 3px solid #5095FF;}\n"
+      "IconButton{border: none;padding-bottom: -20px;color: #FFFFFF;font-family: \"Microsoft Yahei\";font-size: "
+      "12px;}\n"
+      "IconButton:checked{background: #5E2C7DFB;color: #FFFFFF;}\n"
+      // The icon inside sets only a background: without this the base style draws its own button frame.
+      "IconButton QPushButton{border: none;}\n"
+      "#labelLogo{image: url(:/ZuUIFramework/res/img/logo.svg);}";
 
 const QString kNavIconStyle = QStringLiteral(
     "QPushButton{image: url(%1);background:transparent;}                                 "
@@ -114,10 +115,7 @@ ZuHallMainWidget::ZuHallMainWidget(QWidget *parent)
     setWindowTitle(QGuiApplication::applicationDisplayName());
 }
 
-ZuHallMainWidget::~ZuHallMainWidget()
-{
-    delete m_ui;
-}
+ZuHallMainWidget::~ZuHallMainWidget() { delete m_ui; }
 
 void ZuHallMainWidget::buildForm()
 {
@@ -281,9 +279,8 @@ QPushButton *ZuHallMainWidget::creatPluginBtn(const PluginInfo &info)
 
 void ZuHallMainWidget::sortPluginBtn()
 {
-    std::sort(m_navButtons.begin(), m_navButtons.end(), [](QPushButton *a, QPushButton *b) {
-        return a->property("index").toInt() < b->property("index").toInt();
-    });
+    std::sort(m_navButtons.begin(), m_navButtons.end(),
+        [](QPushButton *a, QPushButton *b) { return a->property("index").toInt() < b->property("index").toInt(); });
     for (QPushButton *button : qAsConst(m_navButtons))
         m_ui->layoutBtn->addWidget(button); // one already in the layout moves to the end
     if (!m_navButtons.isEmpty())
@@ -296,15 +293,9 @@ void ZuHallMainWidget::loadPluginWidget(QWidget *page)
     m_ui->stackedWidget->setCurrentWidget(page);
 }
 
-QWidget *ZuHallMainWidget::currentPage() const
-{
-    return m_ui->stackedWidget->currentWidget();
-}
+QWidget *ZuHallMainWidget::currentPage() const { return m_ui->stackedWidget->currentWidget(); }
 
-void ZuHallMainWidget::setHasUpdate(bool hasUpdate)
-{
-    m_hasUpdate->setVisible(hasUpdate);
-}
+void ZuHallMainWidget::setHasUpdate(bool hasUpdate) { m_hasUpdate->setVisible(hasUpdate); }
 
 void ZuHallMainWidget::showShade(bool visible, const QString &colour)
 {

@@ -53,10 +53,7 @@ QStringList callsOf(const QString &call)
     return names;
 }
 
-QSet<QString> asSet(const QStringList &list)
-{
-    return QSet<QString>(list.cbegin(), list.cend());
-}
+QSet<QString> asSet(const QStringList &list) { return QSet<QString>(list.cbegin(), list.cend()); }
 
 // The names of a list that a plug-in file answers to: "ZuMedia" has no file; the file "ZuCourse" pairs
 // with the entry "ZuCourseSetting" and so reaches the settings plug-in.
@@ -185,16 +182,20 @@ void tst_LifeCycle::initRoom_data()
     const QStringList device = { "ZuRecordPlayInteract" };
     const QStringList board = { "ZuBoardWidget", "ZuDocumentationWidget" };
     QTest::newRow("teacher, class") << 1 << 1 << false
-        << QList<QStringList>({ shots + media + members, { "ZuDesktopShare" }, QStringList("ZuVideoLayout") + board })
-        << R"({"mode":1,"role":1})";
+                                    << QList<QStringList>({ shots + media + members, { "ZuDesktopShare" },
+                                           QStringList("ZuVideoLayout") + board })
+                                    << R"({"mode":1,"role":1})";
     QTest::newRow("member, meeting") << 2 << 0 << false
-        << QList<QStringList>({ media + members, { "ZuDesktopShare" }, { "ZuVideoMeeting" } }) << R"({"mode":0,"role":2})";
-    QTest::newRow("teacher, class, device room") << 1 << 1 << true
-        << QList<QStringList>({ shots + device + members, {}, board }) << R"({"mode":1,"role":1})";
-    QTest::newRow("member, meeting, device room") << 2 << 0 << true
-        << QList<QStringList>({ device + members, {}, {} }) << R"({"mode":0,"role":2})";
-    QTest::newRow("teacher, meeting: no screenshot tools") << 1 << 0 << false
-        << QList<QStringList>({ media + members, { "ZuDesktopShare" }, { "ZuVideoMeeting" } }) << R"({"mode":0,"role":1})";
+                                     << QList<QStringList>(
+                                            { media + members, { "ZuDesktopShare" }, { "ZuVideoMeeting" } })
+                                     << R"({"mode":0,"role":2})";
+    QTest::newRow("teacher, class, device room")
+        << 1 << 1 << true << QList<QStringList>({ shots + device + members, {}, board }) << R"({"mode":1,"role":1})";
+    QTest::newRow("member, meeting, device room")
+        << 2 << 0 << true << QList<QStringList>({ device + members, {}, {} }) << R"({"mode":0,"role":2})";
+    QTest::newRow("teacher, meeting: no screenshot tools")
+        << 1 << 0 << false << QList<QStringList>({ media + members, { "ZuDesktopShare" }, { "ZuVideoMeeting" } })
+        << R"({"mode":0,"role":1})";
 }
 
 void tst_LifeCycle::initRoom()
@@ -299,7 +300,7 @@ void tst_LifeCycle::courseNumber()
         return QStringLiteral("none");
     };
     m_controller->setCourseInfo({ { QStringLiteral("CourseNumber"), QStringLiteral("20261214") },
-                                  { QStringLiteral("CourseName"), QStringLiteral("Physics") } });
+        { QStringLiteral("CourseName"), QStringLiteral("Physics") } });
     m_controller->initRoom(2, 0, QStringLiteral("room-8"), true);
     QCOMPARE(shownNumber(), QStringLiteral("CourseID:20261214"));
     m_controller->quitRoom();

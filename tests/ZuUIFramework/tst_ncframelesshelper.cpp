@@ -48,9 +48,9 @@ private slots:
 
 void tst_NcFramelessHelper::pressNearTheLeftEdge_data()
 {
-    QTest::addColumn<int>("inside");      // pixels inside the left frame edge
+    QTest::addColumn<int>("inside"); // pixels inside the left frame edge
     QTest::addColumn<bool>("resizable");
-    QTest::addColumn<QRect>("expected");  // geometry after a drag of 30 pixels to the left
+    QTest::addColumn<QRect>("expected"); // geometry after a drag of 30 pixels to the left
     QTest::newRow("5 px inside: resize") << 5 << true << QRect(275, 200, 425, 300); // the edge follows the mouse
     QTest::newRow("6 px inside: move") << 6 << true << QRect(270, 200, 400, 300);
     QTest::newRow("5 px inside, resizing off: move") << 5 << false << QRect(270, 200, 400, 300);
@@ -101,10 +101,17 @@ void tst_NcFramelessHelper::edgeCursors()
     helper.activateOn(&window.w);
     QVERIFY(window.shown());
     QTRY_COMPARE(window.w.frameGeometry().topLeft(), QPoint(300, 200));
-    const struct { QPoint at; Qt::CursorShape shape; } cases[] = {
-        { { 2, 2 }, Qt::SizeFDiagCursor },   { { 398, 298 }, Qt::SizeFDiagCursor },
-        { { 398, 2 }, Qt::SizeBDiagCursor }, { { 2, 298 }, Qt::SizeBDiagCursor },
-        { { 2, 150 }, Qt::SizeHorCursor },   { { 200, 298 }, Qt::SizeVerCursor },
+    const struct
+    {
+        QPoint at;
+        Qt::CursorShape shape;
+    } cases[] = {
+        { { 2, 2 }, Qt::SizeFDiagCursor },
+        { { 398, 298 }, Qt::SizeFDiagCursor },
+        { { 398, 2 }, Qt::SizeBDiagCursor },
+        { { 2, 298 }, Qt::SizeBDiagCursor },
+        { { 2, 150 }, Qt::SizeHorCursor },
+        { { 200, 298 }, Qt::SizeVerCursor },
         { { 200, 150 }, Qt::ArrowCursor },
     };
     for (const auto &c : cases) {

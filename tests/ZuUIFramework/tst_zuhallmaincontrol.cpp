@@ -11,9 +11,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QPointer>
 #include <QFontInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRawFont>
 #include <QStackedWidget>
@@ -25,10 +25,7 @@
 
 namespace {
 
-ZuHallMainControl *hall()
-{
-    return ZuHallMainControl::getInstance();
-}
+ZuHallMainControl *hall() { return ZuHallMainControl::getInstance(); }
 
 template<typename T = QWidget>
 T *part(const char *name)
@@ -137,19 +134,16 @@ void tst_ZuHallMainControl::init()
     QVERIFY(qApp->styleSheet().contains(QLatin1String("CTimerButton"))); // installed by getInstance
 }
 
-void tst_ZuHallMainControl::cleanup()
-{
-    closeHall();
-}
+void tst_ZuHallMainControl::cleanup() { closeHall(); }
 
 void tst_ZuHallMainControl::withoutAWindow()
 {
     closeHall();
     QVERIFY(!hall()->hallMainWidget());
     QVERIFY(!hall()->creatPluginBtn(navInfo(0, QStringLiteral("Course"))));
-    QCOMPARE(hall()->showAskDlg(QStringLiteral("Sure?"), QStringLiteral("Yes"), QString(), QStringLiteral("No"),
-                                QSize(), true),
-             -1);
+    QCOMPARE(hall()->showAskDlg(
+                 QStringLiteral("Sure?"), QStringLiteral("Yes"), QString(), QStringLiteral("No"), QSize(), true),
+        -1);
     QVERIFY(!hall()->currentPage());
     hall()->joinHall(0); // nothing to show
     hall()->setHasUpdate(true);
@@ -346,8 +340,8 @@ void tst_ZuHallMainControl::askDialogAndShade()
         QTest::mouseClick(dialog->findChild<QToolButton *>(answer), Qt::LeftButton);
     });
     QCOMPARE(hall()->showAskDlg(QStringLiteral("Delete the recording?"), QStringLiteral("Delete"), QString(),
-                                QStringLiteral("Keep"), QSize(300, 200), shade),
-             result);
+                 QStringLiteral("Keep"), QSize(300, 200), shade),
+        result);
     QCOMPARE(shownText, QStringLiteral("Delete the recording?"));
     QCOMPARE(shadeWhileRunning, shade);
     QVERIFY(!shadeVisible());
@@ -362,9 +356,9 @@ void tst_ZuHallMainControl::hallClosedWhileAsking()
         hall()->quitHall();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     });
-    QCOMPARE(hall()->showAskDlg(QStringLiteral("Delete?"), QStringLiteral("Delete"), QString(), QStringLiteral("Keep"),
-                                QSize(), true),
-             0);
+    QCOMPARE(hall()->showAskDlg(
+                 QStringLiteral("Delete?"), QStringLiteral("Delete"), QString(), QStringLiteral("Keep"), QSize(), true),
+        0);
     QVERIFY(!hall()->hallMainWidget());
 }
 

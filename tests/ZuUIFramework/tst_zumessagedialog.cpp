@@ -155,7 +155,7 @@ void tst_ZuMessageDialog::zuAskDlgLayout()
 
     ZuAskDlg sized;
     sized.initUI(QStringLiteral("Delete?"), QStringLiteral("Delete"), QStringLiteral("It cannot be undone."),
-                 QStringLiteral("Keep"), QSize(320, 200));
+        QStringLiteral("Keep"), QSize(320, 200));
     QCOMPARE(sized.size(), QSize(320, 200));
     whenModal([](QDialog *d) { click(d, "secondButton"); });
     QCOMPARE(sized.exec(), 1);
@@ -181,8 +181,8 @@ void tst_ZuMessageDialog::screenshots()
     QVERIFY(ask.grab().save(QStringLiteral(ZU_TEST_ARTEFACTS "/ask-dialog.png")));
 
     ZuAskDlg white;
-    white.initUI(QStringLiteral("Delete the recording?"), QStringLiteral("Delete"), QStringLiteral("It cannot be undone."),
-                 QStringLiteral("Keep"), QSize());
+    white.initUI(QStringLiteral("Delete the recording?"), QStringLiteral("Delete"),
+        QStringLiteral("It cannot be undone."), QStringLiteral("Keep"), QSize());
     white.show();
     QVERIFY(QTest::qWaitForWindowExposed(&white));
     QVERIFY(white.grab().save(QStringLiteral(ZU_TEST_ARTEFACTS "/zuask-dialog.png")));
@@ -190,4 +190,3 @@ void tst_ZuMessageDialog::screenshots()
 
 QTEST_MAIN(tst_ZuMessageDialog)
 #include "tst_zumessagedialog.moc"
-

@@ -4,10 +4,10 @@
 #include "zuqrcodewriter.h"
 
 #include <QApplication>
-#include <cmath>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 
 #include <qrencode.h>
 
@@ -64,8 +64,8 @@ void tst_ZuQRCodeWriter::decodesBack_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QColor>("colour");
     QTest::newRow("login link, black") << kLink << QSize(200, 200) << QColor(Qt::black);
-    QTest::newRow("Chinese text, dark blue") << QStringLiteral("扫码登录 课程 20261214") << QSize(240, 240)
-                                             << QColor(QStringLiteral("#19325C"));
+    QTest::newRow("Chinese text, dark blue")
+        << QStringLiteral("扫码登录 课程 20261214") << QSize(240, 240) << QColor(QStringLiteral("#19325C"));
     QTest::newRow("odd size with fractional modules") << kLink << QSize(211, 211) << QColor(Qt::black);
 }
 
@@ -135,7 +135,7 @@ void tst_ZuQRCodeWriter::hallPadsWithAMargin()
     QCOMPARE(decode(hall), kLink);
     // Margin 0: the code at the full size, unpadded.
     QCOMPARE(ZuHallMainControl::getInstance()->makeQRcode(kLink, 0, QSize(200, 200), Qt::black),
-             ZuQRCodeWriter::makeQRcode(kLink, QSize(200, 200), Qt::black));
+        ZuQRCodeWriter::makeQRcode(kLink, QSize(200, 200), Qt::black));
 }
 
 void tst_ZuQRCodeWriter::tooLongTextGivesWhite()

@@ -22,7 +22,8 @@ void loadFontAliases()
     }
     const QByteArray rules = file.readAll();
     FcConfig *config = FcConfigGetCurrent();
-    if (!config || !FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8 *>(rules.constData()), FcTrue))
+    if (!config
+        || !FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8 *>(rules.constData()), FcTrue))
         qWarning() << "font aliases not loaded";
 }
 

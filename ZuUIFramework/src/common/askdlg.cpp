@@ -47,10 +47,7 @@ AskDlg::AskDlg(QWidget *parent)
     inner->addLayout(row);
 }
 
-AskDlg::~AskDlg()
-{
-    delete m_ui;
-}
+AskDlg::~AskDlg() { delete m_ui; }
 
 void AskDlg::setUp(const QString &text)
 {

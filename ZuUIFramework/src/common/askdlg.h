@@ -28,5 +28,5 @@ private:
         QLabel *label;
         QPushButton *cancelBtn;
         QPushButton *okBtn;
-    } *m_ui;
+    } * m_ui;
 };

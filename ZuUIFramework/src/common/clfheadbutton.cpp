@@ -24,10 +24,7 @@ void CLfHeadButton::setPixmap(const QString &path)
     update();
 }
 
-void CLfHeadButton::setPixmapSize(int size)
-{
-    m_size = size;
-}
+void CLfHeadButton::setPixmapSize(int size) { m_size = size; }
 
 void CLfHeadButton::setIsDrawBorder(bool draw)
 {
@@ -35,10 +32,7 @@ void CLfHeadButton::setIsDrawBorder(bool draw)
     update();
 }
 
-bool CLfHeadButton::event(QEvent *e)
-{
-    return QPushButton::event(e);
-}
+bool CLfHeadButton::event(QEvent *e) { return QPushButton::event(e); }
 
 void CLfHeadButton::paintEvent(QPaintEvent *)
 {

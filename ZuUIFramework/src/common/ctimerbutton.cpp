@@ -19,10 +19,7 @@ CTimerButton::CTimerButton(QWidget *parent)
 
 CTimerButton::~CTimerButton() = default;
 
-bool CTimerButton::running() const
-{
-    return m_timer->isActive();
-}
+bool CTimerButton::running() const { return m_timer->isActive(); }
 
 void CTimerButton::stop()
 {

@@ -20,30 +20,15 @@ IconButton::IconButton(QWidget *parent)
 
 IconButton::~IconButton() = default;
 
-QPushButton *IconButton::iconButton() const
-{
-    return m_icon;
-}
+QPushButton *IconButton::iconButton() const { return m_icon; }
 
-void IconButton::setIconSize(const QSize &size)
-{
-    m_iconSize = size;
-}
+void IconButton::setIconSize(const QSize &size) { m_iconSize = size; }
 
-void IconButton::setIconSize(int w, int h)
-{
-    m_iconSize = QSize(w, h);
-}
+void IconButton::setIconSize(int w, int h) { m_iconSize = QSize(w, h); }
 
-void IconButton::setTopMargin(int margin)
-{
-    m_topMargin = margin;
-}
+void IconButton::setTopMargin(int margin) { m_topMargin = margin; }
 
-void IconButton::setBottomMargin(int margin)
-{
-    m_bottomMargin = margin;
-}
+void IconButton::setBottomMargin(int margin) { m_bottomMargin = margin; }
 
 void IconButton::resizeEvent(QResizeEvent *event)
 {

@@ -31,10 +31,7 @@ void LfIconButton::styleBadge(int radius)
                                .arg(int(11 * m_scale)));
 }
 
-QPushButton *LfIconButton::iconButton() const
-{
-    return m_icon;
-}
+QPushButton *LfIconButton::iconButton() const { return m_icon; }
 
 void LfIconButton::setIconPixmap(const QString &normal, const QString &hover)
 {
@@ -43,15 +40,9 @@ void LfIconButton::setIconPixmap(const QString &normal, const QString &hover)
     m_icon->setStyleSheet(QStringLiteral("border-image: url(%2);").arg(normal));
 }
 
-void LfIconButton::setIconHover(bool hover)
-{
-    m_iconHover = hover;
-}
+void LfIconButton::setIconHover(bool hover) { m_iconHover = hover; }
 
-void LfIconButton::setIconObjectName(const QString &name)
-{
-    m_icon->setObjectName(name);
-}
+void LfIconButton::setIconObjectName(const QString &name) { m_icon->setObjectName(name); }
 
 void LfIconButton::setIconPos(int x, int y)
 {
@@ -85,15 +76,9 @@ void LfIconButton::setRedpointSize(int w, int h)
     styleBadge(w / 2);
 }
 
-void LfIconButton::setVipBtnMargin(int margin)
-{
-    m_vipMargin = margin;
-}
+void LfIconButton::setVipBtnMargin(int margin) { m_vipMargin = margin; }
 
-void LfIconButton::setVipBtnVisible(bool visible)
-{
-    m_vip->setVisible(visible);
-}
+void LfIconButton::setVipBtnVisible(bool visible) { m_vip->setVisible(visible); }
 
 bool LfIconButton::event(QEvent *e)
 {

@@ -293,25 +293,13 @@ void NcFramelessHelper::removeFrom(QWidget *w)
     delete data;
 }
 
-void NcFramelessHelper::setWidgetMovable(bool movable)
-{
-    d->movable = movable;
-}
+void NcFramelessHelper::setWidgetMovable(bool movable) { d->movable = movable; }
 
-bool NcFramelessHelper::isWidgetMovable() const
-{
-    return d->movable;
-}
+bool NcFramelessHelper::isWidgetMovable() const { return d->movable; }
 
-void NcFramelessHelper::setWidgetResizable(bool resizable)
-{
-    d->resizable = resizable;
-}
+void NcFramelessHelper::setWidgetResizable(bool resizable) { d->resizable = resizable; }
 
-bool NcFramelessHelper::isWidgetResizable() const
-{
-    return d->resizable;
-}
+bool NcFramelessHelper::isWidgetResizable() const { return d->resizable; }
 
 void NcFramelessHelper::useRubberBandOnMove(bool use)
 {
@@ -320,10 +308,7 @@ void NcFramelessHelper::useRubberBandOnMove(bool use)
         data->updateRubberBand();
 }
 
-bool NcFramelessHelper::isUsingRubberBandOnMove() const
-{
-    return d->rubberOnMove;
-}
+bool NcFramelessHelper::isUsingRubberBandOnMove() const { return d->rubberOnMove; }
 
 void NcFramelessHelper::useRubberBandOnResize(bool use)
 {
@@ -332,10 +317,7 @@ void NcFramelessHelper::useRubberBandOnResize(bool use)
         data->updateRubberBand();
 }
 
-bool NcFramelessHelper::isUsingRubberBandOnResisze() const
-{
-    return d->rubberOnResize;
-}
+bool NcFramelessHelper::isUsingRubberBandOnResisze() const { return d->rubberOnResize; }
 
 void NcFramelessHelper::setBorderWidth(int width)
 {
@@ -343,25 +325,13 @@ void NcFramelessHelper::setBorderWidth(int width)
         s_borderWidth = width;
 }
 
-int NcFramelessHelper::borderWidth() const
-{
-    return s_borderWidth;
-}
+int NcFramelessHelper::borderWidth() const { return s_borderWidth; }
 
-void NcFramelessHelper::setDefaultCursor(const QCursor &cursor)
-{
-    d->defaultCursor = cursor;
-}
+void NcFramelessHelper::setDefaultCursor(const QCursor &cursor) { d->defaultCursor = cursor; }
 
-void NcFramelessHelper::setIsGlobal(bool global)
-{
-    d->global = global;
-}
+void NcFramelessHelper::setIsGlobal(bool global) { d->global = global; }
 
-bool NcFramelessHelper::isGlobal() const
-{
-    return d->global;
-}
+bool NcFramelessHelper::isGlobal() const { return d->global; }
 
 bool NcFramelessHelper::eventFilter(QObject *watched, QEvent *event)
 {

@@ -39,7 +39,7 @@ ZuAskDlg::ZuAskDlg(QWidget *parent)
 ZuAskDlg::~ZuAskDlg() = default;
 
 void ZuAskDlg::initUI(const QString &text, const QString &secondButtonText, const QString &subText,
-                      const QString &firstButtonText, const QSize &size)
+    const QString &firstButtonText, const QSize &size)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::Tool);

@@ -12,5 +12,5 @@ public:
 
     // An empty size gives a minimum of 287 x 194; an empty button text hides that button.
     void initUI(const QString &text, const QString &secondButtonText, const QString &subText,
-                const QString &firstButtonText, const QSize &size);
+        const QString &firstButtonText, const QSize &size);
 };

@@ -31,8 +31,9 @@ ZuMessageDialog::ZuMessageDialog(QWidget *parent)
     m_ui->closeBtn = new QPushButton(m_ui->backWidget);
     m_ui->closeBtn->setObjectName(QStringLiteral("closeBtn"));
     m_ui->closeBtn->setFixedSize(18, 18);
-    m_ui->closeBtn->setStyleSheet(QStringLiteral(
-        "QPushButton{\n\timage: url(:/ZuUIFramework/res/btn/btn_dialog_close.svg);background:transparent;border:0px;\n}"));
+    m_ui->closeBtn->setStyleSheet(
+        QStringLiteral("QPushButton{\n\timage: "
+                       "url(:/ZuUIFramework/res/btn/btn_dialog_close.svg);background:transparent;border:0px;\n}"));
     top->addWidget(m_ui->closeBtn);
     top->addItem(new QSpacerItem(5, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
     inner->addLayout(top);
@@ -40,7 +41,8 @@ ZuMessageDialog::ZuMessageDialog(QWidget *parent)
     m_ui->label = new QLabel(m_ui->backWidget);
     m_ui->label->setObjectName(QStringLiteral("label"));
     m_ui->label->setMinimumSize(0, 0);
-    m_ui->label->setStyleSheet(QStringLiteral("color:#FFFFFF;font-size:16px;font-family:\"微软雅黑\";font-weight:400;"));
+    m_ui->label->setStyleSheet(
+        QStringLiteral("color:#FFFFFF;font-size:16px;font-family:\"微软雅黑\";font-weight:400;"));
     m_ui->label->setAlignment(Qt::AlignCenter);
     m_ui->label->setWordWrap(true);
     inner->addWidget(m_ui->label);
@@ -51,16 +53,16 @@ ZuMessageDialog::ZuMessageDialog(QWidget *parent)
     m_ui->cancelButton = new QPushButton(QStringLiteral("取消"), m_ui->backWidget);
     m_ui->cancelButton->setObjectName(QStringLiteral("cancelButton"));
     m_ui->cancelButton->setFixedSize(120, 40);
-    m_ui->cancelButton->setStyleSheet(QStringLiteral(
-        "QPushButton{background:rgba(0,0,0,0);border-radius: 4px;border: 1px solid #2C7DFB;color:#2C7DFB;font-size: 14px;}\n"
-        "QPushButton:pressed{background:#2C7DFB;color:#FFFFFF}"));
+    m_ui->cancelButton->setStyleSheet(QStringLiteral("QPushButton{background:rgba(0,0,0,0);border-radius: 4px;border: "
+                                                     "1px solid #2C7DFB;color:#2C7DFB;font-size: 14px;}\n"
+                                                     "QPushButton:pressed{background:#2C7DFB;color:#FFFFFF}"));
     buttons->addWidget(m_ui->cancelButton);
     m_ui->okButton = new QPushButton(QStringLiteral("确定"), m_ui->backWidget);
     m_ui->okButton->setObjectName(QStringLiteral("okButton"));
     m_ui->okButton->setFixedSize(120, 40);
-    m_ui->okButton->setStyleSheet(QStringLiteral(
-        "QPushButton{background:#2C7DFB;border-radius: 4px;border:none;color:#FFFFFF;font-size: 14px;}\n"
-        "QPushButton:pressed{background:#2C7DFB;color:#FFFFFF}"));
+    m_ui->okButton->setStyleSheet(
+        QStringLiteral("QPushButton{background:#2C7DFB;border-radius: 4px;border:none;color:#FFFFFF;font-size: 14px;}\n"
+                       "QPushButton:pressed{background:#2C7DFB;color:#FFFFFF}"));
     buttons->addWidget(m_ui->okButton);
     buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     inner->addLayout(buttons);
@@ -75,10 +77,7 @@ ZuMessageDialog::ZuMessageDialog(QWidget *parent)
     m_ui->closeBtn->hide();
 }
 
-ZuMessageDialog::~ZuMessageDialog()
-{
-    delete m_ui;
-}
+ZuMessageDialog::~ZuMessageDialog() { delete m_ui; }
 
 int ZuMessageDialog::information(QWidget *parent, const QString &text, bool showCancel, bool showClose)
 {
@@ -89,55 +88,25 @@ int ZuMessageDialog::information(QWidget *parent, const QString &text, bool show
     return dialog.exec();
 }
 
-void ZuMessageDialog::setMsgText(const QString &text)
-{
-    m_ui->label->setText(text);
-}
+void ZuMessageDialog::setMsgText(const QString &text) { m_ui->label->setText(text); }
 
-void ZuMessageDialog::setOkButtonText(QString text)
-{
-    m_ui->okButton->setText(text);
-}
+void ZuMessageDialog::setOkButtonText(QString text) { m_ui->okButton->setText(text); }
 
-void ZuMessageDialog::setCancelButtonText(QString text)
-{
-    m_ui->cancelButton->setText(text);
-}
+void ZuMessageDialog::setCancelButtonText(QString text) { m_ui->cancelButton->setText(text); }
 
-void ZuMessageDialog::setOkButtonVisible(bool visible)
-{
-    m_ui->okButton->setVisible(visible);
-}
+void ZuMessageDialog::setOkButtonVisible(bool visible) { m_ui->okButton->setVisible(visible); }
 
-void ZuMessageDialog::setIsCancel(bool visible)
-{
-    m_ui->cancelButton->setVisible(visible);
-}
+void ZuMessageDialog::setIsCancel(bool visible) { m_ui->cancelButton->setVisible(visible); }
 
-void ZuMessageDialog::showCloseBtn(bool visible)
-{
-    m_ui->closeBtn->setVisible(visible);
-}
+void ZuMessageDialog::showCloseBtn(bool visible) { m_ui->closeBtn->setVisible(visible); }
 
-void ZuMessageDialog::setMovable(bool movable)
-{
-    m_helper->setWidgetMovable(movable);
-}
+void ZuMessageDialog::setMovable(bool movable) { m_helper->setWidgetMovable(movable); }
 
-bool ZuMessageDialog::clickedCloseBtn()
-{
-    return m_closeClicked;
-}
+bool ZuMessageDialog::clickedCloseBtn() { return m_closeClicked; }
 
-void ZuMessageDialog::on_cancelButton_clicked()
-{
-    reject();
-}
+void ZuMessageDialog::on_cancelButton_clicked() { reject(); }
 
-void ZuMessageDialog::on_okButton_clicked()
-{
-    accept();
-}
+void ZuMessageDialog::on_okButton_clicked() { accept(); }
 
 void ZuMessageDialog::on_closeBtn_clicked()
 {

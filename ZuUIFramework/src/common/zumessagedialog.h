@@ -41,6 +41,6 @@ private:
         QLabel *label;
         QPushButton *cancelButton;
         QPushButton *okButton;
-    } *m_ui;
+    } * m_ui;
     bool m_closeClicked = false;
 };
