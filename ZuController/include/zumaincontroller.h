@@ -2,6 +2,7 @@
 #include "zucontroller_global.h"
 
 #include <QHash>
+#include <QMap>
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
@@ -51,6 +52,23 @@ public:
     void setVersion(const QString &major, const QString &minor, const QString &patch);
     QStringList getCurrentVersionInfo() const;
 
+    // Hall and room life cycle. GUI thread.
+    // Opens the hall with the hall plug-ins ({"role":0}); reasons -1, -2, -3 show a tip over it.
+    void joinHall(int reason);
+    void quitHall();
+    // Builds the room window (not shown) and loads the room plug-ins of role, mode and room kind, each list
+    // with {"mode":<mode>,"role":<role>}.
+    void initRoom(int role, int mode, const QString &roomId, bool deviceRoom);
+    void showRoom();  // shows the room and closes the hall
+    void quitRoom();  // clears the room plug-ins and frees the room window
+    // Leaves the hall (0) or the room (1), forgets the login name and password and runs the login plug-in
+    // again: signed in, the hall opens; refused or failed to load, the application quits.
+    void gotoLogin(int from);
+    QString roomId() const;
+    int roomType() const;
+    void setCourseInfo(const QMap<QString, QVariant> &info);
+    QMap<QString, QVariant> getCourseInfo() const;
+
     QVariant getSettingsValue(const QString &group, const QString &key, const QVariant &defaultValue = QVariant());
     void setSettings(const QString &group, const QString &key, const QVariant &value);
 
@@ -63,7 +81,7 @@ public slots:
     QString getAppId() const;
 
 signals:
-    void sigQuitRoom();
+    void sigQuitRoom(); // the user confirmed "Quit" in the room menu
     void sigNeedUpgrade(bool force);
 
 private:

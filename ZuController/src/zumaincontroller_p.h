@@ -2,6 +2,8 @@
 #include "coption.h"
 
 #include <QList>
+#include <QMap>
+#include <QVariant>
 #include <QObject>
 #include <QStringList>
 
@@ -21,5 +23,16 @@ public:
     QString versionInfo;
     QString major, minor, patch;
     QString appId = QStringLiteral("103");
+
+    // Hall and room life cycle.
+    static QStringList hallPlugins();
+    static QString roomJson(int role, int mode);
+    void addRoomMenu();
+    bool runLogin(); // false: refused, failed or missing
+    int role = 0;
+    int mode = 0;
+    QString roomId;
+    QStringList roomPlugins; // the three room lists joined, cleared again by quitRoom
+    QMap<QString, QVariant> courseInfo;
     ZuMainController *const q_ptr;
 };

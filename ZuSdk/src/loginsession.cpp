@@ -1,4 +1,5 @@
 #include "loginsession.h"
+#include "zuappproperties.h"
 
 #include "conferalink.h"
 #include "sdkuser.h"
@@ -48,14 +49,14 @@ int LoginSession::login(const QString &uuid, const QString &name, const QString 
     QCoreApplication *app = QCoreApplication::instance();
     auto property = [app](const char *key) { return app ? app->property(key).toString() : QString(); };
     rtc::LoginUserInfo user;
-    user.appId = property("zu-appid").toStdString();
-    user.organId = property("zu-schoolId").toStdString();
+    user.appId = property(ZuAppProperty::kZuAppId).toStdString();
+    user.organId = property(ZuAppProperty::kZuSchoolId).toStdString();
     user.userId = uuid.toStdString();
     user.userName = name.toStdString();
     user.deviceId = deviceId.toStdString();
     user.singleId = user.deviceId;
     user.deviceType = 1;
-    user.token = property("token").toStdString(); // never logged
+    user.token = property(ZuAppProperty::kToken).toStdString(); // never logged
     Sdk::User &self = UserSession::getInstance()->self();
     self.setUserId(uuid);
     self.setUserName(name);

@@ -1,4 +1,5 @@
 #include "ccloudutil.h"
+#include "zuappproperties.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -56,7 +57,7 @@ QString dataLocation()
 
 QString userSegment()
 {
-    return qApp ? qApp->property("userid").toString() : QString();
+    return qApp ? qApp->property(ZuAppProperty::kUserId).toString() : QString();
 }
 
 QString madePath(const QString &path)

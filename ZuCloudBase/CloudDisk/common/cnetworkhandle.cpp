@@ -1,4 +1,5 @@
 #include "cnetworkhandle.h"
+#include "zuappproperties.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -127,7 +128,7 @@ void CNetWorkHandle::setStandardHeaders(QNetworkRequest &request) const
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader(QByteArrayLiteral("organization"), headerValue(s.organization));
     request.setRawHeader(QByteArrayLiteral("version"), headerValue(s.version));
-    const QString token = qApp ? qApp->property("token").toString() : QString();
+    const QString token = qApp ? qApp->property(ZuAppProperty::kToken).toString() : QString();
     request.setRawHeader(QByteArrayLiteral("access_token"), headerValue(token));
     request.setRawHeader(QByteArrayLiteral("device_type"), QByteArrayLiteral("client"));
 }

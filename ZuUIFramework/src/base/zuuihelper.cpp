@@ -1,4 +1,5 @@
 #include "zuuihelper.h"
+#include "zuappproperties.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -21,58 +22,58 @@ namespace ZuUIHelper {
 
 void setScreenSize(int width, int height)
 {
-    put("screenWidth", width);
-    put("screenHeight", height);
+    put(ZuAppProperty::kScreenWidth, width);
+    put(ZuAppProperty::kScreenHeight, height);
 }
 
-int screenWidth() { return intOf("screenWidth"); }
-int screenHeight() { return intOf("screenHeight"); }
+int screenWidth() { return intOf(ZuAppProperty::kScreenWidth); }
+int screenHeight() { return intOf(ZuAppProperty::kScreenHeight); }
 
 void setLayoutMargin(int left, int top, int right, int bottom)
 {
-    put("layoutMarginLeft", left);
-    put("layoutMarginTop", top);
-    put("layoutMarginRight", right);
-    put("layoutMarginBottom", bottom);
+    put(ZuAppProperty::kLayoutMarginLeft, left);
+    put(ZuAppProperty::kLayoutMarginTop, top);
+    put(ZuAppProperty::kLayoutMarginRight, right);
+    put(ZuAppProperty::kLayoutMarginBottom, bottom);
 }
 
-int layoutMarginLeft() { return intOf("layoutMarginLeft"); }
-int layoutMarginTop() { return intOf("layoutMarginTop"); }
-int layoutMarginRight() { return intOf("layoutMarginRight"); }
-int layoutMarginBottom() { return intOf("layoutMarginBottom"); }
+int layoutMarginLeft() { return intOf(ZuAppProperty::kLayoutMarginLeft); }
+int layoutMarginTop() { return intOf(ZuAppProperty::kLayoutMarginTop); }
+int layoutMarginRight() { return intOf(ZuAppProperty::kLayoutMarginRight); }
+int layoutMarginBottom() { return intOf(ZuAppProperty::kLayoutMarginBottom); }
 
 void setTaskBarInfo(QFlags<Qt::AlignmentFlag> alignment, int width, int height)
 {
-    put("taskBarAlignment", int(alignment));
-    put("taskBarWidth", width);
-    put("taskBarHeight", height);
+    put(ZuAppProperty::kTaskBarAlignment, int(alignment));
+    put(ZuAppProperty::kTaskBarWidth, width);
+    put(ZuAppProperty::kTaskBarHeight, height);
 }
 
-Qt::Alignment taskBarAlignment() { return Qt::Alignment(intOf("taskBarAlignment")); }
-int taskBarWidth() { return intOf("taskBarWidth"); }
-int taskBarHeight() { return intOf("taskBarHeight"); }
+Qt::Alignment taskBarAlignment() { return Qt::Alignment(intOf(ZuAppProperty::kTaskBarAlignment)); }
+int taskBarWidth() { return intOf(ZuAppProperty::kTaskBarWidth); }
+int taskBarHeight() { return intOf(ZuAppProperty::kTaskBarHeight); }
 
 void setVideoItemSize(int width, int height)
 {
     qDebug() << "setVideoItemSize" << width << height;
-    put("videoItemWidth", width);
-    put("videoItemHeight", height);
+    put(ZuAppProperty::kVideoItemWidth, width);
+    put(ZuAppProperty::kVideoItemHeight, height);
 }
 
-int videoItemWidth() { return intOf("videoItemWidth"); }
-int videoItemHeight() { return intOf("videoItemHeight"); }
+int videoItemWidth() { return intOf(ZuAppProperty::kVideoItemWidth); }
+int videoItemHeight() { return intOf(ZuAppProperty::kVideoItemHeight); }
 
 void set16Ratio9WidgetSize(int width, int height)
 {
-    put("widgetWidth16Ratio9", width);
-    put("widgetHeight16Ratio9", height);
+    put(ZuAppProperty::kWidgetWidth16Ratio9, width);
+    put(ZuAppProperty::kWidgetHeight16Ratio9, height);
 }
 
-int widgetWidth16Ratio9() { return intOf("widgetWidth16Ratio9"); }
-int widgetHeight16Ratio9() { return intOf("widgetHeight16Ratio9"); }
+int widgetWidth16Ratio9() { return intOf(ZuAppProperty::kWidgetWidth16Ratio9); }
+int widgetHeight16Ratio9() { return intOf(ZuAppProperty::kWidgetHeight16Ratio9); }
 
-void setToolBarExistPopWidget(bool exists) { put("toolBarExistPopWidget", exists); }
-bool toolBarExistPopWidget() { return qApp ? qApp->property("toolBarExistPopWidget").toBool() : false; }
+void setToolBarExistPopWidget(bool exists) { put(ZuAppProperty::kToolBarExistPopWidget, exists); }
+bool toolBarExistPopWidget() { return qApp ? qApp->property(ZuAppProperty::kToolBarExistPopWidget).toBool() : false; }
 
 QString elideText(QFont font, int width, QString text)
 {
