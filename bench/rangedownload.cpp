@@ -104,7 +104,8 @@ int main(int argc, char **argv)
         return 1;
     g_nginx = &nginx;
     const int result = zubench::runWithRatios(argc, argv,
-        { { "BM_RangeChain", "BM_PlainGet" }, { "BM_RangeChain", "BM_RangeLoop" } });
+        { { "BM_RangeChain/real_time", "BM_PlainGet/real_time" },
+          { "BM_RangeChain/real_time", "BM_RangeLoop/real_time" } });
     QDir(ZuUtility::downloadCacheDir()).removeRecursively(); // the chain's cache beside the bench programs
     return result;
 }
