@@ -49,7 +49,8 @@ std::vector<std::string> LauncherCtrl::listSubFolders(const std::string &folder)
 
 std::string LauncherCtrl::initArgs(const std::string &mainProgramName, const std::vector<std::string> &arguments)
 {
-    if (arguments.empty())
+    // A bare program name names no folder: the listing would find nothing.
+    if (arguments.empty() || arguments.front().find('/') == std::string::npos)
         return {};
     std::error_code error;
     const fs::path launcherPath = fs::absolute(arguments.front(), error);

@@ -261,6 +261,7 @@ void tst_ZuUpdateService::refusedRequestsLeaveNoNotes_data()
     QTest::addColumn<bool>("foreignHost");
     QTest::addColumn<QByteArray>("logLine");
     QTest::addColumn<QString>("keptFile"); // in the cache afterwards, empty: none
+    // A failed installer is tried again after a back-off; a refused request never runs.
     QTest::newRow("wrong md5") << "/setup.sh" << "ZuRemoteMain" << QString(32, '0') << false
                                << QByteArray("md5 mismatch") << QString();
     QTest::newRow("foreign host") << "/setup.sh" << "ZuRemoteMain" << QString() << true
@@ -294,6 +295,11 @@ void tst_ZuUpdateService::refusedRequestsLeaveNoNotes()
     QVERIFY(!QFile::exists(service.notesPath()));
     QVERIFY(!QFile::exists(service.home() + QStringLiteral("/installed-ok.txt")));
     QCOMPARE(QDir(service.cache()).entryList(QDir::Files), keptFile.isEmpty() ? QStringList() : QStringList { keptFile });
+    if (!keptFile.isEmpty()) {
+        const QString runs = service.home() + QStringLiteral("/installed-failing.txt");
+        QTRY_COMPARE_WITH_TIMEOUT(readFile(runs).count('\n'), 2, 60000);
+        QVERIFY(!QFile::exists(service.notesPath()));
+    }
 }
 
 void tst_ZuUpdateService::signalsReachTheService()

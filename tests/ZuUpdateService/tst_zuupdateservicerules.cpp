@@ -1,10 +1,12 @@
 // The update service's rules without the network: version-folder clean-up, the self-updater's reading of
 // an offer and of its interval, version comparison, the process test, chunk ranges and name checks.
 #include "zudownloadtask.h"
+#include "zuinstalltask.h"
 #include "zuselfupdaterctrl.h"
 #include "zuserviceapplicaion.h"
 #include "zuutility.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -12,6 +14,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 class tst_ZuUpdateServiceRules : public QObject
 {
@@ -31,7 +35,32 @@ private slots:
     void rangeHeaderValue();
     void isSafeName_data();
     void isSafeName();
+    void hungInstallerIsKilled();
 };
+
+namespace {
+
+// The test's own account as the session user.
+class OwnSessionLookup : public SessionLookup
+{
+public:
+    explicit OwnSessionLookup(const QString &home)
+        : m_home(home)
+    {
+    }
+    bool activeUser(SessionUser *user) override
+    {
+        if (!ZuUtility::userFromUid(::geteuid(), user))
+            return false;
+        user->home = m_home;
+        return true;
+    }
+
+private:
+    QString m_home;
+};
+
+} // namespace
 
 void tst_ZuUpdateServiceRules::cleanOldVersions_data()
 {
@@ -224,6 +253,34 @@ void tst_ZuUpdateServiceRules::isSafeName()
     QFETCH(QString, name);
     QFETCH(bool, safe);
     QCOMPARE(ZuUtility::isSafeName(name), safe);
+}
+
+void tst_ZuUpdateServiceRules::hungInstallerIsKilled()
+{
+    QTemporaryDir dir;
+    const QString installer = dir.filePath(QStringLiteral("Silent_Hung_1.0.0.exe"));
+    const QByteArray script = "exec sleep 600\n";
+    {
+        QFile file(installer);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(script);
+    }
+    OwnSessionLookup sessions(dir.path());
+    ZuInstallTask task(&sessions);
+    task.setInstallTimeoutMs(500);
+    QSignalSpy finished(&task, &ZuInstallTask::installerFinished);
+    InstallTaskInfo info;
+    info.installType = 1;
+    info.appName = QStringLiteral("Hung");
+    info.version = QStringLiteral("1.0.0");
+    info.filePath = installer;
+    info.md5 = QString::fromLatin1(QCryptographicHash::hash(script, QCryptographicHash::Md5).toHex());
+    info.contextSaveDir = dir.filePath(QStringLiteral("ctx"));
+    task.slotPrepareInstall(info);
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(finished.at(0).at(1).toInt(), -1);
+    QVERIFY(QFile::exists(installer)); // kept for a later try
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("ctx/UpdateContext.ini"))));
 }
 
 QTEST_GUILESS_MAIN(tst_ZuUpdateServiceRules)
