@@ -241,7 +241,7 @@ void ConferaPrivate::streamIdQuery(const std::string &roomId, const std::string 
     RtcHttpResult result;
     RtcHttpClient::instance().post(result, base + "/snapshots/getstreamid", compactJson(body), 15);
     if (result.success && !result.body.empty()) {
-        log(__LINE__, "rtc::ConferaPrivate::getStreamId", "get streamId:" + result.body);
+        log(__LINE__, "rtc::ConferaPrivate::getStreamId", "get streamId: " + RtcHttpClient::describe(result));
         std::vector<int> ids;
         if (!parseStreamIds(result.body, ids))
             return;
