@@ -6,9 +6,9 @@
 #include "rtchttpclient.h"
 #include "rtclog.h"
 #include "rtcroomobject.h"
+#include "rtcschedreply.h"
 #include "rtcutils.h"
 
-#include <json/reader.h>
 #include <json/value.h>
 
 #include <chrono>
@@ -33,25 +33,6 @@ void roomResultEvent(int type, int ret, const char *tags, const std::string &roo
         RtcLog::instance().info(type, compactJson(text), 0);
     else
         RtcLog::instance().error(type, compactJson(text));
-}
-
-// The ids of a reply {"code":200,"data":[{"streamId":n},...]}; false for any other reply.
-bool parseStreamIds(const std::string &body, std::vector<int> &ids)
-{
-    Json::Value root;
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    if (!reader->parse(body.data(), body.data() + body.size(), &root, nullptr) || !root.isObject())
-        return false;
-    const Json::Value &code = root["code"];
-    const Json::Value &data = root["data"];
-    if (!code.isIntegral() || code.asInt64() != 200 || !data.isArray())
-        return false;
-    for (const Json::Value &item : data) {
-        if (item.isObject() && item["streamId"].isIntegral())
-            ids.push_back(item["streamId"].asInt());
-    }
-    return true;
 }
 
 } // namespace
@@ -243,8 +224,10 @@ void ConferaPrivate::streamIdQuery(const std::string &roomId, const std::string 
     if (result.success && !result.body.empty()) {
         log(__LINE__, "rtc::ConferaPrivate::getStreamId", "get streamId: " + RtcHttpClient::describe(result));
         std::vector<int> ids;
-        if (!parseStreamIds(result.body, ids))
+        if (!parseStreamIdReply(result.body, ids)) {
+            log(__LINE__, "rtc::ConferaPrivate::getStreamId", "malformed streamId reply");
             return;
+        }
         std::lock_guard<std::mutex> guard(m_mtxRooms);
         const auto room = m_mapRooms.find(roomId);
         if (room != m_mapRooms.end())

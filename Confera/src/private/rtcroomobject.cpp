@@ -2,9 +2,8 @@
 
 #include "rtclog.h"
 #include "rtcmedialog.h"
+#include "rtcjson.h"
 #include "rtcutils.h"
-
-#include <json/reader.h>
 
 #include <algorithm>
 
@@ -18,28 +17,7 @@ constexpr char kSourceFile[] = "Confera/private/RtcRoomObject";
 bool nameFromUserInfo(const std::string &userInfo, std::string &name)
 {
     Json::Value root;
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    if (!reader->parse(userInfo.data(), userInfo.data() + userInfo.size(), &root, nullptr) || !root.isObject())
-        return false;
-    const Json::Value &value = root["name"];
-    if (!value.isString())
-        return false;
-    name = value.asString();
-    return true;
-}
-
-bool parseJson(const std::string &text, Json::Value &root)
-{
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    return reader->parse(text.data(), text.data() + text.size(), &root, nullptr);
-}
-
-int intOf(const Json::Value &object, const char *key)
-{
-    const Json::Value &value = object[key];
-    return value.isIntegral() ? value.asInt() : 0;
+    return parseJsonObject(userInfo, root) && readJsonString(root, "name", name) == JsonRead::Ok;
 }
 
 CNetSendRule defaultRule() { return CNetSendRule(); }
@@ -361,13 +339,10 @@ void RtcRoomObject::onGetGUserList(const std::shared_ptr<CSigGUserListRsp> &rsp,
         m_members[member.loginId] = member;
 }
 
-void RtcRoomObject::fileListedStream(const CGStreamInfo &stream, const std::string &groupId)
+void RtcRoomObject::fileListedStream(const CGStreamInfo &stream, const std::string &groupId, const StreamDescription &read)
 {
-    Json::Value description;
-    parseJson(stream.UserData, description); // the caller has checked that it parses
-    const int index = intOf(description, "index");
-    const bool smallVideo = intOf(description, "sv") == 1;
-    RtcStreamInfo info = RtcStreamInfo::zeroed();
+    RtcStreamInfo info = read.info;
+    const bool smallVideo = info.smallVideo;
     int kind = 0;
     if (stream.StreamType == 0) {
         kind = 1;
@@ -379,27 +354,26 @@ void RtcRoomObject::fileListedStream(const CGStreamInfo &stream, const std::stri
         return;
     }
     copyToField(info.userId, stream.UserId);
-    if (description["name"].isString())
-        copyToField(info.name, description["name"].asString());
     copyToField(info.roomId, groupId);
     info.kinds = kind;
-    info.width = intOf(description, "w");
-    info.height = intOf(description, "h");
-    info.fps = intOf(description, "fps");
-    info.bits = intOf(description, "bits");
-    info.smallVideo = smallVideo;
-    if (index != -1)
-        insertPlayInfo(stream.UserId, index, info, kind, true);
+    if (read.index != -1)
+        insertPlayInfo(stream.UserId, read.index, info, kind, true);
 }
 
-// Files the listed streams; false when a description is not JSON (the whole answer is dropped there).
+// Files the listed streams; false when a description is not JSON or holds a value of the wrong type or
+// range (the rest of the answer is dropped there).
 bool RtcRoomObject::readListedStreams(const CSigGStreamListRsp &rsp)
 {
     for (const auto &stream : rsp.GStreamInfo) {
         Json::Value description;
-        if (!stream || !parseJson(stream->UserData, description) || !description.isObject())
+        StreamDescription read;
+        read.info = RtcStreamInfo::zeroed();
+        if (!stream || !parseJsonObject(stream->UserData, description)
+            || !readStreamDescription(description, read.index, read.info)) {
+            log(__LINE__, "rtc::RtcRoomObject::readListedStreams", "malformed stream list of:" + rsp.GroupId);
             return false;
-        fileListedStream(*stream, rsp.GroupId);
+        }
+        fileListedStream(*stream, rsp.GroupId, read);
     }
     return true;
 }
