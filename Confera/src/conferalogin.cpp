@@ -2,6 +2,7 @@
 // and the rejoin of rooms after a relogin.
 #include "conferaprivate.h"
 
+#include "enginegate.h"
 #include "rtclog.h"
 #include "rtcroomobject.h"
 #include "rtcutils.h"
@@ -143,7 +144,13 @@ void ConferaPrivate::signalTask(const std::shared_ptr<CSigLoginRsp> &rsp)
     m_bReloginPending.store(false);
     if (host)
         host->onLoginCallBack(true, rsp->EMsg, login);
-    std::thread([this] { rejoinRooms(); }).detach();
+    // A user of the gate like every other engine thread: destroy waits for it, and once the gate is shut
+    // it finds no engine and does nothing.
+    std::thread([] {
+        EngineUse engine(false);
+        if (engine)
+            engine->rejoinRooms();
+    }).detach();
 }
 
 void ConferaPrivate::reloginFailed(const std::string &msg, uint32_t code)
@@ -157,8 +164,7 @@ void ConferaPrivate::reloginFailed(const std::string &msg, uint32_t code)
     startDelayed(2000, false, [](ConferaPrivate &engine) { engine.failedConnected("login failed"); });
 }
 
-// Runs on a detached thread while the engine exists: the rooms of the table outlive it only in
-// destroy, which waits for the API pool that the joins are queued on.
+// Runs on a detached thread that holds the engine through the gate, so destroy waits for it.
 void ConferaPrivate::rejoinRooms()
 {
     log(__LINE__, "rtc::ConferaPrivate::rejoinRooms", "start reconnect join room");
