@@ -74,9 +74,9 @@ void describe(const char *type, const char *file, int line, const char *function
 
 } // namespace
 
-// Stands in for libc's sysconf in this process (the libraries bind to it), noting a call once the probe
-// is crashing: the crash handler may make no such call.
-extern "C" long sysconf(int name)
+// Stands in for libc's sysconf in this process (exported, so the libraries bind to it), noting a call once
+// the probe is crashing: the crash handler may make no such call.
+extern "C" __attribute__((visibility("default"))) long sysconf(int name)
 {
     using Sysconf = long (*)(int);
     static const Sysconf real = reinterpret_cast<Sysconf>(dlsym(RTLD_NEXT, "sysconf"));
