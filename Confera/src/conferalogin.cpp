@@ -6,6 +6,7 @@
 #include "rtclog.h"
 #include "rtcroomobject.h"
 #include "rtcutils.h"
+#include "rtchostcalls.h"
 
 #include <json/value.h>
 
@@ -170,7 +171,7 @@ void ConferaPrivate::rejoinRooms()
     log(__LINE__, "rtc::ConferaPrivate::rejoinRooms", "start reconnect join room");
     std::vector<JoinRoomInfo> joins;
     {
-        std::lock_guard<std::mutex> guard(m_mtxRooms);
+        RtcRoomTableLock guard(m_mtxRooms);
         for (auto &room : m_mapRooms) {
             const JoinRoomInfo join = room.second->joinRecord();
             if (join.rejoin)
@@ -208,8 +209,10 @@ void ConferaPrivate::privateLogout(bool sendDirect)
 
 void ConferaPrivate::signalTask(const std::shared_ptr<CSigLogoutRsp> &rsp)
 {
-    std::lock_guard<std::mutex> guard(m_mtxRooms);
-    m_mapRooms.clear();
+    {
+        RtcRoomTableLock guard(m_mtxRooms);
+        m_mapRooms.clear();
+    }
     Json::Value text(Json::objectValue);
     text["tags"] = "Signal_LogoutRes";
     text["ret"] = rsp->Code;

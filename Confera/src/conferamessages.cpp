@@ -5,6 +5,7 @@
 #include "rtcjson.h"
 #include "rtcroomobject.h"
 #include "rtcutils.h"
+#include "rtchostcalls.h"
 
 #include <json/value.h>
 
@@ -146,7 +147,7 @@ void ConferaPrivate::signalTask(const std::shared_ptr<CSigMessage> &msg, const C
 
 void ConferaPrivate::roomMessage(const std::shared_ptr<CSigMessage> &msg, const CNetPkgIdx &idx)
 {
-    std::lock_guard<std::mutex> guard(m_mtxRooms);
+    RtcRoomTableLock guard(m_mtxRooms);
     const auto room = m_mapRooms.find(msg->RecverId);
     if (room != m_mapRooms.end())
         room->second->onMessage(msg, idx);
@@ -169,7 +170,7 @@ void ConferaPrivate::relayRequest(const CSigMessage &request)
     }
     bool joined = false;
     {
-        std::lock_guard<std::mutex> guard(m_mtxRooms);
+        RtcRoomTableLock guard(m_mtxRooms);
         joined = m_mapRooms.count(roomId) != 0;
     }
     if (!joined) {

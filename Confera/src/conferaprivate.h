@@ -42,6 +42,7 @@ class CSpeedTest;
 class RtcPublishLookup;
 class RtcTaskPool;
 class RtcRoomObject;
+struct RtcRoomSetup;
 struct RtcHttpResult;
 struct RtcSchedReply;
 
@@ -126,6 +127,8 @@ public:
     int searchRoomUsers(const std::string &roomId, const std::string &text, int count);
     // Test seam: the room's announced streams per kind and member count, -1 when there is no room.
     std::vector<long> roomStateForTest(const std::string &roomId);
+    // Test seam: files a room object made from setup, as a join does, and returns it (owned by the table).
+    RtcRoomObject *addRoomForTest(const RtcRoomSetup &setup);
 
     // Playing, stopping, publishing (conferaplay.cpp, conferapublish.cpp). The exports check and queue;
     // the tasks run on the API pool with the room-table lock held.

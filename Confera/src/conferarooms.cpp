@@ -8,6 +8,7 @@
 #include "rtcroomobject.h"
 #include "rtcschedreply.h"
 #include "rtcutils.h"
+#include "rtchostcalls.h"
 
 #include <json/value.h>
 
@@ -112,7 +113,7 @@ void ConferaPrivate::signalTask(const std::shared_ptr<CSigGroupJoinNty> &notice,
     // Without a login id of its own (no login answered yet) no notice can be this login's.
     const std::string ownLoginId = identity().login.loginId;
     if (ownLoginId.empty() || notice->LoginId != ownLoginId) {
-        std::lock_guard<std::mutex> guard(m_mtxRooms);
+        RtcRoomTableLock guard(m_mtxRooms);
         const auto room = m_mapRooms.find(notice->GroupId);
         if (room != m_mapRooms.end())
             room->second->onMemberJoin(notice, idx);
@@ -164,7 +165,7 @@ void ConferaPrivate::ownJoinNotice(const std::shared_ptr<CSigGroupJoinNty> &noti
         }
     }
     {
-        std::lock_guard<std::mutex> guard(m_mtxRooms);
+        RtcRoomTableLock guard(m_mtxRooms);
         const auto room = m_mapRooms.find(notice->GroupId);
         if (room != m_mapRooms.end())
             room->second->setSignalConnected(true);
@@ -180,7 +181,7 @@ void ConferaPrivate::ownJoinNotice(const std::shared_ptr<CSigGroupJoinNty> &noti
         host->onJoinRoomCallBack(notice->GroupId, !failed, failed ? "get streamId error" : "");
     if (failed)
         return;
-    std::lock_guard<std::mutex> guard(m_mtxRooms);
+    RtcRoomTableLock guard(m_mtxRooms);
     const auto room = m_mapRooms.find(notice->GroupId);
     if (room != m_mapRooms.end()) {
         room->second->startRoomQueries();
@@ -193,14 +194,14 @@ bool ConferaPrivate::waitForStreamIds(const std::string &roomId)
 {
     for (int poll = 0; poll < kStreamIdPolls; ++poll) {
         {
-            std::lock_guard<std::mutex> guard(m_mtxRooms);
+            RtcRoomTableLock guard(m_mtxRooms);
             const auto room = m_mapRooms.find(roomId);
             if (room != m_mapRooms.end() && room->second->hasStreamIds())
                 return true;
         }
         std::this_thread::sleep_until(std::chrono::steady_clock::now() + kStreamIdPoll);
     }
-    std::lock_guard<std::mutex> guard(m_mtxRooms);
+    RtcRoomTableLock guard(m_mtxRooms);
     const auto room = m_mapRooms.find(roomId);
     return room != m_mapRooms.end() && room->second->hasStreamIds();
 }
@@ -228,7 +229,7 @@ void ConferaPrivate::streamIdQuery(const std::string &roomId, const std::string 
             log(__LINE__, "rtc::ConferaPrivate::getStreamId", "malformed streamId reply");
             return;
         }
-        std::lock_guard<std::mutex> guard(m_mtxRooms);
+        RtcRoomTableLock guard(m_mtxRooms);
         const auto room = m_mapRooms.find(roomId);
         if (room != m_mapRooms.end())
             room->second->appendStreamIds(ids);
@@ -237,7 +238,7 @@ void ConferaPrivate::streamIdQuery(const std::string &roomId, const std::string 
     const std::string text = RtcHttpClient::instance().logResult(result);
     RtcLog::instance().roomError(12001, text, roomId, "", 1);
     log(__LINE__, "rtc::ConferaPrivate::getStreamId", "get streamid failed:" + text);
-    std::lock_guard<std::mutex> guard(m_mtxRooms);
+    RtcRoomTableLock guard(m_mtxRooms);
     if (m_mapRooms.find(roomId) == m_mapRooms.end()) {
         log(__LINE__, "rtc::ConferaPrivate::getStreamId", "get streamId not find roomId:" + roomId);
         return;
@@ -260,11 +261,11 @@ int ConferaPrivate::leaveRoom(const std::string &roomId)
 void ConferaPrivate::leaveTask(const std::string &roomId)
 {
     removeRoomMedia(roomId);
-    std::lock_guard<std::mutex> guard(m_mtxRooms);
+    RtcRoomTableLock guard(m_mtxRooms);
     const auto room = m_mapRooms.find(roomId);
     if (room == m_mapRooms.end()) {
-        if (RtcMediaCallback *host = m_pclCallback.load())
-            host->onLeaveRoomCallBack(roomId, false, "not find roomId");
+        RtcHostCalls::call(m_pclCallback.load(),
+            [roomId](RtcMediaCallback &host) { host.onLeaveRoomCallBack(roomId, false, "not find roomId"); });
         return;
     }
     log(__LINE__, "rtc::ConferaPrivate::leaveRoom", "start leaveRoom:" + roomId);
@@ -300,7 +301,7 @@ void ConferaPrivate::signalTask(const std::shared_ptr<CSigGroupLeaveRsp> &rsp)
 
 void ConferaPrivate::signalTask(const std::shared_ptr<CSigGroupLeaveNty> &notice, const CNetPkgIdx &idx)
 {
-    std::lock_guard<std::mutex> guard(m_mtxRooms);
+    RtcRoomTableLock guard(m_mtxRooms);
     const auto room = m_mapRooms.find(notice->GroupId);
     if (room != m_mapRooms.end())
         room->second->onMemberLeave(notice, idx);
@@ -308,7 +309,7 @@ void ConferaPrivate::signalTask(const std::shared_ptr<CSigGroupLeaveNty> &notice
 
 void ConferaPrivate::destroyRooms()
 {
-    std::lock_guard<std::mutex> guard(m_mtxRooms);
+    RtcRoomTableLock guard(m_mtxRooms);
     m_mapRooms.clear();
 }
 

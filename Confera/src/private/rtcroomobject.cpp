@@ -1,5 +1,7 @@
 #include "rtcroomobject.h"
 
+#include "rtchostcalls.h"
+
 #include "rtclog.h"
 #include "rtcmedialog.h"
 #include "rtcjson.h"
@@ -118,11 +120,11 @@ void RtcRoomObject::onMemberJoin(const std::shared_ptr<CSigGroupJoinNty> &notice
     member.singleId = notice->SingleId;
     member.deviceType = static_cast<int32_t>(notice->DeviceType);
     m_memberCount.store(notice->GUserCount);
-    if (RtcMediaCallback *h = host())
-        h->onGroupUserNumChanged(m_roomId, notice->GUserCount);
+    RtcHostCalls::call(host(), [roomId = m_roomId, count = notice->GUserCount](RtcMediaCallback &h) {
+        h.onGroupUserNumChanged(roomId, count);
+    });
     updateMember(member);
-    if (RtcMediaCallback *h = host())
-        h->onUserIn(m_roomId, member);
+    RtcHostCalls::call(host(), [roomId = m_roomId, member](RtcMediaCallback &h) { h.onUserIn(roomId, member); });
 }
 
 void RtcRoomObject::onMemberLeave(const std::shared_ptr<CSigGroupLeaveNty> &notice, const CNetPkgIdx &)
@@ -137,8 +139,9 @@ void RtcRoomObject::onMemberLeave(const std::shared_ptr<CSigGroupLeaveNty> &noti
         }
     }
     m_memberCount.store(notice->GUserCount);
-    if (RtcMediaCallback *h = host())
-        h->onGroupUserNumChanged(m_roomId, notice->GUserCount);
+    RtcHostCalls::call(host(), [roomId = m_roomId, count = notice->GUserCount](RtcMediaCallback &h) {
+        h.onGroupUserNumChanged(roomId, count);
+    });
     if (member.userId.empty()) {
         member.userId = notice->UserId;
         member.roomUserExtInfo = notice->GUExtInfo;
@@ -153,8 +156,8 @@ void RtcRoomObject::onMemberLeave(const std::shared_ptr<CSigGroupLeaveNty> &noti
     // A user still in the room on another login keeps its streams, unless the reason ends them all.
     if (notice->OffReason == 1 || notice->OffReason == 2 || getMember(notice->UserId).userId.empty())
         stopUserStreams(notice->UserId);
-    if (RtcMediaCallback *h = host())
-        h->onUserOut(m_roomId, member, static_cast<EOffReason>(notice->OffReason));
+    RtcHostCalls::call(host(), [roomId = m_roomId, member, reason = static_cast<EOffReason>(notice->OffReason)](
+                                   RtcMediaCallback &h) { h.onUserOut(roomId, member, reason); });
 }
 
 uint64_t RtcRoomObject::memberCursor() const
@@ -417,9 +420,11 @@ void RtcRoomObject::insertPlayInfo(
             + " infotype:" + std::to_string(info.kinds));
     m_streams.insert(userId, index, info, kinds, listed);
     const bool member = !getMember(userId).userId.empty();
-    RtcMediaCallback *h = host();
-    if (member && !listed && h)
-        h->onStreamCreate(m_roomId, userId, index, static_cast<MediaType>(kinds));
+    if (member && !listed) {
+        RtcHostCalls::call(host(), [roomId = m_roomId, userId, index, kinds](RtcMediaCallback &h) {
+            h.onStreamCreate(roomId, userId, index, static_cast<MediaType>(kinds));
+        });
+    }
 }
 
 RtcStreamInfo RtcRoomObject::getStreamInfo(const std::string &userId, int index, int kinds) const
@@ -435,9 +440,11 @@ bool RtcRoomObject::hasStream(const std::string &userId, int index, int kinds) c
 void RtcRoomObject::removeStreamInfo(const std::string &userId, int index, int kinds)
 {
     const int removed = m_streams.removeAnnounced(userId, index, kinds);
-    RtcMediaCallback *h = host();
-    if (removed != 0 && h)
-        h->onStreamDestory(m_roomId, userId, index, static_cast<MediaType>(removed));
+    if (removed != 0) {
+        RtcHostCalls::call(host(), [roomId = m_roomId, userId, index, removed](RtcMediaCallback &h) {
+            h.onStreamDestory(roomId, userId, index, static_cast<MediaType>(removed));
+        });
+    }
 }
 
 void RtcRoomObject::setPlayInfo(const std::string &userId, int index, const RtcStreamInfo &info, int kinds)

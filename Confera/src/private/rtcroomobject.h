@@ -199,6 +199,8 @@ private:
     void roomEvent(int type, int ret, Json::Value message) const;
     void log(int line, const char *function, const std::string &message) const;
     RtcMediaCallback *host() const { return m_host.load(); }
+    // onPlayResult through RtcHostCalls: held back while a lock of the caller's is open.
+    void reportPlay(bool ok, const std::string &text, const std::string &userId, int index, int kinds, int code) const;
     struct StreamDescription
     {
         int index = 0;
