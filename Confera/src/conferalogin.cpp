@@ -46,6 +46,17 @@ CSigport *ConferaPrivate::queryClient() const
     return m_pclSigport.get();
 }
 
+namespace {
+
+// The token is the host's own: no record the library hands out echoes it back.
+LoginUserInfo withoutToken(LoginUserInfo user)
+{
+    user.token.clear();
+    return user;
+}
+
+} // namespace
+
 int ConferaPrivate::login(const LoginUserInfo &user)
 {
     const bool quiet = m_nReconnectCount.load() != 0;
@@ -53,7 +64,7 @@ int ConferaPrivate::login(const LoginUserInfo &user)
         || user.userId.empty() || user.deviceId.empty() || user.singleId.empty()) {
         if (!quiet)
             log(__LINE__, "rtc::ConferaPrivate::login", "login failed");
-        queueCallbackTask("login", [this, user] {
+        queueCallbackTask("login", [this, user = withoutToken(user)] {
             if (RtcMediaCallback *host = m_pclCallback.load())
                 host->onLoginCallBack(false, "userinfo error", user);
         });
@@ -118,7 +129,7 @@ void ConferaPrivate::signalTask(const std::shared_ptr<CSigLoginRsp> &rsp)
         std::lock_guard<std::mutex> guard(m_mtxIdentity);
         m_clLoginInfo.loginId = rsp->LoginId;
         m_clUserInfo.LoginId = rsp->LoginId;
-        login = m_clLoginInfo;
+        login = withoutToken(m_clLoginInfo);
     }
     Json::Value text(Json::objectValue);
     text["tags"] = "Signal_LoginRes";

@@ -90,7 +90,17 @@ void tst_ConferaLogin::tokenReachesTheGatewayAndNoLog()
     int seq = host.lineCount();
     host.command(QStringLiteral("login"), { { "userId", "alice" } });
     QVERIFY(waitCallback(host, QStringLiteral("onLoginCallBack"), after(seq, okIs(false))));
+    seq = host.lineCount();
+    host.command(QStringLiteral("login"), { { "userId", "alice" }, { "deviceId", "" }, { "token", kToken } });
+    QVERIFY(waitCallback(host, QStringLiteral("onLoginCallBack"), after(seq, okIs(false)))); // refused at once
     QVERIFY(login(host, { { "userId", "alice" }, { "token", kToken } }));
+    // The host prints every field of the login record, the token's included: it is there, and empty.
+    const QList<QJsonObject> logins = host.callbacks(QStringLiteral("onLoginCallBack"));
+    QCOMPARE(logins.size(), 3);
+    for (const QJsonObject &line : logins) {
+        QVERIFY(line["user"].toObject().contains(QStringLiteral("token")));
+        QCOMPARE(line["user"].toObject()["token"].toString(), QString());
+    }
 
     // Neither a log line, nor an event record, nor the host's standard error carries the token.
     const QJsonObject events = host.command(QStringLiteral("events"));
