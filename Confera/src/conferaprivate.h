@@ -181,17 +181,17 @@ public:
     void onPublishStopped() override { }
 
     // CSigportCb: every handler copies what it received into a task on the callback pool.
-    void OnConnect(CSigport *client, CNetResult &result, uint32_t reloginCount) override;
-    void OnLogin(CSigport *client, std::shared_ptr<CSigLoginRsp> &rsp, CNetPkgIdx &idx, uint32_t reloginCount) override;
+    void OnConnect(CSigport *client, const CNetResult &result, uint32_t reloginCount) override;
+    void OnLogin(CSigport *client, std::shared_ptr<CSigLoginRsp> &rsp, const CNetPkgIdx &idx, uint32_t reloginCount) override;
 #define CONFERA_DECLARE_HANDLER(Op, Obj)                                                                               \
-    void Op(CSigport *client, std::shared_ptr<CSig##Obj> &obj, CNetPkgIdx &idx) override;
+    void Op(CSigport *client, std::shared_ptr<CSig##Obj> &obj, const CNetPkgIdx &idx) override;
     SIGPORT_OBJECT_CALLBACKS(CONFERA_DECLARE_HANDLER)
 #undef CONFERA_DECLARE_HANDLER
     void OnRelogin(CSigport *client, uint32_t count) override;
-    void OnDisconnect(CSigport *client, CNetResult &result) override;
-    void OnSendResult(CSigport *client, CNetResult &result, CNetPkgIdx &idx) override;
-    void OnMessage(CSigport *client, std::shared_ptr<CSigMessage> &msg, CNetPkgIdx &idx) override;
-    void OnMessageAck(CSigport *client, std::shared_ptr<CSigMessageAck> &ack, CNetPkgIdx &idx) override;
+    void OnDisconnect(CSigport *client, const CNetResult &result) override;
+    void OnSendResult(CSigport *client, const CNetResult &result, const CNetPkgIdx &idx) override;
+    void OnMessage(CSigport *client, std::shared_ptr<CSigMessage> &msg, const CNetPkgIdx &idx) override;
+    void OnMessageAck(CSigport *client, std::shared_ptr<CSigMessageAck> &ack, const CNetPkgIdx &idx) override;
 
     // Listeners.
     void networkDisconnect() override;

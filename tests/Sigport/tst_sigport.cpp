@@ -29,7 +29,7 @@ class ConnectHookRecorder : public SigportRecorder
 public:
     std::function<void()> onConnect;
 
-    void OnConnect(CSigport *client, CNetResult &result, uint32_t reloginCount) override
+    void OnConnect(CSigport *client, const CNetResult &result, uint32_t reloginCount) override
     {
         SigportRecorder::OnConnect(client, result, reloginCount);
         if (onConnect)
