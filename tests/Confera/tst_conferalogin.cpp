@@ -124,7 +124,9 @@ void tst_ConferaLogin::unansweredLogoutDoesNotHoldTheLogin()
     host.command(QStringLiteral("login"), { { "userId", "b" } });
     QVERIFY(waitCallback(host, QStringLiteral("onLoginCallBack"), after(seq, okIs(true)), 2));
     QCOMPARE(requestsOf(*m_gateway, { "1", "3" }), QStringList({ "1 a", "3 a", "1 b" }));
-    // The signalling client itself gives up on the answer; the login did not wait for that either.
+    // The signalling client itself gives up on the answer (the login did not wait for that) and reports
+    // the logout as failed.
+    QVERIFY(waitCallback(host, QStringLiteral("onLogoutCallBack"), [](const QJsonObject &) { return true; }, 3));
     for (const QJsonObject &line : host.callbacks(QStringLiteral("onLogoutCallBack")))
         QVERIFY(!line["ok"].toBool());
 }

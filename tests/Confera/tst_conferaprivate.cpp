@@ -1,6 +1,7 @@
 // The engine object in process: facade answers, the dispatch of every signalling callback and listener
 // onto the callback pool, the pushed-frame check, and destroy (last, as it is final).
 #include "confera.h"
+#include "conferaengine.h"
 #include "conferaprivate.h"
 #include "enginegate.h"
 #include "rtchotdevicenotify.h"
@@ -9,6 +10,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <condition_variable>
 #include <future>
 #include <map>
@@ -294,9 +296,22 @@ void tst_ConferaPrivate::pushedFrameAdmission()
     QFETCH(int, height);
     QFETCH(bool, accepted);
     QCOMPARE(rtc::RtcFrameBuffer::acceptsFrame(length, width, height), accepted);
-    // The export applies the check before it copies anything (no buffer here: nothing may be read).
-    std::vector<unsigned char> frame(16);
+    // Through the export into a registered buffer: an accepted frame is there to pull, a refused one
+    // leaves the buffer empty. The source holds length bytes, so an accepted frame is read within them.
+    engine().addFrameBuffer(70, 1, "room", 2);
+    std::vector<unsigned char> frame(size_t(std::max(length, 16)), 0x5a);
     rtc::Confera::getInstance()->pushPublishVideoData(frame.data(), length, width, height, "room", 1, 2);
+    std::vector<unsigned char> pulled(rtc::RtcFrameBuffer::kBlockBytes);
+    int pulledLength = -1, pulledWidth = -1, pulledHeight = -1;
+    int64_t extra = -1;
+    rtc::engineCallbackTable().pullVideo(pulled.data(), &pulledLength, 70, &pulledWidth, &pulledHeight, &extra);
+    engine().removeFrameBuffer(1, "room", 2);
+    QCOMPARE(pulledLength, accepted ? length : 0);
+    if (accepted) {
+        QCOMPARE(pulledWidth, width);
+        QCOMPARE(pulledHeight, height);
+        QCOMPARE(pulled[size_t(length) - 1], static_cast<unsigned char>(0x5a));
+    }
 }
 
 void tst_ConferaPrivate::destroyIsFinal()
