@@ -27,6 +27,8 @@ void observeTask(const char *name)
 
 } // namespace
 
+void ConferaPrivate::observeStepForTest(const char *step) { observeTask(step); }
+
 void ConferaPrivate::setTaskObserverForTest(std::function<void(const char *)> observer)
 {
     std::lock_guard<std::mutex> guard(g_observerMutex);

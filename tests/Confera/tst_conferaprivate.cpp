@@ -11,7 +11,9 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <future>
 #include <map>
 #include <mutex>
@@ -316,8 +318,44 @@ void tst_ConferaPrivate::pushedFrameAdmission()
 
 void tst_ConferaPrivate::destroyIsFinal()
 {
-    const std::vector<long> pools = engine().poolThreadIdsForTest();
+    // A chat message waits on the callback pool behind a task that is let go only once destroy has begun:
+    // it runs while destroy drains the pool, and must reach neither the host (cleared first) nor released
+    // clients (released last).
+    const std::vector<long> pools = engine().poolThreadIdsForTest(); // asks the pools: before the gate
+    struct ChatHost : rtc::RtcMediaCallback
+    {
+        void onChatMsg(const rtc::MsgInfo &) override { ++chats; }
+        std::atomic<int> chats { 0 };
+    } host;
+    rtc::Confera::getInstance()->setCallback(&host);
+    std::mutex gateMutex;
+    std::condition_variable gateChanged;
+    bool released = false;
+    rtc::ConferaPrivate::setTaskObserverForTest([&](const char *name) {
+        m_tasks.add(name);
+        if (std::strcmp(name, "destroy: host cleared") == 0) {
+            std::lock_guard<std::mutex> guard(gateMutex);
+            released = true;
+            gateChanged.notify_all();
+        }
+    });
+    engine().queueCallbackTask("gate", [&] {
+        std::unique_lock<std::mutex> guard(gateMutex);
+        gateChanged.wait_for(guard, std::chrono::seconds(30), [&] { return released; });
+    });
+    QVERIFY(m_tasks.waitFor(QStringLiteral("gate"))); // the pool is held from here on
+    auto chat = std::make_shared<CSigMessage>();
+    chat->MsgType = 1;
+    chat->SrvType = 201;
+    chat->SenderId = "bob";
+    CNetPkgIdx idx;
+    engine().OnMessage(nullptr, chat, idx);
+    m_tasks.take(QString());
     rtc::Confera::destroy();
+    const QStringList steps = m_tasks.take(QString());
+    QCOMPARE(host.chats.load(), 0);
+    QCOMPARE(steps,
+        QStringList({ "destroy: host cleared", "OnMessage", "destroy: pools drained", "destroy: clients released" }));
     QVERIFY(!rtc::EngineGate::instance().peek());
     for (long id : pools)
         QVERIFY(!QFile::exists(QStringLiteral("/proc/self/task/%1").arg(id)));
