@@ -46,7 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!engine)
         return 0;
     engine->SetOutput(discard);
-    engine->NoDelay(input.byte() % 3, 10, input.byte() % 4, input.byte() % 2);
+    const int nodelay = input.byte() % 3;
+    const int resend = input.byte() % 4;
+    const int nc = input.byte() % 2;
+    engine->NoDelay(nodelay, 10, resend, nc);
     engine->WndSize(32, 32);
     engine->SetStream(input.byte() % 2 == 1);
     uint32_t now = input.u32();

@@ -17,8 +17,17 @@ public:
     bool empty() const { return m_at >= m_size; }
     size_t remaining() const { return m_size - m_at; }
     uint8_t byte() { return empty() ? 0 : m_data[m_at++]; }
-    uint16_t u16() { return uint16_t(byte() | byte() << 8); }
-    uint32_t u32() { return uint32_t(u16()) | uint32_t(u16()) << 16; }
+    // Little-endian; each byte read in its own statement, so every compiler reads them in the same order.
+    uint16_t u16()
+    {
+        const uint16_t low = byte();
+        return uint16_t(low | byte() << 8);
+    }
+    uint32_t u32()
+    {
+        const uint32_t low = u16();
+        return low | uint32_t(u16()) << 16;
+    }
     // Up to maxBytes of the input as they stand.
     std::string bytes(size_t maxBytes)
     {
