@@ -28,6 +28,7 @@ struct Armed
     char path[PATH_MAX];
     DumpDone done;
     void *context;
+    const Armed *replaced; // kept reachable: a record is retired, never freed
 };
 
 std::atomic<const Armed *> g_armed { nullptr };
@@ -280,6 +281,7 @@ bool armCrashDumper(const char *dumpPath, DumpDone done, void *context)
     std::memcpy(armed->path, dumpPath, length + 1);
     armed->done = done;
     armed->context = context;
+    armed->replaced = g_armed.load();
     g_armed = armed;
     static std::once_flag installed;
     std::call_once(installed, installHandlers);
