@@ -173,25 +173,25 @@ class IgnoreAll : public CSigportCb
 {
 public:
 #define IGNOREALL_CALLBACK(Op, Obj)                                                                                    \
-    void Op(CSigport *, std::shared_ptr<CSig##Obj> &, CNetPkgIdx &) override { }
+    void Op(CSigport *, std::shared_ptr<CSig##Obj> &, const CNetPkgIdx &) override { }
     SIGPORT_OBJECT_CALLBACKS(IGNOREALL_CALLBACK)
 #undef IGNOREALL_CALLBACK
     void OnRelogin(CSigport *, uint32_t) override { }
-    void OnDisconnect(CSigport *, CNetResult &) override { }
-    void OnSendResult(CSigport *, CNetResult &, CNetPkgIdx &) override { }
-    void OnMessage(CSigport *, std::shared_ptr<CSigMessage> &, CNetPkgIdx &) override { }
-    void OnMessageAck(CSigport *, std::shared_ptr<CSigMessageAck> &, CNetPkgIdx &) override { }
+    void OnDisconnect(CSigport *, const CNetResult &) override { }
+    void OnSendResult(CSigport *, const CNetResult &, const CNetPkgIdx &) override { }
+    void OnMessage(CSigport *, std::shared_ptr<CSigMessage> &, const CNetPkgIdx &) override { }
+    void OnMessageAck(CSigport *, std::shared_ptr<CSigMessageAck> &, const CNetPkgIdx &) override { }
 };
 
 // A bare signalling client: login answer, then the join answer.
 class BareClient : public IgnoreAll
 {
 public:
-    void OnConnect(CSigport *, CNetResult &result, uint32_t) override
+    void OnConnect(CSigport *, const CNetResult &result, uint32_t) override
     {
         mark(connected, result.Code == 0 || result.Code == 1);
     }
-    void OnLogin(CSigport *, std::shared_ptr<CSigLoginRsp> &rsp, CNetPkgIdx &, uint32_t) override
+    void OnLogin(CSigport *, std::shared_ptr<CSigLoginRsp> &rsp, const CNetPkgIdx &, uint32_t) override
     {
         mark(loggedIn, rsp->Code == 0);
         CSigGroupJoinReq req;
@@ -202,7 +202,7 @@ public:
         CNetPkgIdx idx;
         client->GroupJoin(idx, req, CNetSendRule(), true);
     }
-    void OnGroupJoin(CSigport *, std::shared_ptr<CSigGroupJoinRsp> &rsp, CNetPkgIdx &) override
+    void OnGroupJoin(CSigport *, std::shared_ptr<CSigGroupJoinRsp> &rsp, const CNetPkgIdx &) override
     {
         mark(joined, rsp->Code == 0);
     }
@@ -213,7 +213,7 @@ public:
         return cond.wait_for(lock, kBound, [&] { return flag; });
     }
 
-    void OnMessage(CSigport *, std::shared_ptr<CSigMessage> &msg, CNetPkgIdx &) override
+    void OnMessage(CSigport *, std::shared_ptr<CSigMessage> &msg, const CNetPkgIdx &) override
     {
         if (onMessage)
             onMessage(*msg);

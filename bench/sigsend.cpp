@@ -17,22 +17,22 @@ constexpr int kMessages = 10000;
 class AckCounter : public CSigportCb
 {
 public:
-    void OnConnect(CSigport *, CNetResult &, uint32_t) override { }
-    void OnLogin(CSigport *, std::shared_ptr<CSigLoginRsp> &rsp, CNetPkgIdx &, uint32_t) override
+    void OnConnect(CSigport *, const CNetResult &, uint32_t) override { }
+    void OnLogin(CSigport *, std::shared_ptr<CSigLoginRsp> &rsp, const CNetPkgIdx &, uint32_t) override
     {
         std::lock_guard<std::mutex> lock(mutex);
         loggedIn = rsp->Code == 0;
         cond.notify_all();
     }
 #define ACKCOUNTER_IGNORE(Op, Obj)                                                                                     \
-    void Op(CSigport *, std::shared_ptr<CSig##Obj> &, CNetPkgIdx &) override { }
+    void Op(CSigport *, std::shared_ptr<CSig##Obj> &, const CNetPkgIdx &) override { }
     SIGPORT_OBJECT_CALLBACKS(ACKCOUNTER_IGNORE)
 #undef ACKCOUNTER_IGNORE
     void OnRelogin(CSigport *, uint32_t) override { }
-    void OnDisconnect(CSigport *, CNetResult &) override { }
-    void OnSendResult(CSigport *, CNetResult &, CNetPkgIdx &) override { }
-    void OnMessage(CSigport *, std::shared_ptr<CSigMessage> &, CNetPkgIdx &) override { }
-    void OnMessageAck(CSigport *, std::shared_ptr<CSigMessageAck> &, CNetPkgIdx &) override
+    void OnDisconnect(CSigport *, const CNetResult &) override { }
+    void OnSendResult(CSigport *, const CNetResult &, const CNetPkgIdx &) override { }
+    void OnMessage(CSigport *, std::shared_ptr<CSigMessage> &, const CNetPkgIdx &) override { }
+    void OnMessageAck(CSigport *, std::shared_ptr<CSigMessageAck> &, const CNetPkgIdx &) override
     {
         std::lock_guard<std::mutex> lock(mutex);
         ++acks;

@@ -16,6 +16,13 @@ if(ZU_SANITIZE)
     add_compile_options(-fsanitize=${ZU_SANITIZE} -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${ZU_SANITIZE})
 endif()
+# The fuzz build (scripts/fuzz, clang): coverage for libFuzzer and the address and undefined-behaviour
+# sanitizers on everything, so a fault in a library shows in the target that reaches it.
+if(ZU_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+        -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
 # zu_add_library(NAME SOURCES ... [HEADERS ...] [LINKS ...] [PUBLIC_LINKS ...] [INCLUDES ...] [STATIC])

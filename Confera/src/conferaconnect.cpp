@@ -7,6 +7,7 @@
 #include "rtcroomobject.h"
 #include "rtcutils.h"
 #include "speedtest.h"
+#include "rtchostcalls.h"
 
 #include <json/value.h>
 
@@ -152,7 +153,7 @@ void ConferaPrivate::connectResultTask(CSigport *client, int code, const std::st
     if (client != m_pclSigport.get()) {
         m_bQueryConnected.store(connected);
         if (connected) {
-            std::lock_guard<std::mutex> guard(m_mtxRooms);
+            RtcRoomTableLock guard(m_mtxRooms);
             for (auto &room : m_mapRooms)
                 room.second->setQueryConnected(true);
         }
@@ -218,7 +219,7 @@ void ConferaPrivate::disconnectTask(CSigport *client, int code, const std::strin
         queryDisconnected(code);
         message["msg"]
             = "querysignal:" + text + " ip:" + m_oQueryAddr.sIp + " port:" + std::to_string(m_oQueryAddr.nPort);
-        std::lock_guard<std::mutex> guard(m_mtxRooms);
+        RtcRoomTableLock guard(m_mtxRooms);
         for (auto &room : m_mapRooms)
             room.second->setQueryConnected(false);
     }
@@ -234,7 +235,7 @@ void ConferaPrivate::mainDisconnected(int code, const std::string &text)
     m_bReloginPending.store(true);
     m_bLogouting.store(false); // no logout answer comes over a dropped connection
     {
-        std::lock_guard<std::mutex> guard(m_mtxRooms);
+        RtcRoomTableLock guard(m_mtxRooms);
         for (auto &room : m_mapRooms)
             room.second->setSignalConnected(false);
     }
@@ -306,7 +307,7 @@ void ConferaPrivate::networkBackTask()
         host->networkChanged(true);
     RtcLog::instance().info(10002, "networkConnect", 0);
     log(__LINE__, "rtc::ConferaPrivate::networkConnect", "networkConnect");
-    std::lock_guard<std::mutex> guard(m_mtxRooms);
+    RtcRoomTableLock guard(m_mtxRooms);
     for (auto &room : m_mapRooms)
         room.second->setNetworkConnected(true);
 }
@@ -316,7 +317,7 @@ void ConferaPrivate::networkLostTask()
     RtcLog::instance().error(10003, "networkDisconnect");
     if (RtcMediaCallback *host = m_pclCallback.load())
         host->networkChanged(false);
-    std::lock_guard<std::mutex> guard(m_mtxRooms);
+    RtcRoomTableLock guard(m_mtxRooms);
     for (auto &room : m_mapRooms)
         room.second->setNetworkConnected(false);
 }

@@ -27,6 +27,8 @@ void observeTask(const char *name)
 
 } // namespace
 
+void ConferaPrivate::observeStepForTest(const char *step) { observeTask(step); }
+
 void ConferaPrivate::setTaskObserverForTest(std::function<void(const char *)> observer)
 {
     std::lock_guard<std::mutex> guard(g_observerMutex);
@@ -45,19 +47,19 @@ void ConferaPrivate::queueCallbackTask(const char *name, std::function<void()> t
     }
 }
 
-void ConferaPrivate::OnConnect(CSigport *client, CNetResult &result, uint32_t reloginCount)
+void ConferaPrivate::OnConnect(CSigport *client, const CNetResult &result, uint32_t reloginCount)
 {
     queueCallbackTask(
         "OnConnect", [this, client, code = result.Code, text = result.EMsg] { connectResultTask(client, code, text); });
 }
 
 void ConferaPrivate::OnLogin(
-    CSigport *client, std::shared_ptr<CSigLoginRsp> &rsp, CNetPkgIdx &idx, uint32_t reloginCount)
+    CSigport *client, std::shared_ptr<CSigLoginRsp> &rsp, const CNetPkgIdx &idx, uint32_t reloginCount)
 {
     queueCallbackTask("OnLogin", [this, rsp] { signalTask(rsp); });
 }
 
-void ConferaPrivate::OnLogout(CSigport *client, std::shared_ptr<CSigLogoutRsp> &rsp, CNetPkgIdx &idx)
+void ConferaPrivate::OnLogout(CSigport *client, std::shared_ptr<CSigLogoutRsp> &rsp, const CNetPkgIdx &idx)
 {
     m_bLogouting.store(false); // on this thread: the login task may be waiting for it behind busy pools
     queueCallbackTask("OnLogout", [this, rsp] { signalTask(rsp); });
@@ -65,19 +67,19 @@ void ConferaPrivate::OnLogout(CSigport *client, std::shared_ptr<CSigLogoutRsp> &
 
 // Handlers that hand on the object alone.
 #define CONFERA_QUEUE_OBJECT(Op, Obj)                                                                                  \
-    void ConferaPrivate::Op(CSigport *client, std::shared_ptr<CSig##Obj> &obj, CNetPkgIdx &idx)                        \
+    void ConferaPrivate::Op(CSigport *client, std::shared_ptr<CSig##Obj> &obj, const CNetPkgIdx &idx)                        \
     {                                                                                                                  \
         queueCallbackTask(#Op, [this, obj] { signalTask(obj); });                                                      \
     }
 // Handlers whose task also keeps the packet index.
 #define CONFERA_QUEUE_OBJECT_INDEX(Op, Obj)                                                                            \
-    void ConferaPrivate::Op(CSigport *client, std::shared_ptr<CSig##Obj> &obj, CNetPkgIdx &idx)                        \
+    void ConferaPrivate::Op(CSigport *client, std::shared_ptr<CSig##Obj> &obj, const CNetPkgIdx &idx)                        \
     {                                                                                                                  \
         queueCallbackTask(#Op, [this, obj, idx] { signalTask(obj, idx); });                                            \
     }
 // Answers nobody waits for: dropped without a task.
 #define CONFERA_IGNORE_OBJECT(Op, Obj)                                                                                 \
-    void ConferaPrivate::Op(CSigport *, std::shared_ptr<CSig##Obj> &, CNetPkgIdx &) { }
+    void ConferaPrivate::Op(CSigport *, std::shared_ptr<CSig##Obj> &, const CNetPkgIdx &) { }
 
 CONFERA_QUEUE_OBJECT(OnLoginNty, LoginNty)
 CONFERA_QUEUE_OBJECT(OnLogoutNty, LogoutNty)
@@ -117,20 +119,20 @@ void ConferaPrivate::OnRelogin(CSigport *client, uint32_t count)
     queueCallbackTask("OnRelogin", [this, client, count] { reloginTask(client, count); });
 }
 
-void ConferaPrivate::OnDisconnect(CSigport *client, CNetResult &result)
+void ConferaPrivate::OnDisconnect(CSigport *client, const CNetResult &result)
 {
     queueCallbackTask(
         "OnDisconnect", [this, client, code = result.Code, text = result.EMsg] { disconnectTask(client, code, text); });
 }
 
-void ConferaPrivate::OnSendResult(CSigport *, CNetResult &, CNetPkgIdx &) { }
+void ConferaPrivate::OnSendResult(CSigport *, const CNetResult &, const CNetPkgIdx &) { }
 
-void ConferaPrivate::OnMessage(CSigport *client, std::shared_ptr<CSigMessage> &msg, CNetPkgIdx &idx)
+void ConferaPrivate::OnMessage(CSigport *client, std::shared_ptr<CSigMessage> &msg, const CNetPkgIdx &idx)
 {
     queueCallbackTask("OnMessage", [this, msg, idx] { signalTask(msg, idx); });
 }
 
-void ConferaPrivate::OnMessageAck(CSigport *client, std::shared_ptr<CSigMessageAck> &ack, CNetPkgIdx &idx)
+void ConferaPrivate::OnMessageAck(CSigport *client, std::shared_ptr<CSigMessageAck> &ack, const CNetPkgIdx &idx)
 {
     queueCallbackTask("OnMessageAck", [this, ack] { signalTask(ack); });
 }

@@ -6,6 +6,7 @@
 #include "rtclog.h"
 #include "rtcroomobject.h"
 #include "rtcutils.h"
+#include "rtchostcalls.h"
 
 #include <json/value.h>
 
@@ -201,7 +202,7 @@ void ConferaPrivate::signalTask(const std::shared_ptr<CSigGUExtInfoSetNty> &noti
     if (RtcMediaCallback *host = m_pclCallback.load())
         host->OnGroupUserExtInfoSetNotify({ notice->OperId, notice->UserId, notice->LoginId, notice->GroupId,
             notice->GUExtInfo, notice->TimeGUISet });
-    std::lock_guard<std::mutex> guard(m_mtxRooms);
+    RtcRoomTableLock guard(m_mtxRooms);
     const auto room = m_mapRooms.find(notice->GroupId);
     if (room != m_mapRooms.end())
         room->second->updateMemberExtInfo(notice->LoginId, nullptr, notice->GUExtInfo);

@@ -2,9 +2,11 @@
 // and the rejoin of rooms after a relogin.
 #include "conferaprivate.h"
 
+#include "enginegate.h"
 #include "rtclog.h"
 #include "rtcroomobject.h"
 #include "rtcutils.h"
+#include "rtchostcalls.h"
 
 #include <json/value.h>
 
@@ -44,6 +46,17 @@ CSigport *ConferaPrivate::queryClient() const
     return m_pclSigport.get();
 }
 
+namespace {
+
+// The token is the host's own: no record the library hands out echoes it back.
+LoginUserInfo withoutToken(LoginUserInfo user)
+{
+    user.token.clear();
+    return user;
+}
+
+} // namespace
+
 int ConferaPrivate::login(const LoginUserInfo &user)
 {
     const bool quiet = m_nReconnectCount.load() != 0;
@@ -51,7 +64,7 @@ int ConferaPrivate::login(const LoginUserInfo &user)
         || user.userId.empty() || user.deviceId.empty() || user.singleId.empty()) {
         if (!quiet)
             log(__LINE__, "rtc::ConferaPrivate::login", "login failed");
-        queueCallbackTask("login", [this, user] {
+        queueCallbackTask("login", [this, user = withoutToken(user)] {
             if (RtcMediaCallback *host = m_pclCallback.load())
                 host->onLoginCallBack(false, "userinfo error", user);
         });
@@ -116,7 +129,7 @@ void ConferaPrivate::signalTask(const std::shared_ptr<CSigLoginRsp> &rsp)
         std::lock_guard<std::mutex> guard(m_mtxIdentity);
         m_clLoginInfo.loginId = rsp->LoginId;
         m_clUserInfo.LoginId = rsp->LoginId;
-        login = m_clLoginInfo;
+        login = withoutToken(m_clLoginInfo);
     }
     Json::Value text(Json::objectValue);
     text["tags"] = "Signal_LoginRes";
@@ -143,7 +156,13 @@ void ConferaPrivate::signalTask(const std::shared_ptr<CSigLoginRsp> &rsp)
     m_bReloginPending.store(false);
     if (host)
         host->onLoginCallBack(true, rsp->EMsg, login);
-    std::thread([this] { rejoinRooms(); }).detach();
+    // A user of the gate like every other engine thread: destroy waits for it, and once the gate is shut
+    // it finds no engine and does nothing.
+    std::thread([] {
+        EngineUse engine(false);
+        if (engine)
+            engine->rejoinRooms();
+    }).detach();
 }
 
 void ConferaPrivate::reloginFailed(const std::string &msg, uint32_t code)
@@ -157,14 +176,13 @@ void ConferaPrivate::reloginFailed(const std::string &msg, uint32_t code)
     startDelayed(2000, false, [](ConferaPrivate &engine) { engine.failedConnected("login failed"); });
 }
 
-// Runs on a detached thread while the engine exists: the rooms of the table outlive it only in
-// destroy, which waits for the API pool that the joins are queued on.
+// Runs on a detached thread that holds the engine through the gate, so destroy waits for it.
 void ConferaPrivate::rejoinRooms()
 {
     log(__LINE__, "rtc::ConferaPrivate::rejoinRooms", "start reconnect join room");
     std::vector<JoinRoomInfo> joins;
     {
-        std::lock_guard<std::mutex> guard(m_mtxRooms);
+        RtcRoomTableLock guard(m_mtxRooms);
         for (auto &room : m_mapRooms) {
             const JoinRoomInfo join = room.second->joinRecord();
             if (join.rejoin)
@@ -202,8 +220,10 @@ void ConferaPrivate::privateLogout(bool sendDirect)
 
 void ConferaPrivate::signalTask(const std::shared_ptr<CSigLogoutRsp> &rsp)
 {
-    std::lock_guard<std::mutex> guard(m_mtxRooms);
-    m_mapRooms.clear();
+    {
+        RtcRoomTableLock guard(m_mtxRooms);
+        m_mapRooms.clear();
+    }
     Json::Value text(Json::objectValue);
     text["tags"] = "Signal_LogoutRes";
     text["ret"] = rsp->Code;

@@ -5,6 +5,7 @@
 #include "rtclog.h"
 #include "rtcroomobject.h"
 #include "rtcutils.h"
+#include "rtchostcalls.h"
 
 #include <json/value.h>
 
@@ -50,7 +51,7 @@ int ConferaPrivate::roomTask(const std::string &roomId, Fn fn)
     if (!m_initialised.load() || roomId.empty())
         return -1;
     queueApiTask([this, roomId, fn] {
-        std::lock_guard<std::mutex> guard(m_mtxRooms);
+        RtcRoomTableLock guard(m_mtxRooms);
         const auto room = m_mapRooms.find(roomId);
         if (room != m_mapRooms.end())
             fn(*room->second);
@@ -125,7 +126,7 @@ void ConferaPrivate::signalTask(const std::shared_ptr<CSigGUserListRsp> &rsp, co
     }
     if (RtcMediaCallback *host = m_pclCallback.load())
         host->onGetGroupUserListCallBack(respond);
-    std::lock_guard<std::mutex> guard(m_mtxRooms);
+    RtcRoomTableLock guard(m_mtxRooms);
     const auto room = m_mapRooms.find(rsp->GroupId);
     if (room != m_mapRooms.end())
         room->second->onGetGUserList(rsp, idx);
@@ -134,15 +135,24 @@ void ConferaPrivate::signalTask(const std::shared_ptr<CSigGUserListRsp> &rsp, co
 void ConferaPrivate::signalTask(const std::shared_ptr<CSigGStreamListRsp> &rsp, const CNetPkgIdx &idx)
 {
     listResultEvent(11036, rsp->Code, "Signal_GetGroupStreamListRes", rsp->EMsg, rsp->GroupId);
-    std::lock_guard<std::mutex> guard(m_mtxRooms);
+    RtcRoomTableLock guard(m_mtxRooms);
     const auto room = m_mapRooms.find(rsp->GroupId);
     if (room != m_mapRooms.end())
         room->second->OnGetGStreamList(rsp, idx);
 }
 
+RtcRoomObject *ConferaPrivate::addRoomForTest(const RtcRoomSetup &setup)
+{
+    auto room = std::make_unique<RtcRoomObject>(setup);
+    RtcRoomObject *filed = room.get();
+    RtcRoomTableLock guard(m_mtxRooms);
+    m_mapRooms[setup.roomId] = std::move(room);
+    return filed;
+}
+
 std::vector<long> ConferaPrivate::roomStateForTest(const std::string &roomId)
 {
-    std::lock_guard<std::mutex> guard(m_mtxRooms);
+    RtcRoomTableLock guard(m_mtxRooms);
     const auto room = m_mapRooms.find(roomId);
     if (room == m_mapRooms.end())
         return { -1 };

@@ -2,10 +2,11 @@
 // their acknowledgements to the host, and the relay request.
 #include "conferaprivate.h"
 
+#include "rtcjson.h"
 #include "rtcroomobject.h"
 #include "rtcutils.h"
+#include "rtchostcalls.h"
 
-#include <json/reader.h>
 #include <json/value.h>
 
 namespace rtc {
@@ -41,19 +42,14 @@ MsgInfo toMsgInfo(const CSigMessage &msg, int base)
     return info;
 }
 
-// {"roomId": text, "data": text}; false when the content is not a JSON object.
+// {"roomId": text, "data": text}; false when the content is not a JSON object or either is not text.
 bool parseRelayRequest(const std::string &content, std::string &roomId, std::string &data)
 {
     Json::Value root;
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    if (!reader->parse(content.data(), content.data() + content.size(), &root, nullptr) || !root.isObject())
-        return false;
-    const Json::Value &room = root["roomId"];
-    const Json::Value &text = root["data"];
-    roomId = room.isString() ? room.asString() : std::string();
-    data = text.isString() ? text.asString() : std::string();
-    return true;
+    roomId.clear();
+    data.clear();
+    return parseJsonObject(content, root) && readJsonString(root, "roomId", roomId) != JsonRead::Bad
+        && readJsonString(root, "data", data) != JsonRead::Bad;
 }
 
 } // namespace
@@ -151,7 +147,7 @@ void ConferaPrivate::signalTask(const std::shared_ptr<CSigMessage> &msg, const C
 
 void ConferaPrivate::roomMessage(const std::shared_ptr<CSigMessage> &msg, const CNetPkgIdx &idx)
 {
-    std::lock_guard<std::mutex> guard(m_mtxRooms);
+    RtcRoomTableLock guard(m_mtxRooms);
     const auto room = m_mapRooms.find(msg->RecverId);
     if (room != m_mapRooms.end())
         room->second->onMessage(msg, idx);
@@ -163,8 +159,10 @@ void ConferaPrivate::relayRequest(const CSigMessage &request)
 {
     std::string roomId;
     std::string data;
-    if (!parseRelayRequest(request.Content, roomId, data))
+    if (!parseRelayRequest(request.Content, roomId, data)) {
+        log(__LINE__, "rtc::ConferaPrivate::OnMessage", "relay request dropped: malformed from " + request.SenderId);
         return;
+    }
     const RtcIdentity self = identity();
     if (!m_oRelayPolicy.isTrusted(request.SenderId, request.SLoginId, self.userId, self.login.loginId)) {
         log(__LINE__, "rtc::ConferaPrivate::OnMessage", "relay request dropped: untrusted sender " + request.SenderId);
@@ -172,7 +170,7 @@ void ConferaPrivate::relayRequest(const CSigMessage &request)
     }
     bool joined = false;
     {
-        std::lock_guard<std::mutex> guard(m_mtxRooms);
+        RtcRoomTableLock guard(m_mtxRooms);
         joined = m_mapRooms.count(roomId) != 0;
     }
     if (!joined) {

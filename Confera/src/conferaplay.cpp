@@ -5,6 +5,7 @@
 
 #include "enginegate.h"
 #include "rtcroomobject.h"
+#include "rtchostcalls.h"
 
 namespace rtc {
 
@@ -49,12 +50,13 @@ int ConferaPrivate::startPlay(
 void ConferaPrivate::playTask(
     const std::string &roomId, const std::string &userId, int index, int kinds, void *renderTarget, int codec)
 {
-    std::lock_guard<std::mutex> guard(m_mtxRooms);
+    RtcRoomTableLock guard(m_mtxRooms);
     const auto room = m_mapRooms.find(roomId);
     if (room == m_mapRooms.end()) {
-        if (RtcMediaCallback *host = m_pclCallback.load())
-            host->onPlayResult(false, "not find roomId", roomId, userId, index, static_cast<MediaType>(kinds),
+        RtcHostCalls::call(m_pclCallback.load(), [roomId, userId, index, kinds](RtcMediaCallback &host) {
+            host.onPlayResult(false, "not find roomId", roomId, userId, index, static_cast<MediaType>(kinds),
                 static_cast<RtcMediaCallback::MEDIAERRORCODE>(0));
+        });
         return;
     }
     const int base = m_nNextStreamId;
@@ -81,11 +83,12 @@ int ConferaPrivate::stopPlay(const std::string &roomId, const std::string &userI
 
 void ConferaPrivate::stopPlayTask(const std::string &roomId, const std::string &userId, int index, int kinds)
 {
-    std::lock_guard<std::mutex> guard(m_mtxRooms);
+    RtcRoomTableLock guard(m_mtxRooms);
     const auto room = m_mapRooms.find(roomId);
     if (room == m_mapRooms.end()) {
-        if (RtcMediaCallback *host = m_pclCallback.load())
-            host->onStopPlayResult(false, "not find roomId", roomId, userId, index, static_cast<MediaType>(kinds));
+        RtcHostCalls::call(m_pclCallback.load(), [roomId, userId, index, kinds](RtcMediaCallback &host) {
+            host.onStopPlayResult(false, "not find roomId", roomId, userId, index, static_cast<MediaType>(kinds));
+        });
         return;
     }
     int videoId = 0;

@@ -49,6 +49,7 @@ ConferaPrivate::ConferaPrivate()
 ConferaPrivate::~ConferaPrivate()
 {
     m_pclCallback.store(nullptr);
+    observeStepForTest("destroy: host cleared");
     RtcLog::instance().stop();
     m_pclApiPool->waitAndShutdown();
     for (CSigport *client : { m_pclSigport.get(), m_pclQuerySigport.get() }) {
@@ -59,9 +60,11 @@ ConferaPrivate::~ConferaPrivate()
     RtcHotDeviceNotify::getInstance().setListener(nullptr);
     RtcMediaLog::instance().setListener(nullptr);
     m_pclCallbackPool->waitAndShutdown();
+    observeStepForTest("destroy: pools drained");
     destroyRooms();
     releaseClient(m_pclSigport);
     releaseClient(m_pclQuerySigport);
+    observeStepForTest("destroy: clients released");
     m_pclApiPool.reset();
     m_pclCallbackPool.reset();
     m_pclSpeedTest.reset();

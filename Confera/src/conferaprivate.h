@@ -42,6 +42,7 @@ class CSpeedTest;
 class RtcPublishLookup;
 class RtcTaskPool;
 class RtcRoomObject;
+struct RtcRoomSetup;
 struct RtcHttpResult;
 struct RtcSchedReply;
 
@@ -126,6 +127,8 @@ public:
     int searchRoomUsers(const std::string &roomId, const std::string &text, int count);
     // Test seam: the room's announced streams per kind and member count, -1 when there is no room.
     std::vector<long> roomStateForTest(const std::string &roomId);
+    // Test seam: files a room object made from setup, as a join does, and returns it (owned by the table).
+    RtcRoomObject *addRoomForTest(const RtcRoomSetup &setup);
 
     // Playing, stopping, publishing (conferaplay.cpp, conferapublish.cpp). The exports check and queue;
     // the tasks run on the API pool with the room-table lock held.
@@ -178,17 +181,17 @@ public:
     void onPublishStopped() override { }
 
     // CSigportCb: every handler copies what it received into a task on the callback pool.
-    void OnConnect(CSigport *client, CNetResult &result, uint32_t reloginCount) override;
-    void OnLogin(CSigport *client, std::shared_ptr<CSigLoginRsp> &rsp, CNetPkgIdx &idx, uint32_t reloginCount) override;
+    void OnConnect(CSigport *client, const CNetResult &result, uint32_t reloginCount) override;
+    void OnLogin(CSigport *client, std::shared_ptr<CSigLoginRsp> &rsp, const CNetPkgIdx &idx, uint32_t reloginCount) override;
 #define CONFERA_DECLARE_HANDLER(Op, Obj)                                                                               \
-    void Op(CSigport *client, std::shared_ptr<CSig##Obj> &obj, CNetPkgIdx &idx) override;
+    void Op(CSigport *client, std::shared_ptr<CSig##Obj> &obj, const CNetPkgIdx &idx) override;
     SIGPORT_OBJECT_CALLBACKS(CONFERA_DECLARE_HANDLER)
 #undef CONFERA_DECLARE_HANDLER
     void OnRelogin(CSigport *client, uint32_t count) override;
-    void OnDisconnect(CSigport *client, CNetResult &result) override;
-    void OnSendResult(CSigport *client, CNetResult &result, CNetPkgIdx &idx) override;
-    void OnMessage(CSigport *client, std::shared_ptr<CSigMessage> &msg, CNetPkgIdx &idx) override;
-    void OnMessageAck(CSigport *client, std::shared_ptr<CSigMessageAck> &ack, CNetPkgIdx &idx) override;
+    void OnDisconnect(CSigport *client, const CNetResult &result) override;
+    void OnSendResult(CSigport *client, const CNetResult &result, const CNetPkgIdx &idx) override;
+    void OnMessage(CSigport *client, std::shared_ptr<CSigMessage> &msg, const CNetPkgIdx &idx) override;
+    void OnMessageAck(CSigport *client, std::shared_ptr<CSigMessageAck> &ack, const CNetPkgIdx &idx) override;
 
     // Listeners.
     void networkDisconnect() override;
@@ -213,7 +216,10 @@ public:
 
     // Test seams: every callback-pool task reports its name here before it runs (set before any work);
     // the first play stream id drawn at creation.
+    // Test seam: the observer hears the name of every callback-pool task as it starts, and the steps of
+    // destroy ("destroy: host cleared", "destroy: pools drained", "destroy: clients released").
     static void setTaskObserverForTest(std::function<void(const char *)> observer);
+    static void observeStepForTest(const char *step);
     int nextStreamIdForTest() const { return m_nNextStreamId; }
     std::vector<long> poolThreadIdsForTest(); // kernel thread ids of the API and the callback pool
     bool isLogoutingForTest() const { return m_bLogouting.load(); }

@@ -10,6 +10,7 @@
 #include "enginegate.h"
 #include "rtcroomobject.h"
 #include "rtcroompublishlookup.h"
+#include "rtchostcalls.h"
 
 #include <cstring>
 
@@ -45,7 +46,7 @@ RtcRoomObject *ConferaPrivate::findPublishRoomLocked(const std::string &roomId)
 
 int ConferaPrivate::withRoomPublishing(const std::string &roomId, const std::function<int(RtcPublishLookup &)> &op)
 {
-    std::lock_guard<std::mutex> guard(m_mtxRooms);
+    RtcRoomTableLock guard(m_mtxRooms);
     RtcRoomObject *room = findPublishRoomLocked(roomId);
     if (!room)
         return -1;
@@ -55,7 +56,7 @@ int ConferaPrivate::withRoomPublishing(const std::string &roomId, const std::fun
 
 bool ConferaPrivate::roomPublishesFromCamera(const std::string &key)
 {
-    std::lock_guard<std::mutex> guard(m_mtxRooms);
+    RtcRoomTableLock guard(m_mtxRooms);
     for (const auto &room : m_mapRooms) {
         if (room.second->publishesFromCamera(key))
             return true;
@@ -84,12 +85,13 @@ int ConferaPrivate::startPublish(const std::string &roomId, const RtcMediaProfil
 void ConferaPrivate::publishTask(const std::string &roomId, const RtcMediaProfile &profile, int index)
 {
     const int kinds = profile.mediaType();
-    std::lock_guard<std::mutex> guard(m_mtxRooms);
+    RtcRoomTableLock guard(m_mtxRooms);
     RtcRoomObject *room = findPublishRoomLocked(roomId);
     if (!room) {
-        if (RtcMediaCallback *host = m_pclCallback.load())
-            host->onPublishResult(false, "not find room id", roomId, index, static_cast<MediaType>(kinds),
+        RtcHostCalls::call(m_pclCallback.load(), [roomId, index, kinds](RtcMediaCallback &host) {
+            host.onPublishResult(false, "not find room id", roomId, index, static_cast<MediaType>(kinds),
                 static_cast<RtcMediaCallback::MEDIAERRORCODE>(0));
+        });
         return;
     }
     int videoId = 0;
@@ -120,7 +122,7 @@ int ConferaPrivate::stopPublish(const std::string &roomId, int index, int kinds)
 
 void ConferaPrivate::stopPublishTask(const std::string &roomId, int index, int kinds)
 {
-    std::lock_guard<std::mutex> guard(m_mtxRooms);
+    RtcRoomTableLock guard(m_mtxRooms);
     RtcRoomObject *room = findPublishRoomLocked(roomId);
     if (!room)
         return;

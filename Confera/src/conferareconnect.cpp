@@ -2,6 +2,7 @@
 #include "conferaprivate.h"
 
 #include "rtcroomobject.h"
+#include "rtchostcalls.h"
 
 namespace rtc {
 
@@ -16,7 +17,7 @@ void ConferaPrivate::brokenStreamTask(int streamId, bool publish)
     const RtcStreamIdInfo record = getStreamIdInfo(streamId);
     if (record.index == -1)
         return;
-    std::lock_guard<std::mutex> guard(m_mtxRooms);
+    RtcRoomTableLock guard(m_mtxRooms);
     const auto found = m_mapRooms.find(record.roomId);
     if (found == m_mapRooms.end())
         return;

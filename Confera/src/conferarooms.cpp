@@ -6,9 +6,10 @@
 #include "rtchttpclient.h"
 #include "rtclog.h"
 #include "rtcroomobject.h"
+#include "rtcschedreply.h"
 #include "rtcutils.h"
+#include "rtchostcalls.h"
 
-#include <json/reader.h>
 #include <json/value.h>
 
 #include <chrono>
@@ -33,25 +34,6 @@ void roomResultEvent(int type, int ret, const char *tags, const std::string &roo
         RtcLog::instance().info(type, compactJson(text), 0);
     else
         RtcLog::instance().error(type, compactJson(text));
-}
-
-// The ids of a reply {"code":200,"data":[{"streamId":n},...]}; false for any other reply.
-bool parseStreamIds(const std::string &body, std::vector<int> &ids)
-{
-    Json::Value root;
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    if (!reader->parse(body.data(), body.data() + body.size(), &root, nullptr) || !root.isObject())
-        return false;
-    const Json::Value &code = root["code"];
-    const Json::Value &data = root["data"];
-    if (!code.isIntegral() || code.asInt64() != 200 || !data.isArray())
-        return false;
-    for (const Json::Value &item : data) {
-        if (item.isObject() && item["streamId"].isIntegral())
-            ids.push_back(item["streamId"].asInt());
-    }
-    return true;
 }
 
 } // namespace
@@ -131,7 +113,7 @@ void ConferaPrivate::signalTask(const std::shared_ptr<CSigGroupJoinNty> &notice,
     // Without a login id of its own (no login answered yet) no notice can be this login's.
     const std::string ownLoginId = identity().login.loginId;
     if (ownLoginId.empty() || notice->LoginId != ownLoginId) {
-        std::lock_guard<std::mutex> guard(m_mtxRooms);
+        RtcRoomTableLock guard(m_mtxRooms);
         const auto room = m_mapRooms.find(notice->GroupId);
         if (room != m_mapRooms.end())
             room->second->onMemberJoin(notice, idx);
@@ -183,7 +165,7 @@ void ConferaPrivate::ownJoinNotice(const std::shared_ptr<CSigGroupJoinNty> &noti
         }
     }
     {
-        std::lock_guard<std::mutex> guard(m_mtxRooms);
+        RtcRoomTableLock guard(m_mtxRooms);
         const auto room = m_mapRooms.find(notice->GroupId);
         if (room != m_mapRooms.end())
             room->second->setSignalConnected(true);
@@ -199,7 +181,7 @@ void ConferaPrivate::ownJoinNotice(const std::shared_ptr<CSigGroupJoinNty> &noti
         host->onJoinRoomCallBack(notice->GroupId, !failed, failed ? "get streamId error" : "");
     if (failed)
         return;
-    std::lock_guard<std::mutex> guard(m_mtxRooms);
+    RtcRoomTableLock guard(m_mtxRooms);
     const auto room = m_mapRooms.find(notice->GroupId);
     if (room != m_mapRooms.end()) {
         room->second->startRoomQueries();
@@ -212,14 +194,14 @@ bool ConferaPrivate::waitForStreamIds(const std::string &roomId)
 {
     for (int poll = 0; poll < kStreamIdPolls; ++poll) {
         {
-            std::lock_guard<std::mutex> guard(m_mtxRooms);
+            RtcRoomTableLock guard(m_mtxRooms);
             const auto room = m_mapRooms.find(roomId);
             if (room != m_mapRooms.end() && room->second->hasStreamIds())
                 return true;
         }
         std::this_thread::sleep_until(std::chrono::steady_clock::now() + kStreamIdPoll);
     }
-    std::lock_guard<std::mutex> guard(m_mtxRooms);
+    RtcRoomTableLock guard(m_mtxRooms);
     const auto room = m_mapRooms.find(roomId);
     return room != m_mapRooms.end() && room->second->hasStreamIds();
 }
@@ -241,11 +223,13 @@ void ConferaPrivate::streamIdQuery(const std::string &roomId, const std::string 
     RtcHttpResult result;
     RtcHttpClient::instance().post(result, base + "/snapshots/getstreamid", compactJson(body), 15);
     if (result.success && !result.body.empty()) {
-        log(__LINE__, "rtc::ConferaPrivate::getStreamId", "get streamId:" + result.body);
+        log(__LINE__, "rtc::ConferaPrivate::getStreamId", "get streamId: " + RtcHttpClient::describe(result));
         std::vector<int> ids;
-        if (!parseStreamIds(result.body, ids))
+        if (!parseStreamIdReply(result.body, ids)) {
+            log(__LINE__, "rtc::ConferaPrivate::getStreamId", "malformed streamId reply");
             return;
-        std::lock_guard<std::mutex> guard(m_mtxRooms);
+        }
+        RtcRoomTableLock guard(m_mtxRooms);
         const auto room = m_mapRooms.find(roomId);
         if (room != m_mapRooms.end())
             room->second->appendStreamIds(ids);
@@ -254,7 +238,7 @@ void ConferaPrivate::streamIdQuery(const std::string &roomId, const std::string 
     const std::string text = RtcHttpClient::instance().logResult(result);
     RtcLog::instance().roomError(12001, text, roomId, "", 1);
     log(__LINE__, "rtc::ConferaPrivate::getStreamId", "get streamid failed:" + text);
-    std::lock_guard<std::mutex> guard(m_mtxRooms);
+    RtcRoomTableLock guard(m_mtxRooms);
     if (m_mapRooms.find(roomId) == m_mapRooms.end()) {
         log(__LINE__, "rtc::ConferaPrivate::getStreamId", "get streamId not find roomId:" + roomId);
         return;
@@ -277,11 +261,11 @@ int ConferaPrivate::leaveRoom(const std::string &roomId)
 void ConferaPrivate::leaveTask(const std::string &roomId)
 {
     removeRoomMedia(roomId);
-    std::lock_guard<std::mutex> guard(m_mtxRooms);
+    RtcRoomTableLock guard(m_mtxRooms);
     const auto room = m_mapRooms.find(roomId);
     if (room == m_mapRooms.end()) {
-        if (RtcMediaCallback *host = m_pclCallback.load())
-            host->onLeaveRoomCallBack(roomId, false, "not find roomId");
+        RtcHostCalls::call(m_pclCallback.load(),
+            [roomId](RtcMediaCallback &host) { host.onLeaveRoomCallBack(roomId, false, "not find roomId"); });
         return;
     }
     log(__LINE__, "rtc::ConferaPrivate::leaveRoom", "start leaveRoom:" + roomId);
@@ -317,7 +301,7 @@ void ConferaPrivate::signalTask(const std::shared_ptr<CSigGroupLeaveRsp> &rsp)
 
 void ConferaPrivate::signalTask(const std::shared_ptr<CSigGroupLeaveNty> &notice, const CNetPkgIdx &idx)
 {
-    std::lock_guard<std::mutex> guard(m_mtxRooms);
+    RtcRoomTableLock guard(m_mtxRooms);
     const auto room = m_mapRooms.find(notice->GroupId);
     if (room != m_mapRooms.end())
         room->second->onMemberLeave(notice, idx);
@@ -325,7 +309,7 @@ void ConferaPrivate::signalTask(const std::shared_ptr<CSigGroupLeaveNty> &notice
 
 void ConferaPrivate::destroyRooms()
 {
-    std::lock_guard<std::mutex> guard(m_mtxRooms);
+    RtcRoomTableLock guard(m_mtxRooms);
     m_mapRooms.clear();
 }
 

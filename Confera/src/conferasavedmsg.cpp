@@ -5,6 +5,7 @@
 #include "rtclog.h"
 #include "rtcroomobject.h"
 #include "rtcutils.h"
+#include "rtchostcalls.h"
 
 #include <json/value.h>
 
@@ -86,7 +87,7 @@ int ConferaPrivate::getSaveUserMsg(const std::string &userId, int base, int type
 int ConferaPrivate::getSaveGroupMsg(const std::string &roomId, int base, int type, const RtcMsgQuery &query)
 {
     queueApiTask([this, roomId, base, type, query] {
-        std::lock_guard<std::mutex> guard(m_mtxRooms);
+        RtcRoomTableLock guard(m_mtxRooms);
         const auto room = m_mapRooms.find(roomId);
         if (room == m_mapRooms.end())
             return;
@@ -98,11 +99,11 @@ int ConferaPrivate::getSaveGroupMsg(const std::string &roomId, int base, int typ
     return 0;
 }
 
-// On the caller's thread, under the room-table lock: never call it from a host callback that runs
-// under that lock.
+// On the caller's thread, under the room-table lock; no host callback runs under that lock, so a host
+// may call it from any callback.
 int ConferaPrivate::getSaveGroupPaintMsg(const std::string &roomId, int type, const RtcMsgQuery &query)
 {
-    std::lock_guard<std::mutex> guard(m_mtxRooms);
+    RtcRoomTableLock guard(m_mtxRooms);
     const auto room = m_mapRooms.find(roomId);
     if (room == m_mapRooms.end())
         return 0;

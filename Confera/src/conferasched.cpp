@@ -78,7 +78,7 @@ void ConferaPrivate::onSchedReply(const RtcHttpResult &result, bool signalNeeded
         schedFailed("get sched failed:", resultText, true, signalNeeded);
         return;
     }
-    log(__LINE__, "rtc::ConferaPrivate::getServer", "getServer:" + result.body);
+    log(__LINE__, "rtc::ConferaPrivate::getServer", "getServer: " + RtcHttpClient::describe(result));
     applySchedReply(RtcSchedReply::parse(result.body, signalNeeded), resultText, signalNeeded);
 }
 

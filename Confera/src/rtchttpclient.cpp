@@ -2,7 +2,11 @@
 
 #include <httplib.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
+#include <thread>
 
 namespace rtc {
 
@@ -34,6 +38,44 @@ bool splitUrl(const std::string &url, UrlParts &parts)
     return true;
 }
 
+// Stops the client's request when the deadline passes first: the read time-out alone lets a peer that
+// sends a byte now and then hold the caller for ever.
+class Deadline
+{
+public:
+    Deadline(httplib::Client &client, int seconds)
+        : m_watch([this, &client, seconds] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (!m_done.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_finished; })) {
+                m_expired = true;
+                client.stop(); // shuts the socket down: the request ends with an error
+            }
+        })
+    {
+    }
+    ~Deadline()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_all();
+        m_watch.join();
+    }
+    bool expired()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_expired;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    bool m_expired = false;
+    std::thread m_watch; // last: starts once the members it reads exist
+};
+
 } // namespace
 
 RtcHttpClient &RtcHttpClient::instance()
@@ -62,17 +104,37 @@ void RtcHttpClient::post(RtcHttpResult &result, const std::string &url, const st
         client.set_read_timeout(timeoutSeconds, 0);
         client.set_write_timeout(timeoutSeconds, 0);
         // Certificates are checked against the system's trust store (the library's default for https).
-        httplib::Result reply = client.Post(parts.path, jsonBody, "application/json");
+        httplib::Request request;
+        request.method = "POST";
+        request.path = parts.path;
+        request.headers.emplace("Content-Type", "application/json");
+        request.body = jsonBody;
+        std::string body;
+        request.content_receiver = [&body](const char *data, size_t length, uint64_t, uint64_t) {
+            if (body.size() + length > kMaxReplyBytes)
+                return false; // the request ends as cancelled
+            body.append(data, length);
+            return true;
+        };
+        httplib::Result reply = [&] {
+            Deadline deadline(client, timeoutSeconds);
+            return client.send(request);
+        }();
         if (!reply) {
             result.transportCode = static_cast<int>(reply.error());
             return;
         }
         result.status = reply->status;
-        result.body = reply->body;
+        result.body = std::move(body);
         result.success = reply->status == 200;
     } catch (const std::exception &) {
         result.transportCode = static_cast<int>(httplib::Error::Unknown);
     }
+}
+
+std::string RtcHttpClient::describe(const RtcHttpResult &result)
+{
+    return "status:" + std::to_string(result.status) + " length:" + std::to_string(result.body.size());
 }
 
 std::string RtcHttpClient::logResult(const RtcHttpResult &result) const

@@ -9,6 +9,13 @@ namespace {
 // Serial-number order, so that the 32-bit frame id may wrap.
 bool isNewer(uint32_t id, uint32_t than) { return int32_t(id - than) > 0; }
 
+// The host reads width x height I420 out of the frame: sizes that do not describe its length are not taken.
+bool isI420Of(uint32_t length, int width, int height)
+{
+    return width > 0 && height > 0 && width % 2 == 0 && height % 2 == 0
+        && uint64_t(width) * uint64_t(height) * 3 / 2 == length;
+}
+
 } // namespace
 
 void FrameReassembler::begin(const mediawire::VideoChunk &chunk)
@@ -29,7 +36,8 @@ void FrameReassembler::begin(const mediawire::VideoChunk &chunk)
 
 bool FrameReassembler::add(const mediawire::VideoChunk &chunk)
 {
-    if (chunk.frameLength == 0 || chunk.frameLength > kMaxFrameBytes)
+    if (chunk.frameLength == 0 || chunk.frameLength > kMaxFrameBytes
+        || !isI420Of(chunk.frameLength, chunk.width, chunk.height))
         return false;
     if (!m_started || isNewer(chunk.frameId, m_frameId))
         begin(chunk);

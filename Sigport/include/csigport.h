@@ -73,19 +73,19 @@ public:
     virtual ~CSigportCb();
 
     // Code 0 connected, 1 "Connect Sig Server HasDone!", else the transport's code and text.
-    virtual void OnConnect(CSigport *client, CNetResult &result, uint32_t reloginCount) = 0;
-    virtual void OnLogin(CSigport *client, std::shared_ptr<CSigLoginRsp> &rsp, CNetPkgIdx &idx, uint32_t reloginCount)
+    virtual void OnConnect(CSigport *client, const CNetResult &result, uint32_t reloginCount) = 0;
+    virtual void OnLogin(CSigport *client, std::shared_ptr<CSigLoginRsp> &rsp, const CNetPkgIdx &idx, uint32_t reloginCount)
         = 0;
 #define SIGPORT_DECLARE_CALLBACK(Op, Obj)                                                                              \
-    virtual void Op(CSigport *client, std::shared_ptr<CSig##Obj> &obj, CNetPkgIdx &idx) = 0;
+    virtual void Op(CSigport *client, std::shared_ptr<CSig##Obj> &obj, const CNetPkgIdx &idx) = 0;
     SIGPORT_OBJECT_CALLBACKS(SIGPORT_DECLARE_CALLBACK)
 #undef SIGPORT_DECLARE_CALLBACK
     virtual void OnRelogin(CSigport *client, uint32_t count) = 0; // an automatic relogin starts (1 first)
-    virtual void OnDisconnect(CSigport *client, CNetResult &result) = 0;
+    virtual void OnDisconnect(CSigport *client, const CNetResult &result) = 0;
     // The final outcome of a request that went through the send cache; idx is that request's index.
-    virtual void OnSendResult(CSigport *client, CNetResult &result, CNetPkgIdx &idx) = 0;
-    virtual void OnMessage(CSigport *client, std::shared_ptr<CSigMessage> &msg, CNetPkgIdx &idx) = 0;
-    virtual void OnMessageAck(CSigport *client, std::shared_ptr<CSigMessageAck> &ack, CNetPkgIdx &idx) = 0;
+    virtual void OnSendResult(CSigport *client, const CNetResult &result, const CNetPkgIdx &idx) = 0;
+    virtual void OnMessage(CSigport *client, std::shared_ptr<CSigMessage> &msg, const CNetPkgIdx &idx) = 0;
+    virtual void OnMessageAck(CSigport *client, std::shared_ptr<CSigMessageAck> &ack, const CNetPkgIdx &idx) = 0;
 };
 
 class SIGPORT_EXPORT CSigport

@@ -14,8 +14,8 @@ public:
     uint8_t bNeedAck = 0; // wait for an acknowledgment
     uint8_t bSent = 0; // set by the cache after the first send
     uint32_t AckTimeout = 0; // ms; 0 waits without limit
-    uint64_t LastSendTime = 0; // ms since 1970 of the last send, set by the cache
-    uint64_t AckTime = 0; // ms since 1970 from which AckTimeout counts; the caller's to set
+    uint64_t LastSendTime = 0; // steady-clock ms of the last send, set by the cache
+    uint64_t AckTime = 0; // steady-clock ms (std::chrono::steady_clock) from which AckTimeout counts; the caller's to set
     uint32_t RetryInterval = 100; // ms between resends
     uint32_t Tries = 0; // resends so far, counted by the cache
     uint32_t MaxTries = 5; // resend limit; 0 = no limit

@@ -84,14 +84,15 @@ void tst_ConferaConnect::reconnectLimitEndsWithFailure()
     ConferaHostProcess host(QStringLiteral(CONFERAHOST_PROGRAM));
     QVERIFY(initHost(host, m_peer->port(), 2));
     QVERIFY(connectHost(host));
-    QCOMPARE(mainConnectEvents(host), 1);
+    // The record is written after the asynchronous connect has returned: wait for it, not for the report.
+    QTRY_COMPARE_WITH_TIMEOUT(mainConnectEvents(host), 1, 30000);
 
     const int seq = host.lineCount();
     gateway.kill();
     QVERIFY(waitCallback(host, QStringLiteral("onDisconnect"), after(seq, anyLine), 3));
     // Limit 2: the third failed attempt ends reconnecting, with a failure report and no more tries.
     QVERIFY(waitCallback(host, QStringLiteral("onConnectResult"), after(seq, okIs(false)), 6));
-    QCOMPARE(mainConnectEvents(host), 1 + 3);
+    QTRY_COMPARE_WITH_TIMEOUT(mainConnectEvents(host), 1 + 3, 30000);
     const QList<QJsonObject> results = host.callbacks(QStringLiteral("onConnectResult"));
     QCOMPARE(results.size(), 2);
     QVERIFY(!results.last()["msg"].toString().isEmpty());

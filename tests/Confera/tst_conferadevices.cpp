@@ -2,6 +2,7 @@
 // process) whose engine layer runs in its fake mode, and reads the engine calls from the fake's call
 // record and the host callbacks from the host's output. Device changes come from a private PulseAudio
 // server (real module loads) or from the hot-plug notifier's seam.
+#include "ciskip.h"
 #include "conferahostprocess.h"
 #include "privatepulseserver.h"
 
@@ -221,7 +222,7 @@ void tst_ConferaDevices::volumeAndMute_data()
 void tst_ConferaDevices::volumeAndMute()
 {
     if (!m_pulse.isRunning())
-        QSKIP(qPrintable(m_pulse.skipReason()));
+        ZU_SKIP_UNLESS_CI(qPrintable(m_pulse.skipReason()));
     QFETCH(QStringList, pactlSet);
     QFETCH(QStringList, pactlGet);
     QFETCH(QString, expected);
@@ -278,7 +279,7 @@ void tst_ConferaDevices::unplugOfTheCurrentMicrophone()
 void tst_ConferaDevices::pulseAudioModulesReachTheHost()
 {
     if (!m_pulse.isRunning())
-        QSKIP(qPrintable(m_pulse.skipReason()));
+        ZU_SKIP_UNLESS_CI(qPrintable(m_pulse.skipReason()));
     ConferaHostProcess host(QStringLiteral(CONFERAHOST_PROGRAM));
     QVERIFY(startHost(host));
     // The subscription connects on the notifier's thread: flip the default sink until it reports.

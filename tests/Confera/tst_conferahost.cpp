@@ -107,9 +107,12 @@ void tst_ConferaHost::startUpAgainstScheduler()
         QStringList(
             { QStringLiteral("start init sdk127.0.0.1:%1/v1/newSchedServer").arg(peer.port()), "init media sdk false",
                 "end init media sdk", "end init main signal", "end init query signal", "end init sdk" }));
+    // The reply's status and length are logged, never its body.
     QVERIFY(host.waitForCallback([](const QJsonObject &l) {
-        return l.value("message").toString().startsWith(QStringLiteral("getServer:{\"Code\":0"));
+        return l.value("message").toString().startsWith(QStringLiteral("getServer: status:200 length:"));
     }));
+    for (const QJsonObject &line : host.callbacks("sdkLog"))
+        QVERIFY(!line.value("message").toString().contains(QStringLiteral("\"rtpsub\"")));
 
     // Initialised: a second initSdk answers 0 and starts nothing.
     QCOMPARE(host.command("initSdk", sdkArgs("other", "dev", "127.0.0.1", peer.port())).value("result").toInt(-9), 0);

@@ -128,13 +128,17 @@ void tst_ConferaLists::bigRoomListsCompletely()
         for (const QJsonValue &user : users)
             logins.insert(user.toObject()["loginId"].toString());
         listed += users.size();
+        // The room files a page (and moves its member cursor) after the host heard of it; the next request
+        // starts from that cursor, so wait for the page to be filed, not only reported.
+        QTRY_VERIFY_WITH_TIMEOUT(roomState(host, QStringLiteral("R")).value(3) >= logins.size(), 30000);
         if (users.size() < kPageLimit)
             break;
     }
     QCOMPARE(listed, 301); // the phantoms and alice herself
     QCOMPARE(logins.size(), 301);
-    // The 300 others from the pages, and the own login from its join notice.
-    QCOMPARE(roomState(host, QStringLiteral("R")).value(3), 301);
+    // The 300 others from the pages, and the own login from its join notice. The room files a page after
+    // the host heard of it: wait for the count itself.
+    QTRY_COMPARE_WITH_TIMEOUT(roomState(host, QStringLiteral("R")).value(3), 301, 30000);
 }
 
 // Every stream starts at the same time and the gateway pages from TimeBegin inclusively: the second

@@ -90,7 +90,17 @@ void tst_ConferaLogin::tokenReachesTheGatewayAndNoLog()
     int seq = host.lineCount();
     host.command(QStringLiteral("login"), { { "userId", "alice" } });
     QVERIFY(waitCallback(host, QStringLiteral("onLoginCallBack"), after(seq, okIs(false))));
+    seq = host.lineCount();
+    host.command(QStringLiteral("login"), { { "userId", "alice" }, { "deviceId", "" }, { "token", kToken } });
+    QVERIFY(waitCallback(host, QStringLiteral("onLoginCallBack"), after(seq, okIs(false)))); // refused at once
     QVERIFY(login(host, { { "userId", "alice" }, { "token", kToken } }));
+    // The host prints every field of the login record, the token's included: it is there, and empty.
+    const QList<QJsonObject> logins = host.callbacks(QStringLiteral("onLoginCallBack"));
+    QCOMPARE(logins.size(), 3);
+    for (const QJsonObject &line : logins) {
+        QVERIFY(line["user"].toObject().contains(QStringLiteral("token")));
+        QCOMPARE(line["user"].toObject()["token"].toString(), QString());
+    }
 
     // Neither a log line, nor an event record, nor the host's standard error carries the token.
     const QJsonObject events = host.command(QStringLiteral("events"));
@@ -114,7 +124,9 @@ void tst_ConferaLogin::unansweredLogoutDoesNotHoldTheLogin()
     host.command(QStringLiteral("login"), { { "userId", "b" } });
     QVERIFY(waitCallback(host, QStringLiteral("onLoginCallBack"), after(seq, okIs(true)), 2));
     QCOMPARE(requestsOf(*m_gateway, { "1", "3" }), QStringList({ "1 a", "3 a", "1 b" }));
-    // The signalling client itself gives up on the answer; the login did not wait for that either.
+    // The signalling client itself gives up on the answer (the login did not wait for that) and reports
+    // the logout as failed.
+    QVERIFY(waitCallback(host, QStringLiteral("onLogoutCallBack"), [](const QJsonObject &) { return true; }, 3));
     for (const QJsonObject &line : host.callbacks(QStringLiteral("onLogoutCallBack")))
         QVERIFY(!line["ok"].toBool());
 }

@@ -384,9 +384,19 @@ void tst_ConferaMessageFlow::relayOnlyForOwnOtherLogin()
     // alice handled bob's request before alice2 sent: had it been posted, bob would have seen it first.
     for (const QJsonObject &line : m_bob->callbacks(QStringLiteral("onUserUpdate")))
         QVERIFY(!updatedTo(strangerData)(line));
+    // The content reaches neither a log line, nor an event record, nor alice's standard error (the last
+    // test here: alice ends with it).
     for (const QJsonObject &line : m_alice->callbacks(QStringLiteral("sdkLog")))
         QVERIFY2(
             !line["message"].toString().contains(QStringLiteral("by-bob")), "a relay request's content was logged");
+    const QByteArray events = QJsonDocument(m_alice->command(QStringLiteral("events"))).toJson();
+    QVERIFY(events.contains("\"type\"")); // the records are there to look at
+    QVERIFY2(!events.contains("by-bob"), "a relay request's content reached an event record");
+    int exitCode = -1;
+    QByteArray standardError;
+    QVERIFY(m_alice->finish(&exitCode, &standardError));
+    QVERIFY(standardError.contains("relay request dropped: untrusted sender bob")); // the log does go there
+    QVERIFY2(!standardError.contains("by-bob"), "a relay request's content reached standard error");
 }
 
 QTEST_GUILESS_MAIN(tst_ConferaMessageFlow)

@@ -6,9 +6,11 @@
 #include "conferaprivate.h"
 #include "enginegate.h"
 #include "rtclog.h"
+#include "rtcroomobject.h"
 
 #include <QTest>
 
+#include <functional>
 #include <future>
 #include <mutex>
 
@@ -139,6 +141,15 @@ public:
             { "value", s(n.roomExtInfo) }, { "time", qulonglong(n.setTime) } });
     }
 
+    // Runs inside onUserUpdate, as a host that reacts to the update would; its result is recorded.
+    std::function<int()> onUserUpdateQuery;
+    void onUserUpdate(const std::string &roomId, const rtc::GroupUserInfo &user) override
+    {
+        const int result = onUserUpdateQuery ? onUserUpdateQuery() : 0;
+        add({ { "name", "onUserUpdate" }, { "roomId", s(roomId) }, { "loginId", s(user.loginId) },
+            { "value", s(user.roomUserExtInfo) }, { "queryResult", result } });
+    }
+
 private:
     static QString s(const std::string &text) { return QString::fromStdString(text); }
     void add(const Call &call)
@@ -209,6 +220,7 @@ private slots:
     void deleteResults();
     void setResultsAndNotices();
     void memberNoticeForRoomNotJoinedOnlyNotifies();
+    void hostMayQueryTheEngineFromAMemberUpdate();
 
 private:
     rtc::ConferaPrivate &engine() { return *rtc::EngineGate::instance().peek(); }
@@ -568,6 +580,34 @@ void tst_ConferaMessages::memberNoticeForRoomNotJoinedOnlyNotifies()
     QCOMPARE(calls.size(), 1);
     QCOMPARE(calls[0]["name"].toString(), QStringLiteral("OnGroupUserExtInfoSetNotify"));
     QCOMPARE(calls[0]["value"].toString(), QStringLiteral("{\"hand\":1}"));
+}
+
+// The member-information message updates the member under the engine's room-table lock; the host hears of
+// it only after that lock is released, so it may call straight back into the engine (which takes the lock).
+void tst_ConferaMessages::hostMayQueryTheEngineFromAMemberUpdate()
+{
+    rtc::RtcRoomSetup setup;
+    setup.roomId = "R9";
+    setup.ownUserId = "me";
+    setup.joinInfo.roomId = "R9";
+    setup.host = &m_host;
+    rtc::RtcRoomObject *room = engine().addRoomForTest(setup);
+    rtc::GroupUserInfo alice;
+    alice.userId = "alice";
+    alice.loginId = "L1";
+    room->updateMember(alice);
+    m_host.onUserUpdateQuery = [this] { return engine().getSaveGroupPaintMsg("R9", 5, rtc::RtcMsgQuery {}); };
+    auto msg = message(2, 3); // a group message of the member-information type
+    msg->RecverId = "R9";
+    msg->Content = "{\"seat\":4}";
+    CNetPkgIdx idx;
+    engine().OnMessage(nullptr, msg, idx);
+    const QList<Call> calls = settle();
+    m_host.onUserUpdateQuery = nullptr;
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls[0]["name"].toString(), QStringLiteral("onUserUpdate"));
+    QCOMPARE(calls[0]["value"].toString(), QStringLiteral("{\"seat\":4}"));
+    QCOMPARE(calls[0]["queryResult"].toInt(), -1); // the room has no signalling client here
 }
 
 QTEST_GUILESS_MAIN(tst_ConferaMessages)

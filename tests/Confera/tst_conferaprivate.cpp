@@ -1,6 +1,7 @@
 // The engine object in process: facade answers, the dispatch of every signalling callback and listener
 // onto the callback pool, the pushed-frame check, and destroy (last, as it is final).
 #include "confera.h"
+#include "conferaengine.h"
 #include "conferaprivate.h"
 #include "enginegate.h"
 #include "rtchotdevicenotify.h"
@@ -9,7 +10,10 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <future>
 #include <map>
 #include <mutex>
@@ -294,15 +298,64 @@ void tst_ConferaPrivate::pushedFrameAdmission()
     QFETCH(int, height);
     QFETCH(bool, accepted);
     QCOMPARE(rtc::RtcFrameBuffer::acceptsFrame(length, width, height), accepted);
-    // The export applies the check before it copies anything (no buffer here: nothing may be read).
-    std::vector<unsigned char> frame(16);
+    // Through the export into a registered buffer: an accepted frame is there to pull, a refused one
+    // leaves the buffer empty. The source holds length bytes, so an accepted frame is read within them.
+    engine().addFrameBuffer(70, 1, "room", 2);
+    std::vector<unsigned char> frame(size_t(std::max(length, 16)), 0x5a);
     rtc::Confera::getInstance()->pushPublishVideoData(frame.data(), length, width, height, "room", 1, 2);
+    std::vector<unsigned char> pulled(rtc::RtcFrameBuffer::kBlockBytes);
+    int pulledLength = -1, pulledWidth = -1, pulledHeight = -1;
+    int64_t extra = -1;
+    rtc::engineCallbackTable().pullVideo(pulled.data(), &pulledLength, 70, &pulledWidth, &pulledHeight, &extra);
+    engine().removeFrameBuffer(1, "room", 2);
+    QCOMPARE(pulledLength, accepted ? length : 0);
+    if (accepted) {
+        QCOMPARE(pulledWidth, width);
+        QCOMPARE(pulledHeight, height);
+        QCOMPARE(pulled[size_t(length) - 1], static_cast<unsigned char>(0x5a));
+    }
 }
 
 void tst_ConferaPrivate::destroyIsFinal()
 {
-    const std::vector<long> pools = engine().poolThreadIdsForTest();
+    // A chat message waits on the callback pool behind a task that is let go only once destroy has begun:
+    // it runs while destroy drains the pool, and must reach neither the host (cleared first) nor released
+    // clients (released last).
+    const std::vector<long> pools = engine().poolThreadIdsForTest(); // asks the pools: before the gate
+    struct ChatHost : rtc::RtcMediaCallback
+    {
+        void onChatMsg(const rtc::MsgInfo &) override { ++chats; }
+        std::atomic<int> chats { 0 };
+    } host;
+    rtc::Confera::getInstance()->setCallback(&host);
+    std::mutex gateMutex;
+    std::condition_variable gateChanged;
+    bool released = false;
+    rtc::ConferaPrivate::setTaskObserverForTest([&](const char *name) {
+        m_tasks.add(name);
+        if (std::strcmp(name, "destroy: host cleared") == 0) {
+            std::lock_guard<std::mutex> guard(gateMutex);
+            released = true;
+            gateChanged.notify_all();
+        }
+    });
+    engine().queueCallbackTask("gate", [&] {
+        std::unique_lock<std::mutex> guard(gateMutex);
+        gateChanged.wait_for(guard, std::chrono::seconds(30), [&] { return released; });
+    });
+    QVERIFY(m_tasks.waitFor(QStringLiteral("gate"))); // the pool is held from here on
+    auto chat = std::make_shared<CSigMessage>();
+    chat->MsgType = 1;
+    chat->SrvType = 201;
+    chat->SenderId = "bob";
+    CNetPkgIdx idx;
+    engine().OnMessage(nullptr, chat, idx);
+    m_tasks.take(QString());
     rtc::Confera::destroy();
+    const QStringList steps = m_tasks.take(QString());
+    QCOMPARE(host.chats.load(), 0);
+    QCOMPARE(steps,
+        QStringList({ "destroy: host cleared", "OnMessage", "destroy: pools drained", "destroy: clients released" }));
     QVERIFY(!rtc::EngineGate::instance().peek());
     for (long id : pools)
         QVERIFY(!QFile::exists(QStringLiteral("/proc/self/task/%1").arg(id)));

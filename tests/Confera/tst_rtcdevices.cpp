@@ -1,3 +1,4 @@
+#include "ciskip.h"
 #include "privatepulseserver.h"
 #include "rtcdeviceinfo.h"
 #include "rtchotdevicenotify.h"
@@ -95,7 +96,7 @@ void tst_RtcDevices::camerasSkipNodesThatAreNoCaptureDevices()
 void tst_RtcDevices::listsHoldTheServersDevices()
 {
     if (!m_pulse.isRunning())
-        QSKIP(qPrintable(m_pulse.skipReason()));
+        ZU_SKIP_UNLESS_CI(qPrintable(m_pulse.skipReason()));
     const auto sounds = rtc::RtcDeviceInfo::getSoundList();
     const auto mics = rtc::RtcDeviceInfo::getMicList();
     QVERIFY(contains(sounds, "confsink"));
@@ -116,7 +117,7 @@ void tst_RtcDevices::listsHoldTheServersDevices()
 void tst_RtcDevices::defaultsAndLookups()
 {
     if (!m_pulse.isRunning())
-        QSKIP(qPrintable(m_pulse.skipReason()));
+        ZU_SKIP_UNLESS_CI(qPrintable(m_pulse.skipReason()));
     QVERIFY(pactl({ QStringLiteral("set-default-source"), QStringLiteral("confsource") }));
     QCOMPARE(rtc::RtcDeviceInfo::getDefaultMic().deviceUuid(), std::string("confsource"));
     QCOMPARE(rtc::RtcDeviceInfo::getMicInfoByUuid("").deviceUuid(), std::string("confsource"));
@@ -137,7 +138,7 @@ void tst_RtcDevices::defaultsAndLookups()
 void tst_RtcDevices::volumes()
 {
     if (!m_pulse.isRunning())
-        QSKIP(qPrintable(m_pulse.skipReason()));
+        ZU_SKIP_UNLESS_CI(qPrintable(m_pulse.skipReason()));
     rtc::RtcDeviceInfo::setSysSoundVolume(40);
     QCOMPARE(rtc::RtcDeviceInfo::getSysSoundVolume(), 40);
     rtc::RtcDeviceInfo::setSysMicVolume(55);
@@ -158,7 +159,7 @@ void tst_RtcDevices::volumes()
 void tst_RtcDevices::hotPlugThroughTheRealSubscription()
 {
     if (!m_pulse.isRunning())
-        QSKIP(qPrintable(m_pulse.skipReason()));
+        ZU_SKIP_UNLESS_CI(qPrintable(m_pulse.skipReason()));
     HotListener listener;
     rtc::RtcHotDeviceNotify::getInstance().setListener(&listener);
     // The notifier connects on its own thread: flip the default sink until it reports, which shows

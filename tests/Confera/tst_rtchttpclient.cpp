@@ -25,6 +25,9 @@ private slots:
     void timeoutGivesNoStatus();
     void refusedConnection();
     void malformedUrl();
+    void replyBodyIsCapped_data();
+    void replyBodyIsCapped();
+    void drippingReplyEndsAtTheDeadline();
 
 private:
     std::unique_ptr<HttpPeerProcess> m_peer;
@@ -140,6 +143,40 @@ void tst_RtcHttpClient::malformedUrl()
     QVERIFY(result.transportCode != 0);
     rtc::RtcHttpClient::instance().post(result, "", kSchedBody, 1);
     QVERIFY(!result.success);
+}
+
+void tst_RtcHttpClient::replyBodyIsCapped_data()
+{
+    QTest::addColumn<int>("bodyBytes");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("exactly the cap") << int(rtc::RtcHttpClient::kMaxReplyBytes) << true;
+    QTest::newRow("one byte beyond the cap") << int(rtc::RtcHttpClient::kMaxReplyBytes) + 1 << false;
+    QTest::newRow("eight times the cap") << int(rtc::RtcHttpClient::kMaxReplyBytes) * 8 << false;
+}
+
+void tst_RtcHttpClient::replyBodyIsCapped()
+{
+    QFETCH(int, bodyBytes);
+    QFETCH(bool, taken);
+    QVERIFY(m_peer->set(kSchedPath, QJsonObject { { "bodyBytes", bodyBytes } }));
+    rtc::RtcHttpResult result;
+    rtc::RtcHttpClient::instance().post(result, m_peer->origin().toStdString() + kSchedPath.toStdString(), kSchedBody, 15);
+    QCOMPARE(result.success, taken);
+    QCOMPARE(result.transportCode == 0, taken);
+    QCOMPARE(result.body.size(), taken ? size_t(bodyBytes) : size_t(0));
+    if (taken)
+        QCOMPARE(rtc::RtcHttpClient::describe(result), "status:200 length:" + std::to_string(bodyBytes));
+}
+
+// A peer that sends a byte every 50 ms never trips the read time-out; the request's deadline ends it.
+void tst_RtcHttpClient::drippingReplyEndsAtTheDeadline()
+{
+    QVERIFY(m_peer->set(kSchedPath, QJsonObject { { "bodyBytes", 100000 }, { "dripMs", 50 } }));
+    rtc::RtcHttpResult result;
+    rtc::RtcHttpClient::instance().post(result, m_peer->origin().toStdString() + kSchedPath.toStdString(), kSchedBody, 2);
+    QVERIFY(!result.success);
+    QVERIFY(result.transportCode != 0);
+    QVERIFY(result.body.empty());
 }
 
 QTEST_GUILESS_MAIN(tst_RtcHttpClient)

@@ -117,6 +117,8 @@ private slots:
     void cleanup();
     void announcementKinds_data();
     void announcementKinds();
+    void malformedAnnouncementsAreDropped_data();
+    void malformedAnnouncementsAreDropped();
     void announcedAgainWhilePlayingReplaysUnderTheSameIds();
     void hisiIdsSmallestFreeFirst();
     void stopReportsEachPlayedKindInOrder();
@@ -188,6 +190,40 @@ void tst_RtcRoomStreams::announcementKinds()
     QCOMPARE(m_host.take(), kinds ? QStringList { QStringLiteral("destroy bob 0 %1").arg(kinds) } : QStringList());
     QVERIFY(!m_room->onMediaMessage(announcement(400, "bob", streamText(qPrintable(type), sv, 1234))));
     QVERIFY(!m_room->onMediaMessage(announcement(401, "bob", "not json")) || m_host.take().isEmpty());
+}
+
+void tst_RtcRoomStreams::malformedAnnouncementsAreDropped_data()
+{
+    QTest::addColumn<QString>("text");
+    const QString description = QStringLiteral(R"(\"index\":0,\"w\":640)");
+    const auto announcement = [&](const QString &ssrc, const QString &userData) {
+        return QStringLiteral(R"({"type":"VIDEO","ssrc":%1,"userData":"{%2}"})").arg(ssrc, userData);
+    };
+    QTest::newRow("ssrc beyond 32 bits") << announcement("4294967296", description);
+    QTest::newRow("negative ssrc") << announcement("-1", description);
+    QTest::newRow("ssrc of text") << announcement(R"("12")", description);
+    QTest::newRow("ssrc an object") << announcement("{}", description);
+    QTest::newRow("index beyond an int") << announcement("5", R"(\"index\":2147483648)");
+    QTest::newRow("width an array") << announcement("5", R"(\"index\":0,\"w\":[1])");
+    QTest::newRow("name a number") << announcement("5", R"(\"index\":0,\"name\":7)");
+    QTest::newRow("sv beyond 64 bits") << announcement("5", R"(\"sv\":1e300)");
+    QTest::newRow("type a number") << QStringLiteral(R"({"type":2,"ssrc":5,"userData":"{}"})");
+    QTest::newRow("userData an object") << QStringLiteral(R"({"type":"VIDEO","ssrc":5,"userData":{"index":0}})");
+    QTest::newRow("userData nested beyond the parser's limit")
+        << QStringLiteral(R"({"type":"VIDEO","ssrc":5,"userData":"%1"})").arg(QString(5000, '['));
+    QTest::newRow("announcement nested beyond the parser's limit") << QString(5000, '{');
+}
+
+// Whatever a member announces is read without an exception; a value of the wrong type or range drops
+// the announcement.
+void tst_RtcRoomStreams::malformedAnnouncementsAreDropped()
+{
+    QFETCH(QString, text);
+    for (uint32_t type : { 401u, 402u })
+        QVERIFY(m_room->onMediaMessage(announcement(type, "bob", text.toStdString())));
+    QCOMPARE(m_host.take(), QStringList());
+    for (int kind : rtc::kMediaKinds)
+        QVERIFY(!m_room->hasStream("bob", 0, kind));
 }
 
 void tst_RtcRoomStreams::announcedAgainWhilePlayingReplaysUnderTheSameIds()

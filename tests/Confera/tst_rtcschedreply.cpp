@@ -44,6 +44,9 @@ private slots:
     void parse();
     void rotation();
     void rotationOfFailedServer();
+    void streamIdReply_data();
+    void streamIdReply();
+    void deeplyNestedReplyIsMalformed();
 };
 
 void tst_RtcSchedReply::parse_data()
@@ -236,6 +239,50 @@ void tst_RtcSchedReply::rotationOfFailedServer()
     QCOMPARE(list.failCount(), 1);
     list.replace({ { "a", 1 } });
     QVERIFY(list.rotateFailed({ "a", 1 }));
+}
+
+void tst_RtcSchedReply::streamIdReply_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QList<int>>("ids");
+    QTest::newRow("two ids") << R"({"code":200,"data":[{"streamId":7},{"streamId":8}]})" << true << QList<int> { 7, 8 };
+    QTest::newRow("items without an id are skipped")
+        << R"({"code":200,"data":[1,{"x":2},{"streamId":null},{"streamId":9}]})" << true << QList<int> { 9 };
+    QTest::newRow("largest int") << R"({"code":200,"data":[{"streamId":2147483647}]})" << true
+                                 << QList<int> { 2147483647 };
+    QTest::newRow("an id beyond an int") << R"({"code":200,"data":[{"streamId":1},{"streamId":2147483648}]})"
+                                         << false << QList<int>();
+    QTest::newRow("an id beyond 64 bits") << R"({"code":200,"data":[{"streamId":18446744073709551615}]})" << false
+                                          << QList<int>();
+    QTest::newRow("an id below an int") << R"({"code":200,"data":[{"streamId":-2147483649}]})" << false
+                                        << QList<int>();
+    QTest::newRow("an id of text") << R"({"code":200,"data":[{"streamId":"7"}]})" << false << QList<int>();
+    QTest::newRow("a fractional id") << R"({"code":200,"data":[{"streamId":7.5}]})" << false << QList<int>();
+    QTest::newRow("a code beyond 64 bits") << R"({"code":1e30,"data":[]})" << false << QList<int>();
+    QTest::newRow("a code of text") << R"({"code":"200","data":[]})" << false << QList<int>();
+    QTest::newRow("another code") << R"({"code":500,"data":[{"streamId":7}]})" << false << QList<int>();
+    QTest::newRow("data not a list") << R"({"code":200,"data":{"streamId":7}})" << false << QList<int>();
+    QTest::newRow("an array at the top") << R"([{"code":200}])" << false << QList<int>();
+    QTest::newRow("nested beyond the parser's limit") << QString(5000, '[') << false << QList<int>();
+}
+
+// Any reply from the service is read without an exception; a bad id refuses the whole reply.
+void tst_RtcSchedReply::streamIdReply()
+{
+    QFETCH(QString, body);
+    QFETCH(bool, accepted);
+    QFETCH(QList<int>, ids);
+    std::vector<int> read { 1 };
+    QCOMPARE(rtc::parseStreamIdReply(body.toStdString(), read), accepted);
+    QCOMPARE(QList<int>(read.begin() + 1, read.end()), ids);
+    QCOMPARE(read.front(), 1);
+}
+
+void tst_RtcSchedReply::deeplyNestedReplyIsMalformed()
+{
+    const std::string body = R"({"Data":)" + std::string(5000, '[') + std::string(5000, ']') + "}";
+    QCOMPARE(RtcSchedReply::parse(body, false).status, Status::Malformed);
 }
 
 QTEST_GUILESS_MAIN(tst_RtcSchedReply)

@@ -48,6 +48,8 @@ private slots:
     void staleAndRepeatedChunksAreIgnored();
     void inconsistentChunksAreRejected_data();
     void inconsistentChunksAreRejected();
+    void sizesThatDoNotFitTheLengthDropTheFrame_data();
+    void sizesThatDoNotFitTheLengthDropTheFrame();
 };
 
 void tst_FrameReassembler::chunksInAnyOrderGiveTheFrame()
@@ -123,6 +125,32 @@ void tst_FrameReassembler::inconsistentChunksAreRejected()
         wire::put32(&datagram[size_t(offset)], uint32_t(value));
     wire::VideoChunk chunk;
     QVERIFY(!wire::readVideoChunk(datagram.data(), datagram.size(), &chunk));
+}
+
+void tst_FrameReassembler::sizesThatDoNotFitTheLengthDropTheFrame_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("taller than the bytes") << 400 << 252;
+    QTest::newRow("zero width") << 0 << 250;
+    QTest::newRow("an odd side of the same area") << 3125 << 32;
+    QTest::newRow("largest sides") << 65534 << 65534;
+}
+
+// The relay's width and height must describe the frame's bytes, or the host would read past them.
+void tst_FrameReassembler::sizesThatDoNotFitTheLengthDropTheFrame()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    const auto frame = numberedFrame(150000, 6);
+    FrameReassembler reassembler;
+    for (const auto &datagram : chunksOf(frame, 1, width, height))
+        QVERIFY(!feed(reassembler, datagram));
+    // The same bytes with sizes that fit are delivered.
+    const auto good = chunksOf(frame, 2, 400, 250);
+    QVERIFY(!feed(reassembler, good[0]));
+    QVERIFY(!feed(reassembler, good[1]));
+    QVERIFY(feed(reassembler, good[2]));
 }
 
 QTEST_APPLESS_MAIN(tst_FrameReassembler)

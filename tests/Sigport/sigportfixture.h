@@ -67,6 +67,18 @@ struct SigGateway
     {
         return sigTransport() == ENetProto::KCP ? peer.sendDisconnect(conv, conv, true) : peer.closeConnection(conv);
     }
+    // The code with which the client reports a stream it cannot frame: the transport's receive failure.
+    static int recvFailureCode()
+    {
+        switch (sigTransport()) {
+        case ENetProto::TCP:
+            return SigCode::kTcpRecvFailed;
+        case ENetProto::WS:
+            return SigCode::kWSRecvFailed;
+        default:
+            return SigCode::kKcpInputFailed; // the KCP connection's receive failure
+        }
+    }
     // The code with which the client reports that drop.
     static int dropCode()
     {

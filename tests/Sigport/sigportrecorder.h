@@ -24,16 +24,16 @@ public:
         uint32_t count = 0; // relogin count of OnConnect, OnLogin, OnRelogin
     };
 
-    void OnConnect(CSigport *, CNetResult &result, uint32_t reloginCount) override
+    void OnConnect(CSigport *, const CNetResult &result, uint32_t reloginCount) override
     {
         add({ "OnConnect", result.Code, result.EMsg, nullptr, {}, reloginCount });
     }
-    void OnLogin(CSigport *, std::shared_ptr<CSigLoginRsp> &rsp, CNetPkgIdx &idx, uint32_t reloginCount) override
+    void OnLogin(CSigport *, std::shared_ptr<CSigLoginRsp> &rsp, const CNetPkgIdx &idx, uint32_t reloginCount) override
     {
         add({ "OnLogin", int(rsp->Code), rsp->EMsg, rsp, idx, reloginCount });
     }
 #define RECORDER_CALLBACK(Op, Obj)                                                                                     \
-    void Op(CSigport *, std::shared_ptr<CSig##Obj> &obj, CNetPkgIdx &idx) override                                     \
+    void Op(CSigport *, std::shared_ptr<CSig##Obj> &obj, const CNetPkgIdx &idx) override                                     \
     {                                                                                                                  \
         add({ #Op, codeOf(*obj, 0), textOf(*obj, 0), obj, idx, 0 });                                                   \
     }
@@ -42,11 +42,11 @@ public:
     RECORDER_CALLBACK(OnMessageAck, MessageAck)
 #undef RECORDER_CALLBACK
     void OnRelogin(CSigport *, uint32_t count) override { add({ "OnRelogin", 0, "", nullptr, {}, count }); }
-    void OnDisconnect(CSigport *, CNetResult &result) override
+    void OnDisconnect(CSigport *, const CNetResult &result) override
     {
         add({ "OnDisconnect", result.Code, result.EMsg, nullptr, {}, 0 });
     }
-    void OnSendResult(CSigport *, CNetResult &result, CNetPkgIdx &idx) override
+    void OnSendResult(CSigport *, const CNetResult &result, const CNetPkgIdx &idx) override
     {
         add({ "OnSendResult", result.Code, result.EMsg, nullptr, idx, 0 });
     }

@@ -430,6 +430,10 @@ void tst_KcpEngine::rttEstimate_data()
     QTest::newRow("1000 ms samples are capped at 100") << 20 << std::vector<uint32_t> { 1000, 1000, 1000 } << 100;
     QTest::newRow("a 1 ms sample is raised to the minimum") << 20 << std::vector<uint32_t> { 1 } << 20;
     QTest::newRow("a minimum above the cap still gives 100") << 150 << std::vector<uint32_t> { 1 } << 100;
+    // An ack may echo any stamp: samples beyond a minute leave the estimate alone (no signed overflow).
+    QTest::newRow("a far sample after 20 ms is ignored") << 20 << std::vector<uint32_t> { 20, 0x7fffff00 } << 60;
+    QTest::newRow("two far samples are ignored") << 20 << std::vector<uint32_t> { 0x7fffff00, 0x7fffff00 } << 50;
+    QTest::newRow("a one-minute sample counts") << 20 << std::vector<uint32_t> { 60000 } << 100;
 }
 
 void tst_KcpEngine::rttEstimate()

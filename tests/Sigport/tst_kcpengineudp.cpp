@@ -1,5 +1,6 @@
 // CKcpEngine over real UDP on loopback: a 1 MiB packet between two of our engines, and 1,000 messages
 // echoed by an independent KCP implementation (kcp-go, built from Debian's Go sources at test time).
+#include "ciskip.h"
 #include "kcpudpendpoint.h"
 
 #include <QProcess>
@@ -102,7 +103,7 @@ void tst_KcpEngineUdp::interopWithKcpGo()
     QFETCH(bool, stream);
     const QString go = QStandardPaths::findExecutable(QStringLiteral("go"));
     if (go.isEmpty() || !QFile::exists(QStringLiteral("/usr/share/gocode/src/github.com/xtaci/kcp-go/kcp.go")))
-        QSKIP("go or Debian's golang-github-xtaci-kcp-dev is not installed: interop with kcp-go not checked");
+        ZU_SKIP_UNLESS_CI("go or Debian's golang-github-xtaci-kcp-dev is not installed: interop with kcp-go not checked");
 
     QTemporaryDir temp;
     QVERIFY(temp.isValid());

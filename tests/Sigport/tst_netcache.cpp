@@ -166,6 +166,8 @@ private slots:
     void largePacketAcrossCalls();
     void ruleRetriesUntilFailMax();
     void acknowledgmentEndsTheWait();
+    void reportMayAddAgain();
+    void ackTimeoutCountsOnTheSteadyClock();
     void receiveWorkerDedupAndAcks();
 };
 
@@ -405,6 +407,64 @@ void tst_NetCache::acknowledgmentEndsTheWait()
     const auto reports = owner.reportsSnapshot();
     for (size_t i = before; i < reports.size(); ++i)
         QVERIFY(reports[i].seq != waiting->Idx.Seq);
+}
+
+// The report runs outside the map lock: a caller that adds from it is not blocked.
+void tst_NetCache::reportMayAddAgain()
+{
+    auto conn = std::make_shared<RecordingConn>();
+    conn->connected = true;
+    CNetCacheConf conf = clientFlags();
+    conf.bWaitAck = 1;
+    struct AddingOwner : Owner
+    {
+        void OnSendResult(const CNetCacheNodePtr &node, CNetResult &result) override
+        {
+            if (cache && node && node->Idx.Seq == firstSeq && !added.exchange(true))
+                cache->Add(second);
+            Owner::OnSendResult(node, result);
+        }
+        CNetCache *cache = nullptr;
+        uint32_t firstSeq = 0;
+        CNetCacheNodePtr second;
+        std::atomic<bool> added { false };
+    } owner;
+    CNetCache cache(&owner, conf);
+    auto first = nodeFor(conn, "first");
+    owner.cache = &cache;
+    owner.firstSeq = first->Idx.Seq;
+    owner.second = nodeFor(conn, "second");
+    cache.Start();
+    cache.Add(first);
+    QVERIFY(owner.waitUntil([&] {
+        return std::any_of(owner.reports.begin(), owner.reports.end(),
+            [&](const Report &r) { return r.seq == owner.second->Idx.Seq; });
+    }));
+    cache.Stop();
+    QCOMPARE(conn->snapshot().size(), size_t(2));
+}
+
+// AckTime is a steady-clock stamp: a wait a minute long does not time out on the second pass.
+void tst_NetCache::ackTimeoutCountsOnTheSteadyClock()
+{
+    auto conn = std::make_shared<RecordingConn>();
+    conn->connected = true;
+    Owner owner;
+    CNetCacheConf conf = clientFlags();
+    conf.bWaitAck = 1;
+    CNetCache cache(&owner, conf);
+    auto rule = std::make_shared<CNetSendRule>();
+    rule->bNeedAck = 1;
+    rule->AckTimeout = 60000;
+    rule->AckTime = CNetConn::SteadyMs();
+    cache.Start();
+    cache.Add(nodeFor(conn, "waiting", rule));
+    QVERIFY(owner.waitReports(3)); // the send, then two passes of waiting
+    cache.Stop();
+    for (const Report &report : owner.reportsSnapshot()) {
+        QCOMPARE(report.code, 0);
+        QCOMPARE(report.text, std::string());
+    }
 }
 
 void tst_NetCache::receiveWorkerDedupAndAcks()

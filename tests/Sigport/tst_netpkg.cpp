@@ -52,6 +52,7 @@ private slots:
     void pkgVerReachesSharedInstances();
     void cutPkgs();
     void cutPkgsReportsFramingError();
+    void cutPkgsAfterTheSinkEmptiedTheBuffer();
 };
 
 void tst_NetPkg::firstKeepaliveOfProcess()
@@ -280,6 +281,22 @@ void tst_NetPkg::cutPkgsReportsFramingError()
     auto tooLong = bufferOf(packet(0xA00001, 0, 24, 0));
     QCOMPARE(CNetPkg::Instance()->CutPkgs(tooLong, [](CNetPkgIdx &, const std::shared_ptr<CZDataBuf> &) {}), -1);
     QCOMPARE(tooLong->nLen, 32u);
+}
+
+// A sink that resets its connection empties the buffer under the cut: nothing is left, nothing moved.
+void tst_NetPkg::cutPkgsAfterTheSinkEmptiedTheBuffer()
+{
+    const QByteArray one = packet(40, 0, 31, 8), two = packet(33, 0, 32, 1);
+    auto buf = bufferOf(one + two);
+    int delivered = 0;
+    QCOMPARE(CNetPkg::Instance()->CutPkgs(buf,
+                 [&](CNetPkgIdx &, const std::shared_ptr<CZDataBuf> &) {
+                     ++delivered;
+                     buf->nLen = 0;
+                 }),
+        0);
+    QCOMPARE(delivered, 1);
+    QCOMPARE(buf->nLen, 0u);
 }
 
 QTEST_APPLESS_MAIN(tst_NetPkg)

@@ -2,6 +2,7 @@
 
 #include "proto/sigresult.h"
 
+#include <cstring>
 #include <functional>
 #include <future>
 #include <thread>
@@ -29,7 +30,7 @@ class ConnectHookRecorder : public SigportRecorder
 public:
     std::function<void()> onConnect;
 
-    void OnConnect(CSigport *client, CNetResult &result, uint32_t reloginCount) override
+    void OnConnect(CSigport *client, const CNetResult &result, uint32_t reloginCount) override
     {
         SigportRecorder::OnConnect(client, result, reloginCount);
         if (onConnect)
@@ -53,6 +54,7 @@ private slots:
     void requestsQueuedBeforeConnectGoOutInOrder();
     void loginCarriesTheCallersToken();
     void brokenConnectionWithoutRelogin();
+    void unframeableStreamResetsTheConnection();
     void wrongPackageVersionEndsTheLogin();
     void reloginGivesUpWithGatewayDown();
     void stopAndUnInitReturn();
@@ -287,6 +289,31 @@ void tst_Sigport::brokenConnectionWithoutRelogin()
     QCOMPARE(c.rec.named("OnDisconnect")[0].code, SigGateway::dropCode());
     QTRY_COMPARE_WITH_TIMEOUT(c.state(), int(ELogState::LogoutDone), 10000);
     QVERIFY(c.rec.named("OnRelogin").empty());
+}
+
+// A packet header that can never be valid (its extension longer than the packet) leaves the stream out
+// of step: the connection is reset and reported with the transport's receive-failure code.
+void tst_Sigport::unframeableStreamResetsTheConnection()
+{
+    SigGateway gw;
+    QVERIFY(gw.start());
+    SigClient c;
+    QVERIFY(c.start(sigConf()));
+    QVERIFY(c.connectLogin(sigUser("u1"), gw.addr()));
+    const uint32_t conv = gw.service->convOf("u1");
+    QVERIFY(conv != 0);
+    uint8_t head[CNetPkg::kHeadLen] = {};
+    const uint32_t pkgLen = 40;
+    const uint16_t extLen = 9;
+    std::memcpy(head, &pkgLen, 4); // x86: little-endian already
+    std::memcpy(head + 30, &extLen, 2);
+    auto bad = std::make_shared<CZDataBuf>(0);
+    bad->Append(head, sizeof head);
+    bad->Append("12345678", 8);
+    QVERIFY(gw.peer.sendPacket(conv, bad));
+    QVERIFY(c.rec.waitFor("OnDisconnect"));
+    QCOMPARE(c.rec.named("OnDisconnect")[0].code, SigGateway::recvFailureCode());
+    QTRY_COMPARE_WITH_TIMEOUT(c.state(), int(ELogState::LogoutDone), 10000);
 }
 
 void tst_Sigport::wrongPackageVersionEndsTheLogin()

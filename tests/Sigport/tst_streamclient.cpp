@@ -3,15 +3,18 @@
 // with a reader blocked in a read, connect and disconnect results.
 #include "netrecorder.h"
 #include "proto/sigresult.h"
+#include "net/tcpclient.h"
 #include "siggatewaypeer.h"
 
 #include <Poco/Net/ServerSocket.h>
 #include <Poco/Net/SocketAddress.h>
+#include <Poco/Net/StreamSocket.h>
 
 #include <QtTest>
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <future>
 #include <memory>
@@ -98,6 +101,7 @@ private slots:
     void refusedConnectFails();
     void synchronousConnect_data() { transports(); }
     void synchronousConnect();
+    void reconnectLeavesTheReportsBuffer();
 
 private:
     static void transports();
@@ -351,6 +355,74 @@ void tst_StreamClient::synchronousConnect()
     QVERIFY(client.connectTo(gatewayPort()));
     QVERIFY(client.net.IsConnected());
     QVERIFY(client.roundTrip(makePacket(kCmdMessage, 10)));
+}
+
+// A TCP transport whose receive report waits for the test, so a reconnect can happen during the report.
+class HeldReport : public CTcpClientCb
+{
+public:
+    void OnConnect(CNetConn *, CNetResult &) override {}
+    void OnDisconnect(CNetConn *, CNetResult &) override {}
+    void OnError(CNetConn *, CNetResult &) override {}
+    int OnRecvData(CNetConn *, const CZDataBufPtr &buf) override
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (entered)
+            return 0;
+        entered = true;
+        lenAtEntry = buf->nLen;
+        cond.notify_all();
+        cond.wait_for(lock, std::chrono::seconds(10), [this] { return released; });
+        lenAtExit = buf->nLen;
+        bytesAtExit.assign(reinterpret_cast<const char *>(buf->pData), lenAtExit);
+        left = true;
+        cond.notify_all();
+        return 0;
+    }
+    template<class Pred>
+    bool waitUntil(Pred pred)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return cond.wait_for(lock, std::chrono::seconds(10), pred);
+    }
+
+    std::mutex mutex;
+    std::condition_variable cond;
+    bool entered = false, released = false, left = false;
+    uint32_t lenAtEntry = 0, lenAtExit = 0;
+    std::string bytesAtExit;
+};
+
+// The receive buffer has one owner, the receive thread: a connect on another thread while a report still
+// reads the buffer leaves the report's bytes in place.
+void tst_StreamClient::reconnectLeavesTheReportsBuffer()
+{
+    Poco::Net::ServerSocket server(Poco::Net::SocketAddress("127.0.0.1", 0));
+    CAddr addr;
+    addr.sIp = "127.0.0.1";
+    addr.nPort = server.address().port();
+    HeldReport report;
+    CTcpClient client(&report, 0);
+    QCOMPARE(client.Init(), 0);
+    QCOMPARE(client.Start(), 0);
+    QCOMPARE(client.Connect(addr, 3000), 0);
+    Poco::Net::StreamSocket first = server.acceptConnection();
+    first.sendBytes("half a packet", 13);
+    QVERIFY(report.waitUntil([&] { return report.entered; }));
+    QCOMPARE(report.lenAtEntry, 13u);
+
+    client.Disconnect(false);
+    QCOMPARE(client.Connect(addr, 3000), 0);
+    Poco::Net::StreamSocket second = server.acceptConnection();
+    {
+        std::lock_guard<std::mutex> lock(report.mutex);
+        report.released = true;
+    }
+    report.cond.notify_all();
+    QVERIFY(report.waitUntil([&] { return report.left; }));
+    QCOMPARE(report.lenAtExit, 13u);
+    QCOMPARE(report.bytesAtExit, std::string("half a packet"));
+    client.Stop();
 }
 
 QTEST_GUILESS_MAIN(tst_StreamClient)

@@ -2,6 +2,7 @@
 // tests/peers/wsprobe/wsprobe.py): the upgrade request as sent, the client's binary frames, packets
 // split over frames or sharing one, control frames kept out of the stream, ping, close and end of stream
 // from the server, a refused upgrade.
+#include "net/wsclient.h"
 #include "netrecorder.h"
 #include "proto/sigresult.h"
 
@@ -155,6 +156,8 @@ private slots:
     void serverEndIsNoticedAtOnce_data();
     void serverEndIsNoticedAtOnce();
     void refusedUpgradeFails();
+    void oversizedFrameHeaderIsRefused_data();
+    void oversizedFrameHeaderIsRefused();
 };
 
 void tst_WSClient::upgradeRequest()
@@ -309,6 +312,35 @@ void tst_WSClient::refusedUpgradeFails()
         QCOMPARE(result.text, std::string("The Socket Connect Failed!"));
         QVERIFY(client.net.IsDisconnected());
     }
+}
+
+void tst_WSClient::oversizedFrameHeaderIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("header");
+    QTest::newRow("one byte beyond the packet limit") << QByteArray::fromHex("827f0000000000a00001");
+    QTest::newRow("a 63-bit length") << QByteArray::fromHex("827f7fffffffffffffff");
+    QTest::newRow("a continuation beyond the limit") << QByteArray::fromHex("007f0000000000a00100");
+}
+
+// A header announcing more than one packet's worth ends the connection as a receive failure at once,
+// before any payload arrives or is allocated.
+void tst_WSClient::oversizedFrameHeaderIsRefused()
+{
+    QFETCH(QByteArray, header);
+    WsProbe probe;
+    QVERIFY(probe.start());
+    Client client;
+    QVERIFY(client.connectTo(probe.port()));
+    QVERIFY(!probe.waitFor("open").isEmpty());
+    QVERIFY(probe.command("raw", header));
+    QVERIFY(client.recorder.waitForEvent(NetEvent::Error, SigCode::kWSRecvFailed));
+    const auto events = client.recorder.eventsCopy();
+    QCOMPARE(events.size(), size_t(3)); // connect, the disconnect report, the error
+    QCOMPARE(int(events[1].kind), int(NetEvent::Disconnect));
+    QVERIFY(client.net.IsDisconnected());
+    QCOMPARE(CWSClient::FramePayloadLength(reinterpret_cast<const uint8_t *>(header.constData()), 2), int64_t(-1));
+    QVERIFY(CWSClient::FramePayloadLength(reinterpret_cast<const uint8_t *>(header.constData()), size_t(header.size()))
+        > int64_t(CWSClient::kMaxFramePayload));
 }
 
 QTEST_GUILESS_MAIN(tst_WSClient)

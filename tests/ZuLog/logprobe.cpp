@@ -19,6 +19,9 @@
 #include <cstring>
 #include <stdexcept>
 
+#include <atomic>
+
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -29,6 +32,18 @@ struct Marker
     char path[PATH_MAX];
 };
 Marker g_marker;
+Marker g_sysconfMarker;
+std::atomic<bool> g_crashing { false };
+
+void touch(const char *path, const char *text)
+{
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd >= 0) {
+        ssize_t ignored = ::write(fd, text, std::strlen(text));
+        (void)ignored;
+        ::close(fd);
+    }
+}
 
 // Runs inside the crash handler: no allocation, only open/write/close.
 void onDump(const QString &dumpPath, void *user)
@@ -58,6 +73,17 @@ void describe(const char *type, const char *file, int line, const char *function
 }
 
 } // namespace
+
+// Stands in for libc's sysconf in this process (exported, so the libraries bind to it), noting a call once
+// the probe is crashing: the crash handler may make no such call.
+extern "C" __attribute__((visibility("default"))) long sysconf(int name)
+{
+    using Sysconf = long (*)(int);
+    static const Sysconf real = reinterpret_cast<Sysconf>(dlsym(RTLD_NEXT, "sysconf"));
+    if (g_crashing.load())
+        touch(g_sysconfMarker.path, "sysconf called at crash time");
+    return real(name);
+}
 
 // __LINE__ is the line of the invocation, so the description and the message share it.
 #define PROBE_EMIT(type, emitter, kept, text)                                                                          \
@@ -97,6 +123,8 @@ int main(int argc, char **argv)
 
     const QByteArray markerPath = QFile::encodeName(app.applicationDirPath() + QStringLiteral("/crash-marker"));
     std::strncpy(g_marker.path, markerPath.constData(), sizeof g_marker.path - 1);
+    const QByteArray sysconfMarkerPath = QFile::encodeName(app.applicationDirPath() + QStringLiteral("/sysconf-marker"));
+    std::strncpy(g_sysconfMarker.path, sysconfMarkerPath.constData(), sizeof g_sysconfMarker.path - 1);
 
     qDebug("before installLog");
     QLog::QLogControl *log = QLog::QLogControl::instance();
@@ -108,6 +136,7 @@ int main(int argc, char **argv)
         emitBurst();
         return 0;
     }
+    g_crashing = true;
     if (mode == QLatin1String("fatal"))
         PROBE_EMIT("fatal", qFatal, true, "fatal probe stop");
     if (mode == QLatin1String("abort"))

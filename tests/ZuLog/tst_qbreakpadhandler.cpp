@@ -135,6 +135,7 @@ void tst_QBreakpadHandler::crashWritesDumpAndCallsBack()
         QFileDevice::Permissions());
 
     QCOMPARE(LogProbeProcess::readAll(probe.appDir() + QStringLiteral("/crash-marker")), "dump:" + dumpPath.toUtf8());
+    QVERIFY2(!QFile::exists(probe.appDir() + QStringLiteral("/sysconf-marker")), "the handler called sysconf");
     QVERIFY(probe.standardError().contains("Succeed to write minidump, dump path: " + dumpPath.toUtf8() + "\n"));
 
     const Dump dump = readDump(LogProbeProcess::readAll(dumpPath));

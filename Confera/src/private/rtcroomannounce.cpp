@@ -2,9 +2,8 @@
 // text is {"userData": the publisher's stream description, "type": "AUDIO" | "VIDEO", "ssrc": id}.
 #include "rtcroomobject.h"
 
+#include "rtcjson.h"
 #include "rtcutils.h"
-
-#include <json/reader.h>
 
 namespace rtc {
 
@@ -13,20 +12,25 @@ namespace {
 constexpr uint32_t kStreamStart = 401;
 constexpr uint32_t kStreamStop = 402;
 
-bool parseObject(const std::string &text, Json::Value &root)
-{
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    return reader->parse(text.data(), text.data() + text.size(), &root, nullptr) && root.isObject();
-}
-
-int intOf(const Json::Value &object, const char *key)
-{
-    const Json::Value &value = object[key];
-    return value.isIntegral() ? value.asInt() : 0;
-}
-
 } // namespace
+
+// The numbers and name of a stream description; false when one is of another type or out of range.
+bool RtcRoomObject::readStreamDescription(const Json::Value &description, int &index, RtcStreamInfo &info)
+{
+    int smallVideo = 0;
+    std::string name;
+    const JsonRead reads[] = { readJsonInt(description, "index", index), readJsonInt(description, "w", info.width),
+        readJsonInt(description, "h", info.height), readJsonInt(description, "fps", info.fps),
+        readJsonInt(description, "bits", info.bits), readJsonInt(description, "sv", smallVideo),
+        readJsonString(description, "name", name) };
+    for (JsonRead read : reads) {
+        if (read == JsonRead::Bad)
+            return false;
+    }
+    info.smallVideo = smallVideo == 1;
+    copyToField(info.name, name);
+    return true;
+}
 
 bool RtcRoomObject::onMediaMessage(const CSigMessage &msg)
 {
@@ -47,23 +51,19 @@ void RtcRoomObject::parseMediaMsg(const std::string &userId, const std::string &
 {
     Json::Value root;
     Json::Value description;
-    if (!parseObject(text, root) || !root["userData"].isString()
-        || !parseObject(root["userData"].asString(), description))
-        return;
+    std::string userData;
+    std::string kind;
+    uint32_t ssrc = 0;
     RtcStreamInfo info = RtcStreamInfo::zeroed();
+    int index = 0;
+    if (!parseJsonObject(text, root) || readJsonString(root, "userData", userData) != JsonRead::Ok
+        || !parseJsonObject(userData, description) || !readStreamDescription(description, index, info)
+        || readJsonString(root, "type", kind) == JsonRead::Bad || readJsonUInt(root, "ssrc", ssrc) == JsonRead::Bad) {
+        log(__LINE__, "rtc::RtcRoomObject::parseMediaMsg", "malformed stream message from:" + userId);
+        return;
+    }
     copyToField(info.userId, userId);
     copyToField(info.roomId, m_roomId);
-    const int index = intOf(description, "index");
-    if (description["name"].isString())
-        copyToField(info.name, description["name"].asString());
-    info.width = intOf(description, "w");
-    info.height = intOf(description, "h");
-    info.fps = intOf(description, "fps");
-    info.bits = intOf(description, "bits");
-    info.smallVideo = intOf(description, "sv") == 1;
-    const Json::Value &type = root["type"];
-    const std::string kind = type.isString() ? type.asString() : std::string();
-    const uint32_t ssrc = root["ssrc"].isIntegral() ? root["ssrc"].asUInt() : 0;
     int kinds = 0;
     if (kind == "AUDIO") {
         kinds = 1;

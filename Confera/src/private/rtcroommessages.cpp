@@ -2,6 +2,8 @@
 // and the room's saved-message queries.
 #include "rtcroomobject.h"
 
+#include "rtchostcalls.h"
+
 #include <json/value.h>
 
 namespace rtc {
@@ -34,8 +36,7 @@ bool RtcRoomObject::updateMemberExtInfo(
         return false;
     member.roomUserExtInfo = extInfo;
     updateMember(member);
-    if (RtcMediaCallback *h = host())
-        h->onUserUpdate(m_roomId, member);
+    RtcHostCalls::call(host(), [roomId = m_roomId, member](RtcMediaCallback &h) { h.onUserUpdate(roomId, member); });
     if (member.userId == m_ownUserId)
         setSelfExtInfo(extInfo);
     return true;

@@ -1,10 +1,11 @@
 #include "rtcroomobject.h"
 
+#include "rtchostcalls.h"
+
 #include "rtclog.h"
 #include "rtcmedialog.h"
+#include "rtcjson.h"
 #include "rtcutils.h"
-
-#include <json/reader.h>
 
 #include <algorithm>
 
@@ -18,28 +19,7 @@ constexpr char kSourceFile[] = "Confera/private/RtcRoomObject";
 bool nameFromUserInfo(const std::string &userInfo, std::string &name)
 {
     Json::Value root;
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    if (!reader->parse(userInfo.data(), userInfo.data() + userInfo.size(), &root, nullptr) || !root.isObject())
-        return false;
-    const Json::Value &value = root["name"];
-    if (!value.isString())
-        return false;
-    name = value.asString();
-    return true;
-}
-
-bool parseJson(const std::string &text, Json::Value &root)
-{
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    return reader->parse(text.data(), text.data() + text.size(), &root, nullptr);
-}
-
-int intOf(const Json::Value &object, const char *key)
-{
-    const Json::Value &value = object[key];
-    return value.isIntegral() ? value.asInt() : 0;
+    return parseJsonObject(userInfo, root) && readJsonString(root, "name", name) == JsonRead::Ok;
 }
 
 CNetSendRule defaultRule() { return CNetSendRule(); }
@@ -140,11 +120,11 @@ void RtcRoomObject::onMemberJoin(const std::shared_ptr<CSigGroupJoinNty> &notice
     member.singleId = notice->SingleId;
     member.deviceType = static_cast<int32_t>(notice->DeviceType);
     m_memberCount.store(notice->GUserCount);
-    if (RtcMediaCallback *h = host())
-        h->onGroupUserNumChanged(m_roomId, notice->GUserCount);
+    RtcHostCalls::call(host(), [roomId = m_roomId, count = notice->GUserCount](RtcMediaCallback &h) {
+        h.onGroupUserNumChanged(roomId, count);
+    });
     updateMember(member);
-    if (RtcMediaCallback *h = host())
-        h->onUserIn(m_roomId, member);
+    RtcHostCalls::call(host(), [roomId = m_roomId, member](RtcMediaCallback &h) { h.onUserIn(roomId, member); });
 }
 
 void RtcRoomObject::onMemberLeave(const std::shared_ptr<CSigGroupLeaveNty> &notice, const CNetPkgIdx &)
@@ -159,8 +139,9 @@ void RtcRoomObject::onMemberLeave(const std::shared_ptr<CSigGroupLeaveNty> &noti
         }
     }
     m_memberCount.store(notice->GUserCount);
-    if (RtcMediaCallback *h = host())
-        h->onGroupUserNumChanged(m_roomId, notice->GUserCount);
+    RtcHostCalls::call(host(), [roomId = m_roomId, count = notice->GUserCount](RtcMediaCallback &h) {
+        h.onGroupUserNumChanged(roomId, count);
+    });
     if (member.userId.empty()) {
         member.userId = notice->UserId;
         member.roomUserExtInfo = notice->GUExtInfo;
@@ -175,8 +156,8 @@ void RtcRoomObject::onMemberLeave(const std::shared_ptr<CSigGroupLeaveNty> &noti
     // A user still in the room on another login keeps its streams, unless the reason ends them all.
     if (notice->OffReason == 1 || notice->OffReason == 2 || getMember(notice->UserId).userId.empty())
         stopUserStreams(notice->UserId);
-    if (RtcMediaCallback *h = host())
-        h->onUserOut(m_roomId, member, static_cast<EOffReason>(notice->OffReason));
+    RtcHostCalls::call(host(), [roomId = m_roomId, member, reason = static_cast<EOffReason>(notice->OffReason)](
+                                   RtcMediaCallback &h) { h.onUserOut(roomId, member, reason); });
 }
 
 uint64_t RtcRoomObject::memberCursor() const
@@ -361,13 +342,10 @@ void RtcRoomObject::onGetGUserList(const std::shared_ptr<CSigGUserListRsp> &rsp,
         m_members[member.loginId] = member;
 }
 
-void RtcRoomObject::fileListedStream(const CGStreamInfo &stream, const std::string &groupId)
+void RtcRoomObject::fileListedStream(const CGStreamInfo &stream, const std::string &groupId, const StreamDescription &read)
 {
-    Json::Value description;
-    parseJson(stream.UserData, description); // the caller has checked that it parses
-    const int index = intOf(description, "index");
-    const bool smallVideo = intOf(description, "sv") == 1;
-    RtcStreamInfo info = RtcStreamInfo::zeroed();
+    RtcStreamInfo info = read.info;
+    const bool smallVideo = info.smallVideo;
     int kind = 0;
     if (stream.StreamType == 0) {
         kind = 1;
@@ -379,27 +357,26 @@ void RtcRoomObject::fileListedStream(const CGStreamInfo &stream, const std::stri
         return;
     }
     copyToField(info.userId, stream.UserId);
-    if (description["name"].isString())
-        copyToField(info.name, description["name"].asString());
     copyToField(info.roomId, groupId);
     info.kinds = kind;
-    info.width = intOf(description, "w");
-    info.height = intOf(description, "h");
-    info.fps = intOf(description, "fps");
-    info.bits = intOf(description, "bits");
-    info.smallVideo = smallVideo;
-    if (index != -1)
-        insertPlayInfo(stream.UserId, index, info, kind, true);
+    if (read.index != -1)
+        insertPlayInfo(stream.UserId, read.index, info, kind, true);
 }
 
-// Files the listed streams; false when a description is not JSON (the whole answer is dropped there).
+// Files the listed streams; false when a description is not JSON or holds a value of the wrong type or
+// range (the rest of the answer is dropped there).
 bool RtcRoomObject::readListedStreams(const CSigGStreamListRsp &rsp)
 {
     for (const auto &stream : rsp.GStreamInfo) {
         Json::Value description;
-        if (!stream || !parseJson(stream->UserData, description) || !description.isObject())
+        StreamDescription read;
+        read.info = RtcStreamInfo::zeroed();
+        if (!stream || !parseJsonObject(stream->UserData, description)
+            || !readStreamDescription(description, read.index, read.info)) {
+            log(__LINE__, "rtc::RtcRoomObject::readListedStreams", "malformed stream list of:" + rsp.GroupId);
             return false;
-        fileListedStream(*stream, rsp.GroupId);
+        }
+        fileListedStream(*stream, rsp.GroupId, read);
     }
     return true;
 }
@@ -443,9 +420,11 @@ void RtcRoomObject::insertPlayInfo(
             + " infotype:" + std::to_string(info.kinds));
     m_streams.insert(userId, index, info, kinds, listed);
     const bool member = !getMember(userId).userId.empty();
-    RtcMediaCallback *h = host();
-    if (member && !listed && h)
-        h->onStreamCreate(m_roomId, userId, index, static_cast<MediaType>(kinds));
+    if (member && !listed) {
+        RtcHostCalls::call(host(), [roomId = m_roomId, userId, index, kinds](RtcMediaCallback &h) {
+            h.onStreamCreate(roomId, userId, index, static_cast<MediaType>(kinds));
+        });
+    }
 }
 
 RtcStreamInfo RtcRoomObject::getStreamInfo(const std::string &userId, int index, int kinds) const
@@ -461,9 +440,11 @@ bool RtcRoomObject::hasStream(const std::string &userId, int index, int kinds) c
 void RtcRoomObject::removeStreamInfo(const std::string &userId, int index, int kinds)
 {
     const int removed = m_streams.removeAnnounced(userId, index, kinds);
-    RtcMediaCallback *h = host();
-    if (removed != 0 && h)
-        h->onStreamDestory(m_roomId, userId, index, static_cast<MediaType>(removed));
+    if (removed != 0) {
+        RtcHostCalls::call(host(), [roomId = m_roomId, userId, index, removed](RtcMediaCallback &h) {
+            h.onStreamDestory(roomId, userId, index, static_cast<MediaType>(removed));
+        });
+    }
 }
 
 void RtcRoomObject::setPlayInfo(const std::string &userId, int index, const RtcStreamInfo &info, int kinds)

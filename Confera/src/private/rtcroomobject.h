@@ -199,7 +199,15 @@ private:
     void roomEvent(int type, int ret, Json::Value message) const;
     void log(int line, const char *function, const std::string &message) const;
     RtcMediaCallback *host() const { return m_host.load(); }
-    void fileListedStream(const CGStreamInfo &stream, const std::string &groupId);
+    // onPlayResult through RtcHostCalls: held back while a lock of the caller's is open.
+    void reportPlay(bool ok, const std::string &text, const std::string &userId, int index, int kinds, int code) const;
+    struct StreamDescription
+    {
+        int index = 0;
+        RtcStreamInfo info;
+    };
+    static bool readStreamDescription(const Json::Value &description, int &index, RtcStreamInfo &info);
+    void fileListedStream(const CGStreamInfo &stream, const std::string &groupId, const StreamDescription &read);
     bool readListedStreams(const CSigGStreamListRsp &rsp);
     void dropWithdrawnReconnects();
     void playLog(int line, const char *function, const std::string &message) const { log(line, function, message); }

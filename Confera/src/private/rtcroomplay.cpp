@@ -2,6 +2,8 @@
 // servers, the silent and the reported stop, the hisi records and the "play" event records.
 #include "rtcroomobject.h"
 
+#include "rtchostcalls.h"
+
 #include "rtclog.h"
 #include "rtcutils.h"
 
@@ -72,24 +74,30 @@ void RtcRoomObject::rotateServer(bool publish)
         engine->changePlayServerList(RtcServerAddr());
 }
 
+void RtcRoomObject::reportPlay(
+    bool ok, const std::string &text, const std::string &userId, int index, int kinds, int code) const
+{
+    RtcHostCalls::call(host(), [ok, text, roomId = m_roomId, userId, index, kinds, code](RtcMediaCallback &h) {
+        h.onPlayResult(ok, text, roomId, userId, index, static_cast<MediaType>(kinds),
+            static_cast<RtcMediaCallback::MEDIAERRORCODE>(code));
+    });
+}
+
 int RtcRoomObject::startPlay(const std::string &userId, int base, int index, int kinds, void *renderTarget, int codec)
 {
+    RtcHostCalls heldBack; // the results reach the host once the play lock is released
     std::lock_guard<std::mutex> guard(m_playMutex);
     static const char *const kMissing[] = { "not exist audio", "not exist video", "not exist small video" };
     for (int slot = 0; slot < 3; ++slot) {
         const int kind = kMediaKinds[slot];
         if ((kinds & kind) && !hasStream(userId, index, kind)) {
-            if (RtcMediaCallback *h = host())
-                h->onPlayResult(false, kMissing[slot], m_roomId, userId, index, static_cast<MediaType>(kinds),
-                    static_cast<RtcMediaCallback::MEDIAERRORCODE>(4));
+            reportPlay(false, kMissing[slot], userId, index, kinds, 4);
             return -1;
         }
     }
     if (servers(false).empty()) {
         log(__LINE__, "rtc::RtcRoomObject::startPlay", "get play server ip failed");
-        if (RtcMediaCallback *h = host())
-            h->onPlayResult(false, "get play server ip failed", m_roomId, userId, index, static_cast<MediaType>(kinds),
-                static_cast<RtcMediaCallback::MEDIAERRORCODE>(1));
+        reportPlay(false, "get play server ip failed", userId, index, kinds, 1);
         return -1;
     }
     int toStart = 0;
@@ -165,7 +173,6 @@ bool RtcRoomObject::startPlayKind(const std::string &userId, int base, int index
                                             : "AveStartPlayVideo Smallvideo";
     const std::string where
         = " index:" + std::to_string(index) + " ip:" + server.address + " port:" + std::to_string(server.port);
-    RtcMediaCallback *h = host();
     if (*ret != 0) {
         if (kind == kAudio)
             AveStopPlayAudio(localId, int(ssrc));
@@ -178,9 +185,8 @@ bool RtcRoomObject::startPlayKind(const std::string &userId, int base, int index
             rotateServer(false);
         if (*ret == kServerFailed && !lastServer)
             return false;
-        if (h && notify)
-            h->onPlayResult(false, "", m_roomId, userId, index, static_cast<MediaType>(kind),
-                static_cast<RtcMediaCallback::MEDIAERRORCODE>(*ret == kServerFailed ? 2 : 100));
+        if (notify)
+            reportPlay(false, "", userId, index, kind, *ret == kServerFailed ? 2 : 100);
         return true;
     }
     log(__LINE__, "rtc::RtcRoomObject::startPrivatePlay",
@@ -205,9 +211,8 @@ bool RtcRoomObject::startPlayKind(const std::string &userId, int base, int index
             setHisiInfo(localId, RtcHisiInfo { false, index, kind, hisiId, userId });
     }
     // Video successes are reported also for a replay; audio only when asked to.
-    if (h && (notify || kind != kAudio))
-        h->onPlayResult(true, "", m_roomId, userId, index, static_cast<MediaType>(kind),
-            static_cast<RtcMediaCallback::MEDIAERRORCODE>(0));
+    if (notify || kind != kAudio)
+        reportPlay(true, "", userId, index, kind, 0);
     return true;
 }
 
@@ -263,6 +268,7 @@ void RtcRoomObject::recordPlayEvent(int ret, bool start, const std::string &user
 int RtcRoomObject::stopPlay(
     int *videoId, int *audioId, int *smallVideoId, const std::string &userId, int index, int kinds)
 {
+    RtcHostCalls heldBack; // host calls run once the lock below is released
     std::lock_guard<std::mutex> guard(m_playMutex);
     RtcStreamInfo stopped[3];
     int noted = 0;
@@ -305,8 +311,9 @@ int RtcRoomObject::stopPlay(
             ret, false, rec.userId, index, kind, localId, int(ssrc), "", 0, rec.width, rec.height, rec.fps, rec.bits);
         if (ret != 0)
             log(__LINE__, "rtc::RtcRoomObject::stopPlay", kFailed[slot]);
-        if (RtcMediaCallback *h = host())
-            h->onStopPlayResult(ret == 0, "", m_roomId, userId, index, static_cast<MediaType>(kind));
+        RtcHostCalls::call(host(), [roomId = m_roomId, userId, index, kind, ok = ret == 0](RtcMediaCallback &h) {
+            h.onStopPlayResult(ok, "", roomId, userId, index, static_cast<MediaType>(kind));
+        });
     }
     return 0;
 }

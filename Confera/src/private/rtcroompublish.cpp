@@ -1,6 +1,8 @@
 // The room object's publishes: engine stream ids from the room's pool, the stream description, the
 // start on up to three publish servers, the publish bookkeeping, the stop and the "publish" events.
 #include "rtcroomobject.h"
+
+#include "rtchostcalls.h"
 #include "rtcroompublishlookup.h"
 
 #include "rtcutils.h"
@@ -31,9 +33,10 @@ int idOf(const RtcStreamInfo &info, int kind)
 void reportPublish(
     RtcMediaCallback *host, bool ok, const std::string &msg, const std::string &roomId, int index, int kinds, int code)
 {
-    if (host)
-        host->onPublishResult(
+    RtcHostCalls::call(host, [ok, msg, roomId, index, kinds, code](RtcMediaCallback &h) {
+        h.onPublishResult(
             ok, msg, roomId, index, static_cast<MediaType>(kinds), static_cast<RtcMediaCallback::MEDIAERRORCODE>(code));
+    });
 }
 
 } // namespace
@@ -100,6 +103,7 @@ RtcStreamInfo RtcRoomObject::publishRecord(
 int RtcRoomObject::startPublish(
     const RtcMediaProfile &profile, int *videoId, int *audioId, int *smallVideoId, int index)
 {
+    RtcHostCalls heldBack; // host calls run once the lock below is released
     std::lock_guard<std::mutex> guard(m_publishMutex);
     const int kinds = profile.mediaType();
     for (int kind : kMediaKinds) {
@@ -248,6 +252,7 @@ void RtcRoomObject::recordPublishEvent(int ret, bool start, int index, int kind,
 
 int RtcRoomObject::stopPublish(int *videoId, int *audioId, int *smallVideoId, int index, int kinds)
 {
+    RtcHostCalls heldBack; // host calls run once the lock below is released
     std::lock_guard<std::mutex> guard(m_publishMutex);
     int *outs[] = { audioId, videoId, smallVideoId };
     int found = 0;
@@ -297,8 +302,9 @@ int RtcRoomObject::stopPublish(int *videoId, int *audioId, int *smallVideoId, in
         std::lock_guard<std::mutex> cameras(m_cameraMutex);
         m_publishCameras.erase(index);
     }
-    if (RtcMediaCallback *h = host())
-        h->onStreamDestory(m_roomId, m_ownUserId, index, static_cast<MediaType>(stopped));
+    RtcHostCalls::call(host(), [roomId = m_roomId, userId = m_ownUserId, index, stopped](RtcMediaCallback &h) {
+        h.onStreamDestory(roomId, userId, index, static_cast<MediaType>(stopped));
+    });
     return 0;
 }
 

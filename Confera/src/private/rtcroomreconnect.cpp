@@ -3,6 +3,8 @@
 // time through the same start operations that first started them.
 #include "rtcroomobject.h"
 
+#include "rtchostcalls.h"
+
 #include "rtclog.h"
 #include "rtcmedialog.h"
 #include "rtcutils.h"
@@ -66,6 +68,7 @@ void RtcRoomObject::brokenEvent(int type, Json::Value message) const
 
 void RtcRoomObject::reconnectPlay(int id)
 {
+    RtcHostCalls heldBack; // host calls run once the lock below is released
     std::lock_guard<std::mutex> guard(m_playMutex);
     RtcReconnectInfo entry;
     if (!markBroken(id, false, &entry))
@@ -84,6 +87,7 @@ void RtcRoomObject::reconnectPlay(int id)
 
 void RtcRoomObject::reconnectPublish(int id)
 {
+    RtcHostCalls heldBack; // host calls run once the lock below is released
     std::lock_guard<std::mutex> guard(m_publishMutex);
     RtcReconnectInfo entry;
     if (!markBroken(id, true, &entry))
@@ -169,6 +173,7 @@ void RtcRoomObject::restartPublish(const RtcReconnectInfo &copy)
 {
     log(__LINE__, "rtc::RtcRoomObject::reconnectLoop", "start reconnect publish");
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        RtcHostCalls heldBack; // host calls run once the lock below is released
         std::lock_guard<std::mutex> guard(m_publishMutex);
         const RtcReconnectInfo fresh = getReconnectInfoById(copy.key);
         if (fresh.key <= 0 || !fresh.pending || !m_signalConnected.load())
@@ -189,6 +194,7 @@ void RtcRoomObject::restartPlay(int key)
             + " remote id:" + std::to_string(entry.remoteSsrc) + " reconnectId:" + std::to_string(entry.key)
             + " isReconnect:" + std::to_string(entry.pending ? 1 : 0));
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        RtcHostCalls heldBack; // host calls run once the lock below is released
         std::lock_guard<std::mutex> guard(m_playMutex);
         const RtcReconnectInfo fresh = getReconnectInfoById(entry.key);
         if (!hasStream(entry.userId, entry.index, entry.kind) || fresh.key <= 0 || !fresh.pending

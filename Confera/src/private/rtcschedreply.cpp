@@ -1,6 +1,7 @@
 #include "rtcschedreply.h"
 
-#include <json/reader.h>
+#include "rtcjson.h"
+
 #include <json/value.h>
 
 #include <algorithm>
@@ -180,12 +181,8 @@ RtcSchedReply RtcSchedReply::parse(const std::string &body, bool signalNeeded)
     RtcSchedReply reply;
     try {
         Json::Value root;
-        Json::CharReaderBuilder builder;
-        const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-        std::string errors;
         bool codeOk = false;
-        if (!reader->parse(body.data(), body.data() + body.size(), &root, &errors) || !root.isObject()
-            || !readCode(root, codeOk)) {
+        if (!parseJsonObject(body, root) || !readCode(root, codeOk)) {
             reply.status = Status::Malformed;
             return reply;
         }
@@ -205,6 +202,28 @@ RtcSchedReply RtcSchedReply::parse(const std::string &body, bool signalNeeded)
         reply.status = Status::Malformed;
     }
     return reply;
+}
+
+bool parseStreamIdReply(const std::string &body, std::vector<int> &ids)
+{
+    Json::Value root;
+    int64_t code = 0;
+    if (!parseJsonObject(body, root) || readJsonInt64(root, "code", code) != JsonRead::Ok || code != 200)
+        return false;
+    const Json::Value *data = root.find("data", "data" + 4);
+    if (!data || !data->isArray())
+        return false;
+    std::vector<int> read;
+    for (const Json::Value &item : *data) {
+        int id = 0;
+        const JsonRead result = readJsonInt(item, "streamId", id);
+        if (result == JsonRead::Bad)
+            return false;
+        if (result == JsonRead::Ok)
+            read.push_back(id);
+    }
+    ids.insert(ids.end(), read.begin(), read.end());
+    return true;
 }
 
 } // namespace rtc

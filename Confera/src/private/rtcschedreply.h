@@ -47,4 +47,9 @@ struct RtcSchedReply
     static RtcSchedReply parse(const std::string &body, bool signalNeeded);
 };
 
+// The stream-id service's reply {"code":200,"data":[{"streamId":n},...]}: appends the ids (items that are
+// no object or have no id are skipped) and returns true. False, with ids as they were, for any other
+// reply and for one whose code or an id is of another type or beyond an int. Never throws.
+bool parseStreamIdReply(const std::string &body, std::vector<int> &ids);
+
 } // namespace rtc

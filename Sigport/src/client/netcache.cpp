@@ -5,6 +5,8 @@
 #include "proto/netpkg.h"
 #include "proto/sigresult.h"
 
+#include <vector>
+
 CNetCacheCb::~CNetCacheCb() = default;
 
 CNetCache::CNetCache(CNetCacheCb *owner, const CNetCacheConf &conf)
@@ -166,15 +168,25 @@ void CNetCache::report(const CNetCacheNodePtr &node, int code, const char *text)
     m_owner->OnSendResult(node, result);
 }
 
+// The map lock covers only the copy and the erase: a send or a report may call Add again.
 void CNetCache::rulePass()
 {
-    const uint64_t nowMs = NowMs(); // the rule's times are wall-clock stamps the caller may set
+    const uint64_t nowMs = CNetConn::SteadyMs(); // rule times count on the steady clock
+    std::vector<std::pair<CNetPkgIdx, CNetCacheNodePtr>> waiting;
+    {
+        std::lock_guard<std::mutex> lock(m_mapMutex);
+        waiting.assign(m_ackMap.begin(), m_ackMap.end());
+    }
+    std::vector<std::pair<CNetPkgIdx, CNetCacheNodePtr>> done;
+    for (const auto &entry : waiting) {
+        if (!entry.second || checkRule(entry.second, nowMs))
+            done.push_back(entry);
+    }
     std::lock_guard<std::mutex> lock(m_mapMutex);
-    for (auto it = m_ackMap.begin(); it != m_ackMap.end();) {
-        if (!it->second || checkRule(it->second, nowMs))
-            it = m_ackMap.erase(it);
-        else
-            ++it;
+    for (const auto &entry : done) {
+        auto it = m_ackMap.find(entry.first);
+        if (it != m_ackMap.end() && it->second == entry.second)
+            m_ackMap.erase(it); // an acknowledgment may have taken it meanwhile
     }
 }
 

@@ -11,7 +11,7 @@
 // Threads: Add, Pause, Resume and Clear run on any thread; OnRecv on the connection's receive
 // thread. Reports run on the send worker (queued and rule mode), on the caller of Add (without
 // bSendThread), and received packets on the receive thread or the receive worker. No lock is held
-// during a report, except the map lock in rule mode (held for a whole map pass).
+// during a send or a report, so a report may call Add.
 #include "base/zdatabuf.h"
 #include "net/netconncb.h"
 #include "netpkgidx.h"

@@ -109,7 +109,7 @@ private:
     template<class Req, class Rsp>
     int request(CNetPkgIdx &idx, std::shared_ptr<Req> &req, std::shared_ptr<CNetSendRule> &rule, bool direct,
         bool needLogin, bool needConnection,
-        void (CSigportCb::*report)(CSigport *, std::shared_ptr<Rsp> &, CNetPkgIdx &));
+        void (CSigportCb::*report)(CSigport *, std::shared_ptr<Rsp> &, const CNetPkgIdx &));
     bool extraStep(CSigGroupJoinReq &req, Refusal &refusal);
     bool extraStep(CSigGroupLeaveReq &req, Refusal &refusal);
     bool extraStep(CSigMessage &req, Refusal &refusal);
@@ -120,7 +120,7 @@ private:
     }
     template<class Obj, class Step>
     int handle(std::shared_ptr<CNetConn> &conn, std::shared_ptr<Obj> &msg, CNetPkgIdx &idx,
-        void (CSigportCb::*report)(CSigport *, std::shared_ptr<Obj> &, CNetPkgIdx &), Step &&step);
+        void (CSigportCb::*report)(CSigport *, std::shared_ptr<Obj> &, const CNetPkgIdx &), Step &&step);
     bool isSavedOperator(const std::string &appId, const std::string &organId, const std::string &operId) const;
     bool isSavedLogin(const std::string &appId, const std::string &organId, const std::string &userId,
         const std::string &loginId) const;

@@ -99,7 +99,7 @@ template bool CSigportImp::sendRequest(CNetPkgIdx &, const std::shared_ptr<CSigL
 
 template<class Req, class Rsp>
 int CSigportImp::request(CNetPkgIdx &idx, std::shared_ptr<Req> &req, std::shared_ptr<CNetSendRule> &rule, bool direct,
-    bool needLogin, bool needConnection, void (CSigportCb::*report)(CSigport *, std::shared_ptr<Rsp> &, CNetPkgIdx &))
+    bool needLogin, bool needConnection, void (CSigportCb::*report)(CSigport *, std::shared_ptr<Rsp> &, const CNetPkgIdx &))
 {
     if (!req)
         return -1;
@@ -204,7 +204,7 @@ bool CSigportImp::extraStep(CSigMessage &msg, Refusal &refusal)
 
 template<class Obj, class Step>
 int CSigportImp::handle(std::shared_ptr<CNetConn> &conn, std::shared_ptr<Obj> &msg, CNetPkgIdx &idx,
-    void (CSigportCb::*report)(CSigport *, std::shared_ptr<Obj> &, CNetPkgIdx &), Step &&step)
+    void (CSigportCb::*report)(CSigport *, std::shared_ptr<Obj> &, const CNetPkgIdx &), Step &&step)
 {
     if (!conn || !msg || !step(*msg))
         return -1;

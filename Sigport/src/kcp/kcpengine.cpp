@@ -351,6 +351,10 @@ void CKcpEngine::growCongestionWindow()
 
 void CKcpEngine::updateRtt(int32_t rtt)
 {
+    // The sample is the current time minus a stamp the peer echoes: a far stamp would overflow the sums below.
+    constexpr int32_t kRttSampleCapMs = 60000;
+    if (rtt < 0 || rtt > kRttSampleCapMs)
+        return;
     if (m_rxSrtt == 0) {
         m_rxSrtt = rtt;
         m_rxRttVal = rtt / 2;

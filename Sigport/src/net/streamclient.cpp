@@ -87,9 +87,7 @@ int CStreamClient::DoConnect()
                 m_link = link;
                 ++m_generation;
             }
-            UpdateRecvTime();
-            m_recvBuf->nLen = 0; // bytes of an earlier connection
-            ShrinkRecvIfEmpty();
+            UpdateRecvTime(); // the receive thread drops an earlier link's bytes when it takes this one
             SetState(ENConnState::Connected);
         } else {
             result = MakeNetResult(1, SigCode::kSocketFailed, SigText::kSocketConnectFailed);
@@ -192,6 +190,13 @@ int CStreamClient::RecvOnce()
     }
     if (!link)
         return 0;
+    if (generation != m_readGeneration) {
+        // The receive buffer is this thread's alone: bytes of an earlier link are dropped here, never
+        // by the connecting thread while a report may still be reading them.
+        m_readGeneration = generation;
+        m_recvBuf->nLen = 0;
+        ShrinkRecvIfEmpty();
+    }
     int result = 0;
     try {
         // Bytes that came with the upgrade answer wait in the WebSocket's own buffer, not in the socket.

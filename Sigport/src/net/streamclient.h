@@ -79,6 +79,7 @@ private:
     mutable std::mutex m_linkMutex; // guards m_link and m_generation, never held across socket calls
     Link m_link;
     uint64_t m_generation = 0; // counts the links opened
+    uint64_t m_readGeneration = 0; // the link whose bytes the receive buffer holds; receive thread only
 };
 
 // Binds the shared transport to one callback interface (CTcpClientCb or CWSClientCb).

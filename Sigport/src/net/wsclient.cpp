@@ -9,7 +9,11 @@
 #include <Poco/Net/WebSocket.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -44,14 +48,57 @@ CStreamClient::Link CWSClient::OpenLink()
     socket->setReuseAddress(true);
     socket->setKeepAlive(false);
     socket->setNoDelay(true);
-    // A frame is read whole before its payload is appended: refuse lengths the buffer may never hold.
-    socket->setMaxPayloadSize(int(kRecvBufMaxBytes));
+    // POCO's own bound, for a frame that came with the upgrade answer; ReadLink checks every other one.
+    socket->setMaxPayloadSize(int(kMaxFramePayload));
     return socket;
+}
+
+int64_t CWSClient::FramePayloadLength(const uint8_t *bytes, size_t size)
+{
+    if (size < 2)
+        return -1;
+    const unsigned lengthCode = bytes[1] & 0x7F;
+    const size_t extended = lengthCode == 126 ? 2 : lengthCode == 127 ? 8 : 0;
+    if (size < 2 + extended)
+        return -1;
+    if (extended == 0)
+        return lengthCode;
+    uint64_t length = 0;
+    for (size_t i = 0; i < extended; ++i)
+        length = (length << 8) | bytes[2 + i];
+    return length > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(length);
+}
+
+// Peeks at the next frame's header in the socket and refuses a payload beyond the packet limit before
+// anything is allocated for it: 1 within the limit, 0 to read again, -1 refused or ended.
+int CWSClient::CheckNextFrame(Poco::Net::StreamSocket &link)
+{
+    const int fd = link.impl()->sockfd();
+    int inSocket = 0;
+    // Bytes POCO kept from the upgrade answer are not in the socket: POCO's bound covers that frame.
+    if (::ioctl(fd, FIONREAD, &inSocket) == 0 && link.available() > inSocket)
+        return 1;
+    uint8_t header[10];
+    size_t wanted = 2;
+    for (;;) {
+        const ssize_t got = ::recv(fd, header, wanted, MSG_PEEK | MSG_WAITALL);
+        if (got < 0 && errno == EINTR)
+            return 0;
+        if (got < ssize_t(wanted))
+            return -1; // closed or shut down: the read below would see the same end
+        const int64_t length = FramePayloadLength(header, size_t(got));
+        if (length >= 0)
+            return length <= int64_t(kMaxFramePayload) ? 1 : -1;
+        wanted = (header[1] & 0x7F) == 126 ? 4 : 10;
+    }
 }
 
 int CWSClient::ReadLink(Poco::Net::StreamSocket &link)
 {
     WebSocket &socket = asWebSocket(link);
+    const int check = CheckNextFrame(link);
+    if (check <= 0)
+        return check;
     m_frame.resize(0);
     int flags = 0;
     const int count = socket.receiveFrame(m_frame, flags);

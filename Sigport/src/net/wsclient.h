@@ -16,12 +16,18 @@ public:
     CWSClient(CWSClientCb *callback, const uint8_t &bAsync);
     ~CWSClient() override;
 
+    // A frame carries at most one packet's worth of payload; a header announcing more is refused.
+    static constexpr uint32_t kMaxFramePayload = 0xA00000;
+    // The payload length a frame header announces, or -1 while the bytes hold no whole length field.
+    static int64_t FramePayloadLength(const uint8_t *bytes, size_t size);
+
 protected:
     Link OpenLink() override;
     int ReadLink(Poco::Net::StreamSocket &link) override;
     int WriteLink(Poco::Net::StreamSocket &link, const uint8_t *bytes, int length) override;
 
 private:
+    int CheckNextFrame(Poco::Net::StreamSocket &link);
     int AppendPayload(int count);
     void Answer(Poco::Net::StreamSocket &link, int flags, int length);
 

@@ -141,8 +141,9 @@ int CNetPkg::CutPkgs(const std::shared_ptr<CZDataBuf> &buf, const PkgSink &onPkg
         consumed += pkg->nLen;
         onPkg(idx, pkg);
     }
+    // A sink may have emptied the buffer (a reset of its connection): nothing is left to move then.
     if (buf && consumed > 0) {
-        const uint32_t left = buf->nLen - consumed;
+        const uint32_t left = consumed < buf->nLen ? buf->nLen - consumed : 0;
         if (left > 0)
             buf->Assign(buf->pData + consumed, left); // overlapping move to the start
         buf->nLen = left;

@@ -51,12 +51,15 @@ Json::Value toJson(const rtc::LoginUserInfo &user)
     v["userId"] = user.userId;
     v["loginId"] = user.loginId;
     v["userName"] = user.userName;
+    v["token"] = user.token;
+    v["reserved2"] = user.reserved2;
     v["extInfo"] = user.extInfo;
     v["deviceId"] = user.deviceId;
     v["singleId"] = user.singleId;
     v["deviceType"] = user.deviceType;
     v["loginTime"] = u64(user.loginTime);
     v["groupSync"] = user.groupSync;
+    v["reservedFlag"] = user.reservedFlag;
     v["offReason"] = user.offReason;
     return v;
 }
@@ -93,9 +96,19 @@ Json::Value toJson(const rtc::GroupListRespond &r)
     v["code"] = r.code;
     v["msg"] = r.msg;
     v["requestId"] = r.requestId;
+    v["appId"] = r.appId;
+    v["organId"] = r.organId;
+    v["operId"] = r.operId;
     v["groupId"] = r.groupId;
     v["userId"] = r.userId;
+    v["loginId"] = r.loginId;
+    v["deviceType"] = r.deviceType;
     v["perCount"] = r.perCount;
+    v["timeBegin"] = u64(r.timeBegin);
+    v["timeEnd"] = u64(r.timeEnd);
+    v["orderAsc"] = r.orderAsc;
+    v["deviceId"] = r.deviceId;
+    v["deviceIdOpt"] = r.deviceIdOpt;
     v["groupList"] = listJson(r.groupList);
     return v;
 }
@@ -106,10 +119,17 @@ Json::Value toJson(const rtc::GroupUserListRespond &r)
     v["code"] = r.code;
     v["message"] = r.message;
     v["requestId"] = r.requestId;
+    v["appId"] = r.appId;
+    v["organId"] = r.organId;
+    v["operId"] = r.operId;
     v["roomId"] = r.roomId;
     v["userId"] = r.userId;
     v["nameKey"] = r.nameKey;
+    v["deviceType"] = r.deviceType;
     v["perCount"] = r.perCount;
+    v["timeBegin"] = u64(r.timeBegin);
+    v["timeEnd"] = u64(r.timeEnd);
+    v["orderAsc"] = r.orderAsc;
     v["users"] = listJson(r.users);
     return v;
 }
@@ -129,6 +149,7 @@ Json::Value toJson(const rtc::MsgInfo &m)
         v["content"] = m.content;
     v["contentHex"] = hex(m.content);
     v["type"] = m.type;
+    v["reserved"] = m.reserved;
     v["binary"] = m.binary;
     v["createTime"] = u64(m.createTime);
     v["removeTime"] = u64(m.removeTime);

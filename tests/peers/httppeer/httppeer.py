@@ -13,6 +13,8 @@ Control, one JSON object per line on standard input; each is answered with {"eve
       "delayMs"    wait this long before replying
       "failTimes"  answer the next N requests with "failStatus" (default 500) and an empty body
       "close"      true: close the connection without any reply
+      "bodyBytes"  a reply body of this many bytes (an object padded with spaces)
+      "dripMs"     send the body one byte at a time, this long apart
       "streamIds"  ids of the next stream-id replies, handed out in order, "perReply" at a time (4)
   {"cmd": "reset"}                              forget every knob
 Every request is reported on standard output as
@@ -95,11 +97,14 @@ class Handler(BaseHTTPRequestHandler):
             path_knobs = knobs.setdefault(self.path, {})
             delay_ms = path_knobs.get("delayMs", 0)
             close = path_knobs.get("close", False)
+            drip_ms = path_knobs.get("dripMs", 0)
             status = path_knobs.get("status", 200)
             reply = None
             if path_knobs.get("failTimes", 0) > 0:
                 path_knobs["failTimes"] -= 1
                 status, reply = path_knobs.get("failStatus", 500), ""
+            elif "bodyBytes" in path_knobs:
+                reply = "{}" + " " * max(0, int(path_knobs["bodyBytes"]) - 2)
             elif "body" in path_knobs:
                 reply = path_knobs["body"]
             elif "json" in path_knobs:
@@ -118,7 +123,16 @@ class Handler(BaseHTTPRequestHandler):
         self.send_header("Content-Type", "application/json")
         self.send_header("Content-Length", str(len(data)))
         self.end_headers()
-        self.wfile.write(data)
+        if not drip_ms:
+            self.wfile.write(data)
+            return
+        try:
+            for at in range(len(data)):
+                self.wfile.write(data[at:at + 1])
+                self.wfile.flush()
+                time.sleep(drip_ms / 1000.0)
+        except OSError:
+            pass  # the client gave up
 
     def do_POST(self):
         self.handle_request("POST")

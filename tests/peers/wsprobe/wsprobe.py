@@ -11,7 +11,8 @@ stdout, one JSON object a line:
   {"event": "done", "op": ...} after each command; {"event": "error", "text": ...}
 stdin, one JSON object a line, acting on the current connection:
   {"op": "binary"|"continuation"|"text", "hex": ..., "fin": bool}, {"op": "ping"|"pong", "hex": ...},
-  {"op": "close", "code": N}, {"op": "eof"} (TCP shutdown without a close frame)
+  {"op": "close", "code": N}, {"op": "eof"} (TCP shutdown without a close frame),
+  {"op": "raw", "hex": ...} (bytes as they stand, outside the protocol engine: a forged frame header)
 Options: --reject answers the upgrade with 403. Ends when stdin closes.
 """
 import http
@@ -127,6 +128,9 @@ def command(cmd):
         conn.send_pong(payload)
     elif op == "close":
         conn.send_close(cmd.get("code", 1000))
+    elif op == "raw":
+        sock.sendall(payload)
+        return
     elif op == "eof":
         sock.shutdown(socket.SHUT_RDWR)
         return

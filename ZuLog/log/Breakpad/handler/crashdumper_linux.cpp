@@ -28,11 +28,13 @@ struct Armed
     char path[PATH_MAX];
     DumpDone done;
     void *context;
+    const Armed *replaced; // kept reachable: a record is retired, never freed
 };
 
 std::atomic<const Armed *> g_armed { nullptr };
 std::atomic<long> g_crashingThread { 0 };
 alignas(16) char g_altStack[kAltStackBytes];
+std::atomic<uintptr_t> g_pageBytes { 4096 }; // read when armed: sysconf is not async-signal-safe
 
 long currentThreadId() { return long(syscall(SYS_gettid)); }
 
@@ -147,7 +149,7 @@ void writeStack(DumpFile &file, const ucontext_t *uc)
     file.write(&start, sizeof start);
     if (sp != 0) {
         // Page by page, so a stack that ends within the window still gives its readable part.
-        const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+        const uintptr_t page = g_pageBytes.load();
         uintptr_t from = sp;
         const uintptr_t end = sp + kStackBytes;
         while (from < end) {
@@ -272,10 +274,14 @@ bool armCrashDumper(const char *dumpPath, DumpDone done, void *context)
     const size_t length = std::strlen(dumpPath);
     if (length >= PATH_MAX)
         return false;
+    const long pageBytes = sysconf(_SC_PAGESIZE);
+    if (pageBytes > 0)
+        g_pageBytes = uintptr_t(pageBytes);
     auto *armed = new Armed {};
     std::memcpy(armed->path, dumpPath, length + 1);
     armed->done = done;
     armed->context = context;
+    armed->replaced = g_armed.load();
     g_armed = armed;
     static std::once_flag installed;
     std::call_once(installed, installHandlers);
