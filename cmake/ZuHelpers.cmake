@@ -124,3 +124,23 @@ function(zu_protobuf_generate)
     target_include_directories(${ARG_TARGET} PUBLIC ${ARG_OUT_DIR})
     target_link_libraries(${ARG_TARGET} PUBLIC protobuf::libprotobuf)
 endfunction()
+
+# zu_add_translation(TARGET tgt TS file.ts PREFIX /resource/prefix)
+# Compiles the catalogue with lrelease in the build tree and embeds it as ":<PREFIX>/<ts base name>.qm".
+function(zu_add_translation)
+    cmake_parse_arguments(ARG "" "TARGET;TS;PREFIX" "" ${ARGN})
+    find_package(Qt5 5.15 REQUIRED COMPONENTS Core)
+    find_program(ZU_LRELEASE NAMES lrelease lrelease-qt5 PATHS /usr/lib/qt5/bin REQUIRED)
+    get_filename_component(ts ${ARG_TS} ABSOLUTE)
+    get_filename_component(name ${ARG_TS} NAME_WE)
+    set(qm ${CMAKE_CURRENT_BINARY_DIR}/translations/${name}.qm)
+    add_custom_command(OUTPUT ${qm}
+        COMMAND ${ZU_LRELEASE} -silent ${ts} -qm ${qm}
+        DEPENDS ${ts} VERBATIM)
+    set(qrc ${CMAKE_CURRENT_BINARY_DIR}/${name}_trans.qrc)
+    file(WRITE ${qrc} "<RCC><qresource prefix=\"${ARG_PREFIX}\">"
+        "<file alias=\"${name}.qm\">translations/${name}.qm</file></qresource></RCC>\n")
+    qt5_add_resources(rcc ${qrc})
+    set_source_files_properties(${rcc} PROPERTIES OBJECT_DEPENDS ${qm})
+    target_sources(${ARG_TARGET} PRIVATE ${rcc})
+endfunction()
