@@ -55,13 +55,17 @@ Records:
 import hashlib
 import itertools
 import json
+import os
 import socket
 import struct
 import sys
 import threading
 import time
 import urllib.parse
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from http.server import BaseHTTPRequestHandler
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "httppeer"))
+from peerbase import Peer  # noqa: E402  (the control lines are httppeer's)
 
 PREFIX = "/gateway"
 MAX_SIZE = 53687091200
@@ -70,9 +74,8 @@ CODE_DUPLICATE = 2004
 CODE_BAD_REQUEST = 400
 CODE_NOT_FOUND = 404
 
-lock = threading.Lock()
-out_lock = threading.Lock()
-knobs = {}
+peer = Peer(ascii_only=False)
+lock, knobs, emit, compact = peer.lock, peer.knobs, peer.emit, peer.compact
 disk = {"folders": {}, "files": {}, "shares": {}}
 next_id = itertools.count(5001)
 next_connection = itertools.count(1)
@@ -81,16 +84,6 @@ uploads = {}       # uploadId -> {"md5", "fileName", "parts": {number: bytes}}
 holds = {}         # path -> threading.Event of the answers held now
 PATTERN_PERIOD = 1048573  # prime: a range taken from the wrong offset never matches
 pattern_cache = {}
-
-
-def emit(event):
-    with out_lock:
-        sys.stdout.write(json.dumps(event, separators=(",", ":"), ensure_ascii=False) + "\n")
-        sys.stdout.flush()
-
-
-def compact(value):
-    return json.dumps(value, separators=(",", ":"), ensure_ascii=False)
 
 
 def now_text():
@@ -633,38 +626,14 @@ class Handler(BaseHTTPRequestHandler):
         self.handle_request("GET")
 
 
-def control_loop():
-    for line in sys.stdin:
-        line = line.strip()
-        if not line:
-            continue
-        try:
-            command = json.loads(line)
-        except ValueError:
-            emit({"event": "error", "text": "not JSON"})
-            continue
-        with lock:
-            if command.get("cmd") == "reset":
-                knobs.clear()
-            elif command.get("cmd") == "set":
-                path_knobs = knobs.setdefault(command.get("path", ""), {})
-                path_knobs.update({k: v for k, v in command.items() if k not in ("cmd", "path")})
-            elif command.get("cmd") == "seed":
-                seed(command)
-            elif command.get("cmd") == "release":
-                event = holds.pop(command.get("path", ""), None)
-                knobs.setdefault(command.get("path", ""), {})["hold"] = 0
-                if event is not None:
-                    event.set()
-        emit({"event": "ack"})
-    # Standard input closed: the test is done with us.
-    server.shutdown()
+def own_command(command):
+    if command.get("cmd") == "seed":
+        seed(command)
+    elif command.get("cmd") == "release":
+        event = holds.pop(command.get("path", ""), None)
+        knobs.setdefault(command.get("path", ""), {})["hold"] = 0
+        if event is not None:
+            event.set()
 
 
-server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-server.daemon_threads = True
-with out_lock:
-    sys.stdout.write(str(server.server_address[1]) + "\n")
-    sys.stdout.flush()
-threading.Thread(target=control_loop, daemon=True).start()
-server.serve_forever()
+peer.serve(Handler, own_command)

@@ -21,30 +21,18 @@ Every request is reported on standard output as
   {"event": "request", "method": M, "path": P, "contentType": T, "body": B}
 """
 
-import json
-import sys
-import threading
 import time
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from http.server import BaseHTTPRequestHandler
+
+from peerbase import Peer
 
 SCHED_PATH = "/v1/newSchedServer"
 STREAM_ID_PATH = "/snapshots/getstreamid"
 LOG_PATHS = ("/datetime", "/transition")
 
-lock = threading.Lock()
-knobs = {}
+peer = Peer()
+lock, knobs, emit, compact = peer.lock, peer.knobs, peer.emit, peer.compact
 next_stream_id = [20001]
-out_lock = threading.Lock()
-
-
-def emit(event):
-    with out_lock:
-        sys.stdout.write(json.dumps(event, separators=(",", ":")) + "\n")
-        sys.stdout.flush()
-
-
-def compact(value):
-    return json.dumps(value, separators=(",", ":"))
 
 
 def default_sched():
@@ -141,32 +129,4 @@ class Handler(BaseHTTPRequestHandler):
         self.handle_request("GET")
 
 
-def control_loop():
-    for line in sys.stdin:
-        line = line.strip()
-        if not line:
-            continue
-        try:
-            command = json.loads(line)
-        except ValueError:
-            emit({"event": "error", "text": "not JSON"})
-            continue
-        with lock:
-            if command.get("cmd") == "reset":
-                knobs.clear()
-            elif command.get("cmd") == "set":
-                path_knobs = knobs.setdefault(command.get("path", ""), {})
-                path_knobs.update({k: v for k, v in command.items() if k not in ("cmd", "path")})
-        emit({"event": "ack"})
-    # Standard input closed: the test is done with us.
-    server.shutdown()
-
-
-server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-server.daemon_threads = True
-emit_port = server.server_address[1]
-with out_lock:
-    sys.stdout.write(str(emit_port) + "\n")
-    sys.stdout.flush()
-threading.Thread(target=control_loop, daemon=True).start()
-server.serve_forever()
+peer.serve(Handler)
