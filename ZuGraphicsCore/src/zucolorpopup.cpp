@@ -13,10 +13,7 @@ namespace {
 
 constexpr double kMinHuePos = 0.003; // keeps the emitted hue at 358 or below
 
-QColor hueColor(double fraction)
-{
-    return QColor::fromHsvF(std::clamp(fraction, 0.0, 1.0), 1.0, 1.0);
-}
+QColor hueColor(double fraction) { return QColor::fromHsvF(std::clamp(fraction, 0.0, 1.0), 1.0, 1.0); }
 
 // The pin on the 18 x 24 grid: a point at the top, rounded corners at the bottom.
 QPainterPath sliderOutline()
@@ -158,10 +155,7 @@ void HColorArea::mousePressEvent(QMouseEvent *event)
     pickAt(std::min(event->pos().x(), width() - m_rightMargin / 2));
 }
 
-void HColorArea::mouseMoveEvent(QMouseEvent *event)
-{
-    pickAt(event->pos().x());
-}
+void HColorArea::mouseMoveEvent(QMouseEvent *event) { pickAt(event->pos().x()); }
 
 void HColorArea::pickAt(int x)
 {
@@ -245,15 +239,9 @@ void SVColorArea::paintEvent(QPaintEvent *)
     painter.drawEllipse(centre, 6, 6);
 }
 
-void SVColorArea::mousePressEvent(QMouseEvent *event)
-{
-    pickAt(event->pos());
-}
+void SVColorArea::mousePressEvent(QMouseEvent *event) { pickAt(event->pos()); }
 
-void SVColorArea::mouseMoveEvent(QMouseEvent *event)
-{
-    pickAt(event->pos());
-}
+void SVColorArea::mouseMoveEvent(QMouseEvent *event) { pickAt(event->pos()); }
 
 void SVColorArea::pickAt(const QPoint &pos)
 {
@@ -272,7 +260,7 @@ ZuColorPopup::ZuColorPopup(QWidget *parent)
     setupForm();
     connect(m_hArea, &HColorArea::hueChangedSignal, m_svArea, &SVColorArea::hueChangedSlot);
     connect(m_svArea, &SVColorArea::svChangedSignal, this,
-            [this](int h, int s, int v) { setColor(QColor::fromHsv(h, s, v, 255)); });
+        [this](int h, int s, int v) { setColor(QColor::fromHsv(h, s, v, 255)); });
 }
 
 ZuColorPopup::~ZuColorPopup() = default;
@@ -335,27 +323,15 @@ void ZuColorPopup::setColor(const QColor &color)
     emit colorChanged(color);
 }
 
-void ZuColorPopup::setDefalutColor(const QColor &color)
-{
-    showColor(color);
-}
+void ZuColorPopup::setDefalutColor(const QColor &color) { showColor(color); }
 
-QColor ZuColorPopup::color() const
-{
-    return m_color;
-}
+QColor ZuColorPopup::color() const { return m_color; }
 
 void ZuColorPopup::clearBack()
 {
     m_backWidget->setStyleSheet(QStringLiteral("#backWidget{background-color:transparent;border-radius:0px;}"));
 }
 
-HColorArea *ZuColorPopup::getHWidget() const
-{
-    return m_hArea;
-}
+HColorArea *ZuColorPopup::getHWidget() const { return m_hArea; }
 
-SVColorArea *ZuColorPopup::getVWidget() const
-{
-    return m_svArea;
-}
+SVColorArea *ZuColorPopup::getVWidget() const { return m_svArea; }

@@ -11,10 +11,7 @@ ZuColorButton::ZuColorButton(QWidget *parent)
 
 ZuColorButton::~ZuColorButton() = default;
 
-QColor ZuColorButton::backColor() const
-{
-    return m_backColor;
-}
+QColor ZuColorButton::backColor() const { return m_backColor; }
 
 void ZuColorButton::setBackColor(const QColor &color)
 {
@@ -22,15 +19,9 @@ void ZuColorButton::setBackColor(const QColor &color)
     update();
 }
 
-bool ZuColorButton::isCustomColor() const
-{
-    return m_isCustomColor;
-}
+bool ZuColorButton::isCustomColor() const { return m_isCustomColor; }
 
-void ZuColorButton::setIsCustomColor(bool custom)
-{
-    m_isCustomColor = custom;
-}
+void ZuColorButton::setIsCustomColor(bool custom) { m_isCustomColor = custom; }
 
 void ZuColorButton::paintEvent(QPaintEvent *)
 {
@@ -39,8 +30,8 @@ void ZuColorButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (isChecked()) {
-        painter.setPen(QPen(QBrush(QColor(QStringLiteral("#FFDE6F6F"))), 2.0, Qt::SolidLine, Qt::SquareCap,
-                            Qt::BevelJoin));
+        painter.setPen(
+            QPen(QBrush(QColor(QStringLiteral("#FFDE6F6F"))), 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(QRectF(1, 1, width() - 2, height() - 2));
         painter.setPen(Qt::NoPen);

@@ -55,7 +55,7 @@ void ZuColorSelectWidget::addButton(const QColor &color, int index, bool isCusto
     button->setCheckable(true);
     m_buttonGroup->addButton(button, index);
     connect(button, &QPushButton::clicked, this,
-            [this, button, index] { emit colorClicked(index, button->backColor(), button->isCustomColor()); });
+        [this, button, index] { emit colorClicked(index, button->backColor(), button->isCustomColor()); });
     m_ui.gridLayout->addWidget(button, index / m_columns, index % m_columns);
 }
 
@@ -75,10 +75,7 @@ void ZuColorSelectWidget::changeColor(int index, const QColor &color)
         button->setBackColor(color);
 }
 
-int ZuColorSelectWidget::getCheckedIndex() const
-{
-    return m_buttonGroup->checkedId();
-}
+int ZuColorSelectWidget::getCheckedIndex() const { return m_buttonGroup->checkedId(); }
 
 QColor ZuColorSelectWidget::penColor() const
 {

@@ -12,10 +12,7 @@ namespace {
 
 constexpr int kGrabSide = 32;
 
-int handleDiameter(int width)
-{
-    return width < 65 ? width / 3 : width / 5;
-}
+int handleDiameter(int width) { return width < 65 ? width / 3 : width / 5; }
 
 QRect handleSquare(const QPoint &centre, int width)
 {
@@ -43,10 +40,7 @@ ZuErasePopup::ZuErasePopup(QWidget *parent)
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
 }
 
-ZuErasePopup::~ZuErasePopup()
-{
-    delete ui;
-}
+ZuErasePopup::~ZuErasePopup() { delete ui; }
 
 void ZuErasePopup::setupForm()
 {
@@ -87,10 +81,7 @@ void ZuErasePopup::setupForm()
     QMetaObject::connectSlotsByName(this);
 }
 
-int ZuErasePopup::eraseWidth() const
-{
-    return m_eraseWidth;
-}
+int ZuErasePopup::eraseWidth() const { return m_eraseWidth; }
 
 void ZuErasePopup::setEraseWidth(int width)
 {
@@ -106,15 +97,9 @@ void ZuErasePopup::showErase(const QPoint &point)
     activateWindow();
 }
 
-void ZuErasePopup::on_emptyBtn_clicked()
-{
-    emit clearScene();
-}
+void ZuErasePopup::on_emptyBtn_clicked() { emit clearScene(); }
 
-int ZuErasePopup::getIndex(int width) const
-{
-    return std::max(0, m_widths.indexOf(width));
-}
+int ZuErasePopup::getIndex(int width) const { return std::max(0, m_widths.indexOf(width)); }
 
 // The width uses the integer step (19 on a 195 track), the handle the fractional one (19.5), so at
 // some positions the drawn size belongs to the neighbouring width.
@@ -126,16 +111,12 @@ int ZuErasePopup::getWidth(const QPoint &point) const
     return getWidth((point.x() - m_trackRect.left()) / step);
 }
 
-int ZuErasePopup::getWidth(int index) const
-{
-    return m_widths.value(index, m_widths.first());
-}
+int ZuErasePopup::getWidth(int index) const { return m_widths.value(index, m_widths.first()); }
 
 void ZuErasePopup::updateDragRect(int width)
 {
     const double step = double(m_trackRect.width()) / m_widths.size();
-    const QPoint centre(int(m_trackRect.left() + getIndex(width) * step),
-                        m_trackRect.top() + m_trackRect.height() / 2);
+    const QPoint centre(int(m_trackRect.left() + getIndex(width) * step), m_trackRect.top() + m_trackRect.height() / 2);
     m_handlePos = centre;
     m_handleRect = handleSquare(centre, width);
 }
@@ -224,8 +205,7 @@ void ZuErasePopup::mouseMoveEvent(QMouseEvent *event)
 void ZuErasePopup::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && m_pressed) {
-        if (m_handleGrabbed
-            && (m_clearButtonRect.contains(event->pos()) || m_clearButtonRect.contains(m_handlePos)))
+        if (m_handleGrabbed && (m_clearButtonRect.contains(event->pos()) || m_clearButtonRect.contains(m_handlePos)))
             m_handlePos = QPoint(m_pressPos.x(), height() / 2);
         reportWidthAt(m_handlePos);
         update();

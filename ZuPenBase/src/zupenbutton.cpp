@@ -15,7 +15,7 @@ QPointF along(const QPointF &apex, double s, double t)
 QPolygonF band(const QPointF &apex, double from, double to, double halfFrom, double halfTo)
 {
     return QPolygonF({ along(apex, from, -halfFrom), along(apex, to, -halfTo), along(apex, to, halfTo),
-                       along(apex, from, halfFrom), along(apex, from, -halfFrom) });
+        along(apex, from, halfFrom), along(apex, from, -halfFrom) });
 }
 
 // One crest and one trough; the outline spans x 0 to 47 and y 0 to 34.
@@ -84,10 +84,7 @@ ZuPenButton::ZuPenButton(QWidget *parent)
 
 ZuPenButton::~ZuPenButton() = default;
 
-ZuPenButton::PenType ZuPenButton::type() const
-{
-    return m_type;
-}
+ZuPenButton::PenType ZuPenButton::type() const { return m_type; }
 
 void ZuPenButton::setType(const PenType &type)
 {
@@ -95,10 +92,7 @@ void ZuPenButton::setType(const PenType &type)
     update();
 }
 
-QColor ZuPenButton::penColor() const
-{
-    return m_penColor;
-}
+QColor ZuPenButton::penColor() const { return m_penColor; }
 
 void ZuPenButton::setPenColor(const QColor &color)
 {
@@ -106,10 +100,7 @@ void ZuPenButton::setPenColor(const QColor &color)
     update();
 }
 
-int ZuPenButton::penWidth() const
-{
-    return m_penWidth;
-}
+int ZuPenButton::penWidth() const { return m_penWidth; }
 
 void ZuPenButton::setPenWidth(int width)
 {
@@ -117,10 +108,7 @@ void ZuPenButton::setPenWidth(int width)
     update();
 }
 
-QColor ZuPenButton::backColor() const
-{
-    return m_backColor;
-}
+QColor ZuPenButton::backColor() const { return m_backColor; }
 
 void ZuPenButton::setBackColor(const QColor &color)
 {

@@ -88,9 +88,9 @@ ZuPenPopup::ZuPenPopup(QWidget *parent)
     ui->widthButton->setCheckable(false);
 
     ui->penPage->setColorList(colors({ "#FFFFFFFF", "#FF9B9B9B", "#FF4A4A4A", "#FF4A90E2", "#FFF8E71C", "#FFF5A623",
-                                       "#FFD0021B", "#FFBD10E0", "#FF7ED321", "#FF417505", "#FF50E3C2" }));
+        "#FFD0021B", "#FFBD10E0", "#FF7ED321", "#FF417505", "#FF50E3C2" }));
     ui->hightPage->setColorList(colors({ "#FFF8E71C", "#FFFF6420", "#FF8903F3", "#FFBD10E0", "#FF000000", "#FFD0021B",
-                                         "#FFCE5C5C", "#FFF5A623", "#FF8B572A", "#FF4A90E2", "#FFB8E986" }));
+        "#FFCE5C5C", "#FFF5A623", "#FF8B572A", "#FF4A90E2", "#FFB8E986" }));
     ui->penPage->changeColor(m_penColor);
     ui->hightPage->changeColor(m_hightColor);
     ui->penColor->setDefalutColor(QColor(QStringLiteral("#D0021B")));
@@ -103,10 +103,7 @@ ZuPenPopup::ZuPenPopup(QWidget *parent)
     setFixedWidth(kNarrowWidth);
 }
 
-ZuPenPopup::~ZuPenPopup()
-{
-    delete ui;
-}
+ZuPenPopup::~ZuPenPopup() { delete ui; }
 
 void ZuPenPopup::setupForm()
 {
@@ -205,9 +202,9 @@ void ZuPenPopup::setupForm()
 void ZuPenPopup::connectPages()
 {
     connect(ui->penPage, &ZuColorSelectWidget::colorClicked, this,
-            [this](int index, const QColor &color) { onPresetClicked(index, color, true); });
+        [this](int index, const QColor &color) { onPresetClicked(index, color, true); });
     connect(ui->hightPage, &ZuColorSelectWidget::colorClicked, this,
-            [this](int index, const QColor &color) { onPresetClicked(index, color, false); });
+        [this](int index, const QColor &color) { onPresetClicked(index, color, false); });
     connect(ui->penColor, &ZuColorPopup::colorChanged, this, [this](const QColor &color) {
         m_penColor = color;
         emit penColorChanged(color);
@@ -244,30 +241,15 @@ void ZuPenPopup::closeColorArea()
     ui->colorWidget->hide();
 }
 
-QColor ZuPenPopup::penColor() const
-{
-    return m_penColor;
-}
+QColor ZuPenPopup::penColor() const { return m_penColor; }
 
-int ZuPenPopup::penWidth() const
-{
-    return m_penWidth;
-}
+int ZuPenPopup::penWidth() const { return m_penWidth; }
 
-QColor ZuPenPopup::hightColor() const
-{
-    return m_hightColor;
-}
+QColor ZuPenPopup::hightColor() const { return m_hightColor; }
 
-int ZuPenPopup::hightWidth() const
-{
-    return m_hightWidth;
-}
+int ZuPenPopup::hightWidth() const { return m_hightWidth; }
 
-bool ZuPenPopup::isCurrentPen() const
-{
-    return ui->stackedWidget->currentWidget() == ui->penPage;
-}
+bool ZuPenPopup::isCurrentPen() const { return ui->stackedWidget->currentWidget() == ui->penPage; }
 
 void ZuPenPopup::setPenColor(const QColor &color)
 {
@@ -313,9 +295,7 @@ void ZuPenPopup::showPen(const QPoint &point)
     show();
 }
 
-void ZuPenPopup::setSliderColor(const QColor &)
-{
-}
+void ZuPenPopup::setSliderColor(const QColor &) { }
 
 void ZuPenPopup::on_penButton_clicked()
 {
@@ -358,27 +338,12 @@ void ZuPenPopup::on_horizontalSlider_sliderMoved(int)
     }
 }
 
-void ZuPenPopup::on_horizontalSlider_valueChanged(int value)
-{
-    on_horizontalSlider_sliderMoved(value);
-}
+void ZuPenPopup::on_horizontalSlider_valueChanged(int value) { on_horizontalSlider_sliderMoved(value); }
 
-int ZuPenPopup::getPenIndex(int width) const
-{
-    return std::max(0, m_penWidths.indexOf(width));
-}
+int ZuPenPopup::getPenIndex(int width) const { return std::max(0, m_penWidths.indexOf(width)); }
 
-int ZuPenPopup::getHighIndex(int width) const
-{
-    return std::max(0, m_hightWidths.indexOf(width));
-}
+int ZuPenPopup::getHighIndex(int width) const { return std::max(0, m_hightWidths.indexOf(width)); }
 
-int ZuPenPopup::getPenWidth(int index) const
-{
-    return m_penWidths.value(index, m_penWidths.first());
-}
+int ZuPenPopup::getPenWidth(int index) const { return m_penWidths.value(index, m_penWidths.first()); }
 
-int ZuPenPopup::getHighWidth(int index) const
-{
-    return m_hightWidths.value(index, m_hightWidths.first());
-}
+int ZuPenPopup::getHighWidth(int index) const { return m_hightWidths.value(index, m_hightWidths.first()); }

@@ -30,10 +30,7 @@ public:
 
 namespace {
 
-QRect globalRectOf(const QWidget *widget)
-{
-    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-}
+QRect globalRectOf(const QWidget *widget) { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); }
 
 } // namespace
 
@@ -44,25 +41,13 @@ ZuPenPopupWidget::ZuPenPopupWidget(QWidget *parent)
     qApp->installEventFilter(this);
 }
 
-ZuPenPopupWidget::~ZuPenPopupWidget()
-{
-    d.reset();
-}
+ZuPenPopupWidget::~ZuPenPopupWidget() { d.reset(); }
 
-void ZuPenPopupWidget::setToolAction(QToolButton *button)
-{
-    d->toolAction = button;
-}
+void ZuPenPopupWidget::setToolAction(QToolButton *button) { d->toolAction = button; }
 
-QToolButton *ZuPenPopupWidget::toolAction() const
-{
-    return d->toolAction;
-}
+QToolButton *ZuPenPopupWidget::toolAction() const { return d->toolAction; }
 
-void ZuPenPopupWidget::setRelatedWidget(QWidget *widget)
-{
-    d->relatedWidget = widget;
-}
+void ZuPenPopupWidget::setRelatedWidget(QWidget *widget) { d->relatedWidget = widget; }
 
 void ZuPenPopupWidget::setRelatedItem(QGraphicsSvgItem *item, QGraphicsView *view)
 {
@@ -70,20 +55,11 @@ void ZuPenPopupWidget::setRelatedItem(QGraphicsSvgItem *item, QGraphicsView *vie
     d->relatedView = view;
 }
 
-QGraphicsSvgItem *ZuPenPopupWidget::relatedItem() const
-{
-    return d->relatedItem;
-}
+QGraphicsSvgItem *ZuPenPopupWidget::relatedItem() const { return d->relatedItem; }
 
-QGraphicsView *ZuPenPopupWidget::relatedView() const
-{
-    return d->relatedView;
-}
+QGraphicsView *ZuPenPopupWidget::relatedView() const { return d->relatedView; }
 
-QRect ZuPenPopupWidget::globalRect() const
-{
-    return globalRectOf(this);
-}
+QRect ZuPenPopupWidget::globalRect() const { return globalRectOf(this); }
 
 bool ZuPenPopupWidget::eventFilter(QObject *watched, QEvent *event)
 {
@@ -119,10 +95,7 @@ void ZuPenPopupWidget::paintEvent(QPaintEvent *event)
     QWidget::paintEvent(event);
 }
 
-void ZuPenPopupWidget::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-}
+void ZuPenPopupWidget::showEvent(QShowEvent *event) { QWidget::showEvent(event); }
 
 // Whether the cursor lies outside what plays the tool button's part; false when nothing does.
 bool ZuPenPopupWidget::outsideRelated(const QPoint &cursor) const

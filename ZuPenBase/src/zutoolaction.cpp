@@ -28,10 +28,7 @@ ZuToolAction::ZuToolAction(QWidget *parent)
 
 ZuToolAction::~ZuToolAction() = default;
 
-QString ZuToolAction::stylePre() const
-{
-    return d->stylePre;
-}
+QString ZuToolAction::stylePre() const { return d->stylePre; }
 
 void ZuToolAction::setStylePre(const QString &prefix)
 {
@@ -39,10 +36,7 @@ void ZuToolAction::setStylePre(const QString &prefix)
     emit stylePreChanged();
 }
 
-bool ZuToolAction::isSvg() const
-{
-    return d->isSvg;
-}
+bool ZuToolAction::isSvg() const { return d->isSvg; }
 
 void ZuToolAction::setIsSvg(bool svg)
 {
@@ -50,10 +44,7 @@ void ZuToolAction::setIsSvg(bool svg)
     emit isSvgChanged();
 }
 
-void ZuToolAction::mousePressEvent(QMouseEvent *event)
-{
-    QToolButton::mousePressEvent(event);
-}
+void ZuToolAction::mousePressEvent(QMouseEvent *event) { QToolButton::mousePressEvent(event); }
 
 void ZuToolAction::mouseReleaseEvent(QMouseEvent *event)
 {
@@ -67,10 +58,7 @@ void ZuToolAction::mouseReleaseEvent(QMouseEvent *event)
     emit released();
 }
 
-void ZuToolAction::mouseMoveEvent(QMouseEvent *event)
-{
-    QToolButton::mouseMoveEvent(event);
-}
+void ZuToolAction::mouseMoveEvent(QMouseEvent *event) { QToolButton::mouseMoveEvent(event); }
 
 void ZuToolAction::enterEvent(QEvent *event)
 {
@@ -142,10 +130,7 @@ ZuToolPenButton::ZuToolPenButton(QWidget *parent)
 
 ZuToolPenButton::~ZuToolPenButton() = default;
 
-QColor ZuToolPenButton::penColor() const
-{
-    return m_penColor;
-}
+QColor ZuToolPenButton::penColor() const { return m_penColor; }
 
 void ZuToolPenButton::setPenColor(const QColor &color)
 {
@@ -153,7 +138,4 @@ void ZuToolPenButton::setPenColor(const QColor &color)
     update();
 }
 
-void ZuToolPenButton::paintEvent(QPaintEvent *event)
-{
-    penbase::ZuToolAction::paintEvent(event);
-}
+void ZuToolPenButton::paintEvent(QPaintEvent *event) { penbase::ZuToolAction::paintEvent(event); }

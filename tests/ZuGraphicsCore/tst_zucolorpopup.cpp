@@ -138,8 +138,8 @@ void tst_ZuColorPopup::looksAsDrawn()
     popup.setDefalutColor(QColor(QStringLiteral("#D0021B")));
     popup.show();
     QCOMPARE(popup.size(), QSize(192, 216));
-    QVERIFY(testsupport::matchesGolden(popup.grab().toImage(), QFINDTESTDATA("data"),
-                                       QStringLiteral("screen_colorpopup.png")));
+    QVERIFY(testsupport::matchesGolden(
+        popup.grab().toImage(), QFINDTESTDATA("data"), QStringLiteral("screen_colorpopup.png")));
 }
 
 int main(int argc, char **argv)

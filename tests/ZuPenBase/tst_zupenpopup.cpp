@@ -38,7 +38,7 @@ private slots:
 
 namespace {
 
-template <class T>
+template<class T>
 T *part(QWidget *popup, const char *name)
 {
     T *child = popup->findChild<T *>(QLatin1String(name));
@@ -56,8 +56,8 @@ void clickAt(QWidget *widget, const QPoint &pos)
 
 void press(QWidget *widget, const QPoint &pos)
 {
-    QMouseEvent event(QEvent::MouseButtonPress, pos, widget->mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent event(
+        QEvent::MouseButtonPress, pos, widget->mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
 }
 
@@ -294,20 +294,22 @@ void tst_ZuPenPopup::hideSignals_data()
     const QString hide = QStringLiteral("hidePopupWidget");
     const QString other = QStringLiteral("hideByClickedOtherArea");
     const QString clicked = QStringLiteral("sigClickedOtherArea");
-    QTest::newRow("flag set, tool button, cursor outside both")
-        << true << "tool button" << "board" << QStringList { hide, other, clicked };
-    QTest::newRow("flag clear, tool button, cursor outside both")
-        << false << "tool button" << "board" << QStringList { hide, other };
-    QTest::newRow("flag set, cursor over the tool button")
-        << true << "tool button" << "tool button" << QStringList { hide };
-    QTest::newRow("flag clear, cursor over the tool button")
-        << false << "tool button" << "tool button" << QStringList { hide, other };
-    QTest::newRow("flag set, cursor over the pop-up") << true << "tool button" << "popup" << QStringList { hide };
-    QTest::newRow("flag set, related widget, cursor outside")
-        << true << "related widget" << "board" << QStringList { hide, other };
-    QTest::newRow("flag set, cursor over the related widget")
-        << true << "related widget" << "related widget" << QStringList { hide };
-    QTest::newRow("flag set, nothing related") << true << "nothing" << "board" << QStringList { hide };
+    QTest::newRow("flag set, tool button, cursor outside both") << true << "tool button"
+                                                                << "board" << QStringList { hide, other, clicked };
+    QTest::newRow("flag clear, tool button, cursor outside both") << false << "tool button"
+                                                                  << "board" << QStringList { hide, other };
+    QTest::newRow("flag set, cursor over the tool button") << true << "tool button"
+                                                           << "tool button" << QStringList { hide };
+    QTest::newRow("flag clear, cursor over the tool button") << false << "tool button"
+                                                             << "tool button" << QStringList { hide, other };
+    QTest::newRow("flag set, cursor over the pop-up") << true << "tool button"
+                                                      << "popup" << QStringList { hide };
+    QTest::newRow("flag set, related widget, cursor outside") << true << "related widget"
+                                                              << "board" << QStringList { hide, other };
+    QTest::newRow("flag set, cursor over the related widget") << true << "related widget"
+                                                              << "related widget" << QStringList { hide };
+    QTest::newRow("flag set, nothing related") << true << "nothing"
+                                               << "board" << QStringList { hide };
 }
 
 void tst_ZuPenPopup::hideSignals()
@@ -339,9 +341,8 @@ void tst_ZuPenPopup::hideSignals()
     }
 
     const QMap<QString, QPoint> places { { "board", QPoint(900, 100) },
-                                         { "tool button", toolButton->mapToGlobal(QPoint(20, 20)) },
-                                         { "related widget", other->mapToGlobal(QPoint(20, 20)) },
-                                         { "popup", popup.mapToGlobal(QPoint(150, 100)) } };
+        { "tool button", toolButton->mapToGlobal(QPoint(20, 20)) },
+        { "related widget", other->mapToGlobal(QPoint(20, 20)) }, { "popup", popup.mapToGlobal(QPoint(150, 100)) } };
     QCursor::setPos(places.value(cursorOver));
     QStringList seen;
     connect(&popup, &ZuPenPopupWidget::hidePopupWidget, this, [&] { seen << "hidePopupWidget"; });

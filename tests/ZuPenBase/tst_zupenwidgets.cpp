@@ -44,10 +44,7 @@ QList<QColor> presets(int count)
     return colors;
 }
 
-QList<ZuColorButton *> gridButtons(ZuColorSelectWidget &grid)
-{
-    return grid.findChildren<ZuColorButton *>();
-}
+QList<ZuColorButton *> gridButtons(ZuColorSelectWidget &grid) { return grid.findChildren<ZuColorButton *>(); }
 
 ZuColorButton *buttonAt(ZuColorSelectWidget &grid, int index)
 {
@@ -294,8 +291,8 @@ void tst_ZuPenWidgets::toolActionReleaseSignals_data()
 {
     QTest::addColumn<bool>("checkedBefore");
     QTest::addColumn<QStringList>("order");
-    QTest::newRow("the click checks it")
-        << false << QStringList { "released", "clicked", "checkedPressed", "released" };
+    QTest::newRow("the click checks it") << false
+                                         << QStringList { "released", "clicked", "checkedPressed", "released" };
     QTest::newRow("the click unchecks it")
         << true << QStringList { "released", "clicked", "uncheckedPressed", "released" };
 }
