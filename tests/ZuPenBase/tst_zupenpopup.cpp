@@ -9,6 +9,9 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QGraphicsScene>
+#include <QGraphicsSvgItem>
+#include <QGraphicsView>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -33,6 +36,7 @@ private slots:
     void hideSignals();
     void clickOnOwnToolButtonHidesQuietly();
     void clickElsewhereHides();
+    void doubleClickOutsideSaysElsewhere();
     void showPenPlacesAboveAnchor();
 };
 
@@ -308,6 +312,10 @@ void tst_ZuPenPopup::hideSignals_data()
                                                               << "board" << QStringList { hide, other };
     QTest::newRow("flag set, cursor over the related widget") << true << "related widget"
                                                               << "related widget" << QStringList { hide };
+    QTest::newRow("flag set, related item, cursor outside") << true << "related item"
+                                                            << "board" << QStringList { hide, other };
+    QTest::newRow("flag set, cursor over the related item") << true << "related item"
+                                                            << "related item" << QStringList { hide };
     QTest::newRow("flag set, nothing related") << true << "nothing"
                                                << "board" << QStringList { hide };
 }
@@ -326,12 +334,21 @@ void tst_ZuPenPopup::hideSignals()
     auto *other = new QWidget(&bar);
     other->setGeometry(200, 8, 44, 44);
     bar.show();
+    QGraphicsScene scene(0, 0, 300, 200);
+    auto *item = new QGraphicsSvgItem(QStringLiteral(":/pen/res/imgs/icon_pen1_nor.svg"));
+    item->setPos(120, 60);
+    scene.addItem(item);
+    QGraphicsView view(&scene);
+    view.setGeometry(600, 100, 320, 220);
+    view.show();
 
     ZuPenPopup popup;
     if (related == QLatin1String("tool button"))
         popup.setToolAction(toolButton);
     else if (related == QLatin1String("related widget"))
         popup.setRelatedWidget(other);
+    else if (related == QLatin1String("related item"))
+        popup.setRelatedItem(item, &view);
     popup.showPen(toolButton->mapToGlobal(QPoint(0, 0)));
     QVERIFY(popup.isVisible());
     if (leftPressed) {
@@ -340,9 +357,10 @@ void tst_ZuPenPopup::hideSignals()
         QVERIFY(popup.isVisible());
     }
 
-    const QMap<QString, QPoint> places { { "board", QPoint(900, 100) },
+    const QMap<QString, QPoint> places { { "board", QPoint(1200, 100) },
         { "tool button", toolButton->mapToGlobal(QPoint(20, 20)) },
-        { "related widget", other->mapToGlobal(QPoint(20, 20)) }, { "popup", popup.mapToGlobal(QPoint(150, 100)) } };
+        { "related widget", other->mapToGlobal(QPoint(20, 20)) }, { "popup", popup.mapToGlobal(QPoint(150, 100)) },
+        { "related item", view.viewport()->mapToGlobal(view.mapFromScene(item->sceneBoundingRect().center())) } };
     QCursor::setPos(places.value(cursorOver));
     QStringList seen;
     connect(&popup, &ZuPenPopupWidget::hidePopupWidget, this, [&] { seen << "hidePopupWidget"; });
@@ -407,6 +425,23 @@ void tst_ZuPenPopup::clickElsewhereHides()
     QCursor::setPos(toolButton.mapToGlobal(QPoint(5, 5)));
     QTest::mouseClick(&board, Qt::LeftButton, {}, QPoint(100, 100));
     QVERIFY(popup.isVisible());
+}
+
+void tst_ZuPenPopup::doubleClickOutsideSaysElsewhere()
+{
+    ZuPenPopup popup;
+    popup.showPen(QPoint(400, 600));
+    QSignalSpy elsewhere(&popup, &ZuPenPopupWidget::hideByClickedOtherArea);
+    auto doubleClick = [&](const QPoint &pos) {
+        QMouseEvent event(
+            QEvent::MouseButtonDblClick, pos, popup.mapToGlobal(pos), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&popup, &event);
+    };
+    QCursor::setPos(popup.mapToGlobal(QPoint(150, 100)));
+    doubleClick(QPoint(150, 100));
+    QCOMPARE(elsewhere.count(), 0);
+    doubleClick(QPoint(150, -40));
+    QCOMPARE(elsewhere.count(), 1);
 }
 
 void tst_ZuPenPopup::showPenPlacesAboveAnchor()
