@@ -1,6 +1,5 @@
 // The graphics library's image button (state images by suffix, click throttle) and its tooltip.
-#include <zugraphicscoretooltip.h>
-#include <zuimagebutton.h>
+#include <zugraphicscorebuttons.h>
 
 #include <QApplication>
 #include <QPainter>

@@ -4,7 +4,7 @@
 #include <zucolorselectwidget.h>
 #include <zuimslider.h>
 #include <zupenbutton.h>
-#include <zutoolaction.h>
+#include <zupentoolaction.h>
 
 #include <QApplication>
 #include <QSignalSpy>

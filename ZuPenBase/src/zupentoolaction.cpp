@@ -1,6 +1,6 @@
-#include "zutoolaction.h"
+#include "zupentoolaction.h"
 
-#include "zutoolaction_p.h"
+#include "zupentoolaction_p.h"
 
 #include <QFileInfo>
 #include <QMouseEvent>
