@@ -102,6 +102,7 @@ private slots:
     void settingsReachEveryPage();
     void setUuidReachesEveryRemoteTool();
     void clearItemsIsOneLocalUndoStep();
+    void withdrawnRightEndsTheOpenStroke();
 
     // view geometry and scrolling
     void scaleView_data();
@@ -305,6 +306,21 @@ void tst_BoardSession::clearItemsIsOneLocalUndoStep()
     QCOMPARE(back, QSet<QUuid>({ first, second }));
     m_board->redo();
     QVERIFY(groupsOn(page).isEmpty());
+}
+
+void tst_BoardSession::withdrawnRightEndsTheOpenStroke()
+{
+    makeBoard(false);
+    m_board->setPen(Qt::black, 4);
+    ZuPenCore *pen = m_board->penCore();
+    pen->inputDevicePress(QPointF(100, 100), 1.0);
+    for (int x = 110; x < 300; x += 10)
+        pen->inputDeviceMove(QPointF(x, 100), 1.0);
+    QVERIFY(groupsOn(m_board->view()->zuScene()).isEmpty());
+    m_board->setAuthorize(false);
+    QCOMPARE(groupsOn(m_board->view()->zuScene()).size(), 1);
+    pen->inputDeviceMove(QPointF(400, 100), 1.0); // the stroke is over: nothing more joins it
+    QCOMPARE(groupsOn(m_board->view()->zuScene()).size(), 1);
 }
 
 // ---- view geometry and scrolling

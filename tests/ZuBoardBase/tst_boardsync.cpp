@@ -6,6 +6,7 @@
 #include "sdkscenario.h"
 
 #include <QImage>
+#include <QProcess>
 #include <QTest>
 
 #include <cmath>
@@ -204,6 +205,7 @@ void tst_BoardSync::compareScaled(const QJsonObject &a, const QJsonObject &b)
 void tst_BoardSync::teachersInputShowsOnTheStudentsBoardScaled()
 {
     const int seqA = m_a->lineCount();
+    const int seqB = m_b->lineCount();
     QStringList before = uuidsOf(*m_a);
     // A pen stroke and a highlighter stroke, each followed to B.
     m_a->command(QStringLiteral("draw"), { { "stylus", 0 }, { "points", line(100, 150, 700, 150, 75) } });
@@ -270,6 +272,43 @@ void tst_BoardSync::teachersInputShowsOnTheStudentsBoardScaled()
     m_a->command(QStringLiteral("clear"));
     QVERIFY(uuidsOf(*m_a).isEmpty());
     QVERIFY(waitForItem(*m_b, marker, false));
+
+    // What B got from A: pen input in A's scene units (its view width, the tall scene's height), the
+    // removals and the clear as if from 1920 x 1080, the clear without a message id.
+    QMap<int, QJsonObject> firstOfType;
+    QByteArray clearBatch;
+    for (const QJsonObject &batch : batchesFrom(*m_b, seqB, QStringLiteral("A")))
+        for (const QJsonValue &action : batch["actions"].toArray()) {
+            const int type = action.toObject()["actiontype"].toInt();
+            if (!firstOfType.contains(type))
+                firstOfType.insert(type, action.toObject());
+            if (type == 9)
+                clearBatch = QByteArray::fromBase64(batch["bytes"].toString().toLatin1());
+        }
+    QCOMPARE(firstOfType.keys(), QList<int>({ 0, 1, 2, 3, 4, 9 }));
+    QCOMPARE(firstOfType[2]["vwidth"].toInt(), 1920);
+    QCOMPARE(firstOfType[2]["vheight"].toInt(), 1080 * 50);
+    for (int type : { 4, 9 }) {
+        QCOMPARE(firstOfType[type]["boardId"].toString(), kBoard);
+        QCOMPARE(firstOfType[type]["vwidth"].toInt(), 1920);
+        QCOMPARE(firstOfType[type]["vheight"].toInt(), 1080);
+    }
+    QCOMPARE(firstOfType[9]["messageid"].toString(), QString());
+    QCOMPARE(firstOfType[1]["payload"].toObject()["y"].toDouble(), 2000.0 + 540);
+    // The bytes as B got them, read by protoc rather than by our own decoder.
+    QProcess protoc;
+    protoc.start(QStringLiteral(ZUBOARD_PROTOC),
+        { QStringLiteral("--decode=zuboard.Actions"), QStringLiteral("-I"), QStringLiteral(ZUBOARD_PROTO_DIR),
+            QStringLiteral(ZUBOARD_PROTO_DIR "/zuboard.proto") });
+    QVERIFY(protoc.waitForStarted(10000));
+    protoc.write(clearBatch);
+    protoc.closeWriteChannel();
+    QVERIFY(protoc.waitForFinished(30000) && protoc.exitCode() == 0);
+    const QString text = QString::fromUtf8(protoc.readAllStandardOutput());
+    QVERIFY2(
+        text.contains(QStringLiteral("  actiontype: ClearItems\n  vwidth: 1920\n  vheight: 1080\n")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("  boardId: \"%1\"\n").arg(kBoard)), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("messageid")), qPrintable(text));
 
     // B sent nothing back: once A has a batch B sends now, anything earlier would have come first.
     QVERIFY(batchesFrom(*m_a, seqA, QStringLiteral("B")).isEmpty());
