@@ -47,8 +47,8 @@ void selectStylus(int stylus)
 void draw(const QJsonObject &a, QJsonObject &r)
 {
     const QList<QPoint> points = pointsOf(a["points"].toArray());
-    if (!g_board || points.isEmpty()) {
-        r["error"] = "no board or no points";
+    if (points.isEmpty()) {
+        r["error"] = "no points";
         return;
     }
     selectStylus(a["stylus"].toInt());
@@ -102,11 +102,22 @@ void makeBoard(const QJsonObject &a, QJsonObject &r)
     r["viewport"] = QJsonArray { port.width(), port.height() };
 }
 
+// Every command but "board" answers an error until the board exists.
+Command withBoard(Command command)
+{
+    return [command](const QJsonObject &a, QJsonObject &r) {
+        if (g_board)
+            command(a, r);
+        else
+            r["error"] = "no board";
+    };
+}
+
 } // namespace
 
-void addBoardCommands(std::map<QString, Command> &table)
+void addBoardCommands(std::map<QString, Command> &commands)
 {
-    table["board"] = makeBoard;
+    std::map<QString, Command> table;
     table["setBoard"] = [](const QJsonObject &a, QJsonObject &) {
         if (a.contains("remote"))
             g_board->setRemote(a["remote"].toBool());
@@ -136,12 +147,15 @@ void addBoardCommands(std::map<QString, Command> &table)
         r["value"] = g_board->scenePos();
     };
     table["items"] = [](const QJsonObject &, QJsonObject &r) {
-        r["items"] = g_board ? items() : QJsonArray();
-        r["value"] = g_board ? g_board->scenePos() : 0;
+        r["items"] = items();
+        r["value"] = g_board->scenePos();
     };
     table["png"] = [](const QJsonObject &a, QJsonObject &r) {
-        r["saved"] = g_board && g_board->view()->grab().save(a["path"].toString(), "PNG");
+        r["saved"] = g_board->view()->grab().save(a["path"].toString(), "PNG");
     };
+    for (const auto &entry : table)
+        commands[entry.first] = withBoard(entry.second);
+    commands["board"] = makeBoard;
 }
 
 } // namespace boardhost

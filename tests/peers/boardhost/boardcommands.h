@@ -18,7 +18,8 @@ using Command = std::function<void(const QJsonObject &args, QJsonObject &reply)>
 // setBoard {remote, authorise}; draw {stylus 0|1|2|3, points [[x, y], ...]}: a left-button drag on
 // the viewport in view pixels with that stylus (3: select and move); click {x, y} with stylus 3;
 // key {key: "Delete"}; clear; scroll {pos} (reply: value); items (reply: the strokes groups of the
-// current page: uuid, x, y, left, top, right, bottom in scene units); png {path}.
-void addBoardCommands(std::map<QString, Command> &table);
+// current page: uuid, x, y, left, top, right, bottom in scene units); png {path}. Until the board
+// exists they answer {"error": "no board"}.
+void addBoardCommands(std::map<QString, Command> &commands);
 
 } // namespace boardhost
