@@ -9,7 +9,11 @@
 // Commands: network {connected}, setProperty {name, value}, initSdk {host, port}, startConnect,
 // login {uuid, name}, joinRoom {roomId, user, courseName}, queue {actions: [{boardId, type, json, item,
 // page, vwidth, vheight, messageId}]} (all appended in one go), sendRaw {type, bytes} (board data of any
-// type straight through the session library), senderId, quit. The host ends at the end of its input.
+// type straight through the session library), senderId, updateUserinfo {user}, quit, and the board
+// commands of boardcommands.h. Warnings and worse are also written as {"event":"signal","name":"log",
+// "text":..} lines. The view is offscreen unless QT_QPA_PLATFORM says otherwise. The host ends at the end
+// of its input.
+#include "boardcommands.h"
 #include "signalrelay.h"
 
 #include "remotesession.h"
@@ -21,10 +25,11 @@
 #include "msgsession.h"
 #include "rpcdispatcher.h"
 #include "sdksession.h"
+#include "usersession.h"
 
 #include "rtcnetworkdevicenotify.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -40,16 +45,24 @@
 
 namespace {
 
+using boardhost::Command;
 using zusdkhost::emitLine;
-using Command = std::function<void(const QJsonObject &args, QJsonObject &reply)>;
+
+void logLine(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        emitLine({ { "event", "signal" }, { "session", "log" }, { "name", "log" }, { "text", text } });
+}
 
 QJsonObject actionJson(const zuboard::OneAction &action)
 {
-    QJsonObject out { { "actiontype", int(action.actiontype()) }, { "boardId", QString::fromStdString(action.boardid()) },
-        { "page", action.page() }, { "vwidth", action.vwidth() }, { "vheight", action.vheight() },
-        { "time", QString::number(action.time()) }, { "messageid", QString::fromStdString(action.messageid()) } };
-    const google::protobuf::FieldDescriptor *member = action.GetReflection()->GetOneofFieldDescriptor(
-        action, zuboard::OneAction::descriptor()->oneof_decl(0));
+    QJsonObject out { { "actiontype", int(action.actiontype()) },
+        { "boardId", QString::fromStdString(action.boardid()) }, { "page", action.page() },
+        { "vwidth", action.vwidth() }, { "vheight", action.vheight() }, { "time", QString::number(action.time()) },
+        { "messageid", QString::fromStdString(action.messageid()) } };
+    const google::protobuf::FieldDescriptor *member
+        = action.GetReflection()->GetOneofFieldDescriptor(action, zuboard::OneAction::descriptor()->oneof_decl(0));
     if (!member)
         return out;
     out["case"] = QString::fromStdString(member->name());
@@ -125,6 +138,11 @@ std::map<QString, Command> commands()
             [](const QJsonObject &, QJsonObject &r) {
                 r["senderId"] = RemoteSession::getInstance()->adaptor()->senderId();
             } },
+        { "updateUserinfo",
+            [login](const QJsonObject &a, QJsonObject &r) {
+                r["result"] = UserSession::getInstance()->updateUserinfo(
+                    login->roomId(), Sdk::User::fromVariantMap(a["user"].toObject().toVariantMap()));
+            } },
         { "quit", [](const QJsonObject &, QJsonObject &) { QCoreApplication::quit(); } },
     };
 }
@@ -133,16 +151,21 @@ std::map<QString, Command> commands()
 
 int main(int argc, char **argv)
 {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     {
-        QCoreApplication app(argc, argv);
+        QApplication app(argc, argv);
+        qInstallMessageHandler(logLine);
         app.setApplicationName(QStringLiteral("boardhost"));
         RpcDispatcher::init();
         zusdkhost::SignalRelay relay;
         relay.relay(LoginSession::getInstance(), QStringLiteral("LoginSession"));
         relay.relay(MsgSession::getInstance(), QStringLiteral("MsgSession"));
+        relay.relay(UserSession::getInstance(), QStringLiteral("UserSession"));
         // As a board's constructor does: the transport starts with the first board.
         QObject::connect(RemoteSession::getInstance(), &RemoteSession::receiveData, &app, &writeBatch);
-        const std::map<QString, Command> table = commands();
+        std::map<QString, Command> table = commands();
+        boardhost::addBoardCommands(table);
         auto run = [&table](const QByteArray &text) {
             QJsonObject reply { { "event", "reply" } };
             const QJsonDocument doc = QJsonDocument::fromJson(text);

@@ -1,0 +1,161 @@
+#include "boardcommands.h"
+
+#include "zubroadbrushobject.h"
+
+#include <zugraphicsscene.h>
+#include <zugraphicsstrokesgroup.h>
+#include <zugraphicsview.h>
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace boardhost {
+
+namespace {
+
+ZuBroadBrushObject *g_board = nullptr;
+
+void sendMouse(QEvent::Type type, const QPoint &pos, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QWidget *port = g_board->view()->viewport();
+    QMouseEvent event(type, pos, port->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(port, &event);
+}
+
+QList<QPoint> pointsOf(const QJsonArray &array)
+{
+    QList<QPoint> points;
+    for (const QJsonValue &value : array)
+        points.append(QPoint(value.toArray().at(0).toInt(), value.toArray().at(1).toInt()));
+    return points;
+}
+
+void selectStylus(int stylus)
+{
+    if (stylus == 0)
+        g_board->setPen(Qt::black, 4);
+    else if (stylus == 2)
+        g_board->setHightPen(QColor(255, 200, 0), 20);
+    else if (stylus == 1)
+        g_board->setEraseWidth(40);
+    else
+        g_board->view()->setStylus(stylus);
+}
+
+void draw(const QJsonObject &a, QJsonObject &r)
+{
+    const QList<QPoint> points = pointsOf(a["points"].toArray());
+    if (points.isEmpty()) {
+        r["error"] = "no points";
+        return;
+    }
+    selectStylus(a["stylus"].toInt());
+    sendMouse(QEvent::MouseButtonPress, points.first(), Qt::LeftButton, Qt::LeftButton);
+    for (const QPoint &p : points.mid(1))
+        sendMouse(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
+    sendMouse(QEvent::MouseButtonRelease, points.last(), Qt::LeftButton, Qt::NoButton);
+}
+
+QJsonArray items()
+{
+    QJsonArray out;
+    for (QGraphicsItem *item : g_board->view()->zuScene()->items()) {
+        auto *group = dynamic_cast<ZuGraphicsStrokesGroup *>(item);
+        if (!group || !group->isVisible())
+            continue;
+        const QRectF box = group->sceneBoundingRect();
+        out.append(QJsonObject { { "uuid", group->uuid().toString(QUuid::WithoutBraces) }, { "x", group->pos().x() },
+            { "y", group->pos().y() }, { "left", box.left() }, { "top", box.top() }, { "right", box.right() },
+            { "bottom", box.bottom() }, { "width", group->penWidth() }, { "stylus", group->stylus() } });
+    }
+    return out;
+}
+
+void makeBoard(const QJsonObject &a, QJsonObject &r)
+{
+    if (g_board) {
+        r["error"] = "the board exists";
+        return;
+    }
+    g_board = new ZuBroadBrushObject(qApp);
+    const QSize size(a["width"].toInt(1920), a["height"].toInt(1080));
+    g_board->setUuid(a["uuid"].toString());
+    g_board->setRole(a["role"].toInt());
+    g_board->setRemote(a["remote"].toBool(true));
+    g_board->setAuthorize(a["authorise"].toBool(true));
+    g_board->setBackgroundColor(Qt::white);
+    g_board->setContentWidgetSize(size);
+    g_board->setViewMove(0, 0, size.width(), size.height());
+    g_board->view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    g_board->setVerticalScrollBarVisible(false);
+    if (a["vertical"].toBool())
+        g_board->setViewVertical(0);
+    else
+        g_board->view()->zuScene()->setSceneRect(0, 0, size.width(), size.height());
+    g_board->setViewOriginSize(size);
+    g_board->showScreen();
+    r["uuid"] = g_board->uuid();
+    r["scenePos"] = g_board->scenePos();
+    const QSize port = g_board->view()->viewport()->size();
+    r["viewport"] = QJsonArray { port.width(), port.height() };
+}
+
+// Every command but "board" answers an error until the board exists.
+Command withBoard(Command command)
+{
+    return [command](const QJsonObject &a, QJsonObject &r) {
+        if (g_board)
+            command(a, r);
+        else
+            r["error"] = "no board";
+    };
+}
+
+} // namespace
+
+void addBoardCommands(std::map<QString, Command> &commands)
+{
+    std::map<QString, Command> table;
+    table["setBoard"] = [](const QJsonObject &a, QJsonObject &) {
+        if (a.contains("remote"))
+            g_board->setRemote(a["remote"].toBool());
+        if (a.contains("authorise"))
+            g_board->setAuthorize(a["authorise"].toBool());
+    };
+    table["draw"] = draw;
+    table["click"] = [](const QJsonObject &a, QJsonObject &) {
+        const QPoint p(a["x"].toInt(), a["y"].toInt());
+        g_board->view()->setStylus(3);
+        sendMouse(QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+    };
+    table["key"] = [](const QJsonObject &a, QJsonObject &r) {
+        if (a["key"].toString() != QLatin1String("Delete")) {
+            r["error"] = "unknown key";
+            return;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(g_board->view(), &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(g_board->view(), &release);
+    };
+    table["clear"] = [](const QJsonObject &, QJsonObject &) { g_board->clearItems(); };
+    table["scroll"] = [](const QJsonObject &a, QJsonObject &r) {
+        g_board->setScenePos(a["pos"].toInt(), false);
+        r["value"] = g_board->scenePos();
+    };
+    table["items"] = [](const QJsonObject &, QJsonObject &r) {
+        r["items"] = items();
+        r["value"] = g_board->scenePos();
+    };
+    table["png"] = [](const QJsonObject &a, QJsonObject &r) {
+        r["saved"] = g_board->view()->grab().save(a["path"].toString(), "PNG");
+    };
+    for (const auto &entry : table)
+        commands[entry.first] = withBoard(entry.second);
+    commands["board"] = makeBoard;
+}
+
+} // namespace boardhost

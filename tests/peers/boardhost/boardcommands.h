@@ -1,0 +1,25 @@
+#pragma once
+
+// The board commands of the board test host: one board session object on an offscreen view, driven
+// by synthetic pointer and key input, with its items and a picture of its view for the test.
+
+#include <QJsonObject>
+#include <QString>
+
+#include <functional>
+#include <map>
+
+namespace boardhost {
+
+using Command = std::function<void(const QJsonObject &args, QJsonObject &reply)>;
+
+// board {uuid, role, remote, authorise, vertical, width, height}: makes the board (once) and shows its
+// view at width x height over a document of the same size, white, pen black 4, highlighter 20.
+// setBoard {remote, authorise}; draw {stylus 0|1|2|3, points [[x, y], ...]}: a left-button drag on
+// the viewport in view pixels with that stylus (3: select and move); click {x, y} with stylus 3;
+// key {key: "Delete"}; clear; scroll {pos} (reply: value); items (reply: the strokes groups of the
+// current page: uuid, x, y, left, top, right, bottom in scene units); png {path}. Until the board
+// exists they answer {"error": "no board"}.
+void addBoardCommands(std::map<QString, Command> &commands);
+
+} // namespace boardhost
