@@ -37,6 +37,7 @@ private slots:
     void cipherKeySetting_data();
     void cipherKeySetting();
     void resultsAfterTheLoginEndedAreDropped();
+    void errorTypeIsThatOfTheLastAttempt();
 
 private:
     // A fresh client with zu-service set and, under the device gateway, its tenant id fetched.
@@ -418,6 +419,22 @@ void tst_HttpSession::resultsAfterTheLoginEndedAreDropped()
     QCOMPARE(LoginSession::getInstance()->startConnect(), 0);
     QVERIFY(results.wait(30000));
     QCOMPARE(results.first().at(0).toBool(), true);
+}
+
+// The login page routes a failure by m_loginErrorType: an earlier attempt's kind must not stick.
+void tst_HttpSession::errorTypeIsThatOfTheLastAttempt()
+{
+    QVERIFY(m_peers.platform->reset());
+    auto session = makeSession(1);
+    QVERIFY(session);
+    QSignalSpy results(session.get(), &HttpSession::loginResult);
+    session->login(QStringLiteral("13900000055"), kPassword1);
+    QVERIFY(results.wait(30000));
+    QCOMPARE(session->m_loginErrorType, 1);
+    session->login(kAccount1, QStringLiteral("wrong"));
+    QVERIFY(results.wait(30000));
+    QCOMPARE(results.last().at(1).toString(), QStringLiteral("Account password error"));
+    QCOMPARE(session->m_loginErrorType, 0);
 }
 
 // First in the program: the media library asks the scheduler before its first connect only.
