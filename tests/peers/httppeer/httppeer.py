@@ -24,47 +24,21 @@ Every request is reported on standard output as
 import time
 from http.server import BaseHTTPRequestHandler
 
+from mediaroutes import SCHED_PATH, STREAM_ID_PATH, StreamIds, sched_reply
 from peerbase import Peer
 
-SCHED_PATH = "/v1/newSchedServer"
-STREAM_ID_PATH = "/snapshots/getstreamid"
 LOG_PATHS = ("/datetime", "/transition")
 
 peer = Peer()
 lock, knobs, emit, compact = peer.lock, peer.knobs, peer.emit, peer.compact
-next_stream_id = [20001]
-
-
-def default_sched():
-    return {"Code": 0, "Data": {
-        "rtpsub": {"127.0.0.1": "9000"},
-        "rtppub": {"127.0.0.1": "9001"},
-        "signal": {"127.0.0.1": "9100"},
-        "sigquery": {"127.0.0.1": "9101"},
-        "logback": {"127.0.0.1": "8090"},
-    }}
-
-
-def stream_id_reply(path_knobs):
-    per_reply = int(path_knobs.get("perReply", 4))
-    queued = path_knobs.get("streamIds")
-    ids = []
-    for _ in range(per_reply):
-        if queued is not None:
-            if not queued:
-                break
-            ids.append(queued.pop(0))
-        else:
-            ids.append(next_stream_id[0])
-            next_stream_id[0] += 1
-    return {"code": 200, "data": [{"streamId": i} for i in ids]}
+stream_ids = StreamIds()
 
 
 def default_reply(path, path_knobs):
     if path == SCHED_PATH:
-        return compact(default_sched())
+        return compact(sched_reply())
     if path == STREAM_ID_PATH:
-        return compact(stream_id_reply(path_knobs))
+        return compact(stream_ids.reply(path_knobs))
     if path in LOG_PATHS:
         return compact({"code": 200, "data": int(time.time() * 1000)})
     return None

@@ -8,12 +8,15 @@
 #include <QList>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 class HttpPeerProcess
 {
 public:
-    explicit HttpPeerProcess(const QString &script)
+    // arguments: the peer's own command-line arguments after the script.
+    explicit HttpPeerProcess(const QString &script, const QStringList &arguments = {})
         : m_script(script)
+        , m_arguments(arguments)
     {
     }
 
@@ -28,7 +31,7 @@ public:
     bool start()
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral("/usr/bin/python3"), { m_script });
+        m_process.start(QStringLiteral("/usr/bin/python3"), QStringList { m_script } + m_arguments);
         if (!m_process.waitForStarted(10000))
             return false;
         while (!m_process.canReadLine()) {
@@ -96,6 +99,7 @@ private:
     }
 
     QString m_script;
+    QStringList m_arguments;
     QProcess m_process;
     quint16 m_port = 0;
     int m_acks = 0;

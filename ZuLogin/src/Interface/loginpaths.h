@@ -1,0 +1,31 @@
+#pragma once
+
+// Gateway paths of the login client, relative to HttpSession::baseUrl, and the platform constants.
+
+namespace ZuLoginPath {
+
+constexpr char kPhoneIsUse[] = "/user/user/brisko/phone/isUse";
+constexpr char kLogin[] = "/user/user/login";
+constexpr char kPersonalInfo[] = "/user/edu/cloud/get/personal/info";
+constexpr char kAccountInfo[] = "/user/edu/cloud/get/account/by/userId";
+constexpr char kOrganLogin[] = "/user/edu/cloud/organ/login";
+constexpr char kTenantId[] = "/base/system/tenant/school/brisko/get/tenant/id/by/domain";
+constexpr char kCreateQrCodeId[] = "/user/user/brisko/createQrCodeId";
+constexpr char kQrLoginStatus[] = "/user/user/brisko/qrCode/loginStatus";
+constexpr char kForgetPassCode[] = "/user/user/getForgetPassCode"; // + "/" + phone
+constexpr char kRegisterPhoneCaptcha[] = "/user/user/register/phoneCaptcha"; // + "/" + phone
+constexpr char kCheckForgetPasswordCode[] = "/user/user/check/forgetPasswordCode";
+constexpr char kCheckRegisterCode[] = "/user/user/brisko/check/registerCode";
+constexpr char kForgetPassUpdate[] = "/user/user/app/forgetPassUpdate";
+constexpr char kRegisterPhone[] = "/user/user/register/phone";
+
+constexpr char kPlatformCode[] = "206";
+constexpr char kRegisterPfId[] = "11";
+
+// The login body's AES-128 key: setting [login] "cipherKey", this text by default. The gateway expects
+// it, so it only obscures the body; the transport's own security is what protects it.
+constexpr char kCipherKeyGroup[] = "login";
+constexpr char kCipherKeySetting[] = "cipherKey";
+constexpr char kDefaultCipherKey[] = "k-p-d-n-os-bluey";
+
+} // namespace ZuLoginPath

@@ -1,0 +1,402 @@
+#!/usr/bin/python3
+"""Platform gateway stand-in: the login, QR-code and account requests under "/gateway" and
+"/gateway/device", head pictures, and the media library's scheduler and stream-id service.
+
+Written from the wire format alone (standard library, plus Debian's python3-cryptography to decrypt the
+login body); it shares no code with the client. Usage: platform.py [gatewayPort [relayPort]]: the
+scheduler ("/v1/newSchedServer") names the signalling gateway and the media relay on 127.0.0.1 at those
+ports (httppeer's fixed addresses without them). Listens on 127.0.0.1 port 0 and prints the port it got
+as its first line.
+
+Control, one JSON object per line on standard input; each is answered with {"event": "ack"}.
+The first two are the control lines of tests/peers/httppeer, so HttpPeerProcess drives this peer:
+  {"cmd": "set", "path": P, knob: value, ...}  knobs of path P (full path, query included or not):
+      "status"     HTTP status of the reply (default 200)
+      "body"       reply body text, sent as it is (odd replies)
+      "json"       reply body as a JSON value (compact)
+      "codes"      envelope codes of the next answers, in order: 200 answers normally, any other code
+                   answers {"code": c, "msg": "code c", "errorMsg": "code c"}
+      "delayMs"    wait this long before replying
+      "failTimes"  answer the next N requests with "failStatus" (default 500) and an empty body
+      "close"      true: close the connection without any reply
+  {"cmd": "reset"}                              forget every knob (accounts and QR ids stay)
+  {"cmd": "qr", "confirmAt": N, "username": U}   a QR id is confirmed for account U from its N-th
+                                                 status query on (default 3, the first demo account)
+  {"cmd": "cipherKey", "key": K}                the login body's AES key (default "k-p-d-n-os-bluey")
+Every request is reported on standard output as
+  {"event": "request", "method": M, "path": P, "contentType": T, "headers": [[name, value], ...],
+   "body": B}
+and a login under "/gateway/device" adds "account": the decrypted user name ("" when it did not decrypt).
+
+Gateway (bodies are JSON; replies {"code", "msg", "errorMsg", "data"}, code 200 on success):
+  POST .../user/user/brisko/phone/isUse {"username"}: data "1" for a known account, else "0".
+  POST .../user/user/login {"username", "password", "platformCode": "206"}: under "/gateway/device" both
+       are Base64 of AES-128-ECB-PKCS7 cipher text. data {"app_token", "user"}; 2008 unknown account,
+       1001 wrong password.
+  POST .../user/edu/cloud/get/personal/info and .../get/account/by/userId {"userId"}: need the account's
+       token in "Authorization" and "access_token" (else 401).
+  POST .../user/edu/cloud/organ/login {"deviceId", "loginType", "openId", "platformCode"}: an account
+       bound to openId with its own loginType; another loginType gives 1004, an unknown openId 2002.
+  GET  .../base/system/tenant/school/brisko/get/tenant/id/by/domain?domain=D: data "tenant-" + D.
+  GET  .../user/user/brisko/createQrCodeId; POST .../user/user/brisko/qrCode/loginStatus {"qrCodeId"}.
+  GET  .../user/user/getForgetPassCode/<phone> and .../user/user/register/phoneCaptcha/<phone>: "send"
+       the code VERIFY_CODE; POST .../check/forgetPasswordCode, .../brisko/check/registerCode,
+       .../app/forgetPassUpdate, .../register/phone (pfId "11") check and use it.
+  GET  any path with "/resDir/": a 96 x 96 opaque PNG head picture.
+"""
+
+import base64
+import itertools
+import json
+import os
+import struct
+import sys
+import threading
+import time
+import urllib.parse
+import zlib
+from http.server import BaseHTTPRequestHandler
+
+from cryptography.hazmat.primitives import padding
+from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "httppeer"))
+from mediaroutes import SCHED_PATH, STREAM_ID_PATH, StreamIds, sched_reply  # noqa: E402
+from peerbase import Peer  # noqa: E402  (the control lines are httppeer's)
+
+PREFIXES = ("/gateway/device", "/gateway")
+PLATFORM_CODE = "206"
+VERIFY_CODE = "246810"
+CODE_OK = 200
+
+gateway_port = int(sys.argv[1]) if len(sys.argv) > 1 else None
+relay_port = int(sys.argv[2]) if len(sys.argv) > 2 else None
+
+peer = Peer(ascii_only=False)
+lock, knobs, emit, compact = peer.lock, peer.knobs, peer.emit, peer.compact
+stream_ids = StreamIds()
+cipher_key = [b"k-p-d-n-os-bluey"]
+qr_rule = {"confirmAt": 3, "username": "13800000001"}
+qr_polls = {}             # QR id -> status queries seen
+next_qr = itertools.count(1)
+next_uuid = itertools.count(2001)
+
+# The demo accounts: login name -> record. "personal" answers the personal-information request,
+# "account" the account request, "organ" the organisation login (openId and its loginType).
+accounts = {
+    "13800000001": {
+        "password": "demo-pass-1",
+        "user": {"uuid": "u1001", "role": 1, "name": "Demo Teacher", "username": "13800000001",
+                 "nickname": "teacher", "headPath": "/head/u1001.png", "areaId": "A10"},
+        "personal": {"subjectId": "S1", "subjectName": "Mathematics", "schoolId": "SC1"},
+        "account": {"isAdmin": 1, "roleLevel": "2", "aff": "AREA-7"},
+        "organ": {"openId": "open-1001", "loginType": 1},
+    },
+    "13800000002": {
+        "password": "demo-pass-2",
+        "user": {"uuid": "u1002", "role": 2, "name": "Demo Student", "username": "13800000002",
+                 "nickname": "student", "headPath": "/head/u1002.png", "areaId": "A11"},
+        "personal": {"subjectId": "S2", "subjectName": "Physics", "schoolId": "SC2"},
+        "account": {"isAdmin": 0, "roleLevel": "5", "aff": "SCH-9"},
+        "organ": {"openId": "open-1002", "loginType": 2},
+    },
+}
+codes_sent = {}           # phone -> the code "sent" to it
+
+
+def envelope(data=None, code=CODE_OK, msg=""):
+    reply = {"code": code, "msg": msg or ("" if code == CODE_OK else "code %d" % code),
+             "errorMsg": "" if code == CODE_OK else "code %d" % code}
+    if data is not None:
+        reply["data"] = data
+    return reply
+
+
+def token_of(account):
+    return "tk-" + account["user"]["uuid"]
+
+
+def account_by_uuid(uuid):
+    return next((a for a in accounts.values() if a["user"]["uuid"] == uuid), None)
+
+
+def public_user(account, device, origin):
+    user = dict(account["user"])
+    if device:
+        # The device gateway hands out whole addresses; the other one paths under "/resDir".
+        user["headPath"] = "http://%s/resDir%s" % (origin, user["headPath"])
+    return user
+
+
+def decrypt(text):
+    """The login body's Base64 AES-128-ECB-PKCS7 field as text; None when it does not decrypt."""
+    try:
+        raw = base64.b64decode(text, validate=True)
+        decryptor = Cipher(algorithms.AES(cipher_key[0]), modes.ECB()).decryptor()
+        padded = decryptor.update(raw) + decryptor.finalize()
+        unpadder = padding.PKCS7(128).unpadder()
+        return (unpadder.update(padded) + unpadder.finalize()).decode("utf-8")
+    except (ValueError, UnicodeDecodeError):
+        return None
+
+
+def head_picture():
+    """A 96 x 96 opaque RGB PNG: a red-blue gradient."""
+    size = 96
+    rows = b"".join(b"\x00" + bytes(v for x in range(size) for v in (255 - x * 2, 40, 60 + y * 2))
+                    for y in range(size))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+# --- gateway operations ---------------------------------------------------------------------------
+
+def authorised(headers, account):
+    token = token_of(account)
+    return headers.get("Authorization") == token and headers.get("access_token") == token
+
+
+def op_is_use(body, ctx):
+    return envelope("1" if body.get("username") in accounts else "0")
+
+
+def op_login(body, ctx):
+    username, password = body.get("username", ""), body.get("password", "")
+    if ctx["device"]:
+        username, password = decrypt(username), decrypt(password)
+        ctx["event"]["account"] = username or ""
+    if body.get("platformCode") != PLATFORM_CODE:
+        return envelope(code=400, msg="bad platform code")
+    account = accounts.get(username)
+    if account is None:
+        return envelope(code=2008, msg="account does not exist")
+    if password != account["password"]:
+        return envelope(code=1001, msg="password error")
+    return envelope({"app_token": token_of(account), "user": public_user(account, ctx["device"], ctx["origin"])})
+
+
+def op_personal(body, ctx):
+    account = account_by_uuid(body.get("userId"))
+    if account is None or not authorised(ctx["headers"], account):
+        return envelope(code=401, msg="token invalid")
+    return envelope(dict(account["personal"]))
+
+
+def op_account(body, ctx):
+    account = account_by_uuid(body.get("userId"))
+    if account is None or not authorised(ctx["headers"], account):
+        return envelope(code=401, msg="token invalid")
+    return envelope(dict(account["account"]))
+
+
+def op_organ(body, ctx):
+    if body.get("platformCode") != PLATFORM_CODE:
+        return envelope(code=400, msg="bad platform code")
+    account = next((a for a in accounts.values() if a["organ"]["openId"] == body.get("openId")), None)
+    if account is None:
+        return envelope(code=2002, msg="not bound")
+    if body.get("loginType") != account["organ"]["loginType"]:
+        return envelope(code=1004, msg="login type")
+    return envelope({"app_token": token_of(account), "user": public_user(account, ctx["device"], ctx["origin"])})
+
+
+def op_tenant(query, ctx):
+    domain = (query.get("domain") or [""])[0]
+    return envelope("tenant-" + domain) if domain else envelope(code=400, msg="no domain")
+
+
+def op_create_qr(query, ctx):
+    qr_id = "qr-%d" % next(next_qr)
+    qr_polls[qr_id] = 0
+    return envelope(qr_id)
+
+
+def op_qr_status(body, ctx):
+    qr_id = body.get("qrCodeId", "")
+    if qr_id not in qr_polls:
+        return envelope(code=404, msg="no such QR id")
+    qr_polls[qr_id] += 1
+    account = accounts.get(qr_rule["username"])
+    if qr_polls[qr_id] < int(qr_rule["confirmAt"]) or account is None:
+        return envelope({"qrCodeStatus": "0", "token": ""})
+    return envelope({"qrCodeStatus": "1", "token": token_of(account),
+                     "user": public_user(account, ctx["device"], ctx["origin"])})
+
+
+def send_code(phone, want_registered):
+    if (phone in accounts) != want_registered:
+        return envelope(code=1002, msg="phone registered" if phone in accounts else "phone not registered")
+    codes_sent[phone] = VERIFY_CODE
+    return envelope()
+
+
+def code_matches(phone, code):
+    return bool(code) and codes_sent.get(phone) == code
+
+
+def op_check_forget(body, ctx):
+    phone = body.get("username", "")
+    ok = phone in accounts and code_matches(phone, body.get("code"))
+    return envelope() if ok else envelope(code=1003, msg="wrong code")
+
+
+def op_check_register(body, ctx):
+    phone = body.get("username", "")
+    ok = phone not in accounts and code_matches(phone, body.get("code"))
+    return envelope() if ok else envelope(code=1003, msg="wrong code")
+
+
+def op_forget_update(body, ctx):
+    phone = body.get("username", "")
+    if phone not in accounts or not code_matches(phone, body.get("code")) or not body.get("password"):
+        return envelope(code=1003, msg="wrong code")
+    accounts[phone]["password"] = body["password"]
+    codes_sent.pop(phone, None)
+    return envelope()
+
+
+def op_register(body, ctx):
+    phone = body.get("username", "")
+    if body.get("pfId") != "11":
+        return envelope(code=400, msg="bad pfId")
+    if phone in accounts:
+        return envelope(code=2001, msg="phone registered")
+    if not code_matches(phone, body.get("captcha")) or not body.get("password"):
+        return envelope(code=1003, msg="wrong code")
+    uuid = "u%d" % next(next_uuid)
+    accounts[phone] = {
+        "password": body["password"],
+        "user": {"uuid": uuid, "role": 2, "name": phone, "username": phone, "nickname": "",
+                 "headPath": "", "areaId": ""},
+        "personal": {"subjectId": "", "subjectName": "", "schoolId": ""},
+        "account": {"isAdmin": 0, "roleLevel": "5", "aff": ""},
+        "organ": {"openId": "", "loginType": 0},
+    }
+    codes_sent.pop(phone, None)
+    return envelope()
+
+
+POSTS = {
+    "/user/user/brisko/phone/isUse": op_is_use,
+    "/user/user/login": op_login,
+    "/user/edu/cloud/get/personal/info": op_personal,
+    "/user/edu/cloud/get/account/by/userId": op_account,
+    "/user/edu/cloud/organ/login": op_organ,
+    "/user/user/brisko/qrCode/loginStatus": op_qr_status,
+    "/user/user/check/forgetPasswordCode": op_check_forget,
+    "/user/user/brisko/check/registerCode": op_check_register,
+    "/user/user/app/forgetPassUpdate": op_forget_update,
+    "/user/user/register/phone": op_register,
+}
+GETS = {
+    "/base/system/tenant/school/brisko/get/tenant/id/by/domain": op_tenant,
+    "/user/user/brisko/createQrCodeId": op_create_qr,
+}
+CODE_GETS = {"/user/user/getForgetPassCode/": True, "/user/user/register/phoneCaptcha/": False}
+
+
+def gateway_reply(method, path, query, body_text, ctx):
+    """(status, content type, bytes) of a gateway or media route; None for an unknown path."""
+    if path == SCHED_PATH:
+        return 200, "application/json", compact(sched_reply(gateway_port, relay_port)).encode()
+    if path == STREAM_ID_PATH:
+        return 200, "application/json", compact(stream_ids.reply(ctx["knobs"])).encode()
+    if method == "GET" and "/resDir/" in path:
+        return 200, "image/png", head_picture()
+    prefix = next((p for p in PREFIXES if path.startswith(p + "/")), None)
+    if prefix is None:
+        return None
+    ctx["device"] = prefix == "/gateway/device"
+    rest = path[len(prefix):]
+    if method == "POST" and rest in POSTS:
+        try:
+            body = json.loads(body_text) if body_text else {}
+        except ValueError:
+            body = None
+        reply = POSTS[rest](body, ctx) if isinstance(body, dict) else envelope(code=400, msg="body is no JSON")
+    elif method == "GET" and rest in GETS:
+        reply = GETS[rest](query, ctx)
+    elif method == "GET" and any(rest.startswith(p) and len(rest) > len(p) for p in CODE_GETS):
+        code_path = next(p for p in CODE_GETS if rest.startswith(p))
+        reply = send_code(urllib.parse.unquote(rest[len(code_path):]), CODE_GETS[code_path])
+    else:
+        return None
+    return 200, "application/json", compact(reply).encode()
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, fmt, *args):
+        pass
+
+    def path_knobs(self, bare):
+        """The knobs set for the full path, else for the path without its query (under lock)."""
+        if self.path in knobs:
+            return knobs[self.path]
+        return knobs.setdefault(bare, {})
+
+    def handle_request(self, method):
+        length = int(self.headers.get("Content-Length") or 0)
+        body = self.rfile.read(length).decode("utf-8", "replace") if length else ""
+        split = urllib.parse.urlsplit(self.path)
+        event = {"event": "request", "method": method, "path": self.path,
+                 "contentType": self.headers.get("Content-Type", ""),
+                 "headers": [[k, v] for k, v in self.headers.items()], "body": body}
+        with lock:
+            path_knobs = self.path_knobs(split.path)
+            delay_ms = path_knobs.get("delayMs", 0)
+            close = path_knobs.get("close", False)
+            status, content_type, reply = path_knobs.get("status", 200), "application/json", None
+            if path_knobs.get("failTimes", 0) > 0:
+                path_knobs["failTimes"] -= 1
+                status, reply = path_knobs.get("failStatus", 500), b""
+            elif "body" in path_knobs:
+                reply = path_knobs["body"].encode("utf-8")
+            elif "json" in path_knobs:
+                reply = compact(path_knobs["json"]).encode("utf-8")
+            elif path_knobs.get("codes") and path_knobs["codes"][0] != CODE_OK:
+                reply = compact(envelope(code=int(path_knobs["codes"].pop(0)))).encode("utf-8")
+            else:
+                if path_knobs.get("codes"):
+                    path_knobs["codes"].pop(0)
+                ctx = {"headers": self.headers, "knobs": path_knobs, "event": event,
+                       "origin": self.headers.get("Host", "127.0.0.1"), "device": False}
+                answer = gateway_reply(method, split.path, urllib.parse.parse_qs(split.query), body, ctx)
+                if answer is None:
+                    status, reply = 404, b""
+                else:
+                    status, content_type, reply = answer[0] if status == 200 else status, answer[1], answer[2]
+        emit(event)
+        if delay_ms:
+            time.sleep(delay_ms / 1000.0)
+        if close:
+            self.close_connection = True
+            return
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(reply)))
+        self.end_headers()
+        try:
+            self.wfile.write(reply)
+        except OSError:
+            pass  # the client gave up (a time-out test)
+
+    def do_POST(self):
+        self.handle_request("POST")
+
+    def do_GET(self):
+        self.handle_request("GET")
+
+
+def own_command(command):
+    if command.get("cmd") == "qr":
+        qr_rule.update({k: command[k] for k in ("confirmAt", "username") if k in command})
+    elif command.get("cmd") == "cipherKey":
+        cipher_key[0] = command.get("key", "").encode("utf-8")
+
+
+peer.serve(Handler, own_command)
