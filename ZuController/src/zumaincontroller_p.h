@@ -40,5 +40,6 @@ public:
     // Interactive update.
     static void placePendingUpdater();
     QPointer<UpdateProgramDialog> updateDialog; // at most one, without parent
+    QMetaObject::Connection forcedCheck;         // checkUpdate1's handler, one at a time
     ZuMainController *const q_ptr;
 };

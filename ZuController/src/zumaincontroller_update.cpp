@@ -57,7 +57,9 @@ bool ZuMainController::checkUpdate1(bool placeUpdater)
         d->updateDialog = new UpdateProgramDialog;
     UpdateProgramDialog *dialog = d->updateDialog;
     UpdateMain *engine = dialog->updateMain();
-    connect(engine, &UpdateMain::updateInfo, dialog, [dialog, engine](int, const QString &) {
+    // One handler, or a second call would run the dialog twice for one answer.
+    disconnect(d->forcedCheck);
+    d->forcedCheck = connect(engine, &UpdateMain::updateInfo, dialog, [dialog, engine](int, const QString &) {
         const QVariantMap info = engine->getUpdateInfo();
         if (info.value(QStringLiteral("state")).toInt() != 2)
             return;

@@ -41,6 +41,7 @@ bool UpdateMain::readUpdateState()
 {
     if (!m_settings)
         return false;
+    m_settings->sync(); // other updaters and the update program write the same file
     const int need = m_settings->value(key("need")).toInt();
     m_isDown = m_settings->value(key("isDown")).toBool();
     m_downUrl = m_settings->value(key("downUrl")).toString();
