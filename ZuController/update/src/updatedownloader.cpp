@@ -90,7 +90,7 @@ void UpdateDownloader::httpReadyRead()
         emit finished(QByteArray(), error);
         return;
     }
-    m_bytesWritten = m_file->size();
+    m_bytesWritten = m_file->pos(); // the file started empty: its size, without a flush and a stat per chunk
 }
 
 void UpdateDownloader::slotDownloadProgress(qint64 bytesReceived, qint64 bytesTotal)
