@@ -35,7 +35,10 @@ void BM_Md5Check(benchmark::State &state)
     for (auto _ : state) {
         QEventLoop loop;
         bool result = false;
-        QObject::connect(worker, &Md5Check::checkedFinished, &loop, [&](bool ok) { result = ok; loop.quit(); });
+        QObject::connect(worker, &Md5Check::checkedFinished, &loop, [&](bool ok) {
+            result = ok;
+            loop.quit();
+        });
         worker->start();
         loop.exec(); // the progress signals are delivered here, as to the updater
         QObject::disconnect(worker, &Md5Check::checkedFinished, &loop, nullptr);
@@ -85,5 +88,5 @@ int main(int argc, char **argv)
     }
     return zubench::runWithRatios(argc, argv,
         { { "BM_GetFileMd5/real_time", "BM_HashAddDataDevice/real_time" },
-          { "BM_Md5Check/real_time", "BM_HashAddDataDevice/real_time" } });
+            { "BM_Md5Check/real_time", "BM_HashAddDataDevice/real_time" } });
 }

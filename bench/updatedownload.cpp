@@ -77,6 +77,5 @@ int main(int argc, char **argv)
         return 1;
     g_nginx = &nginx;
     g_target = out.filePath(QStringLiteral("big.bin"));
-    return zubench::runWithRatios(argc, argv,
-        { { "BM_UpdateDownloader/real_time", "BM_PlainGetToFile/real_time" } });
+    return zubench::runWithRatios(argc, argv, { { "BM_UpdateDownloader/real_time", "BM_PlainGetToFile/real_time" } });
 }

@@ -59,14 +59,17 @@ bool ZuMainController::checkUpdate1(bool placeUpdater)
     UpdateMain *engine = dialog->updateMain();
     // One handler, or a second call would run the dialog twice for one answer.
     disconnect(d->forcedCheck);
-    d->forcedCheck = connect(engine, &UpdateMain::updateInfo, dialog, [dialog, engine](int, const QString &) {
-        const QVariantMap info = engine->getUpdateInfo();
-        if (info.value(QStringLiteral("state")).toInt() != 2)
-            return;
-        dialog->setForceUpdate(true);
-        dialog->setUpdateInfo(info);
-        dialog->exec();
-    }, Qt::QueuedConnection);
+    d->forcedCheck = connect(
+        engine, &UpdateMain::updateInfo, dialog,
+        [dialog, engine](int, const QString &) {
+            const QVariantMap info = engine->getUpdateInfo();
+            if (info.value(QStringLiteral("state")).toInt() != 2)
+                return;
+            dialog->setForceUpdate(true);
+            dialog->setUpdateInfo(info);
+            dialog->exec();
+        },
+        Qt::QueuedConnection);
     engine->checkNewUpdate(d->major, d->minor, d->patch, d->appId);
     return false;
 }

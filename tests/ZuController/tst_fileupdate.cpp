@@ -50,10 +50,7 @@ public:
     QList<QUrl> urls;
 };
 
-QByteArray md5(const QByteArray &data)
-{
-    return QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex();
-}
+QByteArray md5(const QByteArray &data) { return QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex(); }
 } // namespace
 
 class tst_FileUpdate : public QObject
@@ -67,6 +64,8 @@ private slots:
     void failures_data();
     void failures();
     void emptyListVerifiesAtOnce();
+    void package_data();
+    void package();
     void removeDirTakesEverything();
 
 private:
@@ -87,7 +86,8 @@ void tst_FileUpdate::initTestCase()
     QVERIFY(m_home.isValid() && m_root.isValid());
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.filePath("data")));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(m_home.filePath("cache")));
-    const QList<QPair<QString, int>> files { { "bin/one.bin", 1000 }, { "two.bin", 1500 }, { "lib/deep/three.bin", 500 } };
+    const QList<QPair<QString, int>> files { { "bin/one.bin", 1000 }, { "two.bin", 1500 },
+        { "lib/deep/three.bin", 500 } };
     for (const auto &file : files) {
         QByteArray data(file.second, Qt::Uninitialized);
         for (int i = 0; i < data.size(); ++i)
@@ -102,10 +102,7 @@ void tst_FileUpdate::initTestCase()
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_browser, "open");
 }
 
-void tst_FileUpdate::cleanupTestCase()
-{
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-}
+void tst_FileUpdate::cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
 
 void tst_FileUpdate::init()
 {
@@ -114,7 +111,8 @@ void tst_FileUpdate::init()
     m_browser.urls.clear();
 }
 
-QVariantMap tst_FileUpdate::item(const QString &urlPath, const QString &path, const QByteArray &digest, qint64 size) const
+QVariantMap tst_FileUpdate::item(
+    const QString &urlPath, const QString &path, const QByteArray &digest, qint64 size) const
 {
     return { { "url", m_nginx.origin() + urlPath }, { "path", path }, { "md5", QString::fromLatin1(digest) },
         { "size", size } };
@@ -200,11 +198,10 @@ void tst_FileUpdate::failures_data()
                                    << false;
     QTest::newRow("absolute path") << QVariantList { item("/two.bin", "/tmp/two.bin", good, 1500) } << QVariantList {}
                                    << false;
-    QTest::newRow("backslash") << QVariantList { item("/two.bin", "a\\..\\..\\two.bin", good, 1500) }
-                               << QVariantList {} << false;
-    QTest::newRow("del leaves the installation")
-        << QVariantList { item("/two.bin", "two.bin", good, 1500) }
-        << QVariantList { QVariantMap { { "path", "../../etc" } } } << true;
+    QTest::newRow("backslash") << QVariantList { item("/two.bin", "a\\..\\..\\two.bin", good, 1500) } << QVariantList {}
+                               << false;
+    QTest::newRow("del leaves the installation") << QVariantList { item("/two.bin", "two.bin", good, 1500) }
+                                                 << QVariantList { QVariantMap { { "path", "../../etc" } } } << true;
 }
 
 void tst_FileUpdate::failures()
@@ -230,7 +227,8 @@ void tst_FileUpdate::failures()
     }
     QCOMPARE(stored("move").toBool(), false); // nothing recorded
     QVERIFY(!QFileInfo::exists(m_folder->filePath("two.bin")));
-    QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/two.bin")) || QFileInfo(QStringLiteral("/tmp/two.bin")).size() != 1500);
+    QVERIFY(
+        !QFileInfo::exists(QStringLiteral("/tmp/two.bin")) || QFileInfo(QStringLiteral("/tmp/two.bin")).size() != 1500);
     QTest::qWait(300); // no second report through the event loop
     QCOMPARE(finished.count(), 1);
 }
@@ -247,6 +245,51 @@ void tst_FileUpdate::emptyListVerifiesAtOnce()
     QCOMPARE(finished.at(0).at(0).toBool(), true);
     QCOMPARE(stored("need").toInt(), 1);
     QCOMPARE(stored("move").toBool(), true);
+}
+
+void tst_FileUpdate::package_data()
+{
+    QTest::addColumn<QString>("urlPath");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("downloaded") << "/two.bin" << true;
+    QTest::newRow("404") << "/missing/two.bin" << false;
+    QTest::newRow("connection dropped") << "/drop/two.bin" << false;
+}
+
+void tst_FileUpdate::package()
+{
+    QFETCH(QString, urlPath);
+    QFETCH(bool, ok);
+    store({});
+    {
+        QSettings settings(m_folder->filePath("config/update.ini"), QSettings::IniFormat);
+        settings.setValue("update/isDown", true);
+        settings.setValue("update/downUrl", m_nginx.origin() + urlPath);
+        settings.setValue("update/need", 2);
+        settings.setValue("update/move", true);
+    }
+    const QString cache = m_home.filePath("cache");
+    QDir(cache).removeRecursively(); // the cache folder is created on demand
+    UpdateMain updater(nullptr);
+    updater.initSettings(m_folder->path());
+    QVERIFY(updater.readUpdateState());
+    QSignalSpy finished(&updater, &UpdateMain::downloadFinished);
+    QList<int> needAtFinish;
+    connect(&updater, &UpdateMain::downloadFinished, this, [&] { needAtFinish.append(stored("need").toInt()); });
+    updater.startDown();
+    QVERIFY(finished.wait(30000));
+    QTest::qWait(300);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toBool(), ok);
+    // Recorded before the dialogs hear of it: need 0, move false; a failure records nothing.
+    QCOMPARE(needAtFinish, QList<int> { ok ? 0 : 2 });
+    QCOMPARE(stored("move").toBool(), !ok);
+    if (ok) {
+        QFile file(cache + "/two.bin");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), m_files["two.bin"]);
+        QVERIFY(m_nginx.accessLog().contains(QStringLiteral("/two.bin 206 \"bytes=0-\"")));
+    }
 }
 
 void tst_FileUpdate::removeDirTakesEverything()

@@ -36,10 +36,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void tst_Md5Check::initTestCase()
-{
-    QVERIFY(m_dir.isValid());
-}
+void tst_Md5Check::initTestCase() { QVERIFY(m_dir.isValid()); }
 
 QString tst_Md5Check::makeFile(qint64 size)
 {

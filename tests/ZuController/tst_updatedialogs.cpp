@@ -79,7 +79,8 @@ void tst_UpdateDialogs::init()
 void tst_UpdateDialogs::storeState(const QVariantMap &values)
 {
     QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/config"));
-    QSettings settings(QCoreApplication::applicationDirPath() + QStringLiteral("/config/update.ini"), QSettings::IniFormat);
+    QSettings settings(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/config/update.ini"), QSettings::IniFormat);
     for (auto it = values.constBegin(); it != values.constEnd(); ++it)
         settings.setValue(QStringLiteral("update/") + it.key(), it.value());
 }
@@ -131,9 +132,12 @@ void tst_UpdateDialogs::sizeAndTitle_data()
     QTest::addColumn<QString>("title");
     QTest::newRow("5 MiB") << QVariantMap { { "totalsize", 5242880 }, { "appName", "App" }, { "ver", "5.4.1" } } << "5M"
                            << "App  V5.4.1";
-    QTest::newRow("just under 1 MiB") << QVariantMap { { "totalsize", 1048575 } } << "0M" << "  V";
-    QTest::newRow("12 GiB") << QVariantMap { { "totalsize", 12 * kGiB } } << "12288M" << "  V";
-    QTest::newRow("nothing") << QVariantMap {} << "0M" << "  V";
+    QTest::newRow("just under 1 MiB") << QVariantMap { { "totalsize", 1048575 } } << "0M"
+                                      << "  V";
+    QTest::newRow("12 GiB") << QVariantMap { { "totalsize", 12 * kGiB } } << "12288M"
+                            << "  V";
+    QTest::newRow("nothing") << QVariantMap {} << "0M"
+                             << "  V";
 }
 
 void tst_UpdateDialogs::sizeAndTitle()
@@ -252,7 +256,9 @@ void tst_UpdateDialogs::promptFailedDownloadReturnsToOffer()
     // A file update whose only file leaves the update folder fails at once: the updater's box and the
     // dialog's box, once each even after a second setUpdateInfo (no doubled connections).
     storeState({ { "need", 1 }, { "isDown", false },
-        { "add", QVariantList { QVariantMap { { "url", "http://127.0.0.1:9/x" }, { "path", "../x" }, { "md5", "m" }, { "size", 1 } } } } });
+        { "add",
+            QVariantList { QVariantMap {
+                { "url", "http://127.0.0.1:9/x" }, { "path", "../x" }, { "md5", "m" }, { "size", 1 } } } } });
     UpdateDialog dialog;
     dialog.setUpdateInfo(sampleInfo());
     dialog.setUpdateInfo(sampleInfo());
@@ -271,7 +277,8 @@ void tst_UpdateDialogs::promptFailedDownloadReturnsToOffer()
     QTest::qWait(200);
     QCOMPARE(texts.size(), 2);
     QCOMPARE(texts.at(1), QStringLiteral("错误|升级失败，请去官网进行下载"));
-    QCOMPARE(child<QStackedWidget>(&dialog, "stackedWidget")->currentWidget()->objectName(), QStringLiteral("pageInfo"));
+    QCOMPARE(
+        child<QStackedWidget>(&dialog, "stackedWidget")->currentWidget()->objectName(), QStringLiteral("pageInfo"));
 }
 
 void tst_UpdateDialogs::promptScreenshot()

@@ -33,8 +33,8 @@ QJsonObject compareReply(int minCode, int code, int incremental)
 {
     return QJsonObject { { "version_name", "5.4.0" }, { "version_min_code", minCode }, { "version_code", code },
         { "version_min_incremental_code", incremental }, { "url_file_root", "http://files/root/" },
-        { "url_package_root", "http://files/pkg/" }, { "package_name", "client.sh" },
-        { "version_content", "notes" }, { "total_size", 3000 }, { "package_size", 5000 } };
+        { "url_package_root", "http://files/pkg/" }, { "package_name", "client.sh" }, { "version_content", "notes" },
+        { "total_size", 3000 }, { "package_size", 5000 } };
 }
 } // namespace
 
@@ -226,7 +226,8 @@ void tst_UpdateQuery::compareState()
     QFETCH(bool, package);
     if (ignoreCode.isValid()) {
         QDir().mkpath(m_folder->filePath("config"));
-        QSettings(m_folder->filePath("config/update.ini"), QSettings::IniFormat).setValue("update/ignoreCode", ignoreCode);
+        QSettings(m_folder->filePath("config/update.ini"), QSettings::IniFormat)
+            .setValue("update/ignoreCode", ignoreCode);
     }
     QJsonObject reply = compareReply(10, 12, incremental);
     reply.insert("version_content", QString(1500, QLatin1Char('n')));
@@ -291,13 +292,12 @@ void tst_UpdateQuery::compareListsReadBackByAnotherProgram()
 {
     QJsonObject reply = compareReply(10, 12, 0);
     reply.insert("compare",
-        QJsonObject {
-            { "a",
-                QJsonObject { { "is_dir", 1 }, { "action", 1 },
-                    { "compare",
-                        QJsonObject { { "b.txt",
-                            QJsonObject { { "is_dir", 0 }, { "action", 3 }, { "md5", "0123456789abcdef0123456789abcdef" },
-                                { "size", 10 } } } } } } },
+        QJsonObject { { "a",
+                          QJsonObject { { "is_dir", 1 }, { "action", 1 },
+                              { "compare",
+                                  QJsonObject { { "b.txt",
+                                      QJsonObject { { "is_dir", 0 }, { "action", 3 },
+                                          { "md5", "0123456789abcdef0123456789abcdef" }, { "size", 10 } } } } } } },
             { "c.txt", QJsonObject { { "is_dir", 0 }, { "action", 2 } } },
             { "d", QJsonObject { { "is_dir", 1 }, { "action", 2 }, { "compare", QJsonObject { { "x", 1 } } } } },
             { "e.txt", QJsonObject { { "is_dir", 0 }, { "action", 0 } } },
@@ -331,15 +331,17 @@ void tst_UpdateQuery::compareTree_data()
     QTest::addColumn<QStringList>("urls");
     QTest::addColumn<QStringList>("dels");
     const QJsonObject file { { "is_dir", 0 }, { "action", 3 }, { "md5", "m" }, { "size", 10 } };
-    QTest::newRow("folder with a file")
-        << "http://h/root/"
-        << QJsonObject { { "a", QJsonObject { { "is_dir", 1 }, { "action", 1 }, { "compare", QJsonObject { { "b.txt", file } } } } } }
-        << QStringList { "http://h/root/a/b.txt" } << QStringList {};
+    QTest::newRow("folder with a file") << "http://h/root/"
+                                        << QJsonObject { { "a",
+                                               QJsonObject { { "is_dir", 1 }, { "action", 1 },
+                                                   { "compare", QJsonObject { { "b.txt", file } } } } } }
+                                        << QStringList { "http://h/root/a/b.txt" } << QStringList {};
     QTest::newRow("root without slash") << "http://h/root" << QJsonObject { { "b.txt", file } }
                                         << QStringList { "http://h/rootb.txt" } << QStringList {};
     QTest::newRow("folder removed, content unread")
         << "r/"
-        << QJsonObject { { "d", QJsonObject { { "is_dir", 1 }, { "action", 2 }, { "compare", QJsonObject { { "x", file } } } } } }
+        << QJsonObject { { "d",
+               QJsonObject { { "is_dir", 1 }, { "action", 2 }, { "compare", QJsonObject { { "x", file } } } } } }
         << QStringList {} << QStringList { "d" };
     QTest::newRow("actions 0 and 4 add nothing")
         << "r/" << QJsonObject { { "e", QJsonObject { { "action", 0 } } }, { "f", QJsonObject { { "action", 4 } } } }
@@ -347,8 +349,9 @@ void tst_UpdateQuery::compareTree_data()
     QTest::newRow("depth first, keys ascending")
         << "r/"
         << QJsonObject { { "z.txt", file },
-               { "B", QJsonObject { { "is_dir", 1 },
-                          { "compare", QJsonObject { { "y", file }, { "c", QJsonObject { { "action", 2 } } } } } } },
+               { "B",
+                   QJsonObject { { "is_dir", 1 },
+                       { "compare", QJsonObject { { "y", file }, { "c", QJsonObject { { "action", 2 } } } } } } },
                { "a.txt", file } }
         << QStringList { "r/B/y", "r/a.txt", "r/z.txt" } << QStringList { "B/c" };
 }
@@ -380,7 +383,8 @@ void tst_UpdateQuery::compareBody_data()
     QTest::addColumn<QString>("mac");
     QTest::addColumn<QString>("body");
     QTest::newRow("no mac") << QString() << "product_id=17&version_code=1";
-    QTest::newRow("mac with separators") << "a&b=c d" << "mac=a%26b%3Dc%20d&product_id=17&version_code=1";
+    QTest::newRow("mac with separators") << "a&b=c d"
+                                         << "mac=a%26b%3Dc%20d&product_id=17&version_code=1";
 }
 
 void tst_UpdateQuery::compareBody()

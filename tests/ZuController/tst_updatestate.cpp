@@ -91,10 +91,11 @@ void tst_UpdateState::readUpdateState_data()
     QTest::addColumn<int>("state");
     QTest::addColumn<bool>("forced");
     QTest::newRow("nothing stored") << QVariantMap {} << false << 0 << false;
-    QTest::newRow("need 1, no ignoreCode") << QVariantMap { { "need", 1 }, { "versionCode", 12 } } << true << 1 << false;
+    QTest::newRow("need 1, no ignoreCode")
+        << QVariantMap { { "need", 1 }, { "versionCode", 12 } } << true << 1 << false;
     QTest::newRow("need 2") << QVariantMap { { "need", 2 }, { "versionCode", 12 } } << true << 2 << true;
-    QTest::newRow("need 2 ignored")
-        << QVariantMap { { "need", 2 }, { "versionCode", 12 }, { "ignoreCode", 12 } } << false << 2 << true;
+    QTest::newRow("need 2 ignored") << QVariantMap { { "need", 2 }, { "versionCode", 12 }, { "ignoreCode", 12 } }
+                                    << false << 2 << true;
     QTest::newRow("need 1, other version ignored")
         << QVariantMap { { "need", 1 }, { "versionCode", 12 }, { "ignoreCode", 11 } } << true << 1 << false;
     QTest::newRow("need 3") << QVariantMap { { "need", 3 } } << false << 3 << false;
@@ -124,7 +125,7 @@ void tst_UpdateState::readUpdateState()
 void tst_UpdateState::hasReadyUpdate_data()
 {
     QTest::addColumn<bool>("back");
-    QTest::addColumn<bool>("package");     // a package update (else a file update)
+    QTest::addColumn<bool>("package"); // a package update (else a file update)
     QTest::addColumn<bool>("filesPresent"); // the package, or the file with its digest
     QTest::addColumn<bool>("ready");
     QTest::newRow("back false, package there") << false << true << true << false;

@@ -184,7 +184,7 @@ bool UpdateMain::removeDir(const QString &path)
         QDir dir(folders.at(i));
         // Links are removed as entries, never followed out of the folder.
         const QFileInfoList entries = dir.entryInfoList(QDir::Dirs | QDir::Files | QDir::Hidden | QDir::System
-                | QDir::Readable | QDir::Writable | QDir::NoDotAndDotDot);
+            | QDir::Readable | QDir::Writable | QDir::NoDotAndDotDot);
         for (const QFileInfo &entry : entries) {
             if (entry.isDir() && !entry.isSymLink()) {
                 folders.append(entry.absoluteFilePath());

@@ -14,20 +14,14 @@ Md5Check::~Md5Check()
     wait(); // a run cannot be interrupted; its owner outlives it
 }
 
-void Md5Check::setFilePath(const QString &path)
-{
-    m_filePath = path;
-}
+void Md5Check::setFilePath(const QString &path) { m_filePath = path; }
 
-void Md5Check::setExpectedMd5(const QString &md5)
-{
-    m_expectedMd5 = md5;
-}
+void Md5Check::setExpectedMd5(const QString &md5) { m_expectedMd5 = md5; }
 
 void Md5Check::run()
 {
-    const zu::FileDigest digest = zu::md5OfFile(m_filePath, 1048576,
-        [this](qint64 hashed, qint64 total) { emit checkProgress(hashed, total); });
+    const zu::FileDigest digest = zu::md5OfFile(
+        m_filePath, 1048576, [this](qint64 hashed, qint64 total) { emit checkProgress(hashed, total); });
     if (!digest.opened) {
         emit checkedFinished(false);
         return;

@@ -15,14 +15,13 @@
 #include <QVBoxLayout>
 
 namespace {
-const char kStyle[]
-    = "#stackedWidget{border-image:url(:/resource/update_back.png);}"
-      "QPushButton{color:#FFFFFF;font:14px \"微软雅黑\";border:1px solid #F2FBFF;border-radius:4px;"
-      "background:transparent;min-width:75px;max-width:75px;min-height:23px;max-height:23px;}"
-      "QPushButton:hover{background:#2C7DFB;}QPushButton:pressed{background:#2C7DFB;}"
-      "QLabel{color:#FFFFFF;font:14px \"微软雅黑\";}"
-      "QProgressBar{border:2px solid #FFFFFF;border-radius:5px;color:#FFFFFF;}"
-      "QProgressBar::chunk{background:#2b7efa;width:20px;}";
+const char kStyle[] = "#stackedWidget{border-image:url(:/resource/update_back.png);}"
+                      "QPushButton{color:#FFFFFF;font:14px \"微软雅黑\";border:1px solid #F2FBFF;border-radius:4px;"
+                      "background:transparent;min-width:75px;max-width:75px;min-height:23px;max-height:23px;}"
+                      "QPushButton:hover{background:#2C7DFB;}QPushButton:pressed{background:#2C7DFB;}"
+                      "QLabel{color:#FFFFFF;font:14px \"微软雅黑\";}"
+                      "QProgressBar{border:2px solid #FFFFFF;border-radius:5px;color:#FFFFFF;}"
+                      "QProgressBar::chunk{background:#2b7efa;width:20px;}";
 
 QHBoxLayout *centredRow(const char *name, const QList<QWidget *> &widgets, int spacing = -1)
 {
@@ -37,10 +36,7 @@ QHBoxLayout *centredRow(const char *name, const QList<QWidget *> &widgets, int s
     return row;
 }
 
-QSpacerItem *verticalStretch()
-{
-    return new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding);
-}
+QSpacerItem *verticalStretch() { return new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding); }
 
 QPushButton *button(const char *name, const QString &text)
 {

@@ -73,7 +73,7 @@ void UpdateDownloader::stop()
     if (!m_reply)
         return;
     m_reply->abort(); // reports OperationCanceledError through onError
-    if (m_reply)      // in case the reply had nothing left to report
+    if (m_reply) // in case the reply had nothing left to report
         onError(QNetworkReply::OperationCanceledError);
 }
 

@@ -52,10 +52,7 @@ QString UpdateMain::defaultUpdateFolder()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/update/") + id;
 }
 
-QString UpdateMain::updateFolder() const
-{
-    return m_updateDir;
-}
+QString UpdateMain::updateFolder() const { return m_updateDir; }
 
 QString UpdateMain::serviceBase()
 {
@@ -75,15 +72,9 @@ QVariantMap UpdateMain::getUpdateInfo() const
         { QStringLiteral("appName"), m_appName }, { QStringLiteral("updateDesc"), m_updateDesc } };
 }
 
-bool UpdateMain::isForceUpdate() const
-{
-    return m_state == 2;
-}
+bool UpdateMain::isForceUpdate() const { return m_state == 2; }
 
-void UpdateMain::startDown()
-{
-    onStartDown();
-}
+void UpdateMain::startDown() { onStartDown(); }
 
 void UpdateMain::onStartDown()
 {
@@ -146,9 +137,7 @@ void UpdateMain::onCancelDown()
         m_md5Check->quit();
 }
 
-void UpdateMain::onFinishedDown()
-{
-}
+void UpdateMain::onFinishedDown() { }
 
 void UpdateMain::runUpdate()
 {

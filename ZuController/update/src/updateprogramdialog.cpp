@@ -42,7 +42,8 @@ const char kScrollStyle[]
       "QScrollBar::handle:vertical:hover{background:rgba(0,0,0,50%);}"
       "QScrollBar::sub-line:vertical{height:9px;width:9px;border-image:url(:/images/a/1.png);subcontrol-position:top;}"
       "QScrollBar::sub-line:vertical:hover{border-image:url(:/images/a/2.png);}"
-      "QScrollBar::add-line:vertical{height:9px;width:9px;border-image:url(:/images/a/3.png);subcontrol-position:bottom;}"
+      "QScrollBar::add-line:vertical{height:9px;width:9px;border-image:url(:/images/a/"
+      "3.png);subcontrol-position:bottom;}"
       "QScrollBar::add-line:vertical:hover{border-image:url(:/images/a/4.png);}"
       "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:none;}";
 
@@ -176,10 +177,7 @@ void UpdateProgramDialog::buildForm()
     QMetaObject::connectSlotsByName(this);
 }
 
-UpdateMain *UpdateProgramDialog::updateMain() const
-{
-    return m_updateMain;
-}
+UpdateMain *UpdateProgramDialog::updateMain() const { return m_updateMain; }
 
 void UpdateProgramDialog::setForceUpdate(bool force)
 {
@@ -191,8 +189,8 @@ void UpdateProgramDialog::setUpdateInfo(const QVariantMap &info)
 {
     m_updateMain->initSettings(QCoreApplication::applicationDirPath());
     m_sizeLabel->setFixedSize(100, 25);
-    m_sizeLabel->setText(QString::number(info.value(QStringLiteral("totalsize")).toLongLong() / 1024 / 1024)
-        + QLatin1Char('M'));
+    m_sizeLabel->setText(
+        QString::number(info.value(QStringLiteral("totalsize")).toLongLong() / 1024 / 1024) + QLatin1Char('M'));
     m_textEdit->clear();
     m_textEdit->setText(info.value(QStringLiteral("updateDesc")).toString());
     m_appLabel->setText(info.value(QStringLiteral("appName")).toString() + QStringLiteral("  V")
@@ -205,10 +203,7 @@ void UpdateProgramDialog::setUpdateInfo(const QVariantMap &info)
     m_logo->move(centre - m_logo->width() / 2, m_logo->y());
 }
 
-void UpdateProgramDialog::on_ignoreBtn_clicked()
-{
-    reject();
-}
+void UpdateProgramDialog::on_ignoreBtn_clicked() { reject(); }
 
 void UpdateProgramDialog::on_acceptBtn_clicked()
 {

@@ -21,15 +21,9 @@ constexpr char kGatewayPath[] = "/gateway/device/brisko/classroom/v1/appmanager/
 constexpr char kComparePath[] = "/base/update/version/compare.do";
 constexpr int kContentLimit = 1024;
 
-qint64 integerOf(const QJsonObject &object, const QString &key)
-{
-    return object.value(key).toVariant().toLongLong();
-}
+qint64 integerOf(const QJsonObject &object, const QString &key) { return object.value(key).toVariant().toLongLong(); }
 
-QString textOf(const QJsonObject &object, const QString &key)
-{
-    return object.value(key).toVariant().toString();
-}
+QString textOf(const QJsonObject &object, const QString &key) { return object.value(key).toVariant().toString(); }
 
 void writeExeName(QSettings *settings)
 {

@@ -11,10 +11,7 @@
 namespace {
 constexpr qint64 kStateFileLimit = 1048576; // a larger file is thrown away, not parsed
 const QString kUpdate = QStringLiteral("update/");
-QString key(const char *name)
-{
-    return kUpdate + QLatin1String(name);
-}
+QString key(const char *name) { return kUpdate + QLatin1String(name); }
 } // namespace
 
 void UpdateMain::initSettings(const QString &folder)
