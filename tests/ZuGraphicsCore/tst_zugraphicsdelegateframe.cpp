@@ -90,6 +90,8 @@ private slots:
     void handlesShown();
     void scaleDrag_data();
     void scaleDrag();
+    void minimumAtQuarterTurn_data();
+    void minimumAtQuarterTurn();
     void refusedGesture_data();
     void refusedGesture();
     void rotationSnaps_data();
@@ -208,6 +210,29 @@ void tst_ZuGraphicsDelegateFrame::scaleDrag()
         f.stack.undo();
         QCOMPARE(f.item->transform(), beforeTransform);
     }
+}
+
+void tst_ZuGraphicsDelegateFrame::minimumAtQuarterTurn_data()
+{
+    QTest::addColumn<double>("turn");
+    QTest::newRow("90 degrees") << 90.0;
+    QTest::newRow("270 degrees") << 270.0;
+    QTest::newRow("mirrored") << 180.0;
+}
+
+// An item lower than the minimum gets the minimum-size correction; at a quarter turn m11 is 0.
+void tst_ZuGraphicsDelegateFrame::minimumAtQuarterTurn()
+{
+    QFETCH(double, turn);
+    Framed f(ZuResizableEdges, QTransform().rotate(turn), QRectF(0, 0, 100, 6));
+    f.drag(BottomRight, { QPointF(4, 4) });
+    const QTransform t = f.item->transform();
+    for (double v : { t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy() })
+        QVERIFY2(std::isfinite(v), qPrintable(QString::number(v)));
+    // Not flipped by the correction: the item keeps its own turn.
+    QVERIFY2(qAbs(std::remainder(f.itemAngle() - std::fmod(360 - turn, 360), 360)) < 1e-6,
+        qPrintable(QString::number(f.itemAngle())));
+    QVERIFY(f.item->sceneBoundingRect().width() >= 10 - 1e-9 || f.item->sceneBoundingRect().height() >= 10 - 1e-9);
 }
 
 void tst_ZuGraphicsDelegateFrame::refusedGesture_data()
