@@ -513,7 +513,7 @@ void tst_ZuGraphicsDelegateFrame::rotatedFrameScreenshot()
     ZuGraphicsScene page;
     page.setSceneRect(0, 0, 480, 360);
     page.setBackgroundBrush(QColor(QStringLiteral("#FF3F5F76")));
-    auto *item = new TestRectItem(3, ZuRotatable | ZuResizableEdges | ZuDeletable | ZuCopyable | ZuZOrderable);
+    auto *item = new UnmarkedRectItem(3, ZuRotatable | ZuResizableEdges | ZuDeletable | ZuCopyable | ZuZOrderable);
     item->setRect(0, 0, 160, 90);
     item->setBrush(QColor(QStringLiteral("#F2C14E")));
     item->setPen(Qt::NoPen);

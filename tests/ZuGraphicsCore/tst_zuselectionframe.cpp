@@ -26,7 +26,7 @@ struct Page
     }
     TestRectItem *add(int flags, const QPointF &pos, double z = 0)
     {
-        auto *item = new TestRectItem(3, flags);
+        auto *item = new UnmarkedRectItem(3, flags);
         item->setRect(0, 0, 60, 40);
         item->setPen(Qt::NoPen); // bounding rectangle = rectangle
         item->setPos(pos);
