@@ -498,8 +498,7 @@ void ZuSelectionFrame::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
     if (d->mode == ZuSelectionFramePrivate::NoDrag)
         return;
     const QPointF delta = event->pos() - d->pressPoint;
-    const bool copying = (d->copyButton && d->copyButton->isChecked() && d->buttons.contains(d->copyButton))
-        || (event->modifiers() & Qt::ControlModifier);
+    const bool copying = (d->copyButton && d->copyButton->isChecked()) || (event->modifiers() & Qt::ControlModifier);
     if (copying && !d->copyRan) {
         if (qAbs(delta.x()) > 10 || qAbs(delta.y()) > 10) {
             d->copyItems();
