@@ -132,10 +132,7 @@ void CCloudControl::move(const QPointF &delta)
         view->move(int(view->x() + delta.x()), int(view->y() + delta.y()));
 }
 
-void CCloudControl::quit()
-{
-    QCoreApplication::exit(0);
-}
+void CCloudControl::quit() { QCoreApplication::exit(0); }
 
 void CCloudControl::showInput()
 {

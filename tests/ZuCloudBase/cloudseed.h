@@ -18,16 +18,16 @@ namespace cloudtest {
 inline QJsonObject seedFolder(const QString &id, const QString &name, const QString &pid)
 {
     return { { "folderId", id }, { "folderName", name }, { "folderParentidd", pid },
-             { "folderUpdatetime", "2024-03-01 08:00:00" } };
+        { "folderUpdatetime", "2024-03-01 08:00:00" } };
 }
 
 // A file with contentSeed bytes (see patternBytes); its "identifier" is then their MD5.
-inline QJsonObject seedFile(const QString &id, const QString &name, const QString &folderId, double size,
-                            int contentSeed = 0)
+inline QJsonObject seedFile(
+    const QString &id, const QString &name, const QString &folderId, double size, int contentSeed = 0)
 {
-    QJsonObject file { { "fileId", id },         { "fileName", name },
-                       { "folderId", folderId }, { "accLocation", QStringLiteral("http://store.invalid/") + id },
-                       { "totalSize", size },    { "updateTime", "2024-03-02 08:00:00" } };
+    QJsonObject file { { "fileId", id }, { "fileName", name }, { "folderId", folderId },
+        { "accLocation", QStringLiteral("http://store.invalid/") + id }, { "totalSize", size },
+        { "updateTime", "2024-03-02 08:00:00" } };
     if (contentSeed)
         file.insert("contentSeed", contentSeed);
     else
@@ -37,9 +37,9 @@ inline QJsonObject seedFile(const QString &id, const QString &name, const QStrin
 
 inline QJsonObject seedShare(int shareId, const QString &fileId, const QString &name)
 {
-    return { { "shareId", shareId },   { "shareType", 1 },     { "shareFolderid", "S0" },
-             { "shareFileid", fileId }, { "shareFilename", name }, { "shareTime", "2024-03-02 08:00:00" },
-             { "shareName", "Wang" },   { "shareFilesize", 77 } };
+    return { { "shareId", shareId }, { "shareType", 1 }, { "shareFolderid", "S0" }, { "shareFileid", fileId },
+        { "shareFilename", name }, { "shareTime", "2024-03-02 08:00:00" }, { "shareName", "Wang" },
+        { "shareFilesize", 77 } };
 }
 
 inline QJsonObject seedCommand(const QJsonArray &folders, const QJsonArray &files, const QJsonArray &shares = {})

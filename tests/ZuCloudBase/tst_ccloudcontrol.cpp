@@ -52,7 +52,7 @@ QtMessageHandler g_previousHandler = nullptr;
 void recordQmlWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     const bool fromQml = QString::fromUtf8(context.file ? context.file : "").endsWith(QLatin1String(".qml"))
-                         || message.contains(QLatin1String("qrc:/qml")) || message.contains(QLatin1String(".qml:"));
+        || message.contains(QLatin1String("qrc:/qml")) || message.contains(QLatin1String(".qml:"));
     if (type >= QtWarningMsg && fromQml)
         g_qmlWarnings << message;
     g_previousHandler(type, context, message);
@@ -67,11 +67,12 @@ public:
 
 QJsonObject viewDisk()
 {
-    return seedCommand({ seedFolder("F1", "课程资料", "0"), seedFolder("F2", "Term 2", "0"), seedFolder("F3", "Week 1", "F1") },
-                       { seedFile("101", "lesson-plan.docx", "0", 24576), seedFile("102", "slides.pptx", "0", 3145728),
-                         seedFile("103", "notes.pdf", "0", 1048576), seedFile("104", "intro.mp4", "0", 52428800),
-                         seedFile("105", "w1.pdf", "F1", 2048) },
-                       { seedShare(900, "S1", "shared-handout.pdf") });
+    return seedCommand(
+        { seedFolder("F1", "课程资料", "0"), seedFolder("F2", "Term 2", "0"), seedFolder("F3", "Week 1", "F1") },
+        { seedFile("101", "lesson-plan.docx", "0", 24576), seedFile("102", "slides.pptx", "0", 3145728),
+            seedFile("103", "notes.pdf", "0", 1048576), seedFile("104", "intro.mp4", "0", 52428800),
+            seedFile("105", "w1.pdf", "F1", 2048) },
+        { seedShare(900, "S1", "shared-handout.pdf") });
 }
 
 QQuickItem *findItem(QQuickItem *from, const QString &name)
@@ -87,20 +88,14 @@ QQuickItem *findItem(QQuickItem *from, const QString &name)
     return nullptr;
 }
 
-QObject *findObject(QQuickWidget *view, const QString &name)
-{
-    return view->rootObject()->findChild<QObject *>(name);
-}
+QObject *findObject(QQuickWidget *view, const QString &name) { return view->rootObject()->findChild<QObject *>(name); }
 
 QQuickItem *itemIn(QQuickWidget *view, const QString &name)
 {
     return findItem(view->quickWindow()->contentItem(), name);
 }
 
-QPoint centreOf(QQuickItem *item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
+QPoint centreOf(QQuickItem *item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint(); }
 
 bool isShown(QQuickItem *item)
 {
@@ -270,8 +265,8 @@ void tst_CCloudControl::formsMakeTheStartUpCalls()
     QCOMPARE(isShown(itemIn(m_view, "closeButton")), !hall);
     QCOMPARE(isShown(itemIn(m_view, "refreshButton")), true);
     if (hall)
-        QTRY_COMPARE_WITH_TIMEOUT(itemIn(m_view, "quotaText")->property("text").toString(), QStringLiteral("54.0M/50G"),
-                                  kBound);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            itemIn(m_view, "quotaText")->property("text").toString(), QStringLiteral("54.0M/50G"), kBound);
     shoot(hall ? m_hall.get() : m_view, hall ? QStringLiteral("hall-file-page") : QStringLiteral("room-file-page"));
 }
 
@@ -298,13 +293,14 @@ void tst_CCloudControl::openFileMessage_data()
     QTest::addColumn<bool>("opened");
     QTest::addColumn<QString>("tip");
     const QString missing = m_home.path() + QStringLiteral("/missing.png");
-    QTest::newRow("two entries") << int(CCloudControl::CloudHall) << QStringList { "u", "/x.pdf" } << false << QString();
+    QTest::newRow("two entries") << int(CCloudControl::CloudHall) << QStringList { "u", "/x.pdf" } << false
+                                 << QString();
     QTest::newRow("hall, three entries") << int(CCloudControl::CloudHall) << QStringList { "u", missing, "m" } << true
                                          << QString();
-    QTest::newRow("room, missing picture") << int(CCloudControl::CloudRoom) << QStringList { "u", missing, "m" }
-                                           << false << QString::fromUtf8("打开失败");
-    QTest::newRow("room, pdf not checked") << int(CCloudControl::CloudRoom) << QStringList { "u", "/none.pdf", "m" }
-                                           << true << QString();
+    QTest::newRow("room, missing picture")
+        << int(CCloudControl::CloudRoom) << QStringList { "u", missing, "m" } << false << QString::fromUtf8("打开失败");
+    QTest::newRow("room, pdf not checked")
+        << int(CCloudControl::CloudRoom) << QStringList { "u", "/none.pdf", "m" } << true << QString();
 }
 
 void tst_CCloudControl::openFileMessage()
@@ -340,8 +336,8 @@ void tst_CCloudControl::transferringFollowsTheQueues()
 
     m_cloud->fileController()->getCloudFile();
     // A list reply of an earlier case may come first: wait for this disk.
-    QTRY_VERIFY_WITH_TIMEOUT(!m_cloud->fileController()->fileModel()->fileById(QStringLiteral("701")).fileId().isEmpty(),
-                             kBound);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !m_cloud->fileController()->fileModel()->fileById(QStringLiteral("701")).fileId().isEmpty(), kBound);
     m_cloud->fileController()->downloadFile(QStringLiteral("701"), m_home.path());
     QTRY_VERIFY_WITH_TIMEOUT(!m_peer->requests(held).isEmpty(), kBound);
     QVERIFY(m_cloud->transferring());
@@ -357,8 +353,7 @@ void tst_CCloudControl::keyboardStartsOnlyAfterTouch()
     const QString marker = m_home.path() + QStringLiteral("/onboard.pid");
     QVERIFY(QDir().mkpath(bin));
     QVERIFY(writeAll(bin + QStringLiteral("/onboard"),
-                     QStringLiteral("#!/bin/sh\necho $$ > '%1.tmp' && mv '%1.tmp' '%1'\nexec sleep 600\n")
-                         .arg(marker).toUtf8()));
+        QStringLiteral("#!/bin/sh\necho $$ > '%1.tmp' && mv '%1.tmp' '%1'\nexec sleep 600\n").arg(marker).toUtf8()));
     QVERIFY(QFile::setPermissions(bin + QStringLiteral("/onboard"), QFile::ReadOwner | QFile::ExeOwner));
     const QByteArray oldPath = qgetenv("PATH");
     qputenv("PATH", bin.toUtf8() + ':' + oldPath);
@@ -419,9 +414,11 @@ void tst_CCloudControl::renameEditing_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("sent"); // empty: no request
-    QTest::newRow("slash refused, rest renamed") << "a/b" << "ab.pdf";
+    QTest::newRow("slash refused, rest renamed") << "a/b"
+                                                 << "ab.pdf";
     QTest::newRow("unchanged sends nothing") << "" << QString();
-    QTest::newRow("space refused") << "x y" << "xy.pdf";
+    QTest::newRow("space refused") << "x y"
+                                   << "xy.pdf";
 }
 
 void tst_CCloudControl::renameEditing()
@@ -461,8 +458,8 @@ void tst_CCloudControl::deleteQuestionFollowsSelection_data()
 {
     QTest::addColumn<QStringList>("checked");
     QTest::addColumn<QString>("question");
-    QTest::newRow("two folders and a file") << QStringList { "F1", "F2", "101" }
-                                            << QString::fromUtf8("确认删除已选文件和文件夹？");
+    QTest::newRow("two folders and a file")
+        << QStringList { "F1", "F2", "101" } << QString::fromUtf8("确认删除已选文件和文件夹？");
     QTest::newRow("folders only") << QStringList { "F1", "F2" } << QString::fromUtf8("确认删除已选文件夹？");
     QTest::newRow("files only") << QStringList { "101", "103" } << QString::fromUtf8("确认删除已选文件？");
 }
@@ -528,14 +525,13 @@ void tst_CCloudControl::badgeCountsTasks()
 
 void tst_CCloudControl::transferRowsFollowTheirStatus()
 {
-    QVERIFY(m_peer->command(seedCommand({}, { seedFile("801", "broken.pptx", "0", 300000, 1),
-                                              seedFile("802", "running-1.pdf", "0", 2000000, 2),
-                                              seedFile("803", "running-2.docx", "0", 2000000, 3),
-                                              seedFile("804", "running-3.mp4", "0", 2000000, 4),
-                                              seedFile("805", "waiting.xlsx", "0", 2000000, 5) })));
+    QVERIFY(m_peer->command(seedCommand({},
+        { seedFile("801", "broken.pptx", "0", 300000, 1), seedFile("802", "running-1.pdf", "0", 2000000, 2),
+            seedFile("803", "running-2.docx", "0", 2000000, 3), seedFile("804", "running-3.mp4", "0", 2000000, 4),
+            seedFile("805", "waiting.xlsx", "0", 2000000, 5) })));
     // A 206 cut by a TCP reset fails the task.
     QVERIFY(m_peer->set(kDownloadPath + QStringLiteral("?id=801"),
-                        { { "fault", "reset" }, { "resetAfter", 1000 }, { "faultTimes", 1 } }));
+        { { "fault", "reset" }, { "resetAfter", 1000 }, { "faultTimes", 1 } }));
     for (const char *id : { "802", "803", "804", "805" })
         QVERIFY(m_peer->set(kDownloadPath + QStringLiteral("?id=") + QLatin1String(id), { { "hold", 5 } }));
     m_hall = std::make_unique<QWidget>();
@@ -563,7 +559,14 @@ void tst_CCloudControl::transferRowsFollowTheirStatus()
     QQuickItem *page = itemIn(m_view, QStringLiteral("downloadPage"));
     QTRY_VERIFY_WITH_TIMEOUT(isShown(page), kBound);
 
-    struct Expect { const char *name; bool progress; bool control; bool retry; const char *image; };
+    struct Expect
+    {
+        const char *name;
+        bool progress;
+        bool control;
+        bool retry;
+        const char *image;
+    };
     const Expect rows[] = {
         { "broken.pptx", false, false, true, nullptr },
         { "running-1.pdf", true, true, false, "qrc:/image/btn/icon_pause.svg" },
@@ -576,19 +579,19 @@ void tst_CCloudControl::transferRowsFollowTheirStatus()
         QTRY_VERIFY_WITH_TIMEOUT((row = findItem(page, QStringLiteral("task_") + QLatin1String(expect.name))), kBound);
         auto matches = [row, &expect] {
             return findItem(row, QStringLiteral("progress"))->isVisible() == expect.progress
-                   && findItem(row, QStringLiteral("message"))->isVisible() == !expect.progress
-                   && findItem(row, QStringLiteral("control"))->isVisible() == expect.control
-                   && findItem(row, QStringLiteral("retry"))->isVisible() == expect.retry
-                   && (!expect.image
-                       || findItem(row, QStringLiteral("control"))->property("imageNormal").toString()
-                              == QLatin1String(expect.image));
+                && findItem(row, QStringLiteral("message"))->isVisible() == !expect.progress
+                && findItem(row, QStringLiteral("control"))->isVisible() == expect.control
+                && findItem(row, QStringLiteral("retry"))->isVisible() == expect.retry
+                && (!expect.image
+                    || findItem(row, QStringLiteral("control"))->property("imageNormal").toString()
+                        == QLatin1String(expect.image));
         };
         QTRY_VERIFY2_WITH_TIMEOUT(matches(), expect.name, kBound);
     }
     QQuickItem *broken = findItem(page, QStringLiteral("task_broken.pptx"));
     QCOMPARE(findItem(broken, "message")->property("color").value<QColor>(), QColor("#D22525"));
     QCOMPARE(findItem(findItem(page, QStringLiteral("task_waiting.xlsx")), "message")->property("text").toString(),
-             QString::fromUtf8("等待下载"));
+        QString::fromUtf8("等待下载"));
     QTRY_COMPARE_WITH_TIMEOUT(findItem(page, "pauseAll")->isEnabled(), true, kBound);
     QTRY_COMPARE_WITH_TIMEOUT(findItem(page, "startAll")->isEnabled(), false, kBound);
     QTRY_COMPARE_WITH_TIMEOUT(itemIn(m_view, "downloadTabBadge")->isVisible(), true, kBound);
@@ -596,9 +599,9 @@ void tst_CCloudControl::transferRowsFollowTheirStatus()
 
     // A pause turns the running row's button to the start picture; the retry of the failed one runs.
     clickItem(findItem(findItem(page, QStringLiteral("task_running-1.pdf")), "control"));
-    QTRY_COMPARE_WITH_TIMEOUT(findItem(findItem(page, QStringLiteral("task_running-1.pdf")), "control")
-                                  ->property("imageNormal").toString(),
-                              QStringLiteral("qrc:/image/btn/icon_start.svg"), kBound);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        findItem(findItem(page, QStringLiteral("task_running-1.pdf")), "control")->property("imageNormal").toString(),
+        QStringLiteral("qrc:/image/btn/icon_start.svg"), kBound);
     clickItem(findItem(broken, "retry"));
     broken = nullptr; // a finished retry takes its row away
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -609,7 +612,8 @@ void tst_CCloudControl::transferRowsFollowTheirStatus()
         kBound);
     m_cloud->pauseAll();
     for (const char *id : { "802", "803", "804", "805" })
-        QVERIFY(m_peer->command({ { "cmd", "release" }, { "path", kDownloadPath + QStringLiteral("?id=") + QLatin1String(id) } }));
+        QVERIFY(m_peer->command(
+            { { "cmd", "release" }, { "path", kDownloadPath + QStringLiteral("?id=") + QLatin1String(id) } }));
 }
 
 void tst_CCloudControl::moveDialogAndTip()
@@ -657,9 +661,9 @@ void tst_CCloudControl::historyPage()
     QCOMPARE(page.status(), QQuickWidget::Ready);
     const QVariantMap records[] = {
         { { "type", 0 }, { "fileName", QString::fromUtf8("第一课.pptx") }, { "fileMd5", QString(32, QLatin1Char('a')) },
-          { "filePath", "/tmp/a.pptx" }, { "fileTime", "2024-03-02 08:00" }, { "fileSize", 3145728 } },
+            { "filePath", "/tmp/a.pptx" }, { "fileTime", "2024-03-02 08:00" }, { "fileSize", 3145728 } },
         { { "type", 1 }, { "fileName", "homework.pdf" }, { "fileMd5", QString(32, QLatin1Char('b')) },
-          { "filePath", "/tmp/b.pdf" }, { "fileTime", "2024-03-02 09:30" }, { "fileSize", 24576 } },
+            { "filePath", "/tmp/b.pdf" }, { "fileTime", "2024-03-02 09:30" }, { "fileSize", 24576 } },
     };
     for (const QVariantMap &record : records)
         QVERIFY(CloudDispatcher::PostLfMessage(DEF_CLOUD_TRANSFER_DONE, record));

@@ -1,10 +1,10 @@
 // The file page's controller against the cloud API stand-in: quota line and upload quota, moves
 // refused before any request, deletes guarded by running downloads, opening in the hall and room
 // forms (with a real download queue), download expansion and the reduction of cloud names.
+#include "cclouddownloadcontroller.h"
 #include "ccloudfilechooser.h"
 #include "ccloudfilecontroller.h"
 #include "ccloudfilehandle.h"
-#include "cclouddownloadcontroller.h"
 #include "ccloudfilemodel.h"
 #include "ccloudsortmodel.h"
 #include "ccloudutil.h"
@@ -56,9 +56,9 @@ public:
 QJsonObject standardDisk()
 {
     return seedCommand({ seedFolder("F1", "Docs", "0"), seedFolder("F2", "Term", "F1"), seedFolder("F3", "Pics", "0") },
-                       { seedFile("101", "notes.pdf", "0", 10), seedFile("102", "week1.docx", "F2", 20),
-                         seedFile("103", "week2.docx", "F2", 30), seedFile("104", "talk.mp4", "0", 40),
-                         seedFile("105", "huge.bin", "F3", 4294967297.0), seedFile("106", "read.txt", "0", 5) });
+        { seedFile("101", "notes.pdf", "0", 10), seedFile("102", "week1.docx", "F2", 20),
+            seedFile("103", "week2.docx", "F2", 30), seedFile("104", "talk.mp4", "0", 40),
+            seedFile("105", "huge.bin", "F3", 4294967297.0), seedFile("106", "read.txt", "0", 5) });
 }
 
 QModelIndex treeIndexOf(const TreeModel *model, const QString &id, const QModelIndex &parent = QModelIndex())
@@ -142,10 +142,7 @@ void tst_CCloudFileController::init()
     QVERIFY(QDir().mkpath(m_chooser.directory));
 }
 
-void tst_CCloudFileController::cleanup()
-{
-    m_ctr.reset();
-}
+void tst_CCloudFileController::cleanup() { m_ctr.reset(); }
 
 void tst_CCloudFileController::load(const QJsonObject &disk)
 {
@@ -155,7 +152,7 @@ void tst_CCloudFileController::load(const QJsonObject &disk)
     m_ctr->getCloudFile();
     // Every controller hears every reply: one of an earlier case's disk may still arrive first.
     const int rows = disk.value("folders").toArray().size() + disk.value("files").toArray().size()
-                     + disk.value("shares").toArray().size();
+        + disk.value("shares").toArray().size();
     auto holdsDisk = [this, &disk, rows] {
         if (m_ctr->fileModel()->rowCount() != rows)
             return false;
@@ -194,9 +191,10 @@ void tst_CCloudFileController::quotaLine()
     QFETCH(double, total);
     QFETCH(QString, text);
     QFETCH(double, value);
-    QVERIFY(m_peer->set(kUsedPath, { { "json", QJsonObject { { "code", 200 },
-                                                              { "data", QJsonObject { { "usedSize", used },
-                                                                                      { "maxSize", total } } } } } }));
+    QVERIFY(m_peer->set(kUsedPath,
+        { { "json",
+            QJsonObject {
+                { "code", 200 }, { "data", QJsonObject { { "usedSize", used }, { "maxSize", total } } } } } }));
     m_ctr = std::make_unique<CCloudFileController>();
     QSignalSpy quota(m_ctr.get(), &CCloudFileController::cloudUsed);
     m_ctr->getCloudFile();
@@ -227,9 +225,10 @@ void tst_CCloudFileController::uploadQuota()
     QFETCH(double, total);
     QFETCH(QList<int>, fileSizes);
     QFETCH(QString, tip);
-    QVERIFY(m_peer->set(kUsedPath, { { "json", QJsonObject { { "code", 200 },
-                                                              { "data", QJsonObject { { "usedSize", used },
-                                                                                      { "maxSize", total } } } } } }));
+    QVERIFY(m_peer->set(kUsedPath,
+        { { "json",
+            QJsonObject {
+                { "code", 200 }, { "data", QJsonObject { { "usedSize", used }, { "maxSize", total } } } } } }));
     load(standardDisk());
     m_ctr->openFile(QStringLiteral("F1"), true);
     for (int i = 0; i < fileSizes.size(); ++i) {
@@ -308,8 +307,10 @@ void tst_CCloudFileController::openInRoom_data()
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("tip");
     QTest::newRow("document goes to the room") << "102" << QString();
-    QTest::newRow("video is refused") << "104" << "The file format is not supported";
-    QTest::newRow("text is refused") << "106" << "The file format is not supported";
+    QTest::newRow("video is refused") << "104"
+                                      << "The file format is not supported";
+    QTest::newRow("text is refused") << "106"
+                                     << "The file format is not supported";
 }
 
 void tst_CCloudFileController::openInRoom()
@@ -332,7 +333,7 @@ void tst_CCloudFileController::openInRoom()
     QCOMPARE(posted.messages.first().first, DEF_CLOUD_OPEN_FILE);
     const CloudFileItem item = m_ctr->fileModel()->fileById(id);
     QCOMPARE(posted.messages.first().second.toStringList(),
-             (QStringList { item.map.value("fileUrl").toString(), item.fileName(), item.map.value("fileMd5").toString() }));
+        (QStringList { item.map.value("fileUrl").toString(), item.fileName(), item.map.value("fileMd5").toString() }));
     QCOMPARE(tips.count(), 0);
     QCOMPARE(m_peer->requests(kDownloadPath + QStringLiteral("?id=") + id).size(), 0);
 }
@@ -352,8 +353,7 @@ void tst_CCloudFileController::uncachedHallFileDownloadsThenOpens()
     const QByteArray bytes = patternBytes(7, kSize);
     const QString md5 = md5Of(bytes);
     const QString cached = CCloudUtil::getFileCachePath() + QLatin1Char('/') + md5 + QStringLiteral(".pdf");
-    QCOMPARE(posted.messages.first().second.toStringList(),
-             (QStringList { "http://store.invalid/201", cached, md5 }));
+    QCOMPARE(posted.messages.first().second.toStringList(), (QStringList { "http://store.invalid/201", cached, md5 }));
     QCOMPARE(readAll(cached), bytes);
     QVERIFY(m_ctr->downloadingIds().isEmpty());
 
@@ -372,16 +372,26 @@ void tst_CCloudFileController::downloadEntries_data()
     QTest::addColumn<QString>("chooserAnswer");
     QTest::addColumn<QStringList>("ids");
     QTest::addColumn<QList<qint64>>("sizes");
-    QTest::newRow("folder with a sub-folder of two files") << "F1" << "@" << "@" << QStringList { "102", "103" }
-                                                            << QList<qint64> { 20, 30 };
-    QTest::newRow("row of 4 GiB + 1 byte") << "105" << "@" << "@" << QStringList { "105" }
-                                            << QList<qint64> { 4294967297 };
-    QTest::newRow("QML folder URL") << "101" << "file://@" << "" << QStringList { "101" } << QList<qint64> { 10 };
-    QTest::newRow("empty dir asks the dialog") << "101" << "" << "@" << QStringList { "101" } << QList<qint64> { 10 };
-    QTest::newRow("cancelled dialog") << "101" << "" << "" << QStringList() << QList<qint64>();
-    QTest::newRow("checked rows, files of checked folders") << "" << "" << "@"
-                                                            << QStringList { "101", "102", "103", "106" }
-                                                            << QList<qint64> { 10, 20, 30, 5 };
+    QTest::newRow("folder with a sub-folder of two files")
+        << "F1"
+        << "@"
+        << "@" << QStringList { "102", "103" } << QList<qint64> { 20, 30 };
+    QTest::newRow("row of 4 GiB + 1 byte") << "105"
+                                           << "@"
+                                           << "@" << QStringList { "105" } << QList<qint64> { 4294967297 };
+    QTest::newRow("QML folder URL") << "101"
+                                    << "file://@"
+                                    << "" << QStringList { "101" } << QList<qint64> { 10 };
+    QTest::newRow("empty dir asks the dialog") << "101"
+                                               << ""
+                                               << "@" << QStringList { "101" } << QList<qint64> { 10 };
+    QTest::newRow("cancelled dialog") << "101"
+                                      << ""
+                                      << "" << QStringList() << QList<qint64>();
+    QTest::newRow("checked rows, files of checked folders")
+        << ""
+        << ""
+        << "@" << QStringList { "101", "102", "103", "106" } << QList<qint64> { 10, 20, 30, 5 };
 }
 
 void tst_CCloudFileController::downloadEntries()
@@ -437,7 +447,8 @@ void tst_CCloudFileController::cloudNamesStayInTheirFolders()
     const QString cache = CCloudUtil::getFileCachePath();
     const QString outside = QDir::cleanPath(cache + QStringLiteral("/../../escape.pdf"));
     const QString byMd5 = cache + QLatin1Char('/') + md5 + QStringLiteral(".pdf");
-    const QString byName = CCloudUtil::joinInFolder(cache, CCloudUtil::safeFileName(QStringLiteral("../../escape.pdf")));
+    const QString byName
+        = CCloudUtil::joinInFolder(cache, CCloudUtil::safeFileName(QStringLiteral("../../escape.pdf")));
     for (const QString &path : { outside, byMd5, byName })
         QVERIFY(writeAll(path, "cached"));
     check({ "301" });

@@ -23,15 +23,12 @@
 namespace {
 
 constexpr quint16 kRegisteredIds[] = { DEF_CLOUD_UPLOAD_DONE, DEF_CLOUD_SHARE_NOTICE, DEF_CLOUD_DOWNLOAD_DELETED,
-                                       DEF_CLOUD_DOWNLOAD_RESTORED, DEF_CLOUD_DOWNLOAD_DONE };
+    DEF_CLOUD_DOWNLOAD_RESTORED, DEF_CLOUD_DOWNLOAD_DONE };
 constexpr int kOwnFolderMask = CCloudControllerI::STATUS_NORMAL | CCloudControllerI::STATUS_DOWNLOAD;
 constexpr int kMaxFolderDepth = 7;
 constexpr qint64 kGiB = 1073741824;
 
-QString movedAlreadyThere()
-{
-    return QString::fromUtf8("移动的内容已存在该目录");
-}
+QString movedAlreadyThere() { return QString::fromUtf8("移动的内容已存在该目录"); }
 
 // The part after the last dot of a name; empty without a dot.
 QString suffixOf(const QString &name)
@@ -64,15 +61,12 @@ CCloudFileController::CCloudFileController(QObject *parent)
         refresh(false);
         CCloudFileHandle::getInstance()->getCloudUsed();
     });
-    connect(client, &CCloudFileHandle::moveFileResult, this, [this](bool ok, const QString &) {
-        ok ? refresh(false) : emit errorString(tr("move files failed"));
-    });
-    connect(client, &CCloudFileHandle::moveFolderResult, this, [this](bool ok, const QString &) {
-        ok ? refresh(false) : emit errorString(tr("move folders failed"));
-    });
-    connect(client, &CCloudFileHandle::acceptFileRS, this, [this](bool ok) {
-        ok ? refresh(false) : emit errorString(tr("accept file failed"));
-    });
+    connect(client, &CCloudFileHandle::moveFileResult, this,
+        [this](bool ok, const QString &) { ok ? refresh(false) : emit errorString(tr("move files failed")); });
+    connect(client, &CCloudFileHandle::moveFolderResult, this,
+        [this](bool ok, const QString &) { ok ? refresh(false) : emit errorString(tr("move folders failed")); });
+    connect(client, &CCloudFileHandle::acceptFileRS, this,
+        [this](bool ok) { ok ? refresh(false) : emit errorString(tr("accept file failed")); });
     connect(client, &CCloudFileHandle::ignoreFileRS, this, [this](bool ok, const QString &id) {
         if (!ok) {
             emit errorString(tr("ignore file failed"));
@@ -97,27 +91,18 @@ void CCloudFileController::registerContext(QQmlContext *context)
     context->setContextProperty(QStringLiteral("cloudFolderModel"), m_folderModel);
 }
 
-QString CCloudFileController::node() const
-{
-    return m_listModel ? m_listModel->currentFolder() : QString();
-}
+QString CCloudFileController::node() const { return m_listModel ? m_listModel->currentFolder() : QString(); }
 
 // ---- shared steps ----
 
-QList<int> CCloudFileController::shownRows() const
-{
-    return m_listModel->sourceRows();
-}
+QList<int> CCloudFileController::shownRows() const { return m_listModel->sourceRows(); }
 
 int CCloudFileController::sourceRowOf(int viewRow) const
 {
     return m_listModel->mapToSource(m_listModel->index(viewRow, 0)).row();
 }
 
-void CCloudFileController::updateCheckState()
-{
-    announceCheckState(m_fileModel->checkStateOf(shownRows()));
-}
+void CCloudFileController::updateCheckState() { announceCheckState(m_fileModel->checkStateOf(shownRows())); }
 
 void CCloudFileController::updatePage()
 {
@@ -127,8 +112,7 @@ void CCloudFileController::updatePage()
 
 void CCloudFileController::updateFolderPage()
 {
-    m_folderPageCtr =
-        (m_folderModel->canStepBack() ? CTR_LEFT : 0) + (m_folderModel->canStepAhead() ? CTR_RIGHT : 0);
+    m_folderPageCtr = (m_folderModel->canStepBack() ? CTR_LEFT : 0) + (m_folderModel->canStepAhead() ? CTR_RIGHT : 0);
     emit folderPageCtrChanged(m_folderPageCtr);
 }
 
@@ -226,8 +210,8 @@ void CCloudFileController::openFile(const QString &id, bool folder)
 
 QString CCloudFileController::cachedCopyOf(const QString &md5, const QString &nameWithSuffix)
 {
-    return CCloudUtil::joinInFolder(CCloudUtil::getFileCachePath(),
-                                    CCloudUtil::safeFileName(md5 + QLatin1Char('.') + suffixOf(nameWithSuffix)));
+    return CCloudUtil::joinInFolder(
+        CCloudUtil::getFileCachePath(), CCloudUtil::safeFileName(md5 + QLatin1Char('.') + suffixOf(nameWithSuffix)));
 }
 
 void CCloudFileController::setPageForward()
@@ -291,25 +275,16 @@ void CCloudFileController::checkAll(bool checked)
     updateCheckState();
 }
 
-void CCloudFileController::touchSingle(int row)
-{
-    m_fileModel->touchOnly(sourceRowOf(row), shownRows());
-}
+void CCloudFileController::touchSingle(int row) { m_fileModel->touchOnly(sourceRowOf(row), shownRows()); }
 
-void CCloudFileController::touchNone()
-{
-    m_fileModel->clearTouched(shownRows());
-}
+void CCloudFileController::touchNone() { m_fileModel->clearTouched(shownRows()); }
 
 void CCloudFileController::editSingle(int row, bool edit)
 {
     m_fileModel->editOnly(sourceRowOf(row), edit, shownRows());
 }
 
-void CCloudFileController::editNone()
-{
-    m_fileModel->clearEdited(shownRows());
-}
+void CCloudFileController::editNone() { m_fileModel->clearEdited(shownRows()); }
 
 void CCloudFileController::editFolder(int row, const QString &id, bool edit)
 {
@@ -318,10 +293,7 @@ void CCloudFileController::editFolder(int row, const QString &id, bool edit)
     m_folderModel->updateFolder(item, m_folderModel->index(row, 0));
 }
 
-void CCloudFileController::checkFolder(int row)
-{
-    m_folderModel->checkChild(row);
-}
+void CCloudFileController::checkFolder(int row) { m_folderModel->checkChild(row); }
 
 void CCloudFileController::searchFile(const QString &text)
 {
@@ -330,18 +302,15 @@ void CCloudFileController::searchFile(const QString &text)
     m_listModel->setSearchText(text);
 }
 
-void CCloudFileController::sortFile(int sort, bool down)
-{
-    m_listModel->setSort(sort, down);
-}
+void CCloudFileController::sortFile(int sort, bool down) { m_listModel->setSort(sort, down); }
 
 // ---- upload and new folders ----
 
 void CCloudFileController::addFile()
 {
-    const QStringList paths = CCloudFileChooser::instance()->openFileNames(
-        tr("Select File"), QStringLiteral("All Files (*.png *.bmp *.jpg *.xls *.xlsx *.ppt *.pptx *.pdf *.doc "
-                                          "*.docx *.mp3 *.mp4)"));
+    const QStringList paths = CCloudFileChooser::instance()->openFileNames(tr("Select File"),
+        QStringLiteral("All Files (*.png *.bmp *.jpg *.xls *.xlsx *.ppt *.pptx *.pdf *.doc "
+                       "*.docx *.mp3 *.mp4)"));
     if (paths.isEmpty())
         return;
     qint64 sum = 0;
@@ -448,10 +417,7 @@ void CCloudFileController::getMoveFolder(const QString &id)
     updateFolderPage();
 }
 
-void CCloudFileController::getCloudFolder()
-{
-    rebuildTree();
-}
+void CCloudFileController::getCloudFolder() { rebuildTree(); }
 
 void CCloudFileController::moveFile(const QModelIndex &index, const QString &id)
 {
@@ -498,7 +464,7 @@ bool CCloudFileController::mayDelete(const CloudFileItem &item) const
         return !m_downloadingIds.contains(item.fileId());
     const QList<CloudFileItem> children = m_fileModel->childrenOf(item.fileId());
     return std::none_of(children.cbegin(), children.cend(),
-                        [this](const CloudFileItem &child) { return m_downloadingIds.contains(child.fileId()); });
+        [this](const CloudFileItem &child) { return m_downloadingIds.contains(child.fileId()); });
 }
 
 void CCloudFileController::removeFile(int row)
@@ -610,10 +576,10 @@ QVariantList CCloudFileController::downloadEntries(const QString &folder, const 
         pending += m_fileModel->childrenOf(item.fileId());
     }
     std::stable_sort(files.begin(), files.end(),
-                     [](const CloudFileItem &a, const CloudFileItem &b) { return a.fileId() < b.fileId(); });
+        [](const CloudFileItem &a, const CloudFileItem &b) { return a.fileId() < b.fileId(); });
     files.erase(std::unique(files.begin(), files.end(),
-                            [](const CloudFileItem &a, const CloudFileItem &b) { return a.fileId() == b.fileId(); }),
-                files.end());
+                    [](const CloudFileItem &a, const CloudFileItem &b) { return a.fileId() == b.fileId(); }),
+        files.end());
 
     QVariantList entries;
     for (const CloudFileItem &item : files) {
@@ -639,8 +605,8 @@ QVariantList CCloudFileController::downloadEntries(const QString &folder, const 
 
 void CCloudFileController::acceptFile(const QString &id)
 {
-    CCloudFileHandle::getInstance()->acceptFile({ id }, m_fileModel->shareIdOf(id),
-                                                m_fileModel->fileById(id).isFolder());
+    CCloudFileHandle::getInstance()->acceptFile(
+        { id }, m_fileModel->shareIdOf(id), m_fileModel->fileById(id).isFolder());
 }
 
 void CCloudFileController::ignoreFile(const QString &id)

@@ -49,9 +49,9 @@ public:
     Q_INVOKABLE void sortFile(int sort, bool down);
     Q_INVOKABLE void moveFile(const QModelIndex &index, const QString &id);
     Q_INVOKABLE void moveFiles(const QModelIndex &index);
-    Q_INVOKABLE void moveOpen() {}
-    Q_INVOKABLE void moveClose() {}
-    Q_INVOKABLE void copyFiles(const QModelIndex &) {}
+    Q_INVOKABLE void moveOpen() { }
+    Q_INVOKABLE void moveClose() { }
+    Q_INVOKABLE void copyFiles(const QModelIndex &) { }
     Q_INVOKABLE void downloadFile(const QString &id, const QString &dir = QString());
     Q_INVOKABLE void downloadFiles();
     Q_INVOKABLE void acceptFile(const QString &id);

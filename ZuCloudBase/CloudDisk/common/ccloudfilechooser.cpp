@@ -24,7 +24,4 @@ CCloudFileChooser *CCloudFileChooser::instance()
     return g_chooser ? g_chooser : &fallback;
 }
 
-void CCloudFileChooser::setInstance(CCloudFileChooser *chooser)
-{
-    g_chooser = chooser;
-}
+void CCloudFileChooser::setInstance(CCloudFileChooser *chooser) { g_chooser = chooser; }
