@@ -1,0 +1,127 @@
+#include "convertthread.h"
+
+#include <QMutexLocker>
+
+extern "C" {
+#include <libavutil/pixfmt.h>
+#include <libswscale/swscale.h>
+}
+
+qint64 ConvertThread::frameBytes(int width, int height)
+{
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+        return -1;
+    const qint64 chroma = qint64((width + 1) / 2) * ((height + 1) / 2);
+    return qint64(width) * height + 2 * chroma;
+}
+
+bool ConvertThread::acceptsFrame(int width, int height, int length)
+{
+    const qint64 needed = frameBytes(width, height);
+    return needed > 0 && length >= needed;
+}
+
+QImage ConvertThread::convertFrame(SwsContext **scaler, int width, int height, const QByteArray &data)
+{
+    if (!acceptsFrame(width, height, data.size()))
+        return QImage();
+    *scaler = sws_getCachedContext(*scaler, width, height, AV_PIX_FMT_YUV420P, width, height, AV_PIX_FMT_RGB32,
+        SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!*scaler)
+        return QImage();
+    QImage image(width, height, QImage::Format_ARGB32);
+    if (image.isNull())
+        return QImage();
+    const auto *y = reinterpret_cast<const uint8_t *>(data.constData());
+    const int chromaWidth = (width + 1) / 2;
+    const uint8_t *u = y + qint64(width) * height;
+    const uint8_t *v = u + qint64(chromaWidth) * ((height + 1) / 2);
+    const uint8_t *const src[4] = { y, u, v, nullptr };
+    const int srcStride[4] = { width, chromaWidth, chromaWidth, 0 };
+    uint8_t *const dst[4] = { image.bits(), nullptr, nullptr, nullptr };
+    const int dstStride[4] = { int(image.bytesPerLine()), 0, 0, 0 };
+    if (sws_scale(*scaler, src, srcStride, 0, height, dst, dstStride) != height)
+        return QImage();
+    return image;
+}
+
+Worker::Worker(ConvertThread *owner)
+    : m_owner(owner)
+{
+}
+
+Worker::~Worker() { sws_freeContext(m_scaler); }
+
+// The pending frame is taken under the lock and converted outside it.
+void Worker::doConvert()
+{
+    int width = 0;
+    int height = 0;
+    QByteArray data;
+    if (!m_owner->takePending(&width, &height, &data))
+        return;
+    const QImage image = ConvertThread::convertFrame(&m_scaler, width, height, data);
+    if (image.isNull())
+        return;
+    m_owner->storeImage(image);
+    emit convertFinished();
+}
+
+ConvertThread::ConvertThread()
+{
+    auto *worker = new Worker(this);
+    worker->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, worker, &QObject::deleteLater);
+    connect(this, &ConvertThread::convert, worker, &Worker::doConvert);
+    connect(worker, &Worker::convertFinished, this, &ConvertThread::convertFinished, Qt::QueuedConnection);
+    m_thread.start(QThread::InheritPriority);
+}
+
+ConvertThread::~ConvertThread()
+{
+    m_thread.quit();
+    m_thread.wait();
+}
+
+bool ConvertThread::setFrame(int width, int height, const QByteArray &data)
+{
+    if (!acceptsFrame(width, height, data.size()))
+        return false;
+    bool wake;
+    {
+        QMutexLocker lock(&m_lock);
+        m_width = width;
+        m_height = height;
+        m_pending = data;
+        wake = !m_hasPending;
+        m_hasPending = true;
+    }
+    if (wake)
+        emit convert(); // one queued conversion per pending frame, however many replace it
+    return true;
+}
+
+bool ConvertThread::takePending(int *width, int *height, QByteArray *data)
+{
+    QMutexLocker lock(&m_lock);
+    if (!m_hasPending)
+        return false;
+    *width = m_width;
+    *height = m_height;
+    *data = m_pending;
+    m_pending.clear();
+    m_hasPending = false;
+    return true;
+}
+
+void ConvertThread::storeImage(const QImage &image)
+{
+    QMutexLocker lock(&m_lock);
+    m_image = image;
+}
+
+QImage ConvertThread::image() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_image;
+}
