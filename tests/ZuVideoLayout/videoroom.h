@@ -105,7 +105,15 @@ public:
         const QJsonObject content { { "userData", line.section(' ', 3) },
             { "type", line.section(' ', 2, 2) == QLatin1String("1") ? "AUDIO" : "VIDEO" },
             { "ssrc", ssrc.toLongLong() } };
-        return m_gateway->announce(401, kRoom, userId, QJsonDocument(content).toJson(QJsonDocument::Compact));
+        m_contents.insert(key(userId, index, small), QJsonDocument(content).toJson(QJsonDocument::Compact));
+        return m_gateway->announce(401, kRoom, userId, m_contents.value(key(userId, index, small)));
+    }
+
+    // The media server's report that an announced stream stopped (402).
+    bool withdraw(const QString &userId, int index, bool small)
+    {
+        const QByteArray content = m_contents.value(key(userId, index, small));
+        return !content.isEmpty() && m_gateway->announce(402, kRoom, userId, content);
     }
 
     // Whether the relay has a subscription to userId's announced stream.
@@ -151,6 +159,7 @@ private:
     std::unique_ptr<HttpPeerProcess> m_peer;
     QSet<QString> m_announced;
     QHash<QString, QString> m_ssrcs;
+    QHash<QString, QByteArray> m_contents;
     int m_fences = 0;
 };
 
