@@ -21,12 +21,15 @@ inline QImage swsReference(int width, int height, const QByteArray &frame)
         return QImage();
     SwsContext *context = sws_getContext(
         width, height, AV_PIX_FMT_YUV420P, width, height, AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    QImage image(width, height, QImage::Format_ARGB32);
+    // Rows padded to 128 bytes: swscale writes whole SIMD blocks past a row's visible end.
+    const int stride = (width * 4 + 127) & ~127;
+    QImage padded(stride / 4, height, QImage::Format_ARGB32);
+    QImage &image = padded;
     uint8_t *dst[4] = { image.bits(), nullptr, nullptr, nullptr };
     const int dstStride[4] = { int(image.bytesPerLine()), 0, 0, 0 };
     sws_scale(context, src, srcStride, 0, height, dst, dstStride);
     sws_freeContext(context);
-    return image;
+    return padded.copy(0, 0, width, height);
 }
 
 // Row by row over the visible bytes: the two images carry the same pixels.

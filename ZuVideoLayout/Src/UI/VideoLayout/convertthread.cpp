@@ -2,6 +2,8 @@
 
 #include <QMutexLocker>
 
+#include <cstdlib>
+
 extern "C" {
 #include <libavutil/pixfmt.h>
 #include <libswscale/swscale.h>
@@ -29,9 +31,13 @@ QImage ConvertThread::convertFrame(SwsContext **scaler, int width, int height, c
         SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!*scaler)
         return QImage();
-    QImage image(width, height, QImage::Format_ARGB32);
-    if (image.isNull())
+    // swscale writes whole SIMD blocks, past the end of a row whose width is not a multiple of them:
+    // rows of the image are padded to 128 bytes, and the image owns that buffer.
+    const qsizetype stride = (qsizetype(width) * 4 + 127) & ~qsizetype(127);
+    auto *pixels = static_cast<uchar *>(std::aligned_alloc(128, size_t(stride) * size_t(height)));
+    if (!pixels)
         return QImage();
+    QImage image(pixels, width, height, int(stride), QImage::Format_ARGB32, [](void *p) { std::free(p); }, pixels);
     const auto *y = reinterpret_cast<const uint8_t *>(data.constData());
     const int chromaWidth = (width + 1) / 2;
     const uint8_t *u = y + qint64(width) * height;
