@@ -23,32 +23,34 @@ bool ConvertThread::acceptsFrame(int width, int height, int length)
     return needed > 0 && length >= needed;
 }
 
-QImage ConvertThread::convertFrame(SwsContext **scaler, int width, int height, const QByteArray &data)
+QImage ConvertThread::newImage(int width, int height)
 {
-    if (!acceptsFrame(width, height, data.size()))
-        return QImage();
-    *scaler = sws_getCachedContext(*scaler, width, height, AV_PIX_FMT_YUV420P, width, height, AV_PIX_FMT_RGB32,
-        SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!*scaler)
-        return QImage();
     // swscale writes whole SIMD blocks, past the end of a row whose width is not a multiple of them:
-    // rows of the image are padded to 128 bytes, and the image owns that buffer.
+    // rows are padded to 128 bytes, and the image owns that buffer.
     const qsizetype stride = (qsizetype(width) * 4 + 127) & ~qsizetype(127);
     auto *pixels = static_cast<uchar *>(std::aligned_alloc(128, size_t(stride) * size_t(height)));
     if (!pixels)
         return QImage();
-    QImage image(pixels, width, height, int(stride), QImage::Format_ARGB32, [](void *p) { std::free(p); }, pixels);
+    return QImage(pixels, width, height, int(stride), QImage::Format_ARGB32, [](void *p) { std::free(p); }, pixels);
+}
+
+bool ConvertThread::convertFrame(SwsContext **scaler, int width, int height, const QByteArray &data, QImage *image)
+{
+    if (!acceptsFrame(width, height, data.size()) || image->size() != QSize(width, height))
+        return false;
+    *scaler = sws_getCachedContext(*scaler, width, height, AV_PIX_FMT_YUV420P, width, height, AV_PIX_FMT_RGB32,
+        SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!*scaler)
+        return false;
     const auto *y = reinterpret_cast<const uint8_t *>(data.constData());
     const int chromaWidth = (width + 1) / 2;
     const uint8_t *u = y + qint64(width) * height;
     const uint8_t *v = u + qint64(chromaWidth) * ((height + 1) / 2);
     const uint8_t *const src[4] = { y, u, v, nullptr };
     const int srcStride[4] = { width, chromaWidth, chromaWidth, 0 };
-    uint8_t *const dst[4] = { image.bits(), nullptr, nullptr, nullptr };
-    const int dstStride[4] = { int(image.bytesPerLine()), 0, 0, 0 };
-    if (sws_scale(*scaler, src, srcStride, 0, height, dst, dstStride) != height)
-        return QImage();
-    return image;
+    uint8_t *const dst[4] = { image->bits(), nullptr, nullptr, nullptr };
+    const int dstStride[4] = { int(image->bytesPerLine()), 0, 0, 0 };
+    return sws_scale(*scaler, src, srcStride, 0, height, dst, dstStride) == height;
 }
 
 Worker::Worker(ConvertThread *owner)
@@ -66,11 +68,25 @@ void Worker::doConvert()
     QByteArray data;
     if (!m_owner->takePending(&width, &height, &data))
         return;
-    const QImage image = ConvertThread::convertFrame(&m_scaler, width, height, data);
-    if (image.isNull())
+    QImage image = takeFreeImage(width, height);
+    if (image.isNull() || !ConvertThread::convertFrame(&m_scaler, width, height, data, &image))
         return;
+    m_recent.append(image);
+    if (m_recent.size() > 3)
+        m_recent.removeFirst();
     m_owner->storeImage(image);
     emit convertFinished();
+}
+
+// An image of that size that only this list still holds (neither shown nor pending), taken out of it
+// so that writing to it copies nothing; else a new one.
+QImage Worker::takeFreeImage(int width, int height)
+{
+    for (int i = 0; i < m_recent.size(); ++i) {
+        if (m_recent.at(i).size() == QSize(width, height) && m_recent.at(i).isDetached())
+            return m_recent.takeAt(i);
+    }
+    return ConvertThread::newImage(width, height);
 }
 
 ConvertThread::ConvertThread()

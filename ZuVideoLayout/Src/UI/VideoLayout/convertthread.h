@@ -30,8 +30,13 @@ signals:
     void convertFinished();
 
 private:
+    QImage takeFreeImage(int width, int height);
+
     ConvertThread *m_owner;
     SwsContext *m_scaler = nullptr;
+    // Images handed out lately; one no longer shown or pending is written again, since fresh memory
+    // costs a page fault per 4 KiB on every frame.
+    QList<QImage> m_recent;
 };
 
 class ConvertThread : public QObject
@@ -44,8 +49,11 @@ public:
     static qint64 frameBytes(int width, int height);
     // Whether a frame of this size and length is whole and may reach the converter.
     static bool acceptsFrame(int width, int height, int length);
-    // sws_scale of one whole frame into a new image of its size (Format_ARGB32); null when refused.
-    static QImage convertFrame(SwsContext **scaler, int width, int height, const QByteArray &data);
+    // An image of that size (Format_ARGB32) whose rows are padded for swscale; null when out of memory.
+    static QImage newImage(int width, int height);
+    // sws_scale of one whole frame into image, an image of newImage of the frame's size that nobody
+    // else shares. False when refused.
+    static bool convertFrame(SwsContext **scaler, int width, int height, const QByteArray &data, QImage *image);
 
     ConvertThread();
     ~ConvertThread() override; // stops and joins the thread
