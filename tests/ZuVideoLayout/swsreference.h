@@ -15,8 +15,8 @@ inline QImage swsReference(int width, int height, const QByteArray &frame)
 {
     uint8_t *src[4] = {};
     int srcStride[4] = {};
-    if (av_image_fill_arrays(src, srcStride, reinterpret_cast<const uint8_t *>(frame.constData()),
-            AV_PIX_FMT_YUV420P, width, height, 1)
+    if (av_image_fill_arrays(
+            src, srcStride, reinterpret_cast<const uint8_t *>(frame.constData()), AV_PIX_FMT_YUV420P, width, height, 1)
         > frame.size())
         return QImage();
     SwsContext *context = sws_getContext(

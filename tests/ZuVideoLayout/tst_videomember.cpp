@@ -28,8 +28,8 @@ public slots:
 
 QJsonObject entry(const QString &userId, int action, int width)
 {
-    return { { "action", action }, { "userId", userId }, { "parentWidth", 1280 }, { "parentHeight", 720 },
-        { "x", 40 }, { "y", 30 }, { "z", 2 }, { "width", width }, { "height", width * 9 / 16 } };
+    return { { "action", action }, { "userId", userId }, { "parentWidth", 1280 }, { "parentHeight", 720 }, { "x", 40 },
+        { "y", 30 }, { "z", 2 }, { "width", width }, { "height", width * 9 / 16 } };
 }
 
 bool isShown(const QString &userId) { return VideoControl::getInstance()->isShown(userId); }
@@ -79,9 +79,8 @@ void tst_VideoMember::initTestCase()
     // Answered on the same connection after the calls: they are kept.
     const QJsonObject reply
         = m_t->command(QStringLiteral("getGroupRpcHistory"), { { "type", 17 }, { "requestId", "" } });
-    QVERIFY(waitCallback(*m_t, QStringLiteral("groupRpcHistory"), [&](const QJsonObject &l) {
-        return l["history"].toObject()["requestId"] == reply["requestId"];
-    }));
+    QVERIFY(waitCallback(*m_t, QStringLiteral("groupRpcHistory"),
+        [&](const QJsonObject &l) { return l["history"].toObject()["requestId"] == reply["requestId"]; }));
     m_n = m_room.newMember(QStringLiteral("N"), 2);
     QVERIFY(m_n);
 

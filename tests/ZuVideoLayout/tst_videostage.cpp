@@ -210,13 +210,13 @@ void tst_VideoStage::layoutCallsReachTheMembers()
             host->command(QStringLiteral("subscribe"), { { "type", type } });
     }
     control->changeVideo(5, QStringLiteral("S1"), 1280, 720, 10, 20, 320, 180, 1);
-    QVERIFY(waitCallback(*m_s1, QStringLiteral("onRpcResponse"), [](const QJsonObject &l) {
-        return l["type"].toInt() == 17 && l["data"].toObject().contains("currData");
-    }));
+    QVERIFY(waitCallback(*m_s1, QStringLiteral("onRpcResponse"),
+        [](const QJsonObject &l) { return l["type"].toInt() == 17 && l["data"].toObject().contains("currData"); }));
     const QJsonObject moved = callsAt(*m_s1, 17).last()["data"].toObject();
     const QJsonObject entry = moved["currData"].toObject();
-    QCOMPARE(entry, QJsonObject({ { "action", 5 }, { "userId", "S1" }, { "parentWidth", 1280 }, { "parentHeight", 720 },
-                        { "x", 10 }, { "y", 20 }, { "z", 1 }, { "width", 320 }, { "height", 180 } }));
+    QCOMPARE(entry,
+        QJsonObject({ { "action", 5 }, { "userId", "S1" }, { "parentWidth", 1280 }, { "parentHeight", 720 },
+            { "x", 10 }, { "y", 20 }, { "z", 1 }, { "width", 320 }, { "height", 180 } }));
     QCOMPARE(moved["snapshotData"].toArray(), QJsonArray({ entry }));
 
     QVERIFY(m_room.fence(nullptr, m_s2.get(), QStringLiteral("S2"))); // the 17 above has reached S2
@@ -229,7 +229,8 @@ void tst_VideoStage::layoutCallsReachTheMembers()
     QCOMPARE(layout["data"].toObject(), QJsonObject({ { "layout", 3 }, { "isHideVideo", false }, { "type", 3 } }));
     QVERIFY(control->tileGeometry().isEmpty());
     // The snapshot is kept, not delivered: a history read finds it empty.
-    const QJsonObject reply = m_s2->command(QStringLiteral("getGroupRpcHistory"), { { "type", 17 }, { "requestId", "" } });
+    const QJsonObject reply
+        = m_s2->command(QStringLiteral("getGroupRpcHistory"), { { "type", 17 }, { "requestId", "" } });
     const QString requestId = reply["requestId"].toString();
     const auto answered
         = [requestId](const QJsonObject &l) { return l["history"].toObject()["requestId"].toString() == requestId; };
@@ -317,8 +318,8 @@ void tst_VideoStage::leavingDeletesTheKeptGeometry()
         const QJsonObject reply
             = m_s3->command(QStringLiteral("getGroupRpcHistory"), { { "type", type }, { "requestId", "" } });
         const QString requestId = reply["requestId"].toString();
-        const auto answered = [requestId](
-                                  const QJsonObject &l) { return l["history"].toObject()["requestId"] == requestId; };
+        const auto answered
+            = [requestId](const QJsonObject &l) { return l["history"].toObject()["requestId"] == requestId; };
         if (!waitCallback(*m_s3, QStringLiteral("groupRpcHistory"), answered))
             return -1;
         return signalsAfter(*m_s3, 0, QStringLiteral("groupRpcHistory"), answered)

@@ -213,13 +213,15 @@ void tst_VideoStreams::bigStreamWaitsForAWideTile()
 {
     VideoControl *control = VideoControl::getInstance();
     QSignalSpy created(MediaSession::getInstance(), &MediaSession::streamCreate);
-    m_s1->command(QStringLiteral("startPublish"), { { "index", 0 }, { "types", 2 }, { "width", 640 }, { "height", 360 } });
+    m_s1->command(
+        QStringLiteral("startPublish"), { { "index", 0 }, { "types", 2 }, { "width", 640 }, { "height", 360 } });
     QVERIFY(m_room.announce(QStringLiteral("S1"), 0, false));
     QTRY_VERIFY_WITH_TIMEOUT(!created.isEmpty(), 30000);
     control->changeVideo(5, QStringLiteral("S1"), 1280, 720, 0, 0, 639, 359, 0);
     control->changeVideo(2, QStringLiteral("S1"), 1280, 720, 0, 0, 639, 359, 0);
     // S2's small stream is played after S1's decisions: its result fences any play of S1's big one.
-    m_s2->command(QStringLiteral("startPublish"), { { "index", 0 }, { "types", 16 }, { "width", 320 }, { "height", 180 } });
+    m_s2->command(
+        QStringLiteral("startPublish"), { { "index", 0 }, { "types", 16 }, { "width", 320 }, { "height", 180 } });
     QVERIFY(m_room.announce(QStringLiteral("S2"), 0, true));
     QTRY_COMPARE_WITH_TIMEOUT(plays("S2", 0, 16), 1, 30000);
     QCOMPARE(plays("S1", 0, 2), 0);
@@ -257,9 +259,9 @@ void tst_VideoStreams::wholeFramesConvertLikeSwscale()
     ZuVideoItemWidget tile;
     feed(&tile, userId);
     int w = 0, h = 0;
-    QVERIFY(pushUntil(host,
-        { { "index", 0 }, { "type", type }, { "width", width }, { "height", height }, { "number", 8 } },
-        [&] { return !tile.currentImage().isNull(); }));
+    QVERIFY(
+        pushUntil(host, { { "index", 0 }, { "type", type }, { "width", width }, { "height", height }, { "number", 8 } },
+            [&] { return !tile.currentImage().isNull(); }));
     const QByteArray frame = tap.last(&w, &h);
     QCOMPARE(QSize(w, h), QSize(width, height));
     QVERIFY(isNumberedFrame(frame));
@@ -275,7 +277,8 @@ void tst_VideoStreams::secondStreamIsAnnouncedAndEnds()
     QSignalSpy added(control, &VideoControl::secondAdd);
     QSignalSpy removed(control, &VideoControl::secondRemove);
     QSignalSpy frames(control, &VideoControl::secondYuv);
-    m_s2->command(QStringLiteral("startPublish"), { { "index", 1 }, { "types", 2 }, { "width", 320 }, { "height", 180 } });
+    m_s2->command(
+        QStringLiteral("startPublish"), { { "index", 1 }, { "types", 2 }, { "width", 320 }, { "height", 180 } });
     QVERIFY(m_room.announce(QStringLiteral("S2"), 1, false));
     QTRY_COMPARE_WITH_TIMEOUT(added.size(), 1, 30000);
     QCOMPARE(added.first(), QList<QVariant>({ "S2", "S2" }));
@@ -298,12 +301,18 @@ void tst_VideoStreams::framesAreFiltered_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("type");
     QTest::addColumn<bool>("handedOn");
-    QTest::newRow("the played kind") << "r1" << "S1" << 0 << 2 << true;
-    QTest::newRow("the other kind") << "r1" << "S1" << 0 << 16 << false;
-    QTest::newRow("another room") << "r2" << "S1" << 0 << 2 << false;
-    QTest::newRow("a user without a stream kind") << "r1" << "S9" << 0 << 2 << false;
-    QTest::newRow("own camera, index 0") << "r1" << "T" << 0 << 0 << true;
-    QTest::newRow("own camera, index 1") << "r1" << "T" << 1 << 0 << false;
+    QTest::newRow("the played kind") << "r1"
+                                     << "S1" << 0 << 2 << true;
+    QTest::newRow("the other kind") << "r1"
+                                    << "S1" << 0 << 16 << false;
+    QTest::newRow("another room") << "r2"
+                                  << "S1" << 0 << 2 << false;
+    QTest::newRow("a user without a stream kind") << "r1"
+                                                  << "S9" << 0 << 2 << false;
+    QTest::newRow("own camera, index 0") << "r1"
+                                         << "T" << 0 << 0 << true;
+    QTest::newRow("own camera, index 1") << "r1"
+                                         << "T" << 1 << 0 << false;
 }
 
 void tst_VideoStreams::framesAreFiltered()
@@ -330,8 +339,10 @@ void tst_VideoStreams::foreignStreamsAreIgnored_data()
 {
     QTest::addColumn<QString>("roomId");
     QTest::addColumn<QString>("userId");
-    QTest::newRow("the local user's stream") << "r1" << "T";
-    QTest::newRow("another room's stream") << "r2" << "S9";
+    QTest::newRow("the local user's stream") << "r1"
+                                             << "T";
+    QTest::newRow("another room's stream") << "r2"
+                                           << "S9";
 }
 
 void tst_VideoStreams::foreignStreamsAreIgnored()

@@ -36,7 +36,10 @@ Sdk::User user(const QString &id, int role, bool videoOn, bool videoMuted, bool 
     return Sdk::User(id, role, id, videoOn, audioOn, videoMuted, audioMuted, false, false, true);
 }
 
-void beTeacher(bool teacher) { UserSession::getInstance()->setUser(user("me", teacher ? 1 : 2, true, false, true, false)); }
+void beTeacher(bool teacher)
+{
+    UserSession::getInstance()->setUser(user("me", teacher ? 1 : 2, true, false, true, false));
+}
 
 ZuImageButton *cameraButton(ZuVideoItemWidget &tile) { return tile.findChildren<ZuImageButton *>().value(0); }
 ZuImageButton *micButton(ZuVideoItemWidget &tile) { return tile.findChildren<ZuImageButton *>().value(1); }
@@ -206,10 +209,14 @@ void tst_VideoTile::iconsFollowTheRecord_data()
     QTest::addColumn<bool>("audioMuted");
     QTest::addColumn<QString>("camera");
     QTest::addColumn<QString>("mic");
-    QTest::newRow("both open") << true << false << true << false << "videoOpen" << "micOpen";
-    QTest::newRow("both closed") << false << false << false << false << "videoClose" << "micClose";
-    QTest::newRow("muted beats open") << true << true << true << true << "videoMute" << "micMute";
-    QTest::newRow("muted while closed") << false << true << false << true << "videoMute" << "micMute";
+    QTest::newRow("both open") << true << false << true << false << "videoOpen"
+                               << "micOpen";
+    QTest::newRow("both closed") << false << false << false << false << "videoClose"
+                                 << "micClose";
+    QTest::newRow("muted beats open") << true << true << true << true << "videoMute"
+                                      << "micMute";
+    QTest::newRow("muted while closed") << false << true << false << true << "videoMute"
+                                        << "micMute";
 }
 
 void tst_VideoTile::iconsFollowTheRecord()
@@ -222,7 +229,9 @@ void tst_VideoTile::iconsFollowTheRecord()
     QFETCH(QString, mic);
     ZuVideoItemWidget tile;
     tile.setUser(user("u", 2, videoOn, videoMuted, audioOn, audioMuted));
-    QVERIFY(cameraButton(tile)->styleSheet().contains("QPushButton{background:transparent;border: 0px;border-radius:0px;image: url(\":/images/" + camera + ".svg\")"));
+    QVERIFY(cameraButton(tile)->styleSheet().contains(
+        "QPushButton{background:transparent;border: 0px;border-radius:0px;image: url(\":/images/" + camera
+        + ".svg\")"));
     QVERIFY(micButton(tile)->styleSheet().contains("url(\":/images/" + mic + ".svg\")"));
     QCOMPARE(cameraButton(tile)->size(), QSize(24, 24));
 }

@@ -48,8 +48,8 @@ public:
         const QJsonObject gateway { { "127.0.0.1", QString::number(m_gateway->port()) } };
         const QJsonObject reply { { "Code", 0 },
             { "Data",
-                QJsonObject { { "rtpsub", media }, { "rtppub", media }, { "signal", gateway },
-                    { "sigquery", gateway } } } };
+                QJsonObject {
+                    { "rtpsub", media }, { "rtppub", media }, { "signal", gateway }, { "sigquery", gateway } } } };
         return m_peer->set(kSchedPath, { { "json", reply } });
     }
 
@@ -166,8 +166,8 @@ private:
 // Calls of a type that host has received so far.
 inline QList<QJsonObject> callsAt(ZuSdkHost &host, int type)
 {
-    return signalsAfter(host, 0, QStringLiteral("onRpcResponse"),
-        [type](const QJsonObject &l) { return l["type"].toInt() == type; });
+    return signalsAfter(
+        host, 0, QStringLiteral("onRpcResponse"), [type](const QJsonObject &l) { return l["type"].toInt() == type; });
 }
 
 } // namespace videoroom

@@ -12,8 +12,8 @@
 
 #include "confera.h"
 
-#include <QJsonDocument>
 #include <QDebug>
+#include <QJsonDocument>
 #include <QMutexLocker>
 #include <QTimer>
 
@@ -400,8 +400,8 @@ void VideoControl::startPlayStream(const QString &userId, int index, int type)
 {
     if (isSelf(userId))
         return;
-    m_media->startPlay(roomId().toStdString(), userId.toStdString(), index, static_cast<rtc::MediaType>(type),
-        nullptr, rtc::H264CodecDefault);
+    m_media->startPlay(roomId().toStdString(), userId.toStdString(), index, static_cast<rtc::MediaType>(type), nullptr,
+        rtc::H264CodecDefault);
 }
 
 // The lock covers the stream-kind write only, never the call into the media library: its delivering
@@ -502,8 +502,8 @@ void VideoControl::onStartPlayResult(bool ok, const QString &userId, int index, 
 void VideoControl::onReStartPlay(const QString &room, const QString &userId, int index, int type)
 {
     QTimer::singleShot(m_playRetryMs, this, [this, room, userId, index, type] {
-        m_media->startPlay(room.toStdString(), userId.toStdString(), index, static_cast<rtc::MediaType>(type),
-            nullptr, rtc::H264CodecDefault);
+        m_media->startPlay(room.toStdString(), userId.toStdString(), index, static_cast<rtc::MediaType>(type), nullptr,
+            rtc::H264CodecDefault);
     });
 }
 

@@ -68,8 +68,8 @@ public:
 
     // Layout and tile geometry (calls 11 and 17).
     void sendLayoutRpc(int layout, bool hideVideo, int type);
-    void changeVideo(
-        int action, const QString &userId, int parentWidth, int parentHeight, int x, int y, int width, int height, int z);
+    void changeVideo(int action, const QString &userId, int parentWidth, int parentHeight, int x, int y, int width,
+        int height, int z);
     void sendVideoRpc(const QJsonObject &currData);
     void sendSnapshotRpc();
     void parseLayoutRpc(const Sdk::Rpc &rpc, bool fromHistory);
@@ -98,8 +98,8 @@ signals:
     void secondRemove();
     void secondYuv(int width, int height, const QByteArray &arr);
     void layoutChanged(int type, bool hideVideo, VideoControl::LayoutAction action);
-    void videoChanged(const QString &id, int action, int parentWidth, int parentHeight, int x, int y, int width,
-        int height, int z);
+    void videoChanged(
+        const QString &id, int action, int parentWidth, int parentHeight, int x, int y, int width, int height, int z);
 
 public slots:
     void onRpcResponse(const Sdk::Rpc &rpc);
@@ -122,8 +122,8 @@ private:
     void onStartPlayResult(bool ok, const QString &userId, int index, int type);
     void onReStartPlay(const QString &roomId, const QString &userId, int index, int type);
     void onLocalYuv(const QString &roomId, int index, const QByteArray &frame, int width, int height);
-    void onRemoteYuv(
-        const QString &roomId, const QString &userId, int index, int type, const QByteArray &frame, int width, int height);
+    void onRemoteYuv(const QString &roomId, const QString &userId, int index, int type, const QByteArray &frame,
+        int width, int height);
     void onStageExpired(QTimer *timer);
     void onStageCall(const Sdk::Rpc &rpc);
     void readHistory();

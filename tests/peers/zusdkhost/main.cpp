@@ -28,8 +28,8 @@
 #include <map>
 #include <string>
 #include <thread>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -235,8 +235,9 @@ std::map<QString, Command> commands(RpcRecorder *recorder, StageResponder *stage
             } },
         { "stopPublish",
             [](const QJsonObject &a, QJsonObject &r) {
-                r["result"] = rtc::Confera::getInstance()->stopPublish(LoginSession::getInstance()->roomId().toStdString(),
-                    a["index"].toInt(), static_cast<rtc::MediaType>(a["types"].toInt()));
+                r["result"]
+                    = rtc::Confera::getInstance()->stopPublish(LoginSession::getInstance()->roomId().toStdString(),
+                        a["index"].toInt(), static_cast<rtc::MediaType>(a["types"].toInt()));
             } },
         { "pushFrame", pushFrame },
         { "quit", [](const QJsonObject &, QJsonObject &) { QCoreApplication::quit(); } },

@@ -31,7 +31,8 @@ QImage ConvertThread::newImage(int width, int height)
     auto *pixels = static_cast<uchar *>(std::aligned_alloc(128, size_t(stride) * size_t(height)));
     if (!pixels)
         return QImage();
-    return QImage(pixels, width, height, int(stride), QImage::Format_ARGB32, [](void *p) { std::free(p); }, pixels);
+    return QImage(
+        pixels, width, height, int(stride), QImage::Format_ARGB32, [](void *p) { std::free(p); }, pixels);
 }
 
 bool ConvertThread::convertFrame(SwsContext **scaler, int width, int height, const QByteArray &data, QImage *image)

@@ -135,8 +135,8 @@ void ZuVideoItemWidget::initUI()
     overlay->addLayout(m_controlGrid, 0, 0, Qt::AlignBottom);
     m_pictureGrid->addLayout(overlay, 0, 0);
 
-    const Qt::CursorShape cursors[4] = { Qt::SizeFDiagCursor, Qt::SizeBDiagCursor, Qt::SizeBDiagCursor,
-        Qt::SizeFDiagCursor };
+    const Qt::CursorShape cursors[4]
+        = { Qt::SizeFDiagCursor, Qt::SizeBDiagCursor, Qt::SizeBDiagCursor, Qt::SizeFDiagCursor };
     const Qt::Alignment corners[4] = { Qt::AlignLeft | Qt::AlignTop, Qt::AlignRight | Qt::AlignTop,
         Qt::AlignLeft | Qt::AlignBottom, Qt::AlignRight | Qt::AlignBottom };
     for (int i = 0; i < 4; ++i) {
@@ -282,11 +282,10 @@ ZuMovableResizeWidget::Operate_Action ZuVideoItemWidget::pressAction(const QPoin
 {
     if (!m_big)
         return Action_Move;
-    const Operate_Action actions[4] = { Action_ResizeTopLeft, Action_ResizeTopRight, Action_ResizeBottomLeft,
-        Action_ResizeBottomRight };
+    const Operate_Action actions[4]
+        = { Action_ResizeTopLeft, Action_ResizeTopRight, Action_ResizeBottomLeft, Action_ResizeBottomRight };
     for (int i = 0; i < 4; ++i) {
-        const QRect reach
-            = m_handles[i]->geometry().adjusted(-kHandleReach, -kHandleReach, kHandleReach, kHandleReach);
+        const QRect reach = m_handles[i]->geometry().adjusted(-kHandleReach, -kHandleReach, kHandleReach, kHandleReach);
         if (reach.contains(pos))
             return actions[i];
     }
