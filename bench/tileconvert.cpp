@@ -34,12 +34,17 @@ void BM_TileSetYuvData(benchmark::State &state)
     const int height = int(state.range(1));
     const QByteArray frame = noiseFrame(width, height);
     ZuVideoItemWidget tile;
-    for (auto _ : state) {
+    auto convertOne = [&] {
         const qint64 before = tile.currentImage().cacheKey();
         tile.setYuvData(width, height, frame);
         while (tile.currentImage().cacheKey() == before)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
+    };
+    // The tile's first images are fresh memory (page faults); in a running stream they are reused.
+    for (int i = 0; i < 4; ++i)
+        convertOne();
+    for (auto _ : state)
+        convertOne();
 }
 
 void BM_SwscaleAlone(benchmark::State &state)

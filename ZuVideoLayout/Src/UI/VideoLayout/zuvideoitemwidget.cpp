@@ -192,15 +192,25 @@ void ZuVideoItemWidget::updateUser(const Sdk::User &user)
     m_micButton->setImagePath(mic, QStringLiteral("svg"));
 }
 
+// The converter is handed the frame outside the tile lock: nothing is posted while a lock is held.
+// A frame that slips in beside release() is converted but never shown (onImageConverted).
 void ZuVideoItemWidget::setYuvData(int width, int height, const QByteArray &data)
 {
-    QMutexLocker lock(&m_lock);
-    if (m_closing)
-        return;
+    {
+        QMutexLocker lock(&m_lock);
+        if (m_closing)
+            return;
+    }
     if (!m_converter->setFrame(width, height, data))
         return; // not a whole frame of a sane size
-    if (m_awaitFirstFrame) {
-        m_awaitFirstFrame = false;
+    bool turnPage;
+    {
+        QMutexLocker lock(&m_lock);
+        turnPage = m_awaitFirstFrame && !m_closing;
+        if (turnPage)
+            m_awaitFirstFrame = false;
+    }
+    if (turnPage) {
         QMetaObject::invokeMethod(
             this, [this] { m_pages->setCurrentIndex(kPageRenderer); }, Qt::QueuedConnection);
     }
@@ -219,9 +229,11 @@ void ZuVideoItemWidget::onImageConverted()
 
 void ZuVideoItemWidget::release()
 {
-    QMutexLocker lock(&m_lock);
+    {
+        QMutexLocker lock(&m_lock);
+        m_closing = true;
+    }
     hide();
-    m_closing = true;
     deleteLater();
 }
 
