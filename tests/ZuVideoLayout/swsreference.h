@@ -11,13 +11,16 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-inline QImage swsReference(int width, int height, const QByteArray &frame)
+inline QImage swsReference(int width, int height, const QByteArray &input)
 {
+    // swscale reads whole SIMD blocks past a row's end: the frame gets room behind it.
+    QByteArray frame = input;
+    frame.reserve(input.size() + 256);
     uint8_t *src[4] = {};
     int srcStride[4] = {};
     if (av_image_fill_arrays(
             src, srcStride, reinterpret_cast<const uint8_t *>(frame.constData()), AV_PIX_FMT_YUV420P, width, height, 1)
-        > frame.size())
+        > input.size())
         return QImage();
     SwsContext *context = sws_getContext(
         width, height, AV_PIX_FMT_YUV420P, width, height, AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);

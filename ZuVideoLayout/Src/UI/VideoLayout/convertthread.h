@@ -46,6 +46,8 @@ public:
     // Bytes of an I420 frame as the converter reads it: the luma plane, then two chroma planes of
     // ceil(w/2) x ceil(h/2). -1 for a size outside 1..kMaxSide.
     static constexpr int kMaxSide = 8192;
+    // Bytes swscale may read past a source row's end.
+    static constexpr int kSourcePadding = 64;
     static qint64 frameBytes(int width, int height);
     // Whether a frame of this size and length is whole and may reach the converter.
     static bool acceptsFrame(int width, int height, int length);
