@@ -134,6 +134,7 @@ private slots:
     void foreignStreamsAreIgnored_data();
     void foreignStreamsAreIgnored();
     void tileButtons();
+    void playIsRetriedAfterTheDelay();
     void framesAfterClearAreDropped();
 
 private:
@@ -389,6 +390,19 @@ void tst_VideoStreams::tileButtons()
     QCOMPARE(openVideo.size(), 1);
     QVERIFY(m_room.fence(nullptr, m_s1.get(), QStringLiteral("S1")));
     QCOMPARE(callsAt(*m_s1, 1).size(), 1);
+}
+
+// The media layer asks for a retry: after the retry delay the play is started again, here S1's small
+// stream, which the switch to the big one had stopped: the relay sees a second subscription.
+void tst_VideoStreams::playIsRetriedAfterTheDelay()
+{
+    VideoControl *control = VideoControl::getInstance();
+    control->setTimingsForTest(control->stageConfirmMs(), 200);
+    QVERIFY(m_room.subscriptions(QStringLiteral("S1"), 0, true, 1));
+    emit MediaSession::getInstance()->reStartPlay("r1", "S1", 0, MediaSession::SmallVideo);
+    QTRY_COMPARE_WITH_TIMEOUT(plays("S1", 0, 16), 2, 30000);
+    QVERIFY(m_room.subscriptions(QStringLiteral("S1"), 0, true, 2));
+    control->setTimingsForTest(control->stageConfirmMs(), VideoControl::kDefaultPlayRetryMs);
 }
 
 void tst_VideoStreams::framesAfterClearAreDropped()

@@ -122,6 +122,12 @@ public:
         const QString ssrc = m_ssrcs.value(key(userId, index, small));
         return !ssrc.isEmpty() && !m_relay->line([&](const QString &l) { return l == "subscribe " + ssrc; }).isEmpty();
     }
+    // Whether the relay has seen count subscriptions to that stream so far.
+    bool subscriptions(const QString &userId, int index, bool small, int count)
+    {
+        const QString ssrc = m_ssrcs.value(key(userId, index, small));
+        return !ssrc.isEmpty() && m_relay->lines([&](const QString &l) { return l == "subscribe " + ssrc; }, count);
+    }
     bool unsubscribed(const QString &userId, int index, bool small)
     {
         const QString ssrc = m_ssrcs.value(key(userId, index, small));
