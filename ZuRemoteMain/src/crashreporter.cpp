@@ -107,6 +107,12 @@ void uploadReports(const QString &folder, const Endpoint &endpoint, const QStrin
             QFile::remove(path);
         }
     }
+    // A crash after its run was closed (during the final pause) leaves a dump with no run to report it.
+    for (const QString &name : dir.entryList({ QStringLiteral("*.dmp") }, QDir::Files)) {
+        const QString run = name.left(name.size() - 4);
+        if (run != currentRun && !QFileInfo::exists(dir.filePath(run + QLatin1String(kRunSuffix))))
+            QFile::remove(dir.filePath(name));
+    }
 }
 
 } // namespace

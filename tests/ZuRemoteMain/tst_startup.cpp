@@ -4,7 +4,10 @@
 #include "zuappproperties.h"
 
 #include <QObject>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace ZuStartup;
@@ -115,7 +118,27 @@ private slots:
         for (const char *host : { ZuAppProperty::kZuHost1, ZuAppProperty::kZuHost4 })
             QCOMPARE(application.property(host).toString(), QStringLiteral("https://127.0.0.1"));
     }
+
+    // The restart hands the password over standard input, never as an argument.
+    void restartPassesThePasswordOnStandardInput()
+    {
+        QTemporaryDir dir;
+        const QString script = dir.filePath("child");
+        const QString out = dir.filePath("out");
+        QFile file(script);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\nprintf '%s|%s|%s|' \"$#\" \"$1\" \"$2\" > \"$0.tmp\"\ncat >> \"$0.tmp\"\n"
+                   "mv \"$0.tmp\" " + QFile::encodeName(out) + "\n");
+        file.close();
+        QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
+        QVERIFY(startDetachedWithPassword(script, QStringLiteral("user2"), QStringLiteral("s3cret 密码")));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(out), 30000);
+        QFile result(out);
+        QVERIFY(result.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(result.readAll()), QStringLiteral("2|user2|-|s3cret 密码\n"));
+        QVERIFY(!startDetachedWithPassword(dir.filePath("missing"), "u", "p"));
+    }
 };
 
-QTEST_APPLESS_MAIN(tst_Startup)
+QTEST_GUILESS_MAIN(tst_Startup)
 #include "tst_startup.moc"
