@@ -79,6 +79,6 @@ BENCHMARK(DirectSpdlog_4Threads)->Unit(benchmark::kMillisecond)->UseRealTime()->
 
 int main(int argc, char **argv)
 {
-    return zubench::runWithRatios(argc, argv,
-        { { "Handler_4Threads/iterations:3/real_time", "DirectSpdlog_4Threads/iterations:3/real_time" } });
+    return zubench::runWithRatios(
+        argc, argv, { { "Handler_4Threads/iterations:3/real_time", "DirectSpdlog_4Threads/iterations:3/real_time" } });
 }

@@ -22,7 +22,7 @@ public slots:
     void invoke(const QString &name, const QString &arguments) { emit invoked(name, arguments); }
 signals:
     void invoked(const QString &name, const QString &arguments); // to the host
-    void notify(const QString &name, const QString &arguments);  // to the pages
+    void notify(const QString &name, const QString &arguments); // to the pages
 };
 
 class ZuBrowserContext : public QObject

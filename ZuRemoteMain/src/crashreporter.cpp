@@ -64,8 +64,7 @@ bool crashReport(const QString &runFile, QJsonObject *report)
     const QByteArray bytes = dump.readAll();
     *report = readObject(runFile);
     report->insert(QStringLiteral("kind"), QStringLiteral("crash"));
-    report->insert(QStringLiteral("timestamp"),
-        QFileInfo(dumpPath).lastModified().toUTC().toString(Qt::ISODateWithMs));
+    report->insert(QStringLiteral("timestamp"), QFileInfo(dumpPath).lastModified().toUTC().toString(Qt::ISODateWithMs));
     zucrash::DumpHeader header {};
     if (bytes.size() >= int(sizeof header))
         memcpy(&header, bytes.constData(), sizeof header);
@@ -83,8 +82,8 @@ bool post(const Endpoint &endpoint, const QJsonObject &report)
     client.set_write_timeout(5);
     const httplib::Headers headers { { "X-Zu-Auth", endpoint.key } };
     const QByteArray body = QJsonDocument(report).toJson(QJsonDocument::Compact);
-    const auto result = client.Post(endpoint.path.c_str(), headers, body.constData(), size_t(body.size()),
-        "application/json");
+    const auto result
+        = client.Post(endpoint.path.c_str(), headers, body.constData(), size_t(body.size()), "application/json");
     return result && result->status >= 200 && result->status < 300;
 }
 
@@ -273,8 +272,8 @@ bool CrashReporter::finishTransaction(const std::string &name)
     return true;
 }
 
-bool CrashReporter::startSpan(const std::string &transaction, const std::string &operation,
-    const std::string &description)
+bool CrashReporter::startSpan(
+    const std::string &transaction, const std::string &operation, const std::string &description)
 {
     if (m_transactions.find(transaction) == m_transactions.end())
         return false;

@@ -39,10 +39,10 @@ namespace {
 
 struct Launch
 {
-    QString programPath;   // argv[0], local 8-bit
+    QString programPath; // argv[0], local 8-bit
     QString programFolder;
     CommandLine line;
-    QString userName;      // restart credentials, kept across passes
+    QString userName; // restart credentials, kept across passes
     QString password;
     QString restartProgram; // recomputed in every pass
     int exitCode = 0;
@@ -67,7 +67,8 @@ void startReporting(const Launch &launch, const QString &tag)
     CrashReporter *reporter = CrashReporter::instance();
     COption option(getSettingFile(launch.programPath));
     reporter->setDatabasePath(utf8(launch.programFolder + QStringLiteral("/.sentry-native-gui")));
-    reporter->setDsn(utf8(option.getOption(QStringLiteral("system"), QStringLiteral("crashDsn"), QString()).toString()));
+    reporter->setDsn(
+        utf8(option.getOption(QStringLiteral("system"), QStringLiteral("crashDsn"), QString()).toString()));
     reporter->setRelease(std::string("zuremote-win@") + kVersion);
     reporter->setEnvironment("development");
     reporter->setTracesSampleRate(1.0);
@@ -89,8 +90,8 @@ void installTranslations(QApplication &app, std::unique_ptr<QTranslator> *qt, st
     const int language = ZuMainController::getInstance()
                              ->getSettingsValue(QStringLiteral("system"), QStringLiteral("language"), 1)
                              .toInt();
-    static const char *const files[] = { ":/translation/ZuRemoteClass_zh_CN.qm",
-        ":/translation/ZuRemoteClass_en_US.qm", ":/translation/ZuRemoteClass_ja_JP.qm" };
+    static const char *const files[] = { ":/translation/ZuRemoteClass_zh_CN.qm", ":/translation/ZuRemoteClass_en_US.qm",
+        ":/translation/ZuRemoteClass_ja_JP.qm" };
     *own = std::make_unique<QTranslator>();
     if (language >= 0 && language <= 2 && (*own)->load(QString::fromLatin1(files[language])))
         app.installTranslator(own->get()); // installed last, searched first
@@ -111,9 +112,11 @@ void checkPluginCache(const QString &tag)
     ZuMainController *controller = ZuMainController::getInstance();
     const QString appFolder = QCoreApplication::applicationDirPath();
     const QString key = pluginCacheKey(tag, appFolder);
-    if (key == controller->getSettingsValue(QStringLiteral("system"), QStringLiteral("softVerMd5"), QString()).toString())
+    if (key
+        == controller->getSettingsValue(QStringLiteral("system"), QStringLiteral("softVerMd5"), QString()).toString())
         return;
-    for (const QString &folder : { appFolder + QStringLiteral("/configuration"), QDir::homePath() + QStringLiteral("/.commontk") }) {
+    for (const QString &folder :
+        { appFolder + QStringLiteral("/configuration"), QDir::homePath() + QStringLiteral("/.commontk") }) {
         qDebug() << "remove ctk configuration" << folder;
         QDir(folder).removeRecursively();
     }
@@ -174,7 +177,8 @@ int runPass(int &argc, char **argv, Launch &launch)
     installTranslations(app, &qtTranslator, &ownTranslator);
 
     ZuMainController *controller = ZuMainController::getInstance();
-    setPlatformProperties(&app, controller->getSettingsValue(QStringLiteral("system"), QStringLiteral("service"), 1).toInt(),
+    setPlatformProperties(&app,
+        controller->getSettingsValue(QStringLiteral("system"), QStringLiteral("service"), 1).toInt(),
         controller->getSettingsValue(QStringLiteral("system"), QStringLiteral("service_saas"), 0).toInt(),
         controller->getSettingsValue(QStringLiteral("system"), QStringLiteral("domain"), QString()).toString());
     browser->allowMediaOrigin(QUrl(app.property(ZuAppProperty::kZuDomain).toString()));
@@ -192,7 +196,8 @@ int runPass(int &argc, char **argv, Launch &launch)
 
     QApplication::setQuitOnLastWindowClosed(false);
     const bool runCtk = app.arguments().size() == 2 && app.arguments().at(1) == QLatin1String("runCtk");
-    const QString pluginFolder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QStringLiteral("/wplugins"));
+    const QString pluginFolder
+        = QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QStringLiteral("/wplugins"));
     QCoreApplication::addLibraryPath(pluginFolder);
     checkPluginCache(tag);
 
@@ -236,8 +241,8 @@ int runPass(int &argc, char **argv, Launch &launch)
     controller->joinHall(0);
 
     NewLoginHandler handler(&launch.userName, &launch.password, &launch.exitCode);
-    QObject::connect(&app, &QtSingleApplication::messageReceived, &handler, &NewLoginHandler::onMessage,
-        Qt::DirectConnection);
+    QObject::connect(
+        &app, &QtSingleApplication::messageReceived, &handler, &NewLoginHandler::onMessage, Qt::DirectConnection);
     launch.exitCode = app.exec();
     return launch.exitCode;
 }
@@ -279,7 +284,8 @@ int main(int argc, char **argv)
         QSpdLog::flush();
         return 0;
     }
-    if (launch.exitCode == kExitRestart && !startDetachedWithPassword(launch.restartProgram, launch.userName, launch.password))
+    if (launch.exitCode == kExitRestart
+        && !startDetachedWithPassword(launch.restartProgram, launch.userName, launch.password))
         qWarning() << "cannot start" << launch.restartProgram << "again";
     CrashReporter::instance()->close();
     CrashReporter::instance()->waitForUpload();

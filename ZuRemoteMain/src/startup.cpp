@@ -130,7 +130,9 @@ bool startDetachedWithPassword(const QString &program, const QString &userName, 
         return false;
     }
     // A child that exits early closes the pipe: no SIGPIPE for us, just a failed write.
-    struct sigaction ignore {}, previous {};
+    struct sigaction ignore
+    {
+    }, previous {};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGPIPE, &ignore, &previous);
     const QByteArray secret = password.toUtf8() + '\n';

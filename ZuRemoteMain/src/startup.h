@@ -9,9 +9,9 @@ namespace ZuStartup {
 
 constexpr char kVersion[] = "1.0.6.0";
 constexpr char kSeparator[] = "&*&*@@$#"; // between user name and password in the new-login message
-constexpr int kExitAgain = -10086;        // run another pass
-constexpr int kExitRestart = -10085;      // start again, detached, with the new credentials
-constexpr char kStdinPassword[] = "-";    // second argument: the password follows on standard input
+constexpr int kExitAgain = -10086; // run another pass
+constexpr int kExitRestart = -10085; // start again, detached, with the new credentials
+constexpr char kStdinPassword[] = "-"; // second argument: the password follows on standard input
 
 // 3 from 2880 pixels, 2.5 from 2400, 2 from 1920, 1.5 from 1440, else 1.
 double scaleFactorForHeight(int height);

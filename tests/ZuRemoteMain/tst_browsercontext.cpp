@@ -28,9 +28,9 @@ private slots:
         QSignalSpy invoked(context.bridge(), &CallBridge::invoked);
         QSignalSpy loaded(page, &QWebEnginePage::loadFinished);
         page->setHtml(QStringLiteral("<html><head><script src='qrc:///qtwebchannel/qwebchannel.js'></script><script>"
-                                    "new QWebChannel(qt.webChannelTransport, function (channel) {"
-                                    "  channel.objects.CallBridge.invoke('agent', navigator.userAgent);"
-                                    "});</script></head><body></body></html>"),
+                                     "new QWebChannel(qt.webChannelTransport, function (channel) {"
+                                     "  channel.objects.CallBridge.invoke('agent', navigator.userAgent);"
+                                     "});</script></head><body></body></html>"),
             QUrl(QStringLiteral("qrc:///page.html")));
         QVERIFY(loaded.wait(60000));
         QVERIFY(loaded.at(0).at(0).toBool());

@@ -53,8 +53,8 @@ private slots:
             QVERIFY2(match.hasMatch(), qPrintable(line));
             texts << match.captured(1);
         }
-        QCOMPARE(texts, QStringList({ "a debug line", "an info line", "a warning line", "a critical line",
-                             "the fatal line" }));
+        QCOMPARE(texts,
+            QStringList({ "a debug line", "an info line", "a warning line", "a critical line", "the fatal line" }));
         QVERIFY(run.standardError.contains("the fatal line"));
     }
 

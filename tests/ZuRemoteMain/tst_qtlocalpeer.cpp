@@ -55,7 +55,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_runtime.isValid());
-        QFile::setPermissions(m_runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(
+            m_runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
         qputenv("XDG_SESSION_ID", "c2");
     }
@@ -64,7 +65,8 @@ private slots:
     void socketName()
     {
         QProcess python;
-        python.start("/usr/bin/python3", { "-c", R"(
+        python.start("/usr/bin/python3",
+            { "-c", R"(
 import sys
 crc = 0xffff
 for b in sys.argv[1].encode():
@@ -72,7 +74,8 @@ for b in sys.argv[1].encode():
     for _ in range(8):
         crc = (crc >> 1) ^ 0x8408 if crc & 1 else crc >> 1
 print('%x' % (crc ^ 0xffff))
-)", kAppId });
+)",
+                kAppId });
         QVERIFY(python.waitForFinished(30000));
         const QString crc = QString::fromLatin1(python.readAllStandardOutput().trimmed());
         QCOMPARE(QtLocalPeer::socketNameFor(kAppId), "qtsingleapp-zuremo-" + crc + "-c2");

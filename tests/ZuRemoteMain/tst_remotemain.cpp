@@ -264,7 +264,8 @@ private slots:
         QVERIFY2(QRegularExpression(R"(^\d{4}-\d{2}-\d{2}-\d{2}-\d{2}-\d{2}\.log$)").match(files.first()).hasMatch(),
             qPrintable(files.first()));
         const QList<QByteArray> lines = allLogs(m_install).split('\n');
-        const QRegularExpression pattern(R"(^\[\d{8} \d{2}:\d{2}:\d{2}\.\d{3}\]\[TID \d+\]\[ET \d+\]\[[^:\]]*:\d* [^\]]*\]: )");
+        const QRegularExpression pattern(
+            R"(^\[\d{8} \d{2}:\d{2}:\d{2}\.\d{3}\]\[TID \d+\]\[ET \d+\]\[[^:\]]*:\d* [^\]]*\]: )");
         int ours = 0;
         for (const QByteArray &line : lines) {
             if (line.isEmpty())

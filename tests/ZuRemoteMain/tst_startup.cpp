@@ -3,9 +3,9 @@
 #include "startup.h"
 #include "zuappproperties.h"
 
-#include <QObject>
 #include <QFile>
 #include <QFileInfo>
+#include <QObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,8 +51,9 @@ private slots:
         const QString tag = QStringLiteral("ZuRemoteMain_V1.0.6.0_2025-03-03-15-00-51");
         const QString folder = QStringLiteral("/opt/zu/课堂");
         QProcess python;
-        python.start("/usr/bin/python3", { "-c",
-            "import hashlib,sys; print(hashlib.md5((sys.argv[1]+sys.argv[2]).encode()).hexdigest())", tag, folder });
+        python.start("/usr/bin/python3",
+            { "-c", "import hashlib,sys; print(hashlib.md5((sys.argv[1]+sys.argv[2]).encode()).hexdigest())", tag,
+                folder });
         QVERIFY(python.waitForFinished(30000));
         QCOMPARE(pluginCacheKey(tag, folder), QString::fromLatin1(python.readAllStandardOutput().trimmed()));
         QVERIFY(pluginCacheKey(tag, folder) != pluginCacheKey(tag, folder + "2"));
@@ -68,16 +69,29 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("onStdin");
         using K = CommandLine::Kind;
-        QTest::newRow("none") << QStringList() << int(K::Normal) << "" << "" << "" << false;
-        QTest::newRow("link in mixed case") << QStringList { "zu://join?CourseNumber=12" } << int(K::Scheme)
-                                            << "zu://join?CourseNumber=12" << "" << "" << false;
-        QTest::newRow("one other argument") << QStringList { "hello" } << int(K::Normal) << "" << "" << "" << false;
-        QTest::newRow("runCtk") << QStringList { "runCtk" } << int(K::RunCtk) << "" << "" << "" << false;
+        QTest::newRow("none") << QStringList() << int(K::Normal) << ""
+                              << ""
+                              << "" << false;
+        QTest::newRow("link in mixed case")
+            << QStringList { "zu://join?CourseNumber=12" } << int(K::Scheme) << "zu://join?CourseNumber=12"
+            << ""
+            << "" << false;
+        QTest::newRow("one other argument") << QStringList { "hello" } << int(K::Normal) << ""
+                                            << ""
+                                            << "" << false;
+        QTest::newRow("runCtk") << QStringList { "runCtk" } << int(K::RunCtk) << ""
+                                << ""
+                                << "" << false;
         QTest::newRow("two, second with coursenumber")
-            << QStringList { "u", "coursenumber" } << int(K::Credentials) << "" << "u" << "coursenumber" << false;
-        QTest::newRow("password on standard input")
-            << QStringList { "u", "-" } << int(K::Credentials) << "" << "u" << "" << true;
-        QTest::newRow("three") << QStringList { "a", "b", "c" } << int(K::Normal) << "" << "" << "" << false;
+            << QStringList { "u", "coursenumber" } << int(K::Credentials) << ""
+            << "u"
+            << "coursenumber" << false;
+        QTest::newRow("password on standard input") << QStringList { "u", "-" } << int(K::Credentials) << ""
+                                                    << "u"
+                                                    << "" << true;
+        QTest::newRow("three") << QStringList { "a", "b", "c" } << int(K::Normal) << ""
+                               << ""
+                               << "" << false;
     }
     void commandLine()
     {
@@ -128,7 +142,8 @@ private slots:
         QFile file(script);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("#!/bin/sh\nprintf '%s|%s|%s|' \"$#\" \"$1\" \"$2\" > \"$0.tmp\"\ncat >> \"$0.tmp\"\n"
-                   "mv \"$0.tmp\" " + QFile::encodeName(out) + "\n");
+                   "mv \"$0.tmp\" "
+            + QFile::encodeName(out) + "\n");
         file.close();
         QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
         QVERIFY(startDetachedWithPassword(script, QStringLiteral("user2"), QStringLiteral("s3cret 密码")));
