@@ -1,6 +1,7 @@
 // The real bin/wplugins/ZuRoomManager.so loaded by the plug-in framework: its manifest, its service found
-// by the controller's property, and the room session it keeps across rooms (one join record and one
-// removal record per event, however many rooms were entered), against the platform stand-in.
+// by the controller's property, the room session it keeps across rooms (one join record and one removal
+// record per event, however many rooms were entered) and the teacher's course-end notice, once per
+// course end dialog, through the event admin; against the platform stand-in.
 
 #include "ctkPlugin.h"
 #include "ctkPluginContext.h"
@@ -8,15 +9,44 @@
 #include "loginsession.h"
 #include "messagedispatcher.h"
 #include "roomfixture.h"
+#include "service/event/ctkEventConstants.h"
+#include "service/event/ctkEventHandler.h"
+#include "usersession.h"
 #include "zucoreinterface.h"
+#include "zumaincontroller.h"
 #include "zuroommaincontrol.h"
 
+#include <QAbstractButton>
 #include <QFile>
+#include <QMutex>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QtTest>
 
 using namespace roomfixture;
+
+namespace {
+class NoticeHandler : public QObject, public ctkEventHandler
+{
+    Q_OBJECT
+    Q_INTERFACES(ctkEventHandler)
+public:
+    void handleEvent(const ctkEvent &event) override
+    {
+        QMutexLocker lock(&m_mutex);
+        m_titles << event.getProperty("title").toString() + QLatin1Char(' ') + event.getProperty("author").toString();
+    }
+    QStringList titles() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_titles;
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QStringList m_titles;
+};
+} // namespace
 
 class tst_RoomManagerPlugin : public QObject
 {
@@ -25,6 +55,7 @@ private slots:
     void initTestCase();
     void manifest();
     void serviceAndRoomEntries();
+    void teacherCourseEndNoticeOncePerDialog();
     void stopRemovesTheService();
 
 private:
@@ -98,6 +129,41 @@ void tst_RoomManagerPlugin::serviceAndRoomEntries()
     QTest::qWait(300);
     QCOMPARE(count("/basic/deliverClass/join/course") - joins, 1);
     QCOMPARE(count("/basic/deliverClass/remove/course") - removes, 1);
+    manager->clearContext();
+    ZuRoomMainControl::getInstance()->freeRoom();
+}
+
+void tst_RoomManagerPlugin::teacherCourseEndNoticeOncePerDialog()
+{
+    QVERIFY(ctkPluginFrameworkLauncher::start(QStringLiteral("org.commontk.eventadmin")));
+    ZuMainController::getInstance()->setContext(m_context);
+    NoticeHandler handler;
+    m_context->registerService(QStringList(ctkEventHandler_iid), &handler,
+        { { ctkEventConstants::EVENT_TOPIC, QStringLiteral("org/chengling/ZuRemote/CourseDialogShow") } });
+    UserSession::getInstance()->self().role = 1; // the teacher
+    ZuMainController::getInstance()->setCourseInfo({ { QStringLiteral("CourseOpenTime"),
+        QDateTime::currentDateTime().addSecs(-3600) }, { QStringLiteral("CourseDuration"), 30 } });
+    QVERIFY(ZuRoomMainControl::getInstance()->initRoom(QStringLiteral("cs-4")));
+    ZuRoomMainControl::getInstance()->showRoom();
+    ZuCoreInterface *manager = service();
+    QVERIFY(manager);
+    manager->initContext(QStringLiteral("{\"mode\":1,\"role\":1}"));
+    const int extensions = count("/basic/pairCourse/client/extend/course");
+    ModalHand hand([](QDialog *dialog) { // the teacher goes on
+        for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
+            if (dialog->inherits("ZuCourseEndDialog") && button->text() == QLatin1String("Continue"))
+                button->click();
+        }
+    });
+    // The join record's answer starts the keeper; the course ended an hour ago, so it asks at once.
+    emit LoginSession::getInstance()->joinRoomResult(QStringLiteral("r4"), true, QString());
+    QTRY_COMPARE_WITH_TIMEOUT(hand.seen(), 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(count("/basic/pairCourse/client/extend/course") > extensions, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(handler.titles().size(), 1, 20000);
+    QCOMPARE(handler.titles().first(), QStringLiteral("CourseEndDialogShow Mardeth"));
+    QTest::qWait(300);
+    QCOMPARE(handler.titles().size(), 1);
+    UserSession::getInstance()->self().role = 2;
     manager->clearContext();
     ZuRoomMainControl::getInstance()->freeRoom();
 }
