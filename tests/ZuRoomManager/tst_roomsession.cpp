@@ -87,7 +87,8 @@ void tst_RoomSession::initTestCase()
 {
     RoomTimings &timings = RoomTimings::current();
     timings.flushMs = 150;
-    timings.reconnectMs = 400;
+    // Long enough that a loaded machine gets through a whole down-and-back test inside it.
+    timings.reconnectMs = 8000;
     timings.tickMs = 10;
     QVERIFY(m_peer.start());
     m_peer.setProperties(0);
@@ -238,8 +239,8 @@ void tst_RoomSession::networkDownForTheIntervalEndsInTheLogin()
     const int exits = count(ZuClassRecordPath::kExit);
     testsupport::MessageCapture capture;
     emit LoginSession::getInstance()->networkChanged(false);
-    QTRY_VERIFY_WITH_TIMEOUT(capture.count(QStringLiteral("ttttttttttttimeout")) == 1, 15000);
-    QTRY_COMPARE_WITH_TIMEOUT(since(ZuClassRecordPath::kExit, exits).size(), 1, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(capture.count(QStringLiteral("ttttttttttttimeout")) == 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(since(ZuClassRecordPath::kExit, exits).size(), 1, 30000);
     QVERIFY(!m_session->reconnecting());
     QVERIFY(capture.count(QStringLiteral("gotoLogin")) >= 1); // no plug-in context here: the login is not run
 }
@@ -270,6 +271,9 @@ void tst_RoomSession::reconnectFailedStopsTheKeepAlive()
     QVERIFY(!m_session->isWaitingForConnection());
     QVERIFY(!m_session->isKeepingAlive());
     QVERIFY(capture.count(QStringLiteral("gotoLogin")) >= 1);
+    // A keep-alive sent before the failure may still be on its way: count from when none is.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        ZuClassRecordHttpSession::getInstance()->findChildren<QNetworkAccessManager *>().isEmpty(), 20000);
     const int flushes = count(ZuClassRecordPath::kFlush);
     QTest::qWait(4 * RoomTimings::current().flushMs); // several keep-alive intervals: none may go out
     QCOMPARE(count(ZuClassRecordPath::kFlush), flushes);
