@@ -62,7 +62,10 @@ void ZuMemberImpl::clearContext() { freeUi(); }
 
 void ZuMemberImpl::freeUi()
 {
-    // The timer goes before the button its handler repaints.
+    // The timer goes before the button its handler repaints; a hand still up is lowered with the room,
+    // without a word to a room being left.
+    if (m_handTimer && (m_handTimer->isActive() || m_handPending))
+        UserSession::getInstance()->self().handRaised = false;
     delete m_handTimer;
     m_handTimer = nullptr;
     m_handPending = false;
@@ -96,6 +99,8 @@ void ZuMemberImpl::buildUi()
     m_memberWidget = new ZuMemberWidget(room);
     m_memberWidget->setRole(m_role);
     m_memberWidget->setWindowFlags(m_memberWidget->windowFlags() | Qt::Window);
+    if (room) // over the middle of the room window
+        m_memberWidget->move(room->geometry().center() - m_memberWidget->rect().center());
     connect(m_memberWidget, &ZuMemberWidget::handUser, this, &ZuMemberImpl::showHandIndicator);
 
     m_handIndicator = new QLabel(room);

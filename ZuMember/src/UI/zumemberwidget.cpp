@@ -1,6 +1,7 @@
 #include "zumemberwidget.h"
 
 #include "enterroomnotify.h"
+#include "imagesavethread.h"
 #include "membermodel.h"
 #include "messagedispatcher.h"
 #include "messageids.h"
@@ -190,6 +191,9 @@ void ZuMemberWidget::initConnect()
     connect(m_control, &ZuMemberControl::countChanged, this, [this](int count) {
         m_labelTitle->setText(tr("MemberManager") + QStringLiteral("(%1)").arg(count));
     });
+    // A picture that arrives after its row was painted shows at once.
+    connect(m_control->imageSaver(), &ImageSaveThread::handleResults, m_listView->viewport(),
+        [this](bool saved) { if (saved) m_listView->viewport()->update(); });
     connect(m_control, &ZuMemberControl::errorString, this,
         [this](const QString &text) { ZuHallMainControl::getInstance()->showHallTooltip(text, this, false, 3000); });
 }
