@@ -111,6 +111,17 @@ void tst_MemberModel::recordsAndRows()
     model.addUser(member("b", 2, "B"));
     QCOMPARE(model.rowCount(), 2);
     QCOMPARE(inserted.size(), 2);
+    // A whole list at once: the held and the repeated ones once, the rest in list order, one insertion.
+    model.addUsers({ member("b", 2, "B"), member("c", 2, "C"), member("c", 2, "C again"), member("d", 2, "D") });
+    QCOMPARE(inserted.size(), 3);
+    QCOMPARE(model.rowCount(), 4);
+    QCOMPARE(model.userAt(2).userName(), QStringLiteral("C"));
+    QCOMPARE(model.userAt(3).userId(), QStringLiteral("d"));
+    model.addUsers({ member("a", 2, "A") }); // nothing new: no insertion
+    QCOMPARE(inserted.size(), 3);
+    model.removeUser(member("c", 0, QString()));
+    model.removeUser(member("d", 0, QString()));
+    removed.clear();
     QCOMPARE(model.userAt(0).userName(), QStringLiteral("A"));
     QCOMPARE(model.userAt(-1).userId(), QString());
     QCOMPARE(model.userAt(2).userId(), QString());

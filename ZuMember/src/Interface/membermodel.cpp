@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QLocale>
+#include <QSet>
 
 MemberModel::MemberModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -21,6 +22,25 @@ void MemberModel::addUser(const Sdk::User &user)
         return;
     beginInsertRows(QModelIndex(), m_users.size(), m_users.size());
     m_users.append(new Sdk::User(user));
+    endInsertRows();
+}
+
+void MemberModel::addUsers(const QList<Sdk::User> &users)
+{
+    QList<Sdk::User *> fresh;
+    QSet<QString> seen; // equality of records is equality of ids
+    for (const Sdk::User *held : m_users)
+        seen.insert(held->userId());
+    for (const Sdk::User &user : users) {
+        if (!seen.contains(user.userId())) {
+            seen.insert(user.userId());
+            fresh.append(new Sdk::User(user));
+        }
+    }
+    if (fresh.isEmpty())
+        return;
+    beginInsertRows(QModelIndex(), m_users.size(), m_users.size() + fresh.size() - 1);
+    m_users.append(fresh);
     endInsertRows();
 }
 
@@ -127,5 +147,13 @@ bool MemberSortProxyModel::lessThan(const QModelIndex &left, const QModelIndex &
         return l.onStage;
     if (l.authorised != r.authorised)
         return l.authorised;
-    return m_collator.compare(l.userName(), r.userName()) < 0;
+    return sortKey(l.userName()).compare(sortKey(r.userName())) < 0;
+}
+
+const QCollatorSortKey &MemberSortProxyModel::sortKey(const QString &name) const
+{
+    auto it = m_sortKeys.find(name);
+    if (it == m_sortKeys.end())
+        it = m_sortKeys.insert(name, m_collator.sortKey(name));
+    return *it;
 }

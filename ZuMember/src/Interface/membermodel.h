@@ -7,6 +7,7 @@
 
 #include <QAbstractListModel>
 #include <QCollator>
+#include <QHash>
 #include <QList>
 #include <QSortFilterProxyModel>
 
@@ -21,6 +22,8 @@ public:
     QVariant data(const QModelIndex &index, int role) const override; // always empty: the proxy answers
 
     void addUser(const Sdk::User &user); // nothing when an equal record is held
+    // addUser of each in order, announced as one insertion: the proxy places a whole list in one pass.
+    void addUsers(const QList<Sdk::User> &users);
     void removeUser(const Sdk::User &user);
     void updateUser(const Sdk::User &user); // replaces the held equal record; not held: nothing
     void clear();
@@ -64,6 +67,11 @@ protected:
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
+    const QCollatorSortKey &sortKey(const QString &name) const;
+
     MemberModel *m_model;
     QCollator m_collator;
+    // Names compared by their collation keys, made once per name: the same order as QCollator::compare
+    // at a fraction of its cost, which a list of thousands pays on every insertion.
+    mutable QHash<QString, QCollatorSortKey> m_sortKeys;
 };

@@ -197,10 +197,9 @@ void ZuMemberControl::onUserList(const QList<Sdk::User> &users)
     qDebug() << "llllllllllll" << users.size();
     if (!model())
         return;
-    for (const Sdk::User &user : users) {
-        model()->addUser(user);
+    model()->addUsers(users);
+    for (const Sdk::User &user : users)
         cacheHeadImage(user);
-    }
     emit countChanged(model()->rowCount());
     applyKeptAllow();
 }

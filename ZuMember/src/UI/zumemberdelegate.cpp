@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
 namespace {
@@ -17,13 +18,35 @@ const QString kImages = QStringLiteral(":/ZuMember/res/img/");
 constexpr int kIconSide = 40;
 constexpr int kRowHeight = 60;
 
+// Icons and head pictures are drawn from the pixmap cache: a list repaints every row on each scroll step.
+// A head file, once written, never changes (its name is its address), so a cached copy stays right.
 QPixmap renderIcon(const QString &file)
 {
-    QPixmap pixmap(80, 80);
+    const QString key = QStringLiteral("ZuMember/icon/") + file;
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap(80, 80);
     pixmap.fill(Qt::transparent);
     QSvgRenderer renderer(file);
     QPainter painter(&pixmap);
     renderer.render(&painter);
+    painter.end();
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
+// The picture scaled to side x side; null when the file does not load (not cached then: it may arrive).
+QPixmap headPicture(const QString &file, int side)
+{
+    const QString key = QStringLiteral("ZuMember/head/%1/").arg(side) + file;
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    if (!pixmap.load(file))
+        return QPixmap();
+    pixmap = pixmap.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 } // namespace
@@ -103,11 +126,12 @@ void ZuMemberDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     QPainterPath circle;
     circle.addRoundedRect(head, head.width() / 2.0, head.height() / 2.0);
     painter->setClipPath(circle);
-    QPixmap picture(Sdk::headImageCachePath(user.headImg()));
-    if (picture.isNull())
-        picture.load(kImages + QStringLiteral("default_head.png"));
     const int side = qRound(kRowHeight * qApp->devicePixelRatio());
-    painter->drawPixmap(head, picture.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    const QString file = Sdk::headImageCachePath(user.headImg());
+    QPixmap picture = file.isEmpty() ? QPixmap() : headPicture(file, side);
+    if (picture.isNull())
+        picture = headPicture(kImages + QStringLiteral("default_head.png"), side);
+    painter->drawPixmap(head, picture);
     painter->setPen(QPen(QColor(QStringLiteral("#2C7DF8")), 2, Qt::SolidLine));
     painter->drawPath(circle);
     painter->setClipping(false);
