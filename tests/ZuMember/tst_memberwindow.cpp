@@ -24,6 +24,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -89,6 +90,8 @@ private slots:
     void removal();
     void stageLimitAndDeviceErrorAsTooltips();
     void fourNotices();
+    void textsFromTheApplicationCatalogue_data();
+    void textsFromTheApplicationCatalogue();
 
 private:
     ZuMemberWidget *open(int role, int roomType);
@@ -296,6 +299,46 @@ void tst_MemberWindow::fourNotices()
     QVERIFY(!shown.contains(texts.first()));
     QVERIFY(shown.contains(texts.last()));
     QTRY_VERIFY_WITH_TIMEOUT(notice->isHidden(), 30000); // all faded
+}
+
+void tst_MemberWindow::textsFromTheApplicationCatalogue_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("muteAll");
+    QTest::addColumn<QString>("kick");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("Chinese") << "zh_CN" << QStringLiteral("成员管理(6)") << QStringLiteral("解除全体静音")
+                             << QStringLiteral("移出") << QStringLiteral("李明进入房间");
+    QTest::newRow("English") << "en_US" << "Attendees(6)" << "Unmute All" << "Remove" << QStringLiteral("李明Enter");
+    QTest::newRow("Japanese") << "ja_JP" << QStringLiteral("メンバー管理(6)") << QStringLiteral("全体ミュートを解除する")
+                              << QStringLiteral("移動する") << QStringLiteral("李明部屋に入る");
+}
+
+void tst_MemberWindow::textsFromTheApplicationCatalogue()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, title);
+    QFETCH(QString, muteAll);
+    QFETCH(QString, kick);
+    QFETCH(QString, notice);
+    QTranslator catalogue;
+    QVERIFY(catalogue.load(QStringLiteral(CATALOGUE_DIR "/ZuRemoteClass_") + language + QStringLiteral(".qm")));
+    QCoreApplication::installTranslator(&catalogue);
+    ZuMemberWidget *window = open(1, 1);
+    QVERIFY(window);
+    ZuSettingsControl::getInstance()->setAutoMute(true);
+    emit LoginSession::getInstance()->joinRoomResult(QStringLiteral("r1"), true, QString());
+    emit UserSession::getInstance()->userList(classroom());
+    QSignalSpy notices(window->control(), &ZuMemberControl::notifyMsg);
+    emit UserSession::getInstance()->userIn(classroom().at(1));
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("labelTitle"))->text(), title);
+    QCOMPARE(window->findChild<QPushButton *>(QStringLiteral("btnMuteAll"))->text(), muteAll);
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("labelKick"))->text(), kick);
+    QCOMPARE(notices.value(0).value(0).toString(), notice);
+    if (language == QLatin1String("en_US"))
+        screenshot(QStringLiteral("memberwindow_english"));
+    QCoreApplication::removeTranslator(&catalogue);
 }
 
 QTEST_MAIN(tst_MemberWindow)
