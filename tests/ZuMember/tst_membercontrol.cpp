@@ -3,8 +3,10 @@
 // request of a classroom, and the head-picture cache against the platform stand-in's pictures (PNG,
 // JPEG, an error page, a slow one).
 #include "httppeerprocess.h"
+#include "sdkscenario.h"
 #include "imagesavethread.h"
 #include "membermodel.h"
+#include "dispatchlistener.h"
 #include "messagedispatcher.h"
 #include "usersession.h"
 #include "zumaincontroller.h"
@@ -27,23 +29,6 @@ Sdk::User member(const QString &id, int role, const QString &head = QString())
     user.setHeadImg(head);
     return user;
 }
-
-class Listener : public QObject
-{
-public:
-    explicit Listener(quint16 id) : m_id(id) { GetMessageDispatcher()->Register(id, this); }
-    ~Listener() override { GetMessageDispatcher()->UnRegister(m_id, this); }
-    QVariantList values;
-    bool event(QEvent *event) override
-    {
-        if (event->type() == CLCustomEvent::kEventType)
-            values << static_cast<CLCustomEvent *>(event)->data();
-        return QObject::event(event);
-    }
-
-private:
-    quint16 m_id;
-};
 
 } // namespace
 
@@ -75,9 +60,7 @@ private:
 
 void tst_MemberControl::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    for (const char *name : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME" })
-        qputenv(name, m_home.path().toUtf8());
+    QVERIFY(sdkscenario::useOwnHome(m_home));
     m_platform = std::make_unique<HttpPeerProcess>(QStringLiteral(PLATFORM_SCRIPT));
     QVERIFY(m_platform->start());
     ZuMainController::getInstance()->initRoom(1, 1, QStringLiteral("r1"), false); // a classroom
@@ -181,7 +164,7 @@ void tst_MemberControl::raisedHandReportedToTheMasterOnly()
 
 void tst_MemberControl::classroomStageRequestGoesToTheVideoLayout()
 {
-    Listener stage(DEF_USER_STAGE_ON);
+    testsupport::DispatchListener stage(DEF_USER_STAGE_ON);
     m_control->stageUser(member("s", 2));
     QTRY_COMPARE(stage.values.size(), 1);
     QCOMPARE(stage.values.first().toString(), QStringLiteral("s"));

@@ -9,9 +9,11 @@
 #include "sdkscenario.h"
 #include "sdkself.h"
 
+#include "confera.h"
 #include "ctkPlugin.h"
 #include "ctkPluginContext.h"
 #include "ctkPluginFrameworkLauncher.h"
+#include "dispatchlistener.h"
 #include "messagedispatcher.h"
 #include "modalhand.h"
 #include "msgsession.h"
@@ -37,23 +39,6 @@ namespace {
 
 const QString kRoom = QStringLiteral("r1");
 const int kHandMs = 400;
-
-class Listener : public QObject
-{
-public:
-    explicit Listener(quint16 id) : m_id(id) { GetMessageDispatcher()->Register(id, this); }
-    ~Listener() override { GetMessageDispatcher()->UnRegister(m_id, this); }
-    QVariantList values;
-    bool event(QEvent *event) override
-    {
-        if (event->type() == CLCustomEvent::kEventType)
-            values << static_cast<CLCustomEvent *>(event)->data();
-        return QObject::event(event);
-    }
-
-private:
-    quint16 m_id;
-};
 
 // Calls of one type that reach the test process itself.
 class CallRecorder : public QObject
@@ -173,6 +158,7 @@ void tst_MemberPlugin::cleanupTestCase()
     m_teacherHost.reset();
     if (m_plugin)
         m_plugin->stop();
+    rtc::Confera::destroy(); // the engine's threads end before the peers they talk to
     m_platform.reset();
     m_gateway.reset();
 }
@@ -356,7 +342,7 @@ void tst_MemberPlugin::classroomClicks()
     QVERIFY(showWindow());
     ZuSdkHost &host = *m_students.at(size_t(student));
     const QString id = QStringLiteral("s%1").arg(student + 1);
-    Listener removed(DEF_MEMBER_REMOVED);
+    testsupport::DispatchListener removed(DEF_MEMBER_REMOVED);
     testsupport::ModalHand hand([](QDialog *dialog) {
         QTest::mouseClick(dialog->findChild<QAbstractButton *>(QStringLiteral("btnConfirm")), Qt::LeftButton);
     });
@@ -381,7 +367,7 @@ void tst_MemberPlugin::muteAllReachesTheRoom()
 {
     QVERIFY(showWindow());
     auto *button = memberWindow()->findChild<QAbstractButton *>(QStringLiteral("btnMuteAll"));
-    Listener posted(DEF_ROOM_AUTOMUTE);
+    testsupport::DispatchListener posted(DEF_ROOM_AUTOMUTE);
     const bool before = ZuSettingsControl::getInstance()->autoMute();
     for (bool mute : { !before, before }) {
         const int seq = m_students[1]->lineCount();
@@ -397,7 +383,7 @@ void tst_MemberPlugin::muteAllReachesTheRoom()
 void tst_MemberPlugin::stageLimitTooltip()
 {
     QVERIFY(showWindow());
-    Listener stage(DEF_USER_STAGE_ON);
+    testsupport::DispatchListener stage(DEF_USER_STAGE_ON);
     const int seq = m_students[0]->lineCount();
     clickArea(QStringLiteral("s1"), 3, 0); // classroom: the video layout is asked, no call 3
     QTRY_COMPARE(stage.values.size(), 1);

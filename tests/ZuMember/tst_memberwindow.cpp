@@ -6,6 +6,7 @@
 #include "enterroomnotify.h"
 #include "loginsession.h"
 #include "membermodel.h"
+#include "dispatchlistener.h"
 #include "messagedispatcher.h"
 #include "modalhand.h"
 #include "usersession.h"
@@ -28,23 +29,6 @@
 #include <QtTest>
 
 namespace {
-
-class Listener : public QObject
-{
-public:
-    explicit Listener(quint16 id) : m_id(id) { GetMessageDispatcher()->Register(id, this); }
-    ~Listener() override { GetMessageDispatcher()->UnRegister(m_id, this); }
-    QVariantList values;
-    bool event(QEvent *event) override
-    {
-        if (event->type() == CLCustomEvent::kEventType)
-            values << static_cast<CLCustomEvent *>(event)->data();
-        return QObject::event(event);
-    }
-
-private:
-    quint16 m_id;
-};
 
 Sdk::User member(const QString &id, int role, const QString &name, const QString &flags = QString())
 {
@@ -202,7 +186,7 @@ void tst_MemberWindow::muteAllFollowsItsSetting()
     ZuSettingsControl::getInstance()->setAutoMute(true);
     emit LoginSession::getInstance()->joinRoomResult(QStringLiteral("r1"), true, QString());
     QCOMPARE(button->text(), QStringLiteral("Cancel Mute")); // the next click lifts the mute
-    Listener posted(DEF_ROOM_AUTOMUTE);
+    testsupport::DispatchListener posted(DEF_ROOM_AUTOMUTE);
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(ZuSettingsControl::getInstance()->autoMute(), false);
     QCOMPARE(button->text(), QStringLiteral("Mute"));
@@ -230,7 +214,7 @@ void tst_MemberWindow::removal()
     ZuMemberWidget *window = open(1, 1);
     QVERIFY(window);
     emit UserSession::getInstance()->userList(classroom());
-    Listener removed(DEF_MEMBER_REMOVED);
+    testsupport::DispatchListener removed(DEF_MEMBER_REMOVED);
     bool shadeWhileAsked = false;
     testsupport::ModalHand hand([&](QDialog *dialog) {
         QVERIFY(dialog->inherits("ZuKickedRoomDlg"));

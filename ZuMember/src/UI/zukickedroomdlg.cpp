@@ -1,7 +1,6 @@
 #include "zukickedroomdlg.h"
 
-#include "ncframelesshelper.h"
-#include "zubordershadow.h"
+#include "framedpanel.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -43,24 +42,8 @@ ZuKickedRoomDlg::ZuKickedRoomDlg(QWidget *parent)
     , m_btnConfirm(new QPushButton(tr("确定")))
 {
     setObjectName(QStringLiteral("ZuKickedRoomDlg"));
-    setAttribute(Qt::WA_TranslucentBackground);
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setFixedSize(370, 232);
-    auto *helper = new NcFramelessHelper(this);
-    helper->setWidgetMovable(true);
-    helper->setWidgetResizable(false);
-    helper->activateOn(this);
-    auto *shadow = new ZuBorderShadow(this);
-    shadow->setRoundRadius(6);
-    shadow->bind(this);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(6, 6, 6, 6);
-    outer->setSpacing(0);
-    auto *background = new QWidget(this);
-    background->setObjectName(QStringLiteral("KickedRoomDlgBg"));
-    background->setAttribute(Qt::WA_StyledBackground);
-    outer->addWidget(background);
+    QWidget *background = makeFramedPanel(this, QStringLiteral("KickedRoomDlgBg"));
     auto *inner = new QVBoxLayout(background);
     inner->setContentsMargins(0, 66, 0, 30);
     inner->setSpacing(0);

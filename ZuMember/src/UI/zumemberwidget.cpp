@@ -5,8 +5,8 @@
 #include "membermodel.h"
 #include "messagedispatcher.h"
 #include "messageids.h"
+#include "framedpanel.h"
 #include "ncframelesshelper.h"
-#include "zubordershadow.h"
 #include "zuhallmaincontrol.h"
 #include "zukickedroomdlg.h"
 #include "zulistview.h"
@@ -75,23 +75,8 @@ void ZuMemberWidget::buildLayout()
 {
     setObjectName(QStringLiteral("ZuMemberWidget"));
     setFixedSize(908, 540);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setWindowFlags(windowFlags() | Qt::Dialog | Qt::FramelessWindowHint);
-    m_helper = new NcFramelessHelper(this);
-    m_helper->setWidgetMovable(true);
-    m_helper->setWidgetResizable(false);
-    m_helper->activateOn(this);
-    auto *shadow = new ZuBorderShadow(this);
-    shadow->setRoundRadius(6);
-    shadow->bind(this);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(6, 6, 6, 6);
-    outer->setSpacing(0);
-    auto *background = new QWidget(this);
-    background->setObjectName(QStringLiteral("ZuMemberWidgetBg"));
-    background->setAttribute(Qt::WA_StyledBackground);
-    outer->addWidget(background);
+    QWidget *background = makeFramedPanel(this, QStringLiteral("ZuMemberWidgetBg"), &m_helper);
+    setWindowFlags(windowFlags() | Qt::Dialog);
     auto *column = new QVBoxLayout(background);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
