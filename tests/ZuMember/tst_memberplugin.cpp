@@ -618,15 +618,28 @@ void tst_MemberPlugin::studentRaisesItsHand()
             return l["user"].toObject()["userId"].toString() == "t" && l["user"].toObject()["hand"].toBool() == up;
         };
     };
+    const auto look = [hand] { return hand->property("stylePre").toString(); };
     for (int round = 0; round < 2; ++round) {
         const int seq = m_teacherHost->lineCount();
         QTest::mousePress(hand, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!signalsAfter(*m_teacherHost, seq, QStringLiteral("userUpdate"), handOf(true)).isEmpty(), 30000);
         QVERIFY(UserSession::getInstance()->self().handRaised);
+        QCOMPARE(look(), QStringLiteral(":/ZuMember/btn_hand"));
         QTest::mouseRelease(hand, Qt::LeftButton);
+        QCOMPARE(look(), QStringLiteral(":/ZuMember/btn_handing")); // raised until the interval ends
         QTRY_VERIFY_WITH_TIMEOUT(!signalsAfter(*m_teacherHost, seq, QStringLiteral("userUpdate"), handOf(false)).isEmpty(), 30000);
         QVERIFY(!UserSession::getInstance()->self().handRaised);
+        QCOMPARE(look(), QStringLiteral(":/ZuMember/btn_hand"));
     }
+    // Pressed, then the pointer leaves the button before the release: the raised look and the interval
+    // start on leaving.
+    const int seqLeave = m_teacherHost->lineCount();
+    QTest::mousePress(hand, Qt::LeftButton);
+    QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(5, 5));
+    QCoreApplication::sendEvent(hand, &leave);
+    QCOMPARE(look(), QStringLiteral(":/ZuMember/btn_handing"));
+    QTRY_VERIFY_WITH_TIMEOUT(!signalsAfter(*m_teacherHost, seqLeave, QStringLiteral("userUpdate"), handOf(false)).isEmpty(), 30000);
+    QTest::mouseRelease(hand, Qt::LeftButton, {}, QPoint(-20, -20)); // released outside: no click
     // A student sees no notices: another member arrives, nothing shows over the room.
     auto other = std::make_unique<ZuSdkHost>(QStringLiteral(ZUSDKHOST_PROGRAM));
     QVERIFY(startMember(*other, m_platform->port(), QStringLiteral("x")));
@@ -637,8 +650,10 @@ void tst_MemberPlugin::studentRaisesItsHand()
     // The teacher's absence disables both buttons.
     QVERIFY(GetMessageDispatcher()->PostLfMessageAsync(DEF_TEACHER_ABSENT, true));
     QTRY_VERIFY(!hand->isEnabled());
+    QVERIFY(!toolButton(QStringLiteral("Member"))->isEnabled());
     QVERIFY(GetMessageDispatcher()->PostLfMessageAsync(DEF_TEACHER_ABSENT, false));
     QTRY_VERIFY(hand->isEnabled());
+    QVERIFY(toolButton(QStringLiteral("Member"))->isEnabled());
     // Leaving within the hand interval: the pending lowering ends with the buttons, no late touch of them.
     QTest::mousePress(hand, Qt::LeftButton);
     QTest::mouseRelease(hand, Qt::LeftButton);

@@ -127,7 +127,7 @@ void ZuMemberDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     circle.addRoundedRect(head, head.width() / 2.0, head.height() / 2.0);
     painter->setClipPath(circle);
     const int side = qRound(kRowHeight * qApp->devicePixelRatio());
-    const QString file = Sdk::headImageCachePath(user.headImg());
+    const QString file = headFile(user.headImg());
     QPixmap picture = file.isEmpty() ? QPixmap() : headPicture(file, side);
     if (picture.isNull())
         picture = headPicture(kImages + QStringLiteral("default_head.png"), side);
@@ -154,6 +154,14 @@ void ZuMemberDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     for (int area : areas)
         painter->drawPixmap(areaRect(area, r, shift), renderIcon(iconFile(area, user, master, selfRow)));
     painter->restore();
+}
+
+QString ZuMemberDelegate::headFile(const QString &address) const
+{
+    auto it = m_headFiles.find(address);
+    if (it == m_headFiles.end())
+        it = m_headFiles.insert(address, Sdk::headImageCachePath(address));
+    return *it;
 }
 
 QSize ZuMemberDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const

@@ -5,6 +5,7 @@
 
 #include "sdkuser.h"
 
+#include <QHash>
 #include <QRect>
 #include <QStyledItemDelegate>
 
@@ -40,4 +41,9 @@ signals:
     void authorizeUser(const Sdk::User &user);
     void stageUser(const Sdk::User &user);
     void kickUser(const Sdk::User &user);
+
+private:
+    QString headFile(const QString &address) const;
+
+    mutable QHash<QString, QString> m_headFiles; // address -> cache file: a digest per paint adds up
 };
