@@ -53,6 +53,12 @@ private:
     QString m_headImg;
 };
 
+// The head-picture cache file of a member's picture address: the application's local data folder +
+// "/imageCache/via/" + the hex SHA-1 of the whole address + ".png" (the picture is stored as PNG
+// whatever it was fetched as). Distinct addresses name distinct files, whatever their last path part.
+// Empty for an empty address. The folder is not created.
+ZUSDK_EXPORT QString headImageCachePath(const QString &address);
+
 } // namespace Sdk
 
 Q_DECLARE_METATYPE(Sdk::User)

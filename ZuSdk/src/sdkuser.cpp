@@ -1,7 +1,9 @@
 #include "sdkuser.h"
 
+#include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStandardPaths>
 
 namespace Sdk {
 
@@ -55,6 +57,15 @@ User User::fromVariantMap(const QVariantMap &map)
         flag(map, "audioMute"), flag(map, "auth"), flag(map, "hand"), flag(map, "stage"));
     user.setHeadImg(map.value(QStringLiteral("headImg")).toString());
     return user;
+}
+
+QString headImageCachePath(const QString &address)
+{
+    if (address.isEmpty())
+        return QString();
+    const QByteArray digest = QCryptographicHash::hash(address.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/imageCache/via/")
+        + QString::fromLatin1(digest) + QStringLiteral(".png");
 }
 
 } // namespace Sdk

@@ -5,6 +5,7 @@
 
 #include "loginsession.h"
 #include "messagecapture.h"
+#include "dispatchlistener.h"
 #include "messagedispatcher.h"
 #include "roomfixture.h"
 #include "roomsession.h"
@@ -20,26 +21,6 @@
 #include <QtTest>
 
 using namespace roomfixture;
-
-namespace {
-// Receives dispatcher messages the session posts.
-class Listener : public QObject
-{
-public:
-    explicit Listener(quint16 id) : m_id(id) { GetMessageDispatcher()->Register(id, this); }
-    ~Listener() override { GetMessageDispatcher()->UnRegister(m_id, this); }
-    QVariantList values;
-    bool event(QEvent *event) override
-    {
-        if (event->type() == CLCustomEvent::kEventType)
-            values << static_cast<CLCustomEvent *>(event)->data();
-        return QObject::event(event);
-    }
-
-private:
-    quint16 m_id;
-};
-} // namespace
 
 class tst_RoomSession : public QObject
 {
@@ -193,7 +174,7 @@ void tst_RoomSession::randomPickRecord()
 void tst_RoomSession::studentBeforeTheTeacher()
 {
     // The own record is no master: joining marks the teacher absent.
-    Listener absent(DEF_TEACHER_ABSENT);
+    testsupport::DispatchListener absent(DEF_TEACHER_ABSENT);
     joinRoom();
     QTRY_COMPARE_WITH_TIMEOUT(absent.values.size(), 1, 10000);
     QCOMPARE(absent.values.first().toBool(), true);

@@ -7,6 +7,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStandardPaths>
 #include <QTest>
 
 class tst_SdkValues : public QObject
@@ -21,6 +22,8 @@ private slots:
     void rpcPayload();
     void memberStates_data();
     void memberStates();
+    void headImageCachePath_data();
+    void headImageCachePath();
 };
 
 namespace {
@@ -132,6 +135,34 @@ void tst_SdkValues::memberStates()
     QFETCH(int, camera);
     QCOMPARE(UserSession::micState(user), mic);
     QCOMPARE(UserSession::cameraState(user), camera);
+}
+
+// Digests from Python's hashlib: the file is named by the whole address, so two addresses that end
+// alike keep two files, and a changed address names a new one.
+void tst_SdkValues::headImageCachePath_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("query after the suffix") << QStringLiteral("http://a.example/x/head.jpg?v=2")
+                                            << QStringLiteral("0c5ea80160193a01172b0a2c2d8cc9605ac2db2f.png");
+    QTest::newRow("non-ASCII path") << QStringLiteral("https://b.example/头像.png")
+                                    << QStringLiteral("f68f420bc9124cca65ea0a76ffe6cdabed981994.png");
+    QTest::newRow("empty address") << QString() << QString();
+}
+
+void tst_SdkValues::headImageCachePath()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, name);
+    const QString path = Sdk::headImageCachePath(address);
+    if (name.isEmpty()) {
+        QVERIFY(path.isEmpty());
+        return;
+    }
+    QCOMPARE(path,
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/imageCache/via/")
+            + name);
+    QVERIFY(Sdk::headImageCachePath(address + QLatin1Char('x')) != path);
 }
 
 QTEST_GUILESS_MAIN(tst_SdkValues)

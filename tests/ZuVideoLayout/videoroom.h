@@ -9,18 +9,12 @@
 #include "sdkscenario.h"
 
 #include "mediarelayprocess.h"
+#include "sdkself.h"
 
-#include "loginsession.h"
 #include "msgsession.h"
-#include "sdksession.h"
-#include "usersession.h"
 
-#include "rtcnetworkdevicenotify.h"
-
-#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QSet>
-#include <QSignalSpy>
 
 #include <memory>
 
@@ -56,25 +50,7 @@ public:
     // The test process logs in as uuid and joins the room with the given role (1: the teacher).
     bool joinSelf(const QString &uuid, int role)
     {
-        rtc::RtcNetworkDeviceNotify::instance().setStateProbeForTest([] { return true; });
-        qApp->setProperty("zu-appid", QStringLiteral("app"));
-        qApp->setProperty("zu-schoolId", QStringLiteral("school"));
-        LoginSession *login = LoginSession::getInstance();
-        QSignalSpy connected(login, &LoginSession::connectResult);
-        QSignalSpy loggedIn(login, &LoginSession::loginResult);
-        QSignalSpy joined(login, &LoginSession::joinRoomResult);
-        if (SdkSession::initSdk(QStringLiteral("127.0.0.1"), m_peer->port()) != 0)
-            return false;
-        login->startConnect();
-        if (!connected.wait(30000) || !connected.last().at(0).toBool())
-            return false;
-        login->login(uuid, uuid, QStringLiteral("device-test"));
-        if (!loggedIn.wait(30000) || !loggedIn.last().at(0).toBool())
-            return false;
-        const QJsonObject info = member(uuid, role);
-        UserSession::getInstance()->setUser(Sdk::User::fromVariantMap(info.toVariantMap()));
-        login->joinRoom(kRoom, QString::fromUtf8(QJsonDocument(info).toJson(QJsonDocument::Compact)), "course");
-        return joined.wait(30000) && joined.last().at(1).toBool();
+        return sdkself::connectSelf(m_peer->port(), uuid) && sdkself::joinSelf(kRoom, member(uuid, role));
     }
 
     // A member host logged in and in the room; it records calls of the given types.

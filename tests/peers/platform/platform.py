@@ -42,7 +42,9 @@ Gateway (bodies are JSON; replies {"code", "msg", "errorMsg", "data"}, code 200 
   GET  .../user/user/getForgetPassCode/<phone> and .../user/user/register/phoneCaptcha/<phone>: "send"
        the code VERIFY_CODE; POST .../check/forgetPasswordCode, .../brisko/check/registerCode,
        .../app/forgetPassUpdate, .../register/phone (pfId "11") check and use it.
-  GET  any path with "/resDir/": a 96 x 96 opaque PNG head picture.
+  GET  any path with "/resDir/": a 96 x 96 opaque PNG head picture; with the query "rgb=RRGGBB" a solid
+       PNG of that colour; a path ending in ".jpg" a 48 x 48 solid green (#20C040) JPEG; under
+       "/resDir/error/" a 404 HTML error page; under "/resDir/slow/" the PNG after 2 s.
   POST .../basic/deliverClass/{join,flush,exit}/course {"courseSectionId", "courseSourceType": 2},
        .../basic/deliverClass/remove/course (+ "allowPartFlag" number, "lisenMemberId" text),
        .../basic/pairCourse/client/extend/course (+ "lengthTime" number) and
@@ -146,10 +148,14 @@ def decrypt(text):
         return None
 
 
-def head_picture():
-    """A 96 x 96 opaque RGB PNG: a red-blue gradient."""
+HEAD_JPEG = base64.b64decode("/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAMCAgMCAgMDAwMEAwMEBQgFBQQEBQoHBwYIDAoMDAsKCwsNDhIQDQ4RDgsLEBYQERMUFRUVDA8XGBYUGBIUFRT/2wBDAQMEBAUEBQkFBQkUDQsNFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBT/wAARCAAwADADAREAAhEBAxEB/8QAFQABAQAAAAAAAAAAAAAAAAAAAAP/xAAUEAEAAAAAAAAAAAAAAAAAAAAA/8QAFgEBAQEAAAAAAAAAAAAAAAAAAAcI/8QAFBEBAAAAAAAAAAAAAAAAAAAAAP/aAAwDAQACEQMRAD8AqjjIgAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAD/9k=")
+
+
+def head_picture(rgb=None):
+    """A 96 x 96 opaque RGB PNG: a red-blue gradient, or one colour (bytes r, g, b)."""
     size = 96
-    rows = b"".join(b"\x00" + bytes(v for x in range(size) for v in (255 - x * 2, 40, 60 + y * 2))
+    rows = b"".join(b"\x00" + bytes(v for x in range(size)
+                                    for v in (rgb if rgb else (255 - x * 2, 40, 60 + y * 2)))
                     for y in range(size))
 
     def chunk(kind, data):
@@ -336,6 +342,22 @@ GETS = {
 CODE_GETS = {"/user/user/getForgetPassCode/": True, "/user/user/register/phoneCaptcha/": False}
 
 
+def head_reply(path, query, ctx):
+    """The head picture variants (see the usage text)."""
+    if "/resDir/error/" in path:
+        return 404, "text/html", b"<html><body><h1>404 Not Found</h1></body></html>"
+    if "/resDir/slow/" in path:
+        ctx["delayMs"] = 2000
+    if path.endswith(".jpg"):
+        return 200, "image/jpeg", HEAD_JPEG
+    rgb = query.get("rgb", [""])[0]
+    try:
+        colour = bytes.fromhex(rgb) if rgb else None
+    except ValueError:
+        colour = None
+    return 200, "image/png", head_picture(colour if colour and len(colour) == 3 else None)
+
+
 def gateway_reply(method, path, query, body_text, ctx):
     """(status, content type, bytes) of a gateway or media route; None for an unknown path."""
     if path == SCHED_PATH:
@@ -343,7 +365,7 @@ def gateway_reply(method, path, query, body_text, ctx):
     if path == STREAM_ID_PATH:
         return 200, "application/json", compact(stream_ids.reply(ctx["knobs"])).encode()
     if method == "GET" and "/resDir/" in path:
-        return 200, "image/png", head_picture()
+        return head_reply(path, query, ctx)
     prefix = next((p for p in PREFIXES if path.startswith(p + "/")), None)
     if prefix is None:
         return None
@@ -404,6 +426,7 @@ class Handler(BaseHTTPRequestHandler):
                 ctx = {"headers": self.headers, "knobs": path_knobs, "event": event,
                        "origin": self.headers.get("Host", "127.0.0.1"), "device": False}
                 answer = gateway_reply(method, split.path, urllib.parse.parse_qs(split.query), body, ctx)
+                delay_ms = max(delay_ms, ctx.get("delayMs", 0))
                 if answer is None:
                     status, reply = 404, b""
                 else:

@@ -1,0 +1,257 @@
+#include "zumemberdelegate.h"
+
+#include "usersession.h"
+#include "zumaincontroller.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QSvgRenderer>
+
+namespace {
+const QString kImages = QStringLiteral(":/ZuMember/res/img/");
+constexpr int kIconSide = 40;
+constexpr int kRowHeight = 60;
+
+// Icons and head pictures are drawn from the pixmap cache: a list repaints every row on each scroll step.
+// A head file, once written, never changes (its name is its address), so a cached copy stays right.
+QPixmap renderIcon(const QString &file)
+{
+    const QString key = QStringLiteral("ZuMember/icon/") + file;
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap(80, 80);
+    pixmap.fill(Qt::transparent);
+    QSvgRenderer renderer(file);
+    QPainter painter(&pixmap);
+    renderer.render(&painter);
+    painter.end();
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
+// The picture scaled to side x side; null when the file does not load (not cached then: it may arrive).
+QPixmap headPicture(const QString &file, int side)
+{
+    const QString key = QStringLiteral("ZuMember/head/%1/").arg(side) + file;
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    if (!pixmap.load(file))
+        return QPixmap();
+    pixmap = pixmap.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+} // namespace
+
+ZuMemberDelegate::ZuMemberDelegate(QObject *parent)
+    : QStyledItemDelegate(parent)
+{
+}
+
+ZuMemberDelegate::~ZuMemberDelegate() = default;
+
+int ZuMemberDelegate::roomShift() { return ZuMainController::getInstance()->roomType() == 0 ? 134 : 0; }
+
+QRect ZuMemberDelegate::areaRect(int area, const QRect &r, int shift)
+{
+    static const int lefts[] = { 246, 486, 372, 602, 702, 806 };
+    if (area < AreaAuth || area > AreaKick)
+        return QRect();
+    const int left = area == AreaAuth ? lefts[area] : lefts[area] - shift;
+    return QRect(r.left() + left, r.top() + 10, kIconSide, kIconSide);
+}
+
+QString ZuMemberDelegate::iconFile(int area, const Sdk::User &user, bool master, bool selfRow)
+{
+    const bool otherOfMaster = master && !selfRow;
+    auto pick = [&](bool on, const char *stem) {
+        if (master && selfRow)
+            return QStringLiteral("%1_disabled.svg").arg(QLatin1String(stem));
+        if (on)
+            return QStringLiteral("%1_ing.svg").arg(QLatin1String(stem));
+        return QStringLiteral("%1_%2.svg").arg(QLatin1String(stem), otherOfMaster ? "normal" : "disabled");
+    };
+    switch (area) {
+    case AreaAuth:
+        return kImages + pick(user.authorised, "auth");
+    case AreaCamera:
+        return kImages
+            + (user.videoMuted ? QStringLiteral("video_mute.svg")
+                               : user.videoOn ? QStringLiteral("video_open.svg") : QStringLiteral("video_close.svg"));
+    case AreaMic:
+        return kImages
+            + (user.audioMuted ? QStringLiteral("mic_mute.svg")
+                               : user.audioOn ? QStringLiteral("mic_open.svg") : QStringLiteral("mic_close.svg"));
+    case AreaStage:
+        return kImages + pick(user.onStage, "stage");
+    case AreaHand:
+        return kImages + pick(user.handRaised, "hand");
+    case AreaKick:
+        return kImages + (otherOfMaster ? QStringLiteral("kick_normal.svg") : QStringLiteral("kick_disabled.svg"));
+    default:
+        return QString();
+    }
+}
+
+QString ZuMemberDelegate::shownName(const QString &name, const QFont &font)
+{
+    const QString elided = QFontMetrics(font).elidedText(name, Qt::ElideRight, 200);
+    return elided.size() > 6 ? elided.left(6) + QStringLiteral("...") : elided;
+}
+
+void ZuMemberDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return;
+    const QVariant value = index.data(Qt::DisplayRole);
+    if (!value.canConvert<Sdk::User>())
+        return;
+    const Sdk::User user = value.value<Sdk::User>();
+    UserSession *users = UserSession::getInstance();
+    const bool master = users->isMaster();
+    const bool selfRow = user == users->self();
+    const QRect r = option.rect;
+    painter->save();
+    painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+
+    const QRect head(r.x() + 15, r.y(), kRowHeight, kRowHeight);
+    QPainterPath circle;
+    circle.addRoundedRect(head, head.width() / 2.0, head.height() / 2.0);
+    painter->setClipPath(circle);
+    const int side = qRound(kRowHeight * qApp->devicePixelRatio());
+    const QString file = headFile(user.headImg());
+    QPixmap picture = file.isEmpty() ? QPixmap() : headPicture(file, side);
+    if (picture.isNull())
+        picture = headPicture(kImages + QStringLiteral("default_head.png"), side);
+    painter->drawPixmap(head, picture);
+    painter->setPen(QPen(QColor(QStringLiteral("#2C7DF8")), 2, Qt::SolidLine));
+    painter->drawPath(circle);
+    painter->setClipping(false);
+
+    painter->setPen(QColor(QStringLiteral("#FFFFFF")));
+    QFont font = painter->font();
+    font.setPixelSize(16);
+    painter->setFont(font);
+    const QRect nameRect(head.right() + 20, r.y(), 200, r.height());
+    painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, shownName(user.userName(), font));
+
+    const bool classroom = ZuMainController::getInstance()->roomType() == 1;
+    const int shift = roomShift();
+    QList<int> areas;
+    if (classroom)
+        areas << AreaAuth;
+    areas << AreaMic << AreaCamera << AreaStage << AreaHand;
+    if (master)
+        areas << AreaKick;
+    for (int area : areas)
+        painter->drawPixmap(areaRect(area, r, shift), renderIcon(iconFile(area, user, master, selfRow)));
+    painter->restore();
+}
+
+QString ZuMemberDelegate::headFile(const QString &address) const
+{
+    auto it = m_headFiles.find(address);
+    if (it == m_headFiles.end())
+        it = m_headFiles.insert(address, Sdk::headImageCachePath(address));
+    return *it;
+}
+
+QSize ZuMemberDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
+{
+    auto *view = qobject_cast<QAbstractItemView *>(parent());
+    if (!view)
+        return QSize();
+    return QSize(view->viewport()->width(), kRowHeight);
+}
+
+bool ZuMemberDelegate::editorEvent(
+    QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    auto *view = qobject_cast<QListView *>(parent());
+    if (!index.isValid() || !view)
+        return false;
+    view->unsetCursor();
+    const QVariant value = index.data(Qt::DisplayRole);
+    if (!value.canConvert<Sdk::User>())
+        return false;
+    const Sdk::User user = value.value<Sdk::User>();
+    UserSession *users = UserSession::getInstance();
+    const bool master = users->isMaster();
+    const bool selfRow = user == users->self();
+    if (!master && !selfRow)
+        return false;
+    const auto *mouse = dynamic_cast<QMouseEvent *>(event);
+    if (!mouse)
+        return true;
+    const QPoint pos = mouse->pos();
+    const QRect r = option.rect;
+    const int shift = roomShift();
+    const QList<int> clickable = selfRow ? QList<int> { AreaMic, AreaCamera }
+                                         : QList<int> { AreaAuth, AreaMic, AreaCamera, AreaStage, AreaKick };
+    bool inside = false;
+    for (int area : clickable)
+        inside = inside || areaRect(area, r, shift).contains(pos);
+    if (!inside)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+        view->setCursor(Qt::PointingHandCursor);
+        return true;
+    case QEvent::MouseButtonRelease: {
+        int area = ZuMainController::getInstance()->roomType() == 1 && areaRect(AreaAuth, r, shift).contains(pos)
+            ? AreaAuth
+            : -1;
+        for (int candidate : { AreaMic, AreaCamera, AreaStage, AreaKick }) {
+            if (area < 0 && areaRect(candidate, r, shift).contains(pos))
+                area = candidate;
+        }
+        onDealClicked(area, user);
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+void ZuMemberDelegate::onDealClicked(int area, const Sdk::User &user)
+{
+    qDebug() << "onDealClicked" << area;
+    UserSession *users = UserSession::getInstance();
+    if (user == users->self()) {
+        if (area == AreaCamera)
+            emit openVideo();
+        else if (area == AreaMic)
+            emit openAudio();
+        return;
+    }
+    if (!users->isMaster())
+        return;
+    switch (area) {
+    case AreaAuth:
+        emit authorizeUser(user);
+        break;
+    case AreaCamera:
+        emit disableVideo(user);
+        break;
+    case AreaMic:
+        emit disableAudio(user);
+        break;
+    case AreaStage:
+        emit stageUser(user);
+        break;
+    case AreaKick:
+        emit kickUser(user);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,108 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>ZuMemberControl</name>
+    <message>
+        <source> enter course</source>
+        <translation>Enter</translation>
+    </message>
+    <message>
+        <source> leave course</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>stage user error</source>
+        <translation>Invitation Failed</translation>
+    </message>
+    <message>
+        <source>Maximum number of members on stage</source>
+        <translation>Maximum presenters reached</translation>
+    </message>
+</context>
+<context>
+    <name>ZuMemberWidget</name>
+    <message>
+        <source>成员管理</source>
+        <translation>Attendees</translation>
+    </message>
+    <message>
+        <source>MemberManager</source>
+        <translation>Attendees</translation>
+    </message>
+    <message>
+        <source>全体静音</source>
+        <translation>Mute All</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>Mute All</translation>
+    </message>
+    <message>
+        <source>Cancel Mute</source>
+        <translation>Unmute All</translation>
+    </message>
+    <message>
+        <source>成员</source>
+        <translation>Members</translation>
+    </message>
+    <message>
+        <source>互动授权</source>
+        <translation>Interaction</translation>
+    </message>
+    <message>
+        <source>麦克风</source>
+        <translation>Microphone</translation>
+    </message>
+    <message>
+        <source>摄像头</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>上台</source>
+        <translation>On Stage</translation>
+    </message>
+    <message>
+        <source>举手</source>
+        <translation>HandsUP</translation>
+    </message>
+    <message>
+        <source>移出</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Kick</source>
+        <translation>Remove</translation>
+    </message>
+</context>
+<context>
+    <name>ZuKickedRoomDlg</name>
+    <message>
+        <source>确认将该成员移出课堂？</source>
+        <translation>Move member out?</translation>
+    </message>
+    <message>
+        <source>允许再次加入</source>
+        <translation>Allow re-entry</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>ZuMemberImpl</name>
+    <message>
+        <source>Member</source>
+        <translation>Attendees</translation>
+    </message>
+    <message>
+        <source>Hand</source>
+        <translation>HandsUP</translation>
+    </message>
+</context>
+</TS>

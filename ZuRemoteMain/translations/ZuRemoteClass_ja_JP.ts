@@ -1,0 +1,108 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja_JP">
+<context>
+    <name>ZuMemberControl</name>
+    <message>
+        <source> enter course</source>
+        <translation>部屋に入る</translation>
+    </message>
+    <message>
+        <source> leave course</source>
+        <translation>部屋を出る</translation>
+    </message>
+    <message>
+        <source>stage user error</source>
+        <translation>招待が失敗した</translation>
+    </message>
+    <message>
+        <source>Maximum number of members on stage</source>
+        <translation>登壇したメンバー数が上限に達した</translation>
+    </message>
+</context>
+<context>
+    <name>ZuMemberWidget</name>
+    <message>
+        <source>成员管理</source>
+        <translation>メンバー管理</translation>
+    </message>
+    <message>
+        <source>MemberManager</source>
+        <translation>メンバー管理</translation>
+    </message>
+    <message>
+        <source>全体静音</source>
+        <translation>全体ミュート</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>全体ミュート</translation>
+    </message>
+    <message>
+        <source>Cancel Mute</source>
+        <translation>全体ミュートを解除する</translation>
+    </message>
+    <message>
+        <source>成员</source>
+        <translation>メンバ</translation>
+    </message>
+    <message>
+        <source>互动授权</source>
+        <translation>インタラクティブ</translation>
+    </message>
+    <message>
+        <source>麦克风</source>
+        <translation>マイク</translation>
+    </message>
+    <message>
+        <source>摄像头</source>
+        <translation>カメラ</translation>
+    </message>
+    <message>
+        <source>上台</source>
+        <translation>舞台に上る</translation>
+    </message>
+    <message>
+        <source>举手</source>
+        <translation>手を挙げる</translation>
+    </message>
+    <message>
+        <source>移出</source>
+        <translation>移動する</translation>
+    </message>
+    <message>
+        <source>Kick</source>
+        <translation>移動する</translation>
+    </message>
+</context>
+<context>
+    <name>ZuKickedRoomDlg</name>
+    <message>
+        <source>确认将该成员移出课堂？</source>
+        <translation>そのメンバーを部屋から出すことを確かめますか？</translation>
+    </message>
+    <message>
+        <source>允许再次加入</source>
+        <translation>再参加を許可する</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取り消す</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定する</translation>
+    </message>
+</context>
+<context>
+    <name>ZuMemberImpl</name>
+    <message>
+        <source>Member</source>
+        <translation>メンバー管理</translation>
+    </message>
+    <message>
+        <source>Hand</source>
+        <translation>手を挙げる</translation>
+    </message>
+</context>
+</TS>
