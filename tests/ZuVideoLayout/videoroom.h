@@ -57,6 +57,13 @@ public:
     bool joinSelf(const QString &uuid, int role)
     {
         rtc::RtcNetworkDeviceNotify::instance().setStateProbeForTest([] { return true; });
+        return loginAndJoin(uuid, role);
+    }
+
+    // The same over the machine's own network state: for tests that link the shared session and media
+    // libraries, as a plug-in does, where the seam is out of reach.
+    bool loginAndJoin(const QString &uuid, int role)
+    {
         qApp->setProperty("zu-appid", QStringLiteral("app"));
         qApp->setProperty("zu-schoolId", QStringLiteral("school"));
         LoginSession *login = LoginSession::getInstance();
