@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMutex>
 #include <QNetworkInterface>
+#include <QTest>
 
 #include <memory>
 
@@ -141,11 +142,24 @@ public:
     }
     ctkPluginContext *context() const { return m_context; }
 
+    // Every event posted before has reached every handler (the event admin delivers one event after the
+    // other), and the GUI-thread calls they queued have run.
+    bool settle()
+    {
+        const QString mark = QStringLiteral("fence %1").arg(++m_fences);
+        post(kShareTopic, mark);
+        if (!QTest::qWaitFor([&] { return !recorder.titled(mark, kShareTopic).isEmpty(); }, 30000))
+            return false;
+        QCoreApplication::processEvents();
+        return true;
+    }
+
     EventRecorder recorder;
 
 private:
     ctkPluginContext *m_context = nullptr;
     QSharedPointer<ctkPlugin> m_plugin;
+    int m_fences = 0;
 };
 
 // The room window's menu entries at an index, by text.

@@ -12,9 +12,11 @@
 #include "zuuihelper.h"
 
 #include <QBoxLayout>
-#include <QRandomGenerator>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <thread>
 
 namespace {
 

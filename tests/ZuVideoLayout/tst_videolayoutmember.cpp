@@ -43,12 +43,10 @@ private slots:
 private:
     // T sends call 11; M has applied it once its "layoutChanged" is posted.
     bool masterLayout(int layout, bool hideVideo, int action);
-    bool settle();
 
     VideoRoom m_room;
     PluginRoom m_plugin;
     std::unique_ptr<ZuSdkHost> m_t;
-    int m_fences = 0;
 };
 
 void tst_VideoLayoutMember::initTestCase()
@@ -81,17 +79,7 @@ bool tst_VideoLayoutMember::masterLayout(int layout, bool hideVideo, int action)
         { { "type", 11 },
             { "data", QJsonObject { { "layout", layout + 1 }, { "isHideVideo", hideVideo }, { "type", action } } } });
     return QTest::qWaitFor([&] { return m_plugin.recorder.titled("layoutChanged").size() > before; }, 30000)
-        && settle();
-}
-
-bool tst_VideoLayoutMember::settle()
-{
-    const QString mark = QStringLiteral("fence %1").arg(++m_fences);
-    m_plugin.post(kShareTopic, mark);
-    if (!QTest::qWaitFor([&] { return !m_plugin.recorder.titled(mark, kShareTopic).isEmpty(); }, 30000))
-        return false;
-    QCoreApplication::processEvents();
-    return true;
+        && m_plugin.settle();
 }
 
 void tst_VideoLayoutMember::followsTheMastersLayout_data()
@@ -181,7 +169,7 @@ void tst_VideoLayoutMember::shareShowsTheArrowsUntilItEnds()
     QCOMPARE(band(true)->isVisible(), !hiddenAtTheSwitch);
     QCOMPARE(tiles().first()->isVisible(), !hiddenAtTheSwitch);
     // A member's arrow sends no call 11.
-    QVERIFY(settle());
+    QVERIFY(m_plugin.settle());
     QCOMPARE(callsAt(*m_t, 11).size(), callsAtT);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     if (!hiddenAtTheSwitch)
@@ -195,14 +183,14 @@ void tst_VideoLayoutMember::ownTopicAndInactiveEventsAreDropped()
     room->setIsAutoHideToolBar(true);
     m_plugin.post(kLayoutTopic, QStringLiteral("startShare"));
     m_plugin.post(kLayoutTopic, QStringLiteral("endShare"));
-    QVERIFY(settle());
+    QVERIFY(m_plugin.settle());
     QCOMPARE(shownArrows(), 0);
     QVERIFY(room->isAutoHideToolBar());
 
     m_plugin.service()->clearContext();
     m_plugin.post(kShareTopic, QStringLiteral("startShare"));
     m_plugin.post(kShareTopic, QStringLiteral("endShare"));
-    QVERIFY(settle());
+    QVERIFY(m_plugin.settle());
     QCOMPARE(shownArrows(), 0);
     QVERIFY(room->isAutoHideToolBar());
     ZuRoomMainControl::getInstance()->freeRoom();

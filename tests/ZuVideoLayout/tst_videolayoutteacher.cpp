@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 using namespace videoroom;
 using namespace pluginroom;
@@ -77,6 +78,7 @@ class tst_VideoLayoutTeacher : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void manifestAndCatalogue();
     void menuEntryByRole_data();
     void menuEntryByRole();
     void teacherStagesThreeMembers();
@@ -91,13 +93,10 @@ private:
     // Call 11 payloads a member has received so far.
     QList<QJsonObject> layoutCalls(ZuSdkHost &host) const;
     bool everyMemberGot(const QJsonObject &call);
-    // Every event posted so far, and the GUI-thread calls they queued, have run.
-    bool settle();
 
     VideoRoom m_room;
     PluginRoom m_plugin;
     QList<std::shared_ptr<ZuSdkHost>> m_members;
-    int m_fences = 0;
 };
 
 void tst_VideoLayoutTeacher::initTestCase()
@@ -140,14 +139,18 @@ bool tst_VideoLayoutTeacher::everyMemberGot(const QJsonObject &call)
     return true;
 }
 
-bool tst_VideoLayoutTeacher::settle()
+void tst_VideoLayoutTeacher::manifestAndCatalogue()
 {
-    const QString mark = QStringLiteral("fence %1").arg(++m_fences);
-    m_plugin.post(kShareTopic, mark);
-    if (!QTest::qWaitFor([&] { return !m_plugin.recorder.titled(mark, kShareTopic).isEmpty(); }, 30000))
-        return false;
-    QCoreApplication::processEvents();
-    return true;
+    QFile file(QStringLiteral(":/ZuVideoLayout/META-INF/MANIFEST.MF"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    for (const char *line : { "Plugin-SymbolicName: ZuVideoLayout.Chengling", "Plugin-ActivationPolicy: eager",
+             "Plugin-Category: ZuVideoLayout", "Plugin-Name: ZuVideoLayout", "Plugin-Version: 1.0.0" })
+        QVERIFY2(text.contains(QLatin1String(line)), line);
+    QTranslator catalogue;
+    QVERIFY(catalogue.load(QStringLiteral(":/trans/ZuVideoLayout_CN.qm")));
+    QCOMPARE(catalogue.translate("ZuVideoLayoutImpl", "layout"), QStringLiteral("布局"));
+    QCOMPARE(catalogue.translate("ZuLayoutChoiceWidget", "layout four"), QStringLiteral("布局四"));
 }
 
 void tst_VideoLayoutTeacher::menuEntryByRole_data()
@@ -300,12 +303,12 @@ void tst_VideoLayoutTeacher::shareChangesNothingButAutoHide()
     ZuRoomMainControl *room = ZuRoomMainControl::getInstance();
     room->setIsAutoHideToolBar(true);
     m_plugin.post(kShareTopic, QStringLiteral("startShare"));
-    QVERIFY(settle());
+    QVERIFY(m_plugin.settle());
     QVERIFY(room->isAutoHideToolBar());
     QCOMPARE(shownArrows(), 1);
     // The plug-in's own topic is ignored, whatever the title.
     m_plugin.post(kLayoutTopic, QStringLiteral("endShare"));
-    QVERIFY(settle());
+    QVERIFY(m_plugin.settle());
     QVERIFY(room->isAutoHideToolBar());
     m_plugin.post(kShareTopic, QStringLiteral("endShare"));
     QTRY_VERIFY_WITH_TIMEOUT(!room->isAutoHideToolBar(), 30000);
@@ -329,7 +332,7 @@ void tst_VideoLayoutTeacher::layoutServiceEvents()
     QCOMPARE(added.first().getProperty("videoId").toString(), QStringLiteral("doc-7"));
     QCOMPARE(
         m_plugin.recorder.titled("removeVideo").first().getProperty("videoId").toString(), QStringLiteral("doc-7"));
-    QVERIFY(settle());
+    QVERIFY(m_plugin.settle());
     QCOMPARE(tiles().size(), 4); // received on the plug-in's own topic and ignored
 }
 
