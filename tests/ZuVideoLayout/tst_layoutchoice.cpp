@@ -1,0 +1,158 @@
+// The layout dialog: opening checks the kind in use without a report, the checked entry reports
+// nothing, another reports its index once; its size, parts and a screenshot at a 1920 x 1080 screen.
+#include "zulayoutchoicewidget.h"
+
+#include "zuborderbutton.h"
+#include "zuimagebutton.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTranslator>
+
+namespace {
+
+QList<ZuBorderButton *> entries(ZuLayoutChoiceWidget &dialog)
+{
+    QList<ZuBorderButton *> buttons = dialog.findChildren<ZuBorderButton *>();
+    std::sort(buttons.begin(), buttons.end(), [](QWidget *a, QWidget *b) {
+        const QPoint pa = a->mapToGlobal(QPoint());
+        const QPoint pb = b->mapToGlobal(QPoint());
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    return buttons;
+}
+
+int checkedIndex(ZuLayoutChoiceWidget &dialog)
+{
+    const QList<ZuBorderButton *> buttons = entries(dialog);
+    for (int i = 0; i < buttons.size(); ++i) {
+        if (buttons.at(i)->isChecked())
+            return i;
+    }
+    return -1;
+}
+
+QString artefact(const QString &name)
+{
+    const QString dir = QStringLiteral(ZU_TEST_ARTEFACTS);
+    QDir().mkpath(dir);
+    return QDir(dir).filePath(name);
+}
+
+} // namespace
+
+class tst_LayoutChoice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void choices_data();
+    void choices();
+    void unknownIndexChangesNothing();
+    void partsAndScreenshot();
+    void chineseCaptions();
+};
+
+void tst_LayoutChoice::choices_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("clicked");
+    QTest::newRow("top strip in use, right strip clicked") << 0 << 1;
+    QTest::newRow("left strip in use, no strip clicked") << 2 << 3;
+    QTest::newRow("no strip in use, top strip clicked") << 3 << 0;
+    QTest::newRow("right strip in use, clicked again") << 1 << 1;
+}
+
+void tst_LayoutChoice::choices()
+{
+    QFETCH(int, current);
+    QFETCH(int, clicked);
+    ZuLayoutChoiceWidget dialog;
+    QSignalSpy selected(&dialog, &ZuLayoutChoiceWidget::sigLayoutSelect);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.setCurrentLayout(current);
+    QCOMPARE(checkedIndex(dialog), current);
+    QCOMPARE(selected.size(), 0);
+    QTest::mouseClick(entries(dialog).at(clicked), Qt::LeftButton);
+    QCOMPARE(checkedIndex(dialog), clicked);
+    if (clicked == current) {
+        QCOMPARE(selected.size(), 0);
+    } else {
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected.first().first().toInt(), clicked);
+    }
+    // Opening again checks the kind in use, silently, whatever was clicked last.
+    dialog.setCurrentLayout(current);
+    QCOMPARE(checkedIndex(dialog), current);
+    QCOMPARE(selected.size(), clicked == current ? 0 : 1);
+}
+
+void tst_LayoutChoice::unknownIndexChangesNothing()
+{
+    ZuLayoutChoiceWidget dialog;
+    QSignalSpy selected(&dialog, &ZuLayoutChoiceWidget::sigLayoutSelect);
+    dialog.setCurrentLayout(2);
+    dialog.setCurrentLayout(4);
+    dialog.setCurrentLayout(-1);
+    QCOMPARE(checkedIndex(dialog), 2);
+    QCOMPARE(selected.size(), 0);
+}
+
+void tst_LayoutChoice::partsAndScreenshot()
+{
+    QWidget room;
+    room.setObjectName(QStringLiteral("Room"));
+    room.setStyleSheet(QStringLiteral("QWidget#Room{background: #1B1D2A;}"));
+    room.resize(1920, 1080);
+    room.show();
+    ZuLayoutChoiceWidget dialog(&room);
+    dialog.setCurrentLayout(0);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.size(), QSize(776, 554));
+    QVERIFY(dialog.findChild<QWidget *>(QStringLiteral("WidgetInner"))->styleSheet().contains("#2E3249"));
+    const QList<ZuBorderButton *> buttons = entries(dialog);
+    QCOMPARE(buttons.size(), 4);
+    QStringList captions;
+    for (QLabel *label : dialog.findChildren<QLabel *>())
+        captions << label->text();
+    for (const char *text : { "layout", "layout one", "layout two", "layout three", "layout four" })
+        QVERIFY2(captions.contains(QLatin1String(text)), text);
+    // The pictures keep their 218 x 122 size.
+    for (ZuBorderButton *button : buttons)
+        QVERIFY(button->width() >= 218 && button->height() >= 122);
+    // Inside the dialog, none over another.
+    for (int i = 0; i < buttons.size(); ++i) {
+        const QRect area(buttons.at(i)->mapTo(&dialog, QPoint()), buttons.at(i)->size());
+        QVERIFY(QRect(5, 67, 766, 482).contains(area));
+        for (int j = 0; j < i; ++j)
+            QVERIFY(!area.intersects(QRect(buttons.at(j)->mapTo(&dialog, QPoint()), buttons.at(j)->size())));
+    }
+    const QImage shot = dialog.grab().toImage();
+    QVERIFY(shot.save(artefact("layoutchoice.png")));
+    // The close button ends the dialog.
+    QTest::mouseClick(dialog.findChild<ZuImageButton *>(), Qt::LeftButton);
+    QTRY_VERIFY(!dialog.isVisible());
+}
+
+void tst_LayoutChoice::chineseCaptions()
+{
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(ZUVIDEOLAYOUT_QM)));
+    QCoreApplication::installTranslator(&translator);
+    ZuLayoutChoiceWidget dialog;
+    QStringList captions;
+    for (QLabel *label : dialog.findChildren<QLabel *>())
+        captions << label->text();
+    QCoreApplication::removeTranslator(&translator);
+    for (const QString &text : { QStringLiteral("布局"), QStringLiteral("布局一"), QStringLiteral("布局二"),
+             QStringLiteral("布局三"), QStringLiteral("布局四") })
+        QVERIFY2(captions.contains(text), qPrintable(text));
+}
+
+QTEST_MAIN(tst_LayoutChoice)
+#include "tst_layoutchoice.moc"
