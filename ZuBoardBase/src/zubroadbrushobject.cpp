@@ -344,17 +344,6 @@ void ZuBroadBrushObject::setSenderRights(std::function<SenderRight(const QString
 
 void ZuBroadBrushObject::receiveData(QByteArray) { }
 
-// Snapshot writing and loading belong to the snapshot part; until it lands these keep what they are
-// given and write or ask nothing.
-void ZuBroadBrushObject::startSnapshot() { m_isSnapshot = true; }
-void ZuBroadBrushObject::stopSnapshot() { m_isSnapshot = false; }
-void ZuBroadBrushObject::setSnapshotDomain(const QString &domain) { m_domain = domain; }
-void ZuBroadBrushObject::sendSnaphotData(QJsonObject &) { }
-void ZuBroadBrushObject::sendDeleteSnapshotData(const QStringList &) { }
-void ZuBroadBrushObject::sendClearPageSnapshotData() { }
-void ZuBroadBrushObject::getSnapshotDataByPage(int) { }
-void ZuBroadBrushObject::getSnapshotDataByUuid(const QString &, const QString &) { }
-
 // ---- outgoing actions
 
 // A board sends only while it is shared with the room and its user may draw.

@@ -8,6 +8,7 @@
 #include "zuboardbase_global.h"
 
 #include <QColor>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -21,11 +22,14 @@
 #include <functional>
 
 class QTimer;
+class httpNetworkManager;
+struct httpResult;
 class ZuGraphicsScene;
 class ZuGraphicsView;
 class ZuPenCore;
 class ZuRemoteCore;
 class tst_BoardSession;
+class tst_BoardSnapshot;
 
 namespace zuboard {
 class OneAction;
@@ -106,6 +110,10 @@ public:
     void sendClearPageSnapshotData();
     void getSnapshotDataByPage(int page);
     void getSnapshotDataByUuid(const QString &uuidOne, const QString &uuidTwo);
+    void sendPixmapSnapshotData(QJsonObject &record);
+    void getUsefulPage();
+    void getAllSnapShotData();
+    void reConnectedResetData();
 
     // Milliseconds since the epoch for the touch-scroll start; tests replace it.
     void setClock(std::function<qint64()> clock);
@@ -131,6 +139,7 @@ protected:
 
 private:
     friend class ::tst_BoardSession;
+    friend class ::tst_BoardSnapshot;
 
     struct PageTools
     {
@@ -154,6 +163,14 @@ private:
     void processRemoteData(const QByteArray &data, const QString &sender);
     bool applyAction(const zuboard::OneAction &action, const QString &senderId, bool fromMaster);
     void checkCatchUp(const QJsonObject &obj);
+    httpNetworkManager *httpManager();
+    bool snapshotServiceSet() const;
+    QJsonObject snapshotQuery() const;
+    void httpCallBack(const httpResult &result);
+    void loadRecords(const QByteArray &body);
+    void loadPages(const QJsonObject &obj);
+    void countRecordsReply();
+    void drawRecords(const QJsonArray &data, const QString &newuuid);
 
     ZuGraphicsView *m_view = nullptr;
     ZuPenCore *m_penCore = nullptr;
@@ -187,6 +204,13 @@ private:
     QMap<int, QString> m_pageSnapshotUuid;
     QString m_tempPixmapDir;
     QStringList m_removedUuids;
+    httpNetworkManager *m_httpManager = nullptr;
+    QString m_selectZipPageUrl;
+    QString m_newDeleteUrl;
+    QString m_newSelectPageUrl;
+    QString m_newAddUrl;
+    QList<int> m_snapshotPageList;
+    bool m_snapshotLoaded = false;
 
     bool m_applyingRemote = false; // set while a received batch is applied: its effects are not echoed
     std::function<qint64()> m_clock;

@@ -1,0 +1,327 @@
+// Snapshot writing and loading against the snapshot service of the HTTP stand-in: what a teacher's
+// board uploads (bodies, token, order, retries), and what a later board rebuilds from it.
+#include "httppeerprocess.h"
+
+#include "remotesession.h"
+#include "zuboard.pb.h"
+#include "zubroadbrushobject.h"
+
+#include <zugraphicsscene.h>
+#include <zugraphicsstrokesgroup.h>
+#include <zugraphicsview.h>
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QtTest>
+
+using zuboard::OneAction;
+
+namespace {
+
+const QString kBoard = QStringLiteral("board-1");
+const QString kToken = QStringLiteral("secret-token");
+const QString kNewAdd = QStringLiteral("/snapshots/newadd");
+const QString kNewDelete = QStringLiteral("/snapshots/newdelete");
+const QString kSelectZip = QStringLiteral("/snapshots/selectzippage");
+
+// A remote stroke of eleven samples, as a member's pen sends it; applied by every board on kBoard.
+QUuid deliverStroke(double y)
+{
+    const QUuid stroke = QUuid::createUuid();
+    zuboard::Actions batch;
+    batch.set_senderid("peer-process");
+    for (int i = 0; i <= 10; ++i) {
+        OneAction *a = batch.add_data();
+        a->set_actiontype(OneAction::Pen);
+        a->set_boardid(kBoard.toStdString());
+        a->set_vwidth(1000);
+        a->set_vheight(500);
+        a->set_page(1);
+        a->set_messageid(QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
+        zuboard::PenData *pen = a->mutable_pendata();
+        pen->set_x(100 + 20 * i);
+        pen->set_y(y);
+        pen->set_width(6);
+        pen->set_pen(true);
+        pen->set_mousetype(i == 0 ? 0 : (i == 10 ? 2 : 1));
+        pen->set_uuid(stroke.toString(QUuid::WithoutBraces).toStdString());
+        pen->set_color("#ff000000");
+    }
+    emit RemoteSession::getInstance()->receiveData(QByteArray::fromStdString(batch.SerializeAsString()),
+        QStringLiteral("teacher"));
+    return stroke;
+}
+
+QList<ZuGraphicsStrokesGroup *> groupsOn(QGraphicsScene *page)
+{
+    QList<ZuGraphicsStrokesGroup *> groups;
+    for (QGraphicsItem *item : page->items())
+        if (auto *group = dynamic_cast<ZuGraphicsStrokesGroup *>(item))
+            groups.append(group);
+    return groups;
+}
+
+QJsonObject bodyOf(const QJsonObject &request)
+{
+    return QJsonDocument::fromJson(request.value(QStringLiteral("body")).toString().toUtf8()).object();
+}
+
+QJsonObject shotOf(const QJsonObject &request)
+{
+    return bodyOf(request).value(QStringLiteral("shot")).toArray().first().toObject();
+}
+
+} // namespace
+
+class tst_BoardSnapshot : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void teacherUploadsStrokesAndALateJoinerRedrawsThem();
+    void deleteFollowsItsAddForTheNextJoiner();
+    void failedUploadIsSentAgainInOrder();
+    void refusedUploadIsDropped();
+    void onlyATeacherWithSnapshotOnWrites_data();
+    void onlyATeacherWithSnapshotOnWrites();
+    void faultyRecordsRepliesDrawNothingButFinish_data();
+    void faultyRecordsRepliesDrawNothingButFinish();
+    void verticalModeAsksEveryPageAndFinishesAfterTheLast();
+
+private:
+    std::unique_ptr<ZuBroadBrushObject> makeBoard(int role, bool snapshot = true);
+    std::unique_ptr<HttpPeerProcess> m_peer;
+    std::unique_ptr<ZuBroadBrushObject> m_teacher;
+};
+
+void tst_BoardSnapshot::initTestCase() { qApp->setProperty("token", kToken); }
+
+void tst_BoardSnapshot::init()
+{
+    m_peer = std::make_unique<HttpPeerProcess>(QStringLiteral(HTTPPEER_SCRIPT));
+    QVERIFY(m_peer->start());
+    qApp->setProperty("zu-domain", QStringLiteral("http://%1").arg(m_peer->origin()));
+    m_teacher = makeBoard(1);
+}
+
+void tst_BoardSnapshot::cleanup()
+{
+    m_teacher.reset();
+    m_peer.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+std::unique_ptr<ZuBroadBrushObject> tst_BoardSnapshot::makeBoard(int role, bool snapshot)
+{
+    auto board = std::make_unique<ZuBroadBrushObject>();
+    board->setUuid(kBoard);
+    board->setRemote(true);
+    board->setAuthorize(true);
+    board->setRole(role);
+    if (snapshot)
+        board->startSnapshot();
+    board->setSenderRights([](const QString &) { return ZuBroadBrushObject::SenderRight::Master; });
+    board->setViewMove(0, 0, 1000, 600);
+    board->view()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    board->setVerticalScrollBarVisible(false);
+    board->view()->zuScene()->setSceneRect(0, 0, 1000, 600);
+    board->showScreen();
+    return board;
+}
+
+void tst_BoardSnapshot::teacherUploadsStrokesAndALateJoinerRedrawsThem()
+{
+    deliverStroke(200);
+    deliverStroke(300);
+    QVERIFY(m_peer->waitForRequests(kNewAdd, 2));
+    const QList<QJsonObject> adds = m_peer->requests(kNewAdd);
+    QCOMPARE(adds.size(), 2);
+    QStringList ids;
+    for (const QJsonObject &add : adds) {
+        const QJsonObject headers = add.value(QStringLiteral("headers")).toObject();
+        QCOMPARE(headers.value(QStringLiteral("access_token")).toString(), kToken);
+        QCOMPARE(headers.value(QStringLiteral("Authorization")).toString(), QStringLiteral("Bearer ") + kToken);
+        QCOMPARE(add.value(QStringLiteral("contentType")).toString(), QStringLiteral("application/json"));
+        const QJsonObject body = bodyOf(add);
+        QCOMPARE(body.value(QStringLiteral("officeid")).toString(), kBoard);
+        QCOMPARE(body.value(QStringLiteral("shot")).toArray().size(), 1);
+        const QJsonObject shot = shotOf(add);
+        QCOMPARE(shot.value(QStringLiteral("page")).toInt(), 1);
+        QCOMPARE(shot.value(QStringLiteral("officeid")).toString(), kBoard);
+        QVERIFY(!shot.value(QStringLiteral("uuid")).toString().isEmpty());
+        const QJsonObject record
+            = QJsonDocument::fromJson(shot.value(QStringLiteral("brushstr")).toString().toUtf8()).object();
+        QCOMPARE(record.value(QStringLiteral("dataid")).toString(), shot.value(QStringLiteral("id")).toString());
+        QCOMPARE(record.value(QStringLiteral("messageid")).toString(), shot.value(QStringLiteral("uuid")).toString());
+        QCOMPARE(record.value(QStringLiteral("page")).toInt(), 1);
+        QCOMPARE(record.value(QStringLiteral("boardWidth")).toDouble(), 1000.0);
+        QVERIFY(!record.contains(QStringLiteral("firstY")));
+        ids.append(shot.value(QStringLiteral("id")).toString());
+    }
+    const QList<ZuGraphicsStrokesGroup *> drawn = groupsOn(m_teacher->view()->zuScene());
+    QCOMPARE(drawn.size(), 2);
+
+    // The joiner comes after the strokes: it has only the service to go by.
+    auto joiner = makeBoard(2);
+    QSignalSpy finished(joiner.get(), &ZuBroadBrushObject::snapshotLoadFinished);
+    joiner->getAllSnapShotData();
+    QVERIFY(finished.wait(15000));
+    const QJsonObject query = bodyOf(m_peer->requests(kSelectZip).first());
+    QCOMPARE(query.value(QStringLiteral("page")).toInt(), 1);
+    QCOMPARE(query.value(QStringLiteral("status")).toString(), QStringLiteral("2"));
+    const QList<ZuGraphicsStrokesGroup *> rebuilt = groupsOn(joiner->view()->zuScene());
+    QCOMPARE(rebuilt.size(), 2);
+    for (ZuGraphicsStrokesGroup *group : drawn) {
+        bool matched = false;
+        for (ZuGraphicsStrokesGroup *other : rebuilt)
+            matched = matched || other->sceneBoundingRect() == group->sceneBoundingRect();
+        QVERIFY2(matched, "a rebuilt stroke lies where the teacher's does");
+    }
+    QCOMPARE(joiner->m_pageSnapshotUuid.value(1), shotOf(adds.last()).value(QStringLiteral("uuid")).toString());
+    QCOMPARE(m_peer->requests(kNewAdd).size(), 2); // the joiner wrote nothing
+}
+
+void tst_BoardSnapshot::deleteFollowsItsAddForTheNextJoiner()
+{
+    // The first add fails and is sent again later; the delete waits behind it, or the add would bring
+    // the deleted stroke back.
+    m_peer->set(kNewAdd, { { QStringLiteral("failTimes"), 1 } });
+    const QUuid stroke = deliverStroke(200);
+    deliverStroke(300);
+    // Deleted as a member would: the teacher's remote tool reports it.
+    zuboard::Actions batch;
+    batch.set_senderid("peer-process");
+    OneAction *del = batch.add_data();
+    del->set_actiontype(OneAction::Delete);
+    del->set_boardid(kBoard.toStdString());
+    del->set_vwidth(1920);
+    del->set_vheight(1080);
+    del->set_page(1);
+    del->mutable_deletedata()->set_uuid(stroke.toString(QUuid::WithoutBraces).toStdString());
+    emit RemoteSession::getInstance()->receiveData(
+        QByteArray::fromStdString(batch.SerializeAsString()), QStringLiteral("teacher"));
+    QVERIFY(m_peer->waitForRequests(kNewDelete, 1));
+    const QJsonObject body = bodyOf(m_peer->requests(kNewDelete).first());
+    QCOMPARE(body.value(QStringLiteral("id")).toString(),
+        QStringLiteral("[\"%1\"]").arg(stroke.toString(QUuid::WithoutBraces)));
+
+    auto joiner = makeBoard(2);
+    QSignalSpy finished(joiner.get(), &ZuBroadBrushObject::snapshotLoadFinished);
+    joiner->getAllSnapShotData();
+    QVERIFY(finished.wait(15000));
+    QCOMPARE(groupsOn(joiner->view()->zuScene()).size(), 1);
+}
+
+void tst_BoardSnapshot::failedUploadIsSentAgainInOrder()
+{
+    m_peer->set(kNewAdd, { { QStringLiteral("failTimes"), 1 } });
+    deliverStroke(200);
+    deliverStroke(300);
+    QVERIFY(m_peer->waitForRequests(kNewAdd, 3));
+    QList<QJsonObject> adds = m_peer->requests(kNewAdd);
+    QCOMPARE(shotOf(adds.at(0)).value(QStringLiteral("id")), shotOf(adds.at(1)).value(QStringLiteral("id")));
+    QVERIFY(shotOf(adds.at(1)).value(QStringLiteral("id")) != shotOf(adds.at(2)).value(QStringLiteral("id")));
+    // Nothing more follows: each record was taken once.
+    deliverStroke(400);
+    QVERIFY(m_peer->waitForRequests(kNewAdd, 4));
+    QCOMPARE(m_peer->requests(kNewAdd).size(), 4);
+}
+
+void tst_BoardSnapshot::refusedUploadIsDropped()
+{
+    m_peer->set(kNewAdd, { { QStringLiteral("token"), QStringLiteral("another") } });
+    deliverStroke(200);
+    QVERIFY(m_peer->waitForRequests(kNewAdd, 1));
+    m_peer->set(kNewAdd, { { QStringLiteral("token"), kToken } });
+    deliverStroke(300);
+    QVERIFY(m_peer->waitForRequests(kNewAdd, 2));
+    deliverStroke(400);
+    QVERIFY(m_peer->waitForRequests(kNewAdd, 3));
+    const QList<QJsonObject> adds = m_peer->requests(kNewAdd);
+    QCOMPARE(adds.size(), 3); // the refused record was not sent again
+    QVERIFY(shotOf(adds.at(0)).value(QStringLiteral("id")) != shotOf(adds.at(1)).value(QStringLiteral("id")));
+}
+
+void tst_BoardSnapshot::onlyATeacherWithSnapshotOnWrites_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<bool>("snapshot");
+    QTest::newRow("a student") << 2 << true;
+    QTest::newRow("a teacher before startSnapshot") << 1 << false;
+}
+
+void tst_BoardSnapshot::onlyATeacherWithSnapshotOnWrites()
+{
+    QFETCH(int, role);
+    QFETCH(bool, snapshot);
+    m_teacher->setRole(role);
+    if (!snapshot)
+        m_teacher->stopSnapshot();
+    QJsonObject record { { QStringLiteral("dataid"), QStringLiteral("a") }, { QStringLiteral("firstY"), 5 } };
+    const QJsonObject before = record;
+    m_teacher->sendSnaphotData(record);
+    QCOMPARE(record, before);
+    // A teacher's record sent afterwards is the first request the service sees.
+    m_teacher->setRole(1);
+    m_teacher->startSnapshot();
+    QJsonObject marker { { QStringLiteral("dataid"), QStringLiteral("marker") } };
+    m_teacher->sendSnaphotData(marker);
+    QVERIFY(m_peer->waitForRequests(kNewAdd, 1));
+    QCOMPARE(shotOf(m_peer->requests(kNewAdd).first()).value(QStringLiteral("id")).toString(), QStringLiteral("marker"));
+}
+
+void tst_BoardSnapshot::faultyRecordsRepliesDrawNothingButFinish_data()
+{
+    QTest::addColumn<QString>("knob");
+    QTest::addColumn<QJsonValue>("value");
+    QTest::newRow("truncated gzip") << QStringLiteral("truncateGzip") << QJsonValue(true);
+    QTest::newRow("code 1") << QStringLiteral("code") << QJsonValue(1);
+    QTest::newRow("500") << QStringLiteral("failTimes") << QJsonValue(1);
+}
+
+void tst_BoardSnapshot::faultyRecordsRepliesDrawNothingButFinish()
+{
+    QFETCH(QString, knob);
+    QFETCH(QJsonValue, value);
+    deliverStroke(200);
+    QVERIFY(m_peer->waitForRequests(kNewAdd, 1));
+    m_peer->set(kSelectZip, { { knob, value } });
+    auto joiner = makeBoard(2);
+    QSignalSpy finished(joiner.get(), &ZuBroadBrushObject::snapshotLoadFinished);
+    joiner->getAllSnapShotData();
+    QVERIFY(finished.wait(15000));
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(groupsOn(joiner->view()->zuScene()).isEmpty());
+}
+
+void tst_BoardSnapshot::verticalModeAsksEveryPageAndFinishesAfterTheLast()
+{
+    for (int page = 1; page <= 3; ++page) {
+        QJsonObject record { { QStringLiteral("dataid"), QStringLiteral("p%1").arg(page) },
+            { QStringLiteral("messageid"), QStringLiteral("m%1").arg(page) } };
+        if (page > 1)
+            m_teacher->addScene(true);
+        m_teacher->sendSnaphotData(record);
+    }
+    QVERIFY(m_peer->waitForRequests(kNewAdd, 3));
+    m_peer->set(kSelectZip, { { QStringLiteral("failTimes"), 1 } }); // one page fails
+    auto joiner = makeBoard(2);
+    joiner->m_verticalMode = true;
+    QSignalSpy finished(joiner.get(), &ZuBroadBrushObject::snapshotLoadFinished);
+    joiner->getAllSnapShotData();
+    QVERIFY(finished.wait(15000));
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(m_peer->requests(kSelectZip).size(), 3);
+    QSet<int> pages;
+    for (const QJsonObject &request : m_peer->requests(kSelectZip)) {
+        QCOMPARE(bodyOf(request).value(QStringLiteral("status")).toString(), QStringLiteral("1"));
+        pages.insert(bodyOf(request).value(QStringLiteral("page")).toInt());
+    }
+    QCOMPARE(pages, QSet<int>({ 1, 2, 3 }));
+}
+
+QTEST_MAIN(tst_BoardSnapshot)
+#include "tst_boardsnapshot.moc"
