@@ -8,6 +8,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSet>
 #include <QTimer>
 #include <QUrl>
 
@@ -25,6 +26,7 @@ SnapshotThread::SnapshotThread(QObject *parent)
     : QThread(parent)
     , m_url(QStringLiteral("http://127.0.0.1/snapshots/newadd"))
 {
+    m_clock.start();
 }
 
 SnapshotThread::~SnapshotThread() { shutdown(); }
@@ -64,13 +66,30 @@ void SnapshotThread::addRequest(const QString &url, const QJsonObject &body)
         QMutexLocker lock(&m_mutex);
         if (m_stopping)
             return;
-        m_queue.append({ url.isEmpty() ? m_url : url, body, token });
-        if (m_looping)
-            return; // the running loop takes it: it re-checks the queue under this lock before ending
+        Task task;
+        task.id = ++m_lastId;
+        task.url = url.isEmpty() ? m_url : url;
+        task.service = serviceOf(task.url);
+        task.body = body;
+        task.token = token;
+        m_queue.append(task);
+        if (m_looping) {
+            // The running loop takes it; wake it in case it waits out another service's pause.
+            if (m_waker)
+                QMetaObject::invokeMethod(m_waker, [this] { nextTask(); }, Qt::QueuedConnection);
+            return;
+        }
         m_looping = true;
     }
     wait(); // a previous run may still be leaving its event loop
     start();
+}
+
+QString SnapshotThread::serviceOf(const QString &url)
+{
+    const QUrl parsed(url);
+    return parsed.scheme() + QLatin1String("://") + parsed.host() + QLatin1Char(':')
+        + QString::number(parsed.port(-1));
 }
 
 void SnapshotThread::run()
@@ -81,26 +100,66 @@ void SnapshotThread::run()
     connect(&retry, &QTimer::timeout, &network, [this] { nextTask(); });
     m_network = &network;
     m_retry = &retry;
-    m_retryMs = kFirstRetryMs;
+    m_sending = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_waker = &network;
+    }
     QTimer::singleShot(0, &network, [this] { nextTask(); });
     exec();
+    {
+        QMutexLocker lock(&m_mutex);
+        m_waker = nullptr;
+    }
     m_network = nullptr;
     m_retry = nullptr;
 }
 
+// The first record of each service goes out unless that service is pausing after a failure; with every
+// waiting service paused, the retry timer wakes the loop when the first pause ends.
+bool SnapshotThread::takeReadyTask(Task *task, qint64 *waitMs)
+{
+    const qint64 now = m_clock.elapsed();
+    QSet<QString> seen;
+    for (const Task &candidate : qAsConst(m_queue)) {
+        if (seen.contains(candidate.service))
+            continue; // an earlier record of this service goes first
+        seen.insert(candidate.service);
+        const auto backoff = m_backoff.constFind(candidate.service);
+        if (backoff == m_backoff.cend() || backoff->readyAtMs <= now) {
+            *task = candidate;
+            return true;
+        }
+        const qint64 left = backoff->readyAtMs - now;
+        if (*waitMs < 0 || left < *waitMs)
+            *waitMs = left;
+    }
+    return false;
+}
+
 void SnapshotThread::nextTask()
 {
+    if (m_sending)
+        return; // one request at a time; its end calls again
     Task task;
+    qint64 waitMs = -1;
     {
         QMutexLocker lock(&m_mutex);
         if (m_queue.isEmpty() || m_stopping) {
             m_looping = false;
+            m_waker = nullptr;
             lock.unlock();
             quit();
             return;
         }
-        task = m_queue.first();
+        if (!takeReadyTask(&task, &waitMs)) {
+            lock.unlock();
+            m_retry->start(int(qMax<qint64>(waitMs, 0)));
+            return;
+        }
     }
+    m_retry->stop();
+    m_sending = true;
     QNetworkRequest request { QUrl(task.url) };
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -110,36 +169,42 @@ void SnapshotThread::nextTask()
     }
     const QByteArray body = QJsonDocument(task.body).toJson(QJsonDocument::Compact);
     QNetworkReply *reply = m_network->post(request, body);
-    connect(reply, &QNetworkReply::finished, m_network, [this, reply] {
+    connect(reply, &QNetworkReply::finished, m_network, [this, reply, task] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() == QNetworkReply::NoError && status >= 200 && status < 300) {
             reply->readAll();
-            uploadFinished(true, false);
+            uploadFinished(task, true, false);
         } else if (status >= 400 && status < 500) {
             qWarning() << "SnapshotThread upload refused, record dropped; status" << status;
-            uploadFinished(false, true);
+            uploadFinished(task, false, true);
         } else {
             qDebug() << "SnapshotThread upload error;" << reply->error() << status;
-            uploadFinished(false, false);
+            uploadFinished(task, false, false);
         }
     });
 }
 
-void SnapshotThread::uploadFinished(bool ok, bool drop)
+void SnapshotThread::uploadFinished(const Task &task, bool ok, bool drop)
 {
+    m_sending = false;
     if (ok || drop) {
-        QMutexLocker lock(&m_mutex);
-        if (!m_queue.isEmpty())
-            m_queue.removeFirst();
+        {
+            QMutexLocker lock(&m_mutex);
+            for (int i = 0; i < m_queue.size(); ++i) {
+                if (m_queue.at(i).id == task.id) {
+                    m_queue.removeAt(i);
+                    break;
+                }
+            }
+        }
+        m_backoff.remove(task.service);
+    } else {
+        Backoff &backoff = m_backoff[task.service];
+        backoff.readyAtMs = m_clock.elapsed() + backoff.retryMs;
+        backoff.retryMs = qMin(backoff.retryMs * 2, kLastRetryMs);
     }
-    if (ok || drop) {
-        m_retryMs = kFirstRetryMs;
-        nextTask();
-        return;
-    }
-    m_retry->start(m_retryMs);
-    m_retryMs = qMin(m_retryMs * 2, kLastRetryMs);
+    nextTask();
 }
 
 SnapshotSession::SnapshotSession()

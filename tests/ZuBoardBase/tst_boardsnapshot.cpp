@@ -18,14 +18,13 @@ using zuboard::OneAction;
 
 namespace {
 
-const QString kBoard = QStringLiteral("board-1");
 const QString kToken = QStringLiteral("secret-token");
 const QString kNewAdd = QStringLiteral("/snapshots/newadd");
 const QString kNewDelete = QStringLiteral("/snapshots/newdelete");
 const QString kSelectZip = QStringLiteral("/snapshots/selectzippage");
 
-// A remote stroke of eleven samples, as a member's pen sends it; applied by every board on kBoard.
-QUuid deliverStroke(double y)
+// A remote stroke of eleven samples, as a member's pen sends it; applied by every board on board.
+QUuid deliverStroke(const QString &board, double y)
 {
     const QUuid stroke = QUuid::createUuid();
     zuboard::Actions batch;
@@ -33,7 +32,7 @@ QUuid deliverStroke(double y)
     for (int i = 0; i <= 10; ++i) {
         OneAction *a = batch.add_data();
         a->set_actiontype(OneAction::Pen);
-        a->set_boardid(kBoard.toStdString());
+        a->set_boardid(board.toStdString());
         a->set_vwidth(1000);
         a->set_vheight(500);
         a->set_page(1);
@@ -90,21 +89,53 @@ private slots:
     void faultyRecordsRepliesDrawNothingButFinish_data();
     void faultyRecordsRepliesDrawNothingButFinish();
     void verticalModeAsksEveryPageAndFinishesAfterTheLast();
+    void aGoneServiceHoldsBackNoOtherService();
 
 private:
+    void startPeer();
     std::unique_ptr<ZuBroadBrushObject> makeBoard(int role, bool snapshot = true);
+    QUuid deliverStroke(double y) { return ::deliverStroke(m_board, y); }
+    // The uploads of this test's board: a record left queued for an earlier test's service that is
+    // gone is sent again until it is taken, and its port may be handed to this test's service.
+    QList<QJsonObject> adds();
+    bool waitForAdds(int count);
     std::unique_ptr<HttpPeerProcess> m_peer;
     std::unique_ptr<ZuBroadBrushObject> m_teacher;
+    QString m_board;
 };
 
 void tst_BoardSnapshot::initTestCase() { qApp->setProperty("token", kToken); }
 
 void tst_BoardSnapshot::init()
 {
+    m_board = QStringLiteral("board-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    startPeer();
+    m_teacher = makeBoard(1);
+}
+
+void tst_BoardSnapshot::startPeer()
+{
     m_peer = std::make_unique<HttpPeerProcess>(QStringLiteral(HTTPPEER_SCRIPT));
     QVERIFY(m_peer->start());
     qApp->setProperty("zu-domain", QStringLiteral("http://%1").arg(m_peer->origin()));
-    m_teacher = makeBoard(1);
+}
+
+QList<QJsonObject> tst_BoardSnapshot::adds()
+{
+    QList<QJsonObject> mine;
+    for (const QJsonObject &add : m_peer->requests(kNewAdd)) {
+        if (bodyOf(add).value(QStringLiteral("officeid")).toString() == m_board)
+            mine.append(add);
+    }
+    return mine;
+}
+
+bool tst_BoardSnapshot::waitForAdds(int count)
+{
+    // waitForRequests gives up after about 10 s; a loaded machine gets three times that.
+    for (int round = 0; round < 3 && adds().size() < count; ++round)
+        m_peer->waitForRequests(kNewAdd, m_peer->requests(kNewAdd).size() + 1);
+    return adds().size() >= count;
 }
 
 void tst_BoardSnapshot::cleanup()
@@ -117,7 +148,7 @@ void tst_BoardSnapshot::cleanup()
 std::unique_ptr<ZuBroadBrushObject> tst_BoardSnapshot::makeBoard(int role, bool snapshot)
 {
     auto board = std::make_unique<ZuBroadBrushObject>();
-    board->setUuid(kBoard);
+    board->setUuid(m_board);
     board->setRemote(true);
     board->setAuthorize(true);
     board->setRole(role);
@@ -136,21 +167,20 @@ void tst_BoardSnapshot::teacherUploadsStrokesAndALateJoinerRedrawsThem()
 {
     deliverStroke(200);
     deliverStroke(300);
-    QVERIFY(m_peer->waitForRequests(kNewAdd, 2));
-    const QList<QJsonObject> adds = m_peer->requests(kNewAdd);
-    QCOMPARE(adds.size(), 2);
+    QVERIFY(waitForAdds(2));
+    const QList<QJsonObject> uploads = adds();
+    QCOMPARE(uploads.size(), 2);
     QStringList ids;
-    for (const QJsonObject &add : adds) {
-        const QJsonObject headers = add.value(QStringLiteral("headers")).toObject();
-        QCOMPARE(headers.value(QStringLiteral("access_token")).toString(), kToken);
-        QCOMPARE(headers.value(QStringLiteral("Authorization")).toString(), QStringLiteral("Bearer ") + kToken);
+    for (const QJsonObject &add : uploads) {
+        QCOMPARE(HttpPeerProcess::header(add, QStringLiteral("access_token")), kToken);
+        QCOMPARE(HttpPeerProcess::header(add, QStringLiteral("Authorization")), QStringLiteral("Bearer ") + kToken);
         QCOMPARE(add.value(QStringLiteral("contentType")).toString(), QStringLiteral("application/json"));
         const QJsonObject body = bodyOf(add);
-        QCOMPARE(body.value(QStringLiteral("officeid")).toString(), kBoard);
+        QCOMPARE(body.value(QStringLiteral("officeid")).toString(), m_board);
         QCOMPARE(body.value(QStringLiteral("shot")).toArray().size(), 1);
         const QJsonObject shot = shotOf(add);
         QCOMPARE(shot.value(QStringLiteral("page")).toInt(), 1);
-        QCOMPARE(shot.value(QStringLiteral("officeid")).toString(), kBoard);
+        QCOMPARE(shot.value(QStringLiteral("officeid")).toString(), m_board);
         QVERIFY(!shot.value(QStringLiteral("uuid")).toString().isEmpty());
         const QJsonObject record
             = QJsonDocument::fromJson(shot.value(QStringLiteral("brushstr")).toString().toUtf8()).object();
@@ -180,8 +210,8 @@ void tst_BoardSnapshot::teacherUploadsStrokesAndALateJoinerRedrawsThem()
             matched = matched || other->sceneBoundingRect() == group->sceneBoundingRect();
         QVERIFY2(matched, "a rebuilt stroke lies where the teacher's does");
     }
-    QCOMPARE(joiner->m_pageSnapshotUuid.value(1), shotOf(adds.last()).value(QStringLiteral("uuid")).toString());
-    QCOMPARE(m_peer->requests(kNewAdd).size(), 2); // the joiner wrote nothing
+    QCOMPARE(joiner->m_pageSnapshotUuid.value(1), shotOf(uploads.last()).value(QStringLiteral("uuid")).toString());
+    QCOMPARE(adds().size(), 2); // the joiner wrote nothing
 }
 
 void tst_BoardSnapshot::deleteFollowsItsAddForTheNextJoiner()
@@ -196,7 +226,7 @@ void tst_BoardSnapshot::deleteFollowsItsAddForTheNextJoiner()
     batch.set_senderid("peer-process");
     OneAction *del = batch.add_data();
     del->set_actiontype(OneAction::Delete);
-    del->set_boardid(kBoard.toStdString());
+    del->set_boardid(m_board.toStdString());
     del->set_vwidth(1920);
     del->set_vheight(1080);
     del->set_page(1);
@@ -220,29 +250,29 @@ void tst_BoardSnapshot::failedUploadIsSentAgainInOrder()
     m_peer->set(kNewAdd, { { QStringLiteral("failTimes"), 1 } });
     deliverStroke(200);
     deliverStroke(300);
-    QVERIFY(m_peer->waitForRequests(kNewAdd, 3));
-    QList<QJsonObject> adds = m_peer->requests(kNewAdd);
-    QCOMPARE(shotOf(adds.at(0)).value(QStringLiteral("id")), shotOf(adds.at(1)).value(QStringLiteral("id")));
-    QVERIFY(shotOf(adds.at(1)).value(QStringLiteral("id")) != shotOf(adds.at(2)).value(QStringLiteral("id")));
+    QVERIFY(waitForAdds(3));
+    const QList<QJsonObject> uploads = adds();
+    QCOMPARE(shotOf(uploads.at(0)).value(QStringLiteral("id")), shotOf(uploads.at(1)).value(QStringLiteral("id")));
+    QVERIFY(shotOf(uploads.at(1)).value(QStringLiteral("id")) != shotOf(uploads.at(2)).value(QStringLiteral("id")));
     // Nothing more follows: each record was taken once.
     deliverStroke(400);
-    QVERIFY(m_peer->waitForRequests(kNewAdd, 4));
-    QCOMPARE(m_peer->requests(kNewAdd).size(), 4);
+    QVERIFY(waitForAdds(4));
+    QCOMPARE(adds().size(), 4);
 }
 
 void tst_BoardSnapshot::refusedUploadIsDropped()
 {
     m_peer->set(kNewAdd, { { QStringLiteral("token"), QStringLiteral("another") } });
     deliverStroke(200);
-    QVERIFY(m_peer->waitForRequests(kNewAdd, 1));
+    QVERIFY(waitForAdds(1));
     m_peer->set(kNewAdd, { { QStringLiteral("token"), kToken } });
     deliverStroke(300);
-    QVERIFY(m_peer->waitForRequests(kNewAdd, 2));
+    QVERIFY(waitForAdds(2));
     deliverStroke(400);
-    QVERIFY(m_peer->waitForRequests(kNewAdd, 3));
-    const QList<QJsonObject> adds = m_peer->requests(kNewAdd);
-    QCOMPARE(adds.size(), 3); // the refused record was not sent again
-    QVERIFY(shotOf(adds.at(0)).value(QStringLiteral("id")) != shotOf(adds.at(1)).value(QStringLiteral("id")));
+    QVERIFY(waitForAdds(3));
+    const QList<QJsonObject> uploads = adds();
+    QCOMPARE(uploads.size(), 3); // the refused record was not sent again
+    QVERIFY(shotOf(uploads.at(0)).value(QStringLiteral("id")) != shotOf(uploads.at(1)).value(QStringLiteral("id")));
 }
 
 void tst_BoardSnapshot::onlyATeacherWithSnapshotOnWrites_data()
@@ -269,8 +299,8 @@ void tst_BoardSnapshot::onlyATeacherWithSnapshotOnWrites()
     m_teacher->startSnapshot();
     QJsonObject marker { { QStringLiteral("dataid"), QStringLiteral("marker") } };
     m_teacher->sendSnaphotData(marker);
-    QVERIFY(m_peer->waitForRequests(kNewAdd, 1));
-    QCOMPARE(shotOf(m_peer->requests(kNewAdd).first()).value(QStringLiteral("id")).toString(), QStringLiteral("marker"));
+    QVERIFY(waitForAdds(1));
+    QCOMPARE(shotOf(adds().first()).value(QStringLiteral("id")).toString(), QStringLiteral("marker"));
 }
 
 void tst_BoardSnapshot::faultyRecordsRepliesDrawNothingButFinish_data()
@@ -287,7 +317,7 @@ void tst_BoardSnapshot::faultyRecordsRepliesDrawNothingButFinish()
     QFETCH(QString, knob);
     QFETCH(QJsonValue, value);
     deliverStroke(200);
-    QVERIFY(m_peer->waitForRequests(kNewAdd, 1));
+    QVERIFY(waitForAdds(1));
     m_peer->set(kSelectZip, { { knob, value } });
     auto joiner = makeBoard(2);
     QSignalSpy finished(joiner.get(), &ZuBroadBrushObject::snapshotLoadFinished);
@@ -306,7 +336,7 @@ void tst_BoardSnapshot::verticalModeAsksEveryPageAndFinishesAfterTheLast()
             m_teacher->addScene(true);
         m_teacher->sendSnaphotData(record);
     }
-    QVERIFY(m_peer->waitForRequests(kNewAdd, 3));
+    QVERIFY(waitForAdds(3));
     m_peer->set(kSelectZip, { { QStringLiteral("failTimes"), 1 } }); // one page fails
     auto joiner = makeBoard(2);
     joiner->m_verticalMode = true;
@@ -321,6 +351,25 @@ void tst_BoardSnapshot::verticalModeAsksEveryPageAndFinishesAfterTheLast()
         pages.insert(bodyOf(request).value(QStringLiteral("page")).toInt());
     }
     QCOMPARE(pages, QSet<int>({ 1, 2, 3 }));
+}
+
+// A service that took a record and died before answering (a reply lost, a "zu-domain" that moved)
+// keeps that record queued for itself; a board writing to another service is not held back by it.
+void tst_BoardSnapshot::aGoneServiceHoldsBackNoOtherService()
+{
+    m_peer->set(kNewAdd, { { QStringLiteral("delayMs"), 60000 } });
+    QJsonObject stale { { QStringLiteral("dataid"), QStringLiteral("stale") } };
+    m_teacher->sendSnaphotData(stale);
+    QVERIFY(waitForAdds(1));
+    m_teacher.reset();
+    m_peer.reset(); // ends with the reply still held back
+
+    startPeer();
+    m_teacher = makeBoard(1);
+    QJsonObject fresh { { QStringLiteral("dataid"), QStringLiteral("fresh") } };
+    m_teacher->sendSnaphotData(fresh);
+    QVERIFY(waitForAdds(1));
+    QCOMPARE(shotOf(adds().first()).value(QStringLiteral("id")).toString(), QStringLiteral("fresh"));
 }
 
 QTEST_MAIN(tst_BoardSnapshot)

@@ -24,7 +24,7 @@ Control, one JSON object per line on standard input; each is answered with {"eve
       "token"      snapshot requests without "access_token" equal to it get 401
   {"cmd": "reset"}                              forget every knob
 Every request is reported on standard output as
-  {"event": "request", "method": M, "path": P, "contentType": T, "body": B, "headers": {name: value}}
+  {"event": "request", "method": M, "path": P, "contentType": T, "body": B, "headers": [[name, value], ...]}
 """
 
 import gzip
@@ -111,7 +111,7 @@ class Handler(BaseHTTPRequestHandler):
         body = self.rfile.read(length).decode("utf-8", "replace") if length else ""
         emit({"event": "request", "method": method, "path": self.path,
               "contentType": self.headers.get("Content-Type", ""), "body": body,
-              "headers": {k: v for k, v in self.headers.items()}})
+              "headers": [[k, v] for k, v in self.headers.items()]})
         extra_headers = []
         with lock:
             path_knobs = knobs.setdefault(self.path, {})
