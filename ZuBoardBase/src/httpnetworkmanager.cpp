@@ -1,5 +1,7 @@
 #include "httpnetworkmanager.h"
 
+#include "downloadfilethread.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QJsonDocument>
@@ -15,7 +17,19 @@ httpNetworkManager::httpNetworkManager(QObject *parent)
 {
 }
 
-httpNetworkManager::~httpNetworkManager() = default;
+// A download still running would call back into its requester after it is gone.
+httpNetworkManager::~httpNetworkManager()
+{
+    if (m_downloads)
+        m_downloads->shutdown();
+}
+
+void httpNetworkManager::downloadFile(const httpFileRequest &request)
+{
+    if (!m_downloads)
+        m_downloads = new DownloadFileThread(this);
+    m_downloads->addTask(request);
+}
 
 QNetworkRequest httpNetworkManager::request(const QString &url) const
 {

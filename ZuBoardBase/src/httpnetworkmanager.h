@@ -1,7 +1,8 @@
 #pragma once
 
 // The board's small HTTP client for the snapshot service. Requests, replies and callbacks run on the
-// manager's thread (the GUI thread). Every request carries the application property "token" as
+// manager's thread (the GUI thread); downloads run on a thread of their own, which the destructor ends
+// and joins. Every request carries the application property "token" as
 // "Authorization" (bearer) and "access_token"; the token is never logged.
 
 #include "zuboardbase_global.h"
@@ -13,8 +14,10 @@
 
 #include <functional>
 
+class DownloadFileThread;
 class QNetworkAccessManager;
 class QNetworkRequest;
+struct httpFileRequest;
 
 struct httpResult
 {
@@ -39,11 +42,15 @@ public:
     void postWithTimeout(
         const QString &url, const QJsonObject &body, Callback callback, std::function<void()> failed = nullptr);
 
+    // Queued on the manager's download thread, made on first use; the callback runs on that thread.
+    void downloadFile(const httpFileRequest &request);
+
     static constexpr int kTimeoutMs = 10000;
 
 private:
     QNetworkRequest request(const QString &url) const;
     QNetworkAccessManager *m_network;
+    DownloadFileThread *m_downloads = nullptr;
 };
 
 // Aborts its parent reply when its slot runs.

@@ -4,8 +4,9 @@
 Serves POST "/v1/newSchedServer" (scheduler), POST "/snapshots/getstreamid" (stream ids),
 GET "/datetime" and POST "/transition" (log server), and the board snapshot service: POST
 "/snapshots/newadd", "/snapshots/newdelete", "/snapshots/newselectpage" and "/snapshots/selectzippage"
-(records kept per room, board, page and id, in the order written; a record re-added moves to the end). Listens on 127.0.0.1 port 0 and prints the
-port it got as its first line.
+(records kept per room, board, page and id, in the order written; a record re-added moves to the end).
+With "--files DIR", GET "/files/NAME" serves the file NAME of DIR (pictures for the board's downloads).
+Listens on 127.0.0.1 port 0 and prints the port it got as its first line.
 
 Control, one JSON object per line on standard input; each is answered with {"event": "ack"}:
   {"cmd": "set", "path": P, knob: value, ...}  knobs of path P (they stay until reset):
@@ -22,6 +23,7 @@ Control, one JSON object per line on standard input; each is answered with {"eve
       "brotli"     records replies claim Content-Encoding "br" (the body stays gzip)
       "code"       records replies carry this "code" (default 0)
       "token"      snapshot requests without "access_token" equal to it get 401
+      "location"   answer 302 with this Location header
   {"cmd": "reset"}                              forget every knob
 Every request is reported on standard output as
   {"event": "request", "method": M, "path": P, "contentType": T, "body": B, "headers": [[name, value], ...]}
@@ -29,6 +31,8 @@ Every request is reported on standard output as
 
 import gzip
 import json
+import os
+import sys
 import time
 from http.server import BaseHTTPRequestHandler
 
@@ -90,6 +94,22 @@ def snapshot_reply(path, query, path_knobs):
     return data
 
 
+FILES_DIR = sys.argv[sys.argv.index("--files") + 1] if "--files" in sys.argv else None
+FILES_PREFIX = "/files/"
+
+
+def file_reply(path):
+    """The bytes of a served file, or None."""
+    name = path[len(FILES_PREFIX):]
+    if FILES_DIR is None or not name or "/" in name or name in (".", ".."):
+        return None
+    try:
+        with open(os.path.join(FILES_DIR, name), "rb") as f:
+            return f.read()
+    except OSError:
+        return None
+
+
 def default_reply(path, path_knobs):
     if path == SCHED_PATH:
         return compact(sched_reply())
@@ -129,6 +149,11 @@ class Handler(BaseHTTPRequestHandler):
                 reply = path_knobs["body"]
             elif "json" in path_knobs:
                 reply = compact(path_knobs["json"])
+            elif "location" in path_knobs:
+                status, reply = 302, ""
+                extra_headers.append(("Location", path_knobs["location"]))
+            elif self.path.startswith(FILES_PREFIX):
+                reply = file_reply(self.path)
             elif self.path in SNAPSHOT_PATHS:
                 token = path_knobs.get("token")
                 if token is not None and self.headers.get("access_token") != token:
