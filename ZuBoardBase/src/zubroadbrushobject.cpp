@@ -1,5 +1,6 @@
 #include "zubroadbrushobject.h"
 
+#include "httpnetworkmanager.h"
 #include "remotesession.h"
 #include "zuremoteadaptor.h"
 #include "zuremotecore.h"
@@ -85,6 +86,9 @@ ZuBroadBrushObject::ZuBroadBrushObject(QObject *parent)
 ZuBroadBrushObject::~ZuBroadBrushObject()
 {
     qDebug() << "delete ZuBroadBrushObject" << this;
+    // Join the download thread while the members its callbacks use still exist.
+    delete m_httpManager;
+    m_httpManager = nullptr;
     // The remote tools go with the board, the pages only later with the view: a page must not call
     // them while it takes its items down.
     for (ZuRemoteCore *remote : qAsConst(m_penRemotes)) {

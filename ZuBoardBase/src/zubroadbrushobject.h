@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QMutex>
 #include <QObject>
 #include <QPointF>
 #include <QSize>
@@ -24,12 +25,14 @@
 class QTimer;
 class httpNetworkManager;
 struct httpResult;
+struct httpFileResult;
 class ZuGraphicsScene;
 class ZuGraphicsView;
 class ZuPenCore;
 class ZuRemoteCore;
 class tst_BoardSession;
 class tst_BoardSnapshot;
+struct SnapshotLoadBench;
 
 namespace zuboard {
 class OneAction;
@@ -115,6 +118,11 @@ public:
     void getAllSnapShotData();
     void reConnectedResetData();
 
+    // Pictures: the uuids of removed pictures count once each through itemIsRemove.
+    void recordRemovePixmapItemUuid();
+    void appendRemovePixmapItem(const QString &uuid);
+    bool itemIsRemove(const QString &uuid, bool unused = false);
+
     // Milliseconds since the epoch for the touch-scroll start; tests replace it.
     void setClock(std::function<qint64()> clock);
     // Decides what a batch's transport sender may do. By default: the session library's member list
@@ -133,6 +141,11 @@ signals:
 public slots:
     void receiveData(QByteArray data); // does nothing: batches arrive through RemoteSession
     void receiveData(int type, const QString &id, const QJsonObject &obj);
+    // A picture or SVG file (a path containing "svg") as an item of the current page; nothing when
+    // the page holds an item with that uuid already. Without a size the item shows the file at half
+    // its size.
+    void addPixmapItem(const QString &path, const QSize &size = QSize(0, 0), int flags = 0, bool center = false,
+        QString uuid = QString(), const QString &url = QString(), QPointF pos = QPointF(0, 0), int zValue = -1);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -140,6 +153,7 @@ protected:
 private:
     friend class ::tst_BoardSession;
     friend class ::tst_BoardSnapshot;
+    friend struct ::SnapshotLoadBench;
 
     struct PageTools
     {
@@ -171,6 +185,8 @@ private:
     void loadPages(const QJsonObject &obj);
     void countRecordsReply();
     void drawRecords(const QJsonArray &data, const QString &newuuid);
+    void downloadPicture(const QJsonObject &record);
+    void httpDownloadFileCallBack(const httpFileResult &result); // on the download thread
 
     ZuGraphicsView *m_view = nullptr;
     ZuPenCore *m_penCore = nullptr;
@@ -210,6 +226,8 @@ private:
     QString m_newSelectPageUrl;
     QString m_newAddUrl;
     QList<int> m_snapshotPageList;
+    QMutex m_pendingDownloadsMutex; // the download thread reads and removes entries
+    QMap<QString, QJsonObject> m_pendingDownloads; // picture records by the local file they go to
     bool m_snapshotLoaded = false;
 
     bool m_applyingRemote = false; // set while a received batch is applied: its effects are not echoed

@@ -2,6 +2,7 @@
 // reads them back when its pages are shown.
 #include "zubroadbrushobject.h"
 
+#include "downloadfilethread.h"
 #include "httpnetworkmanager.h"
 #include "snapshotsession.h"
 #include "zugzip.h"
@@ -9,8 +10,14 @@
 #include <zugraphicsscene.h>
 #include <zugraphicsview.h>
 #include <zupencore.h>
+#include <zuqtconvert.h>
 
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QUrl>
+#include <QUuid>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -228,9 +235,50 @@ void ZuBroadBrushObject::drawRecords(const QJsonArray &data, const QString &newu
                 m_penCore->paintPen(record);
             continue;
         }
-        qWarning() << "snapshot picture records are not loaded yet; skipped"
-                   << record.value(QStringLiteral("dataid")).toString();
+        downloadPicture(record);
     }
+}
+
+// The local name is ours (a new id); only the suffix comes from the address, from a fixed list.
+void ZuBroadBrushObject::downloadPicture(const QJsonObject &record)
+{
+    static const QStringList kSuffixes { QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+        QStringLiteral("gif"), QStringLiteral("bmp"), QStringLiteral("webp"), QStringLiteral("svg") };
+    const QString url = record.value(QStringLiteral("url")).toString();
+    const QString suffix = QFileInfo(QUrl(url).path()).suffix().toLower();
+    if (!kSuffixes.contains(suffix)) {
+        qWarning() << "snapshot picture skipped: its address names no picture file"
+                   << record.value(QStringLiteral("dataid")).toString();
+        return;
+    }
+    const QString path
+        = QDir(m_tempPixmapDir).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('.') + suffix);
+    {
+        QMutexLocker lock(&m_pendingDownloadsMutex);
+        m_pendingDownloads.insert(path, record);
+    }
+    httpManager()->downloadFile(
+        { url, path, record, [this](const httpFileResult &result) { httpDownloadFileCallBack(result); } });
+}
+
+void ZuBroadBrushObject::httpDownloadFileCallBack(const httpFileResult &result)
+{
+    if (!result.ok)
+        return;
+    QMutexLocker lock(&m_pendingDownloadsMutex);
+    if (!m_pendingDownloads.contains(result.path))
+        return; // forgotten by a reconnection meanwhile
+    const QJsonObject &record = result.data;
+    const QPointF pos = ZuQtConvert::stringToPointF(record.value(QStringLiteral("pos")).toString())
+        + QPointF(numberOf(record.value(QStringLiteral("dx"))), numberOf(record.value(QStringLiteral("dy"))));
+    const QSize size(int(numberOf(record.value(QStringLiteral("width")))),
+        int(numberOf(record.value(QStringLiteral("height")))));
+    QMetaObject::invokeMethod(this, "addPixmapItem", Qt::QueuedConnection, Q_ARG(QString, result.path),
+        Q_ARG(QSize, size), Q_ARG(int, 0), Q_ARG(bool, false),
+        Q_ARG(QString, record.value(QStringLiteral("dataid")).toString()),
+        Q_ARG(QString, record.value(QStringLiteral("url")).toString()), Q_ARG(QPointF, pos),
+        Q_ARG(int, int(numberOf(record.value(QStringLiteral("zValue"))))));
+    m_pendingDownloads.remove(result.path);
 }
 
 void ZuBroadBrushObject::reConnectedResetData()
@@ -241,4 +289,6 @@ void ZuBroadBrushObject::reConnectedResetData()
     m_pendingMoves.clear();
     m_pageSnapshotUuid.clear();
     m_removedUuids.clear();
+    QMutexLocker lock(&m_pendingDownloadsMutex);
+    m_pendingDownloads.clear();
 }

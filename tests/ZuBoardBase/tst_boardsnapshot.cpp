@@ -5,12 +5,16 @@
 #include "remotesession.h"
 #include "zuboard.pb.h"
 #include "zubroadbrushobject.h"
+#include "zugraphicspixmapitem.h"
 
 #include <zugraphicsscene.h>
 #include <zugraphicsstrokesgroup.h>
 #include <zugraphicsview.h>
 
 #include <QCoreApplication>
+#include <QDirIterator>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QJsonArray>
 #include <QtTest>
 
@@ -90,6 +94,9 @@ private slots:
     void faultyRecordsRepliesDrawNothingButFinish();
     void verticalModeAsksEveryPageAndFinishesAfterTheLast();
     void aGoneServiceHoldsBackNoOtherService();
+    void teachersPictureRecordUploadsWhole();
+    void lateJoinerPlacesPictures();
+    void hostilePictureAddressesAddNothing();
 
 private:
     void startPeer();
@@ -99,12 +106,33 @@ private:
     // gone is sent again until it is taken, and its port may be handed to this test's service.
     QList<QJsonObject> adds();
     bool waitForAdds(int count);
+    QString fileUrl(const QString &name) const { return QStringLiteral("http://%1/files/%2").arg(m_peer->origin(), name); }
+    QStringList downloadedFiles() const; // everything under the configuration folder
     std::unique_ptr<HttpPeerProcess> m_peer;
     std::unique_ptr<ZuBroadBrushObject> m_teacher;
     QString m_board;
+    QTemporaryDir m_home; // the configuration folder (downloaded pictures) and the served files
 };
 
-void tst_BoardSnapshot::initTestCase() { qApp->setProperty("token", kToken); }
+void tst_BoardSnapshot::initTestCase()
+{
+    qApp->setProperty("token", kToken);
+    QVERIFY(m_home.isValid());
+    qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toUtf8());
+    QVERIFY(QDir(m_home.path()).mkpath(QStringLiteral("served")));
+    QImage picture(800, 600, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QVERIFY(picture.save(m_home.filePath(QStringLiteral("served/photo.png"))));
+}
+
+QStringList tst_BoardSnapshot::downloadedFiles() const
+{
+    QStringList files;
+    QDirIterator it(m_home.filePath(QStringLiteral("config")), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(it.next());
+    return files;
+}
 
 void tst_BoardSnapshot::init()
 {
@@ -115,7 +143,8 @@ void tst_BoardSnapshot::init()
 
 void tst_BoardSnapshot::startPeer()
 {
-    m_peer = std::make_unique<HttpPeerProcess>(QStringLiteral(HTTPPEER_SCRIPT));
+    m_peer = std::make_unique<HttpPeerProcess>(QStringLiteral(HTTPPEER_SCRIPT),
+        QStringList { QStringLiteral("--files"), m_home.filePath(QStringLiteral("served")) });
     QVERIFY(m_peer->start());
     qApp->setProperty("zu-domain", QStringLiteral("http://%1").arg(m_peer->origin()));
 }
@@ -132,9 +161,13 @@ QList<QJsonObject> tst_BoardSnapshot::adds()
 
 bool tst_BoardSnapshot::waitForAdds(int count)
 {
-    // waitForRequests gives up after about 10 s; a loaded machine gets three times that.
-    for (int round = 0; round < 3 && adds().size() < count; ++round)
-        m_peer->waitForRequests(kNewAdd, m_peer->requests(kNewAdd).size() + 1);
+    // waitForRequests gives up after about 10 s; a loaded machine gets three times that without any
+    // new request before this gives up.
+    for (int stalled = 0; adds().size() < count && stalled < 3;) {
+        const int seen = m_peer->requests(kNewAdd).size();
+        m_peer->waitForRequests(kNewAdd, seen + 1);
+        stalled = m_peer->requests(kNewAdd).size() > seen ? 0 : stalled + 1;
+    }
     return adds().size() >= count;
 }
 
@@ -370,6 +403,101 @@ void tst_BoardSnapshot::aGoneServiceHoldsBackNoOtherService()
     m_teacher->sendSnaphotData(fresh);
     QVERIFY(waitForAdds(1));
     QCOMPARE(shotOf(adds().first()).value(QStringLiteral("id")).toString(), QStringLiteral("fresh"));
+}
+
+void tst_BoardSnapshot::teachersPictureRecordUploadsWhole()
+{
+    const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_teacher->addPixmapItem(m_home.filePath(QStringLiteral("served/photo.png")), QSize(0, 0), 0, false, uuid,
+        QStringLiteral("http://pictures.example/photo.png"), QPointF(30, 40), 2);
+    auto *picture = dynamic_cast<ZuGraphicsPixmapItem *>(m_teacher->view()->zuScene()->getFastAccessItems().first());
+    QVERIFY(picture);
+    QJsonObject record { { QStringLiteral("messageid"), QStringLiteral("message-1") } };
+    picture->setSnaphotData(record);
+    m_teacher->sendPixmapSnapshotData(record);
+    QVERIFY(waitForAdds(1));
+    const QJsonObject body = bodyOf(adds().first());
+    const QJsonObject expected = QJsonDocument::fromJson(QStringLiteral(R"({"roomid":"","officeid":"%1","shot":[
+        {"id":"%2","roomid":"","officeid":"%1","page":1,"uuid":"message-1","brushstr":"%3"}]})")
+            .arg(m_board, uuid, QStringLiteral(R"({\"boardWidth\":1000,\"dataid\":\"%2\",\"dx\":30,\"dy\":40,)"
+                R"(\"height\":300,\"messageid\":\"message-1\",\"officeid\":\"%1\",\"page\":1,\"roomid\":\"\",)"
+                R"(\"url\":\"http://pictures.example/photo.png\",\"width\":400,\"zValue\":\"2\"})")
+                                             .arg(m_board, uuid))
+                                      .toUtf8())
+                                      .object();
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(body, expected);
+    QCOMPARE(HttpPeerProcess::header(adds().first(), QStringLiteral("access_token")), kToken);
+}
+
+void tst_BoardSnapshot::lateJoinerPlacesPictures()
+{
+    // The z value a page gave the teacher's picture, as its record carries it.
+    m_teacher->addPixmapItem(m_home.filePath(QStringLiteral("served/photo.png")));
+    const double z = m_teacher->view()->zuScene()->getFastAccessItems().first()->zValue();
+    const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    // Numbers as a service may store them: some as texts.
+    QJsonObject record { { QStringLiteral("dataid"), uuid }, { QStringLiteral("messageid"), QStringLiteral("m-pic") },
+        { QStringLiteral("url"), fileUrl(QStringLiteral("photo.png")) }, { QStringLiteral("pos"), QStringLiteral("5,5") },
+        { QStringLiteral("dx"), QStringLiteral("10.5") }, { QStringLiteral("dy"), 20 },
+        { QStringLiteral("width"), QStringLiteral("200") }, { QStringLiteral("height"), 150 },
+        { QStringLiteral("zValue"), QString::number(z, 'g', 6) } };
+    m_teacher->sendPixmapSnapshotData(record);
+    deliverStroke(300);
+    QVERIFY(waitForAdds(2));
+
+    auto joiner = makeBoard(2);
+    QSignalSpy finished(joiner.get(), &ZuBroadBrushObject::snapshotLoadFinished);
+    joiner->getAllSnapShotData();
+    QVERIFY(finished.wait(15000));
+    QGraphicsScene *page = joiner->view()->zuScene();
+    ZuGraphicsPixmapItem *picture = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (QGraphicsItem *item : page->items())
+                if ((picture = dynamic_cast<ZuGraphicsPixmapItem *>(item)))
+                    return true;
+            return false;
+        }(),
+        30000);
+    QCOMPARE(picture->uuid(), QUuid(uuid));
+    QCOMPARE(picture->pos(), QPointF(15, 25)); // "pos" moved by (10.5, 20), cut to whole numbers
+    QCOMPARE(picture->size(), QSizeF(200, 150));
+    QCOMPARE(picture->zValue(), z);
+    QCOMPARE(picture->networkUrl(), fileUrl(QStringLiteral("photo.png")));
+    QVERIFY(picture->pixmap().startsWith(joiner->m_tempPixmapDir + QLatin1Char('/')));
+    QVERIFY(picture->pixmap().endsWith(QLatin1String(".png")));
+    QCOMPARE(groupsOn(page).size(), 1); // the stroke of the same reply
+}
+
+void tst_BoardSnapshot::hostilePictureAddressesAddNothing()
+{
+    m_peer->set(QStringLiteral("/files/redirect.png"), { { QStringLiteral("location"), QStringLiteral("file:///etc/hostname") } });
+    m_peer->set(QStringLiteral("/files/big.png"), { { QStringLiteral("bodyBytes"), 25 * 1024 * 1024 } });
+    const QStringList hostile { fileUrl(QStringLiteral("../../escape.png")), fileUrl(QStringLiteral("..%2F..%2Fescape.png")),
+        fileUrl(QStringLiteral("a.php")), fileUrl(QStringLiteral("nodot")), QStringLiteral("file:///etc/hostname.png"),
+        fileUrl(QStringLiteral("missing.png")), fileUrl(QStringLiteral("redirect.png")), fileUrl(QStringLiteral("big.png")) };
+    int n = 0;
+    for (const QString &url : hostile + QStringList { fileUrl(QStringLiteral("photo.png")) }) {
+        QJsonObject record { { QStringLiteral("dataid"), QUuid::createUuid().toString(QUuid::WithoutBraces) },
+            { QStringLiteral("messageid"), QStringLiteral("m%1").arg(++n) }, { QStringLiteral("url"), url },
+            { QStringLiteral("width"), 100 }, { QStringLiteral("height"), 100 } };
+        m_teacher->sendPixmapSnapshotData(record);
+    }
+    QVERIFY(waitForAdds(n));
+    const QStringList before = downloadedFiles();
+
+    auto joiner = makeBoard(2);
+    joiner->getAllSnapShotData();
+    // Downloads go one at a time in record order: once the last record's picture is there, every
+    // hostile one before it has been dealt with.
+    QTRY_COMPARE_WITH_TIMEOUT(joiner->view()->zuScene()->getFastAccessItems().size(), 1, 60000);
+    QStringList added = downloadedFiles();
+    for (const QString &file : before)
+        added.removeOne(file);
+    QCOMPARE(added.size(), 1);
+    QVERIFY(added.first().startsWith(joiner->m_tempPixmapDir + QLatin1Char('/')));
+    QVERIFY(!QFileInfo::exists(m_home.filePath(QStringLiteral("escape.png"))));
 }
 
 QTEST_MAIN(tst_BoardSnapshot)
