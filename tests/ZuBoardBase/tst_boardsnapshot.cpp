@@ -94,6 +94,8 @@ private slots:
     void faultyRecordsRepliesDrawNothingButFinish();
     void verticalModeAsksEveryPageAndFinishesAfterTheLast();
     void aGoneServiceHoldsBackNoOtherService();
+    void pageModeAsksTheShownPageAndKeepsTheOthers();
+    void aVerticalClearFollowsTheAddsBeforeIt();
     void teachersPictureRecordUploadsWhole();
     void lateJoinerPlacesPictures();
     void hostilePictureAddressesAddNothing();
@@ -343,6 +345,7 @@ void tst_BoardSnapshot::faultyRecordsRepliesDrawNothingButFinish_data()
     QTest::newRow("truncated gzip") << QStringLiteral("truncateGzip") << QJsonValue(true);
     QTest::newRow("code 1") << QStringLiteral("code") << QJsonValue(1);
     QTest::newRow("500") << QStringLiteral("failTimes") << QJsonValue(1);
+    QTest::newRow("an answer after more than 10 s") << QStringLiteral("delayMs") << QJsonValue(12000);
 }
 
 void tst_BoardSnapshot::faultyRecordsRepliesDrawNothingButFinish()
@@ -355,7 +358,7 @@ void tst_BoardSnapshot::faultyRecordsRepliesDrawNothingButFinish()
     auto joiner = makeBoard(2);
     QSignalSpy finished(joiner.get(), &ZuBroadBrushObject::snapshotLoadFinished);
     joiner->getAllSnapShotData();
-    QVERIFY(finished.wait(15000));
+    QVERIFY(finished.wait(40000)); // the slow answer is given up after 10 s
     QCOMPARE(finished.size(), 1);
     QVERIFY(groupsOn(joiner->view()->zuScene()).isEmpty());
 }
@@ -403,6 +406,57 @@ void tst_BoardSnapshot::aGoneServiceHoldsBackNoOtherService()
     m_teacher->sendSnaphotData(fresh);
     QVERIFY(waitForAdds(1));
     QCOMPARE(shotOf(adds().first()).value(QStringLiteral("id")).toString(), QStringLiteral("fresh"));
+}
+
+void tst_BoardSnapshot::pageModeAsksTheShownPageAndKeepsTheOthers()
+{
+    for (int page = 1; page <= 3; ++page) {
+        QJsonObject record { { QStringLiteral("dataid"), QStringLiteral("p%1").arg(page) },
+            { QStringLiteral("messageid"), QStringLiteral("m%1").arg(page) } };
+        if (page > 1)
+            m_teacher->addScene(true);
+        m_teacher->sendSnaphotData(record);
+    }
+    QVERIFY(waitForAdds(3));
+    auto joiner = makeBoard(2);
+    QSignalSpy finished(joiner.get(), &ZuBroadBrushObject::snapshotLoadFinished);
+    joiner->getAllSnapShotData();
+    QVERIFY(finished.wait(15000));
+    const QList<QJsonObject> asked = m_peer->requests(kSelectZip);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(bodyOf(asked.first()).value(QStringLiteral("page")).toInt(), 1);
+    QCOMPARE(bodyOf(asked.first()).value(QStringLiteral("status")).toString(), QStringLiteral("2"));
+    QCOMPARE(joiner->m_pendingPages, QList<int>({ 2, 3 }));
+}
+
+// The clear of a vertical board waits behind the adds before it, also when an add must be sent again:
+// the next member then finds the board empty.
+void tst_BoardSnapshot::aVerticalClearFollowsTheAddsBeforeIt()
+{
+    m_teacher->m_verticalMode = true;
+    m_peer->set(kNewAdd, { { QStringLiteral("failTimes"), 1 } });
+    deliverStroke(200);
+    zuboard::Actions batch;
+    batch.set_senderid("peer-process");
+    OneAction *clear = batch.add_data();
+    clear->set_actiontype(OneAction::ClearItems);
+    clear->set_boardid(m_board.toStdString());
+    clear->set_vwidth(1000);
+    clear->set_vheight(500);
+    emit RemoteSession::getInstance()->receiveData(
+        QByteArray::fromStdString(batch.SerializeAsString()), QStringLiteral("teacher"));
+    QVERIFY(m_peer->waitForRequests(kNewDelete, 1));
+    const QJsonObject body = bodyOf(m_peer->requests(kNewDelete).first());
+    QCOMPARE(body.value(QStringLiteral("officeid")).toString(), m_board);
+    QVERIFY(!body.contains(QStringLiteral("id")));
+    QCOMPARE(adds().size(), 2); // the failed add and its second, accepted, attempt came first
+
+    auto joiner = makeBoard(2);
+    joiner->m_verticalMode = true;
+    QSignalSpy finished(joiner.get(), &ZuBroadBrushObject::snapshotLoadFinished);
+    joiner->getAllSnapShotData();
+    QVERIFY(finished.wait(15000));
+    QVERIFY(groupsOn(joiner->view()->zuScene()).isEmpty());
 }
 
 void tst_BoardSnapshot::teachersPictureRecordUploadsWhole()
