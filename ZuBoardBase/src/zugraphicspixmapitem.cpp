@@ -1,5 +1,7 @@
 #include "zugraphicspixmapitem.h"
 
+#include "zuitemrecord.h"
+
 #include <zucoregraphicsscene.h>
 #include <zugraphicsitemdelegate.h>
 #include <zuqtconvert.h>
@@ -70,11 +72,7 @@ QJsonObject ZuGraphicsPixmapItem::getSnaphotData() const { return m_snapshot; }
 
 void ZuGraphicsPixmapItem::setSnaphotData(QJsonObject &record)
 {
-    record.insert(QStringLiteral("dataid"), uuid().toString(QUuid::WithoutBraces));
-    record.insert(QStringLiteral("url"), m_networkUrl);
-    record.insert(QStringLiteral("zValue"), QString::number(zValue(), 'g', 6));
-    record.insert(QStringLiteral("dx"), pos().x());
-    record.insert(QStringLiteral("dy"), pos().y());
+    insertItemRecord(record, *this, uuid(), m_networkUrl);
     record.insert(QStringLiteral("width"), m_width);
     record.insert(QStringLiteral("height"), m_height);
     m_snapshot = record;

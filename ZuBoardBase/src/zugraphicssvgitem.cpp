@@ -1,5 +1,7 @@
 #include "zugraphicssvgitem.h"
 
+#include "zuitemrecord.h"
+
 #include <zucoregraphicsscene.h>
 #include <zugraphicsitemdelegate.h>
 
@@ -44,11 +46,7 @@ QJsonObject ZuGraphicsSvgItem::getSnaphotData() const { return m_snapshot; }
 
 void ZuGraphicsSvgItem::setSnaphotData(QJsonObject &record)
 {
-    record.insert(QStringLiteral("dataid"), uuid().toString(QUuid::WithoutBraces));
-    record.insert(QStringLiteral("url"), m_networkUrl);
-    record.insert(QStringLiteral("zValue"), QString::number(zValue(), 'g', 6));
-    record.insert(QStringLiteral("dx"), pos().x());
-    record.insert(QStringLiteral("dy"), pos().y());
+    insertItemRecord(record, *this, uuid(), m_networkUrl);
     m_snapshot = record;
     qDebug() << "pixnap =============" << record;
 }

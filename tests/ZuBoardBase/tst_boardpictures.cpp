@@ -17,18 +17,16 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include "testfiles.h"
+
 #include <zlib.h>
 
 namespace {
 
+using testsupport::writeFile;
+
 const QByteArray kSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="120" height="80">)"
                         R"(<rect width="120" height="80" fill="red"/></svg>)";
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QString md5Of(const QString &path)
 {

@@ -95,6 +95,7 @@ private slots:
     void verticalModeAsksEveryPageAndFinishesAfterTheLast();
     void aGoneServiceHoldsBackNoOtherService();
     void pageModeAsksTheShownPageAndKeepsTheOthers();
+    void catchUpBringsTheStrokesBetweenTheMarkAndTheLiveStroke();
     void aVerticalClearFollowsTheAddsBeforeIt();
     void teachersPictureRecordUploadsWhole();
     void lateJoinerPlacesPictures();
@@ -108,6 +109,7 @@ private:
     // gone is sent again until it is taken, and its port may be handed to this test's service.
     QList<QJsonObject> adds();
     bool waitForAdds(int count);
+    bool writeThreePages(); // one record on each of three pages of the teacher's board
     QString fileUrl(const QString &name) const { return QStringLiteral("http://%1/files/%2").arg(m_peer->origin(), name); }
     QStringList downloadedFiles() const; // everything under the configuration folder
     std::unique_ptr<HttpPeerProcess> m_peer;
@@ -178,6 +180,18 @@ void tst_BoardSnapshot::cleanup()
     m_teacher.reset();
     m_peer.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool tst_BoardSnapshot::writeThreePages()
+{
+    for (int page = 1; page <= 3; ++page) {
+        QJsonObject record { { QStringLiteral("dataid"), QStringLiteral("p%1").arg(page) },
+            { QStringLiteral("messageid"), QStringLiteral("m%1").arg(page) } };
+        if (page > 1)
+            m_teacher->addScene(true);
+        m_teacher->sendSnaphotData(record);
+    }
+    return waitForAdds(3);
 }
 
 std::unique_ptr<ZuBroadBrushObject> tst_BoardSnapshot::makeBoard(int role, bool snapshot)
@@ -365,14 +379,7 @@ void tst_BoardSnapshot::faultyRecordsRepliesDrawNothingButFinish()
 
 void tst_BoardSnapshot::verticalModeAsksEveryPageAndFinishesAfterTheLast()
 {
-    for (int page = 1; page <= 3; ++page) {
-        QJsonObject record { { QStringLiteral("dataid"), QStringLiteral("p%1").arg(page) },
-            { QStringLiteral("messageid"), QStringLiteral("m%1").arg(page) } };
-        if (page > 1)
-            m_teacher->addScene(true);
-        m_teacher->sendSnaphotData(record);
-    }
-    QVERIFY(waitForAdds(3));
+    QVERIFY(writeThreePages());
     m_peer->set(kSelectZip, { { QStringLiteral("failTimes"), 1 } }); // one page fails
     auto joiner = makeBoard(2);
     joiner->m_verticalMode = true;
@@ -410,14 +417,7 @@ void tst_BoardSnapshot::aGoneServiceHoldsBackNoOtherService()
 
 void tst_BoardSnapshot::pageModeAsksTheShownPageAndKeepsTheOthers()
 {
-    for (int page = 1; page <= 3; ++page) {
-        QJsonObject record { { QStringLiteral("dataid"), QStringLiteral("p%1").arg(page) },
-            { QStringLiteral("messageid"), QStringLiteral("m%1").arg(page) } };
-        if (page > 1)
-            m_teacher->addScene(true);
-        m_teacher->sendSnaphotData(record);
-    }
-    QVERIFY(waitForAdds(3));
+    QVERIFY(writeThreePages());
     auto joiner = makeBoard(2);
     QSignalSpy finished(joiner.get(), &ZuBroadBrushObject::snapshotLoadFinished);
     joiner->getAllSnapShotData();
@@ -427,6 +427,36 @@ void tst_BoardSnapshot::pageModeAsksTheShownPageAndKeepsTheOthers()
     QCOMPARE(bodyOf(asked.first()).value(QStringLiteral("page")).toInt(), 1);
     QCOMPARE(bodyOf(asked.first()).value(QStringLiteral("status")).toString(), QStringLiteral("2"));
     QCOMPARE(joiner->m_pendingPages, QList<int>({ 2, 3 }));
+}
+
+// A member that loaded the board and then missed a stroke asks once, after the next live stroke,
+// for what the service holds between its mark and that stroke.
+void tst_BoardSnapshot::catchUpBringsTheStrokesBetweenTheMarkAndTheLiveStroke()
+{
+    deliverStroke(200);
+    QVERIFY(waitForAdds(1));
+    const QString mark = shotOf(adds().first()).value(QStringLiteral("uuid")).toString();
+    auto joiner = makeBoard(2);
+    QSignalSpy finished(joiner.get(), &ZuBroadBrushObject::snapshotLoadFinished);
+    joiner->getAllSnapShotData();
+    QVERIFY(finished.wait(15000));
+    QCOMPARE(joiner->m_pageSnapshotUuid.value(1), mark);
+
+    joiner->setRemote(false); // the missed stroke
+    deliverStroke(300);
+    QVERIFY(waitForAdds(2));
+    joiner->setRemote(true);
+    deliverStroke(400);
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->requests(kSelectZip).size(), 2, 30000);
+    const QJsonObject query = bodyOf(m_peer->requests(kSelectZip).last());
+    QCOMPARE(query.value(QStringLiteral("uuidone")).toString(), mark);
+    QVERIFY(!query.value(QStringLiteral("uuidtwo")).toString().isEmpty());
+    QVERIFY(query.value(QStringLiteral("uuidtwo")).toString() != mark);
+    QCOMPARE(query.value(QStringLiteral("page")).toInt(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(groupsOn(joiner->view()->zuScene()).size(), 3, 30000);
+    deliverStroke(500); // asked once only
+    QVERIFY(waitForAdds(4));
+    QCOMPARE(m_peer->requests(kSelectZip).size(), 2);
 }
 
 // The clear of a vertical board waits behind the adds before it, also when an add must be sent again:

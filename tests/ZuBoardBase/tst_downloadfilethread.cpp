@@ -10,7 +10,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "testfiles.h"
+
 namespace {
+
+using testsupport::readFile;
+using testsupport::writeFile;
 
 // Results arrive on the download thread; the test reads them on its own.
 class Results
@@ -34,18 +39,6 @@ private:
     QMutex m_mutex;
     QList<httpFileResult> m_results;
 };
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -100,7 +93,7 @@ void tst_DownloadFileThread::downloadsRunOneAfterAnotherInOrder()
     m_peer->set(QStringLiteral("/files/a.png"), { { QStringLiteral("delayMs"), 1500 } });
     Results results;
     httpNetworkManager manager;
-    for (const QString name : { QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.svg") })
+    for (const QString &name : { QStringLiteral("a.png"), QStringLiteral("b.png"), QStringLiteral("c.svg") })
         manager.downloadFile(request(fileUrl(name), name, &results));
     QTRY_COMPARE_WITH_TIMEOUT(results.size(), 3, 30000);
     const QList<httpFileResult> all = results.all();
