@@ -1,5 +1,6 @@
 // Snapshot writing and loading against the snapshot service of the HTTP stand-in: what a teacher's
 // board uploads (bodies, token, order, retries), and what a later board rebuilds from it.
+#include "goldenimage.h"
 #include "httppeerprocess.h"
 
 #include "remotesession.h"
@@ -261,6 +262,15 @@ void tst_BoardSnapshot::teacherUploadsStrokesAndALateJoinerRedrawsThem()
     }
     QCOMPARE(joiner->m_pageSnapshotUuid.value(1), shotOf(uploads.last()).value(QStringLiteral("uuid")).toString());
     QCOMPARE(adds().size(), 2); // the joiner wrote nothing
+
+    // Both boards show the same picture (the pen's smoothing may differ by a pixel here and there).
+    const QImage teacherShot = m_teacher->view()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage joinerShot = joiner->view()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    joinerShot.save(QDir::temp().filePath(QStringLiteral("tst_boardsnapshot_joiner.png")));
+    QVERIFY(!teacherShot.isNull());
+    QVERIFY(testsupport::goldenPixelsOff(teacherShot, joinerShot) < 0.01);
+    QVERIFY(testsupport::goldenPixelsOff(teacherShot, makeBoard(2)->view()->grab().toImage()
+                                                          .convertToFormat(QImage::Format_ARGB32)) > 0.001);
 }
 
 void tst_BoardSnapshot::deleteFollowsItsAddForTheNextJoiner()
