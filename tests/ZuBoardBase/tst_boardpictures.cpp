@@ -17,12 +17,14 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include "sceneitems.h"
 #include "testfiles.h"
 
 #include <zlib.h>
 
 namespace {
 
+using testsupport::itemsOf;
 using testsupport::writeFile;
 
 const QByteArray kSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="120" height="80">)"
@@ -53,16 +55,6 @@ QByteArray pngHeaderClaiming(quint32 width, quint32 height)
     const QByteArray ihdr = QByteArray(size, 8) + QByteArray("\x08\x02\x00\x00\x00", 5); // 8-bit RGB
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IDAT", QByteArray())
         + pngChunk("IEND", QByteArray());
-}
-
-template<typename T>
-QList<T *> itemsOf(QGraphicsScene *page)
-{
-    QList<T *> found;
-    for (QGraphicsItem *item : page->items())
-        if (auto *typed = dynamic_cast<T *>(item))
-            found.append(typed);
-    return found;
 }
 
 } // namespace

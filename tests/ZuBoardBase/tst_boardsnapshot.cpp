@@ -2,6 +2,7 @@
 // board uploads (bodies, token, order, retries), and what a later board rebuilds from it.
 #include "goldenimage.h"
 #include "httppeerprocess.h"
+#include "sceneitems.h"
 
 #include "remotesession.h"
 #include "zuboard.pb.h"
@@ -56,14 +57,7 @@ QUuid deliverStroke(const QString &board, double y)
     return stroke;
 }
 
-QList<ZuGraphicsStrokesGroup *> groupsOn(QGraphicsScene *page)
-{
-    QList<ZuGraphicsStrokesGroup *> groups;
-    for (QGraphicsItem *item : page->items())
-        if (auto *group = dynamic_cast<ZuGraphicsStrokesGroup *>(item))
-            groups.append(group);
-    return groups;
-}
+QList<ZuGraphicsStrokesGroup *> groupsOn(QGraphicsScene *page) { return testsupport::itemsOf<ZuGraphicsStrokesGroup>(page); }
 
 QJsonObject bodyOf(const QJsonObject &request)
 {
@@ -545,15 +539,8 @@ void tst_BoardSnapshot::lateJoinerPlacesPictures()
     joiner->getAllSnapShotData();
     QVERIFY(finished.wait(15000));
     QGraphicsScene *page = joiner->view()->zuScene();
-    ZuGraphicsPixmapItem *picture = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            for (QGraphicsItem *item : page->items())
-                if ((picture = dynamic_cast<ZuGraphicsPixmapItem *>(item)))
-                    return true;
-            return false;
-        }(),
-        30000);
+    QTRY_COMPARE_WITH_TIMEOUT(testsupport::itemsOf<ZuGraphicsPixmapItem>(page).size(), 1, 30000);
+    ZuGraphicsPixmapItem *picture = testsupport::itemsOf<ZuGraphicsPixmapItem>(page).first();
     QCOMPARE(picture->uuid(), QUuid(uuid));
     QCOMPARE(picture->pos(), QPointF(15, 25)); // "pos" moved by (10.5, 20), cut to whole numbers
     QCOMPARE(picture->size(), QSizeF(200, 150));
