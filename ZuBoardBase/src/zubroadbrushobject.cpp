@@ -1,5 +1,6 @@
 #include "zubroadbrushobject.h"
 
+#include "httpnetworkmanager.h"
 #include "remotesession.h"
 #include "zuremoteadaptor.h"
 #include "zuremotecore.h"
@@ -85,6 +86,9 @@ ZuBroadBrushObject::ZuBroadBrushObject(QObject *parent)
 ZuBroadBrushObject::~ZuBroadBrushObject()
 {
     qDebug() << "delete ZuBroadBrushObject" << this;
+    // Join the download thread while the members its callbacks use still exist.
+    delete m_httpManager;
+    m_httpManager = nullptr;
     // The remote tools go with the board, the pages only later with the view: a page must not call
     // them while it takes its items down.
     for (ZuRemoteCore *remote : qAsConst(m_penRemotes)) {
@@ -343,17 +347,6 @@ void ZuBroadBrushObject::setSenderRights(std::function<SenderRight(const QString
 }
 
 void ZuBroadBrushObject::receiveData(QByteArray) { }
-
-// Snapshot writing and loading belong to the snapshot part; until it lands these keep what they are
-// given and write or ask nothing.
-void ZuBroadBrushObject::startSnapshot() { m_isSnapshot = true; }
-void ZuBroadBrushObject::stopSnapshot() { m_isSnapshot = false; }
-void ZuBroadBrushObject::setSnapshotDomain(const QString &domain) { m_domain = domain; }
-void ZuBroadBrushObject::sendSnaphotData(QJsonObject &) { }
-void ZuBroadBrushObject::sendDeleteSnapshotData(const QStringList &) { }
-void ZuBroadBrushObject::sendClearPageSnapshotData() { }
-void ZuBroadBrushObject::getSnapshotDataByPage(int) { }
-void ZuBroadBrushObject::getSnapshotDataByUuid(const QString &, const QString &) { }
 
 // ---- outgoing actions
 

@@ -8,9 +8,11 @@
 #include "zuboardbase_global.h"
 
 #include <QColor>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QMutex>
 #include <QObject>
 #include <QPointF>
 #include <QSize>
@@ -21,11 +23,16 @@
 #include <functional>
 
 class QTimer;
+class httpNetworkManager;
+struct httpResult;
+struct httpFileResult;
 class ZuGraphicsScene;
 class ZuGraphicsView;
 class ZuPenCore;
 class ZuRemoteCore;
 class tst_BoardSession;
+class tst_BoardSnapshot;
+struct SnapshotLoadBench;
 
 namespace zuboard {
 class OneAction;
@@ -106,6 +113,15 @@ public:
     void sendClearPageSnapshotData();
     void getSnapshotDataByPage(int page);
     void getSnapshotDataByUuid(const QString &uuidOne, const QString &uuidTwo);
+    void sendPixmapSnapshotData(QJsonObject &record);
+    void getUsefulPage();
+    void getAllSnapShotData();
+    void reConnectedResetData();
+
+    // Pictures: the uuids of removed pictures count once each through itemIsRemove.
+    void recordRemovePixmapItemUuid();
+    void appendRemovePixmapItem(const QString &uuid);
+    bool itemIsRemove(const QString &uuid, bool unused = false);
 
     // Milliseconds since the epoch for the touch-scroll start; tests replace it.
     void setClock(std::function<qint64()> clock);
@@ -125,12 +141,19 @@ signals:
 public slots:
     void receiveData(QByteArray data); // does nothing: batches arrive through RemoteSession
     void receiveData(int type, const QString &id, const QJsonObject &obj);
+    // A picture or SVG file (a path containing "svg") as an item of the current page; nothing when
+    // the page holds an item with that uuid already. Without a size the item shows the file at half
+    // its size.
+    void addPixmapItem(const QString &path, const QSize &size = QSize(0, 0), int flags = 0, bool center = false,
+        QString uuid = QString(), const QString &url = QString(), QPointF pos = QPointF(0, 0), int zValue = -1);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend class ::tst_BoardSession;
+    friend class ::tst_BoardSnapshot;
+    friend struct ::SnapshotLoadBench;
 
     struct PageTools
     {
@@ -154,6 +177,16 @@ private:
     void processRemoteData(const QByteArray &data, const QString &sender);
     bool applyAction(const zuboard::OneAction &action, const QString &senderId, bool fromMaster);
     void checkCatchUp(const QJsonObject &obj);
+    httpNetworkManager *httpManager();
+    bool snapshotServiceSet() const;
+    QJsonObject snapshotQuery() const;
+    void httpCallBack(const httpResult &result);
+    void loadRecords(const QByteArray &body);
+    void loadPages(const QJsonObject &obj);
+    void countRecordsReply();
+    void drawRecords(const QJsonArray &data, const QString &newuuid);
+    void downloadPicture(const QJsonObject &record);
+    void httpDownloadFileCallBack(const httpFileResult &result); // on the download thread
 
     ZuGraphicsView *m_view = nullptr;
     ZuPenCore *m_penCore = nullptr;
@@ -187,6 +220,15 @@ private:
     QMap<int, QString> m_pageSnapshotUuid;
     QString m_tempPixmapDir;
     QStringList m_removedUuids;
+    httpNetworkManager *m_httpManager = nullptr;
+    QString m_selectZipPageUrl;
+    QString m_newDeleteUrl;
+    QString m_newSelectPageUrl;
+    QString m_newAddUrl;
+    QList<int> m_snapshotPageList;
+    QMutex m_pendingDownloadsMutex; // the download thread reads and removes entries
+    QMap<QString, QJsonObject> m_pendingDownloads; // picture records by the local file they go to
+    bool m_snapshotLoaded = false;
 
     bool m_applyingRemote = false; // set while a received batch is applied: its effects are not echoed
     std::function<qint64()> m_clock;

@@ -2,8 +2,11 @@
 """Scriptable HTTP peer: scheduler, stream-id service and log server of the media library.
 
 Serves POST "/v1/newSchedServer" (scheduler), POST "/snapshots/getstreamid" (stream ids),
-GET "/datetime" and POST "/transition" (log server). Listens on 127.0.0.1 port 0 and prints the
-port it got as its first line.
+GET "/datetime" and POST "/transition" (log server), and the board snapshot service: POST
+"/snapshots/newadd", "/snapshots/newdelete", "/snapshots/newselectpage" and "/snapshots/selectzippage"
+(records kept per room, board, page and id, in the order written; a record re-added moves to the end).
+With "--files DIR", GET "/files/NAME" serves the file NAME of DIR (pictures for the board's downloads).
+Listens on 127.0.0.1 port 0 and prints the port it got as its first line.
 
 Control, one JSON object per line on standard input; each is answered with {"event": "ack"}:
   {"cmd": "set", "path": P, knob: value, ...}  knobs of path P (they stay until reset):
@@ -16,11 +19,20 @@ Control, one JSON object per line on standard input; each is answered with {"eve
       "bodyBytes"  a reply body of this many bytes (an object padded with spaces)
       "dripMs"     send the body one byte at a time, this long apart
       "streamIds"  ids of the next stream-id replies, handed out in order, "perReply" at a time (4)
+      "truncateGzip"  records replies lose their last 8 bytes
+      "brotli"     records replies claim Content-Encoding "br" (the body stays gzip)
+      "code"       records replies carry this "code" (default 0)
+      "token"      snapshot requests without "access_token" equal to it get 401
+      "location"   answer 302 with this Location header
   {"cmd": "reset"}                              forget every knob
 Every request is reported on standard output as
-  {"event": "request", "method": M, "path": P, "contentType": T, "body": B}
+  {"event": "request", "method": M, "path": P, "contentType": T, "body": B, "headers": [[name, value], ...]}
 """
 
+import gzip
+import json
+import os
+import sys
 import time
 from http.server import BaseHTTPRequestHandler
 
@@ -32,6 +44,70 @@ LOG_PATHS = ("/datetime", "/transition")
 peer = Peer()
 lock, knobs, emit, compact = peer.lock, peer.knobs, peer.emit, peer.compact
 stream_ids = StreamIds()
+
+
+SNAPSHOT_PATHS = ("/snapshots/newadd", "/snapshots/newdelete", "/snapshots/newselectpage",
+                  "/snapshots/selectzippage")
+shots = []  # {"roomid", "officeid", "page", "id", "uuid", "brushstr"}, oldest first; guarded by lock
+
+
+def in_scope(shot, query):
+    if shot["roomid"] != query.get("roomid", "") or shot["officeid"] != query.get("officeid", ""):
+        return False
+    return "page" not in query or shot["page"] == int(query["page"])
+
+
+def snapshot_reply(path, query, path_knobs):
+    """The reply text or bytes of a snapshot request; runs under lock."""
+    if path == "/snapshots/newadd":
+        for shot in query.get("shot", []):
+            entry = {"roomid": shot.get("roomid", ""), "officeid": shot.get("officeid", ""),
+                     "page": int(shot.get("page", 0)), "id": shot.get("id", ""), "uuid": shot.get("uuid", ""),
+                     "brushstr": shot.get("brushstr", "")}
+            shots[:] = [s for s in shots if not (s["id"] == entry["id"] and s["roomid"] == entry["roomid"])]
+            shots.append(entry)
+        return compact({"code": 0})
+    if path == "/snapshots/newdelete":
+        room = query.get("roomid", "")
+        if "id" in query:
+            ids = set(json.loads(query["id"]))
+            shots[:] = [s for s in shots if not (s["roomid"] == room and s["id"] in ids)]
+        else:
+            board = query.get("officeid", "")
+            shots[:] = [s for s in shots if not (s["roomid"] == room and s["officeid"] == board)]
+        return compact({"code": 0})
+    if path == "/snapshots/newselectpage":
+        pages = sorted({s["page"] for s in shots if in_scope(s, {k: v for k, v in query.items() if k != "page"})})
+        return compact({"code": 0, "data": [str(p) for p in pages]})
+    scope = [s for s in shots if in_scope(s, query)]
+    newuuid = scope[-1]["uuid"] if scope else ""
+    if "uuidone" in query:
+        uuids = [s["uuid"] for s in scope]
+        start = uuids.index(query["uuidone"]) + 1 if query["uuidone"] in uuids else 0
+        end = uuids.index(query["uuidtwo"]) if query.get("uuidtwo") in uuids else len(scope)
+        scope = scope[start:end]
+    reply = {"code": int(path_knobs.get("code", 0)), "data": [{"brushstr": s["brushstr"]} for s in scope],
+             "newuuid": newuuid}
+    data = gzip.compress(compact(reply).encode("utf-8"))
+    if path_knobs.get("truncateGzip"):
+        data = data[:-8]
+    return data
+
+
+FILES_DIR = sys.argv[sys.argv.index("--files") + 1] if "--files" in sys.argv else None
+FILES_PREFIX = "/files/"
+
+
+def file_reply(path):
+    """The bytes of a served file, or None."""
+    name = path[len(FILES_PREFIX):]
+    if FILES_DIR is None or not name or "/" in name or name in (".", ".."):
+        return None
+    try:
+        with open(os.path.join(FILES_DIR, name), "rb") as f:
+            return f.read()
+    except OSError:
+        return None
 
 
 def default_reply(path, path_knobs):
@@ -54,7 +130,9 @@ class Handler(BaseHTTPRequestHandler):
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length).decode("utf-8", "replace") if length else ""
         emit({"event": "request", "method": method, "path": self.path,
-              "contentType": self.headers.get("Content-Type", ""), "body": body})
+              "contentType": self.headers.get("Content-Type", ""), "body": body,
+              "headers": [[k, v] for k, v in self.headers.items()]})
+        extra_headers = []
         with lock:
             path_knobs = knobs.setdefault(self.path, {})
             delay_ms = path_knobs.get("delayMs", 0)
@@ -71,6 +149,24 @@ class Handler(BaseHTTPRequestHandler):
                 reply = path_knobs["body"]
             elif "json" in path_knobs:
                 reply = compact(path_knobs["json"])
+            elif "location" in path_knobs:
+                status, reply = 302, ""
+                extra_headers.append(("Location", path_knobs["location"]))
+            elif self.path.startswith(FILES_PREFIX):
+                reply = file_reply(self.path)
+            elif self.path in SNAPSHOT_PATHS:
+                token = path_knobs.get("token")
+                if token is not None and self.headers.get("access_token") != token:
+                    status, reply = 401, ""
+                else:
+                    try:
+                        query = json.loads(body) if body else {}
+                        reply = snapshot_reply(self.path, query, path_knobs)
+                    except (ValueError, TypeError, KeyError) as e:
+                        status, reply = 400, compact({"code": 1, "msg": str(e)})
+                    if isinstance(reply, bytes):
+                        encoding = "br" if path_knobs.get("brotli") else "gzip"
+                        extra_headers.append(("Content-Encoding", encoding))
             else:
                 reply = default_reply(self.path, path_knobs)
         if delay_ms:
@@ -80,9 +176,11 @@ class Handler(BaseHTTPRequestHandler):
             return
         if reply is None:
             status, reply = 404, ""
-        data = reply.encode("utf-8")
+        data = reply if isinstance(reply, bytes) else reply.encode("utf-8")
         self.send_response(status)
         self.send_header("Content-Type", "application/json")
+        for name, value in extra_headers:
+            self.send_header(name, value)
         self.send_header("Content-Length", str(len(data)))
         self.end_headers()
         if not drip_ms:

@@ -1,0 +1,64 @@
+#pragma once
+
+// The board's small HTTP client for the snapshot service. Requests, replies and callbacks run on the
+// manager's thread (the GUI thread); downloads run on a thread of their own, which the destructor ends
+// and joins. Every request carries the application property "token" as
+// "Authorization" (bearer) and "access_token"; the token is never logged.
+
+#include "zuboardbase_global.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class DownloadFileThread;
+class QNetworkAccessManager;
+class QNetworkRequest;
+struct httpFileRequest;
+
+struct httpResult
+{
+    int code = 0; // not filled by the manager
+    QString url;
+    QByteArray data;
+};
+
+class ZUBOARDBASE_EXPORT httpNetworkManager : public QObject
+{
+    Q_OBJECT
+public:
+    using Callback = std::function<void(const httpResult &)>;
+
+    explicit httpNetworkManager(QObject *parent = nullptr);
+    ~httpNetworkManager() override;
+
+    // The callback gets whatever body arrived, also after an error (usually none). No time-out.
+    void post(const QString &url, const QJsonObject &body, Callback callback);
+    // Asks for gzip and hands the body over as it came. An error, an HTTP failure or 10 s without an
+    // answer end the request without a callback; failed, when given, is called instead.
+    void postWithTimeout(
+        const QString &url, const QJsonObject &body, Callback callback, std::function<void()> failed = nullptr);
+
+    // Queued on the manager's download thread, made on first use; the callback runs on that thread.
+    void downloadFile(const httpFileRequest &request);
+
+    static constexpr int kTimeoutMs = 10000;
+
+private:
+    QNetworkRequest request(const QString &url) const;
+    QNetworkAccessManager *m_network;
+    DownloadFileThread *m_downloads = nullptr;
+};
+
+// Aborts its parent reply when its slot runs.
+class ReplyTimeout : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+public slots:
+    void replyTimeout();
+};

@@ -1,0 +1,162 @@
+// Loading a stored page: a records reply of 2,000 strokes, gzip-compressed as the snapshot service
+// sends it, inflated in 32 KiB pieces, parsed (the reply, then each record) and rebuilt as strokes on
+// an offscreen board; beside a one-shot zlib inflate and QJsonDocument::fromJson of the same bytes.
+#include "benchratio.h"
+
+#include "zubroadbrushobject.h"
+
+#include <zugraphicsscene.h>
+#include <zugraphicsview.h>
+#include <zupenobject.h>
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QtMath>
+
+#include <zlib.h>
+
+#include <memory>
+
+namespace {
+
+const QString kBoard = QStringLiteral("bench-board");
+constexpr int kStrokes = 2000;
+constexpr int kPointsPerStroke = 12;
+
+// Stroke records as a teacher's pen tool writes them.
+QByteArray plainReply()
+{
+    ZuGraphicsScene page;
+    ZuPenObject pen;
+    pen.setScene(&page);
+    pen.setStylus(0);
+    pen.setPenWidth(4);
+    pen.setPenColor(QColor(0x20, 0x20, 0x20));
+    QJsonArray data;
+    for (int s = 0; s < kStrokes; ++s) {
+        const QUuid uuid = QUuid::createUuid();
+        const QPointF origin(20 + (s % 40) * 24, 20 + (s / 40) * 11);
+        pen.inputDevicePress(origin, uuid, -1);
+        for (int i = 1; i < kPointsPerStroke; ++i)
+            pen.inputDeviceMove(origin + QPointF(i * 1.5, 4 * qSin(i / 2.0)), uuid, -1);
+        QJsonObject record;
+        pen.inputDeviceRelease(uuid, record, -1);
+        record.insert(QStringLiteral("page"), 1);
+        record.insert(QStringLiteral("messageid"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+        data.append(QJsonObject {
+            { QStringLiteral("brushstr"), QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact)) } });
+    }
+    const QJsonObject reply { { QStringLiteral("code"), 0 }, { QStringLiteral("data"), data },
+        { QStringLiteral("newuuid"), QStringLiteral("bench-newuuid") } };
+    return QJsonDocument(reply).toJson(QJsonDocument::Compact);
+}
+
+QByteArray gzip(const QByteArray &plain)
+{
+    z_stream stream {};
+    deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(int(deflateBound(&stream, uLong(plain.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(plain.constData()));
+    stream.avail_in = uInt(plain.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(int(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+struct Reply
+{
+    Reply()
+        : plain(plainReply())
+        , compressed(gzip(plain))
+    {
+    }
+    QByteArray plain;
+    QByteArray compressed;
+};
+
+const Reply &reply()
+{
+    static const Reply made;
+    return made;
+}
+
+} // namespace
+
+// A friend of the board: the records reply goes in as the HTTP client hands it over.
+struct SnapshotLoadBench
+{
+    static void load(ZuBroadBrushObject *board, const QByteArray &body) { board->loadRecords(body); }
+};
+
+namespace {
+
+std::unique_ptr<ZuBroadBrushObject> newBoard()
+{
+    auto board = std::make_unique<ZuBroadBrushObject>();
+    board->setUuid(kBoard);
+    board->setRole(2);
+    board->setViewMove(0, 0, 1000, 600);
+    board->showScreen();
+    return board;
+}
+
+void LoadReply(benchmark::State &state)
+{
+    const QByteArray &body = reply().compressed;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<ZuBroadBrushObject> board = newBoard();
+        state.ResumeTiming();
+        SnapshotLoadBench::load(board.get(), body);
+        state.PauseTiming();
+        if (board->view()->zuScene()->items().size() < kStrokes) {
+            state.SkipWithError("the reply drew fewer strokes than it holds");
+            break;
+        }
+        board.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    state.counters["replyBytes"] = double(body.size());
+}
+
+// One inflate call into a buffer of the known size, then one parse: no records, no strokes.
+void InflateAndParse(benchmark::State &state)
+{
+    const QByteArray &body = reply().compressed;
+    const int plainSize = reply().plain.size();
+    for (auto _ : state) {
+        QByteArray out(plainSize, Qt::Uninitialized);
+        z_stream stream {};
+        inflateInit2(&stream, 15 + 16);
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(body.constData()));
+        stream.avail_in = uInt(body.size());
+        stream.next_out = reinterpret_cast<Bytef *>(out.data());
+        stream.avail_out = uInt(out.size());
+        const int result = inflate(&stream, Z_FINISH);
+        inflateEnd(&stream);
+        const QJsonDocument document = QJsonDocument::fromJson(out);
+        if (result != Z_STREAM_END || !document.isObject()) {
+            state.SkipWithError("the reply did not inflate and parse");
+            break;
+        }
+        benchmark::DoNotOptimize(document);
+    }
+}
+
+BENCHMARK(LoadReply)->Unit(benchmark::kMillisecond);
+BENCHMARK(InflateAndParse)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return zubench::runWithRatios(argc, argv, { { "LoadReply", "InflateAndParse" } }, zubench::RatioTime::Cpu);
+}
