@@ -5,12 +5,15 @@
 #include "bannerwidget.h"
 #include "httpsession.h"
 #include "loginfixture.h"
+#include "loginsession.h"
 #include "loginmain.h"
 #include "loginwidget.h"
 #include "toast.h"
 #include "zuloadingwidget.h"
 
 #include <QCheckBox>
+#include <cstdio>
+#include <cstdlib>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -25,6 +28,7 @@ class tst_LoginMain : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void loginButtonRule();
     void passwordLength_data();
@@ -207,5 +211,17 @@ void tst_LoginMain::screenshots()
     QCOMPARE(QColor(shot.pixel(900, 560)), QColor("#0D1E3B"));
 }
 
-QTEST_MAIN(tst_LoginMain)
+// Log out before the stand-ins stop: the session library's link must not outlive its gateway.
+void tst_LoginMain::cleanupTestCase() { LoginSession::getInstance()->logout(); }
+
+// The session library's scheduler thread may still commit to its task pool during static destruction
+// (a Confera fault outside the login plug-in): leave without running destructors.
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    tst_LoginMain test;
+    const int result = QTest::qExec(&test, argc, argv);
+    std::fflush(nullptr);
+    std::_Exit(result);
+}
 #include "tst_loginmain.moc"
