@@ -179,6 +179,7 @@ void ConferaPrivate::reloginFailed(const std::string &msg, uint32_t code)
 // Runs on a detached thread that holds the engine through the gate, so destroy waits for it.
 void ConferaPrivate::rejoinRooms()
 {
+    observeStepForTest("rejoin: start");
     log(__LINE__, "rtc::ConferaPrivate::rejoinRooms", "start reconnect join room");
     std::vector<JoinRoomInfo> joins;
     {
@@ -191,6 +192,7 @@ void ConferaPrivate::rejoinRooms()
     }
     for (const JoinRoomInfo &join : joins)
         joinRoom(join);
+    observeStepForTest("rejoin: done");
 }
 
 int ConferaPrivate::logout()

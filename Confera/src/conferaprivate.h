@@ -217,13 +217,15 @@ public:
     // Test seams: every callback-pool task reports its name here before it runs (set before any work);
     // the first play stream id drawn at creation.
     // Test seam: the observer hears the name of every callback-pool task as it starts, and the steps of
-    // destroy ("destroy: host cleared", "destroy: pools drained", "destroy: clients released").
+    // destroy ("destroy: host cleared", "destroy: pools drained", "destroy: clients released") and of the
+    // rejoin thread after a relogin ("rejoin: start", "rejoin: done").
     static void setTaskObserverForTest(std::function<void(const char *)> observer);
     static void observeStepForTest(const char *step);
     int nextStreamIdForTest() const { return m_nNextStreamId; }
     std::vector<long> poolThreadIdsForTest(); // kernel thread ids of the API and the callback pool
     bool isLogoutingForTest() const { return m_bLogouting.load(); }
     void setLogoutingForTest(bool on) { m_bLogouting.store(on); }
+    void setReloginPendingForTest(bool on) { m_bReloginPending.store(on); }
     std::string schedUrl() const;
     std::string serverAddr() const;
 

@@ -9,11 +9,14 @@ namespace {
 // Serial-number order, so that the 32-bit frame id may wrap.
 bool isNewer(uint32_t id, uint32_t than) { return int32_t(id - than) > 0; }
 
-// The host reads width x height I420 out of the frame: sizes that do not describe its length are not taken.
+// The host reads width x height I420 out of the frame: the luma plane, then two chroma planes of
+// ceil(width / 2) x ceil(height / 2). Sizes that do not describe its length are not taken.
 bool isI420Of(uint32_t length, int width, int height)
 {
-    return width > 0 && height > 0 && width % 2 == 0 && height % 2 == 0
-        && uint64_t(width) * uint64_t(height) * 3 / 2 == length;
+    if (width <= 0 || height <= 0)
+        return false;
+    const uint64_t chroma = uint64_t((width + 1) / 2) * uint64_t((height + 1) / 2);
+    return uint64_t(width) * uint64_t(height) + 2 * chroma == length;
 }
 
 } // namespace

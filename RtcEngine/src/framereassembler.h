@@ -9,8 +9,8 @@ namespace rtcengine {
 
 // Puts the chunks of one video stream's frames back together. One frame is collected at a time: a
 // chunk of a newer frame drops the incomplete one, chunks of older frames are ignored. A chunk whose
-// width and height (even, I420) do not give the frame's length is ignored, so no such frame completes. Not locked:
-// one receive thread feeds it.
+// width and height do not give the frame's length as I420 (chroma planes of the rounded-up half sides)
+// is ignored, so no such frame completes. Not locked: one receive thread feeds it.
 class FrameReassembler
 {
 public:

@@ -69,6 +69,15 @@ public:
     void setCourseInfo(const QMap<QString, QVariant> &info);
     QMap<QString, QVariant> getCourseInfo() const;
 
+    // Interactive update. GUI thread. updateProgram asks the gateway for this version and, when an update
+    // is offered, emits sigNeedUpgrade(true) and runs the progress dialog; otherwise sigNeedUpgrade(false).
+    void updateProgram();
+    // Asks the gateway and runs the progress dialog only for a forced update; always false.
+    bool checkUpdate1(bool placeUpdater);
+    // Offers a stored update (forced, or with readyOnly a complete download) in the prompt dialog: true
+    // when accepted; otherwise starts the compare query and returns false.
+    static bool checkUpdate(bool readyOnly);
+
     QVariant getSettingsValue(const QString &group, const QString &key, const QVariant &defaultValue = QVariant());
     void setSettings(const QString &group, const QString &key, const QVariant &value);
 

@@ -5,11 +5,13 @@
 #include <QMap>
 #include <QVariant>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 class ctkPluginContext;
 class ZuCoreInterface;
 class ZuMainController;
+class UpdateProgramDialog;
 
 class ZuMainControllerPrivate : public QObject
 {
@@ -34,5 +36,10 @@ public:
     QString roomId;
     QStringList roomPlugins; // the three room lists joined, cleared again by quitRoom
     QMap<QString, QVariant> courseInfo;
+
+    // Interactive update.
+    static void placePendingUpdater();
+    QPointer<UpdateProgramDialog> updateDialog; // at most one, without parent
+    QMetaObject::Connection forcedCheck;         // checkUpdate1's handler, one at a time
     ZuMainController *const q_ptr;
 };

@@ -2,6 +2,9 @@
 #include "private/zugraphicsitemdelegate_p.h"
 #include "private/zuitemroles_p.h"
 #include "zucolorundocommand.h"
+#include "zucommonfunction.h"
+#include "zudelegatebutton.h"
+#include "zugraphicsdelegateframe.h"
 #include "zugraphicsbaseitemundocommand.h"
 #include "zugraphicsitem.h"
 #include "zugraphicsitemtransformundocommand.h"
@@ -62,14 +65,85 @@ ZuGraphicsItemDelegate::ZuGraphicsItemDelegate(QGraphicsItem *item, QObject *par
     setZuFlags(flags);
 }
 
-ZuGraphicsItemDelegate::~ZuGraphicsItemDelegate() = default;
+ZuGraphicsItemDelegate::~ZuGraphicsItemDelegate()
+{
+    delete d->toolBarWidget;
+    delete d->frame.data(); // takes its handles, buttons and tool bar along
+}
 
-// Frame, bottom tool bar and buttons come with the item frame classes; until a frame exists
-// the delegate has no controls and positionHandles has nothing to place.
-void ZuGraphicsItemDelegate::createControls() {}
+
+namespace {
+const QString kImages = QStringLiteral(":/graphicscore/res/imgs/");
+} // namespace
+
+void ZuGraphicsItemDelegate::createControls()
+{
+    QGraphicsItem *target = delegated();
+    if (!d->frame) {
+        d->frame = new ZuGraphicsDelegateFrame(
+            this, QRectF(0, 0, 0, 0), testZuFlags(ZuKeepAspectRatio), testZuFlags(ZuRotatable));
+        d->frame->hide();
+        d->frame->setFlag(QGraphicsItem::ItemIsSelectable);
+        if (testZuFlags(ZuKeepAspectRatio) && target) {
+            const QRectF bounds = target->boundingRect();
+            double w = d->minSize.width(), h = d->minSize.height();
+            if (bounds.width() > 0 && bounds.height() > 0) {
+                if (h * bounds.width() >= w * bounds.height())
+                    h = w * bounds.height() / bounds.width();
+                else
+                    w = h * bounds.width() / bounds.height();
+            }
+            d->minSize = QSizeF(w, h);
+        }
+        d->frame->setMinSize(d->minSize);
+    }
+    if (!d->bottomToolBar) {
+        d->bottomToolBar = new ZuGraphicsDelegateBottomItem(d->frame);
+        d->bottomToolBar->setWidget(new ZuDelegateButtonWidget);
+    }
+    auto makeButton = [this](bool checkable, const QString &name) {
+        ZuDelegateButton *button = checkable
+            ? new ZuCheckDelegateButton(
+                kImages + name + QStringLiteral(".svg"), d->item, d->frame, Qt::BottomRightSection)
+            : new ZuDelegateButton(kImages + name + QStringLiteral(".svg"), d->item, d->frame, Qt::BottomRightSection);
+        button->setPressSvg(kImages + name + QStringLiteral("_pressed.svg"));
+        d->buttons.append(button);
+        return button;
+    };
+    if (testZuFlags(ZuDeletable) && !d->deleteButton) {
+        d->deleteButton = makeButton(false, QStringLiteral("btn_delete"));
+        connect(d->deleteButton, &ZuDelegateButton::clicked, this, [this] { remove(true, false); });
+    }
+    if (testZuFlags(ZuCopyable) && !d->copyButton) {
+        auto *copy = static_cast<ZuCheckDelegateButton *>(makeButton(true, QStringLiteral("btn_copy")));
+        copy->setChecked(getCopyChecked());
+        connect(copy, &ZuDelegateButton::clicked, this, &ZuGraphicsItemDelegate::setCopyChecked);
+        d->copyButton = copy;
+    }
+    if (testZuFlags(ZuZOrderable) && !d->topButton) {
+        d->topButton = makeButton(false, QStringLiteral("btn_top"));
+        connect(d->topButton, &ZuDelegateButton::clicked, this, [this] {
+            if (ZuGraphicsScene *page = castZuGraphicsScene()) {
+                page->changeZLevelTo(delegated(), ZuZLayerController::top, true);
+                page->updateSelectionFrame();
+            }
+        });
+    }
+    buildButtons();
+    for (ZuDelegateButton *button : qAsConst(d->buttons)) {
+        button->hide();
+        button->setFlag(QGraphicsItem::ItemIsSelectable);
+    }
+}
 
 void ZuGraphicsItemDelegate::freeControls()
 {
+    if (d->frame) {
+        if (QGraphicsScene *scene = d->frame->scene())
+            scene->removeItem(d->frame);
+        d->frame->deleteLater();
+        d->frame = nullptr;
+    }
     freeButtons();
 }
 
@@ -189,6 +263,161 @@ void ZuGraphicsItemDelegate::positionHandles()
 {
     if (!controlsExist())
         return;
+    if (!d->item || !d->item->isSelected()) {
+        d->frame->hide();
+        return;
+    }
+    showHide(d->item->data(ZuRole::Display).toInt() != ZuRole::Hidden);
+    updateFrame();
+    d->frame->show();
+    updateButtons(true);
+    ZuGraphicsScene *page = castZuGraphicsScene();
+    QGraphicsView *view = viewPort();
+    if (d->toolBarWidget && d->toolBarWidget->isVisible() && view && d->toolBarAnchor) {
+        const QRect box = view->mapFromScene(d->toolBarAnchor->sceneBoundingRect()).boundingRect();
+        QPoint point = view->mapToGlobal(box.bottomLeft());
+        point = ZuCommonFunction::adjustPoint(point, d->toolBarWidget->size(), view->geometry());
+        d->toolBarWidget->move(point.x() - d->toolBarWidget->width() / 2, point.y() + 20);
+    }
+    if (page && d->frame)
+        page->update(d->frame->sceneBoundingRect());
+}
+
+void ZuGraphicsItemDelegate::updateFrame()
+{
+    if (!d->frame)
+        return;
+    QGraphicsScene *scene = d->item ? d->item->scene() : nullptr;
+    if (!d->frame->scene() && scene)
+        scene->addItem(d->frame); // Qt's own: the frame is no page item
+    d->frame->setAntiScale(d->antiScaleRatio);
+    d->frame->positionHandles();
+}
+
+void ZuGraphicsItemDelegate::updateButtons(bool show)
+{
+    if (!d->frame)
+        return;
+    const QRectF r = d->frame->rect();
+    const double a = d->antiScaleRatio;
+    const QTransform t = QTransform::fromScale(a, a);
+    if (d->bottomToolBar && !d->bottomToolBar->scene())
+        d->bottomToolBar->setParentItem(d->frame);
+    int sumLeft = 0, sumRight = 0, sumTop = 0, sumBottom = 0;
+    for (ZuDelegateButton *button : qAsConst(d->buttons)) {
+        const double w = button->boundingRect().width(), h = button->boundingRect().height(), s = button->scale();
+        switch (button->getSection()) {
+        case Qt::LeftSection:
+            sumLeft = int(sumLeft + h * s + 5);
+            break;
+        case Qt::RightSection:
+            sumRight = int(sumRight + h * s + 5);
+            break;
+        case Qt::TopSection:
+            sumTop = int(sumTop + w * s + 5);
+            break;
+        case Qt::BottomSection:
+            sumBottom = int(sumBottom + w * s + 5);
+            break;
+        default:
+            break;
+        }
+    }
+    const double leftTop = r.top() + (r.height() - (sumLeft - 5)) / 2;
+    const double rightTop = r.top() + (r.height() - (sumRight - 5)) / 2;
+    const double topLeft = r.left() + (r.width() - (sumTop - 5)) / 2;
+    const double bottomLeft = r.left() + (r.width() - (sumBottom - 5)) / 2;
+    int kLeft = 0, kRight = 0, kTop = 0, kBottom = 0, kTitle = 0;
+    double topRightX = r.right();
+    bool hasTopRight = false;
+    double bottomRightStart = r.right() - 11;
+    for (ZuDelegateButton *button : qAsConst(d->buttons)) {
+        const double w = button->boundingRect().width(), h = button->boundingRect().height(), s = button->scale();
+        const Qt::WindowFrameSection section = button->getSection();
+        if (section == Qt::NoSection)
+            continue;
+        button->setParentItem(d->frame);
+        button->setTransform(t);
+        switch (section) {
+        case Qt::LeftSection:
+            button->setPos(r.left() - s * w, leftTop + (s * h + 5) * kLeft++);
+            break;
+        case Qt::TopSection:
+            button->setPos(topLeft + (s * w + 5) * kTop++, r.top() - s * h);
+            break;
+        case Qt::TopRightSection:
+            topRightX -= s * w + 5;
+            hasTopRight = true;
+            button->setPos(topRightX, r.top());
+            break;
+        case Qt::RightSection:
+            button->setPos(hasTopRight ? topRightX : r.right(), rightTop + (s * h + 5) * kRight++);
+            break;
+        case Qt::BottomRightSection: {
+            const double x = bottomRightStart - s * w;
+            button->setPos(x, r.bottom() + 14);
+            bottomRightStart = x - 7;
+            break;
+        }
+        case Qt::BottomSection:
+            button->setPos(bottomLeft + (s * w + 5) * kBottom++, r.bottom() + 5);
+            break;
+        case Qt::TitleBarArea:
+            button->setTransform(t * QTransform::fromScale(0.8, 0.8));
+            button->setPos(r.left() + 6.4 * a + 43 * kTitle++ * a, r.top() + 38 * a + 5);
+            break;
+        default:
+            break; // the top-left and bottom-left corners take no buttons
+        }
+    }
+    QGraphicsScene *scene = d->item ? d->item->scene() : nullptr;
+    const double z = delegated() ? delegated()->zValue() : 0;
+    for (ZuDelegateButton *button : qAsConst(d->buttons)) {
+        if (!button->scene() && scene)
+            scene->addItem(button);
+        if (show) {
+            button->setVisible(true);
+            button->setZValue(z);
+        }
+    }
+    updateBottomToolBarPosition();
+    bool anyBottomRight = false;
+    double x = 11;
+    for (int i = d->buttons.size() - 1; i >= 0; --i) {
+        ZuDelegateButton *button = d->buttons.at(i);
+        if (button->getSection() != Qt::BottomRightSection)
+            continue;
+        anyBottomRight = true;
+        if (!d->bottomToolBar || button->parentItem() == d->bottomToolBar)
+            continue;
+        button->setParentItem(d->bottomToolBar);
+        button->setPos(x, 9);
+        button->setVisible(true);
+        x += 45;
+    }
+    if (d->bottomToolBar)
+        d->bottomToolBar->setVisible(anyBottomRight);
+}
+
+void ZuGraphicsItemDelegate::updateBottomToolBarPosition()
+{
+    if (!d->frame || !d->bottomToolBar || !d->bottomToolBar->widget())
+        return;
+    const QRectF b = d->frame->boundingRect();
+    int count = 0;
+    for (ZuDelegateButton *button : qAsConst(d->buttons))
+        count += button->getSection() == Qt::BottomRightSection ? 1 : 0;
+    QWidget *widget = d->bottomToolBar->widget();
+    widget->setFixedWidth(count * 45 + 15);
+    d->bottomToolBar->setPos(b.right() - widget->width() - 10, b.bottom() + 5);
+}
+
+void ZuGraphicsItemDelegate::setZOrderButtonsVisible(bool visible)
+{
+    if (!visible)
+        return;
+    updateFrame();
+    updateButtons(false);
 }
 
 void ZuGraphicsItemDelegate::startUndoStep()
@@ -267,6 +496,8 @@ void ZuGraphicsItemDelegate::lock(bool locked)
     setRoleRecursively(d->item, ZuRole::Locked, locked);
     d->item->update();
     positionHandles();
+    if (d->frame)
+        d->frame->positionHandles();
 }
 
 void ZuGraphicsItemDelegate::duplicate()
@@ -312,8 +543,12 @@ void ZuGraphicsItemDelegate::freeButtons()
     d->toolBarAnchor = nullptr;
     delete d->toolBarWidget;
     d->toolBarWidget = nullptr;
-    delete d->bottomToolBar;
-    d->bottomToolBar = nullptr;
+    if (d->bottomToolBar) {
+        // Later, not now: a click on one of its buttons may be what frees the controls.
+        d->bottomToolBar->hide();
+        d->bottomToolBar->deleteLater();
+        d->bottomToolBar = nullptr;
+    }
 }
 
 QGraphicsItem *ZuGraphicsItemDelegate::delegated() const

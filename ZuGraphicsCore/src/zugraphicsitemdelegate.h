@@ -109,6 +109,11 @@ public:
     QMimeData *mimeData() const;
     void setDragPixmap(const QPixmap &pixmap);
     QGraphicsView *viewPort() const;
+    void setZOrderButtonsVisible(bool visible);
+    // Placement of the frame, its buttons and its bottom tool bar round the item.
+    void updateFrame();
+    void updateButtons(bool show);
+    void updateBottomToolBarPosition();
 
 public slots:
     void remove(bool withUndo = true);

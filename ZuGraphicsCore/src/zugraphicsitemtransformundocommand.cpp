@@ -80,3 +80,6 @@ void ZuGraphicsItemTransformUndoCommand::setComplexInfo(const int &first, const 
     d->first = first;
     d->second = second;
 }
+
+int ZuGraphicsItemTransformUndoCommand::complexFirst() const { return d->first; }
+int ZuGraphicsItemTransformUndoCommand::complexSecond() const { return d->second; }

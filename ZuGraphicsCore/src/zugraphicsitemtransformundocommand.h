@@ -22,6 +22,8 @@ public:
     int getType() const override; // 2
     // Stored for callers; the command itself does not read them.
     void setComplexInfo(const int &first, const int &second);
+    int complexFirst() const;  // index of the item in its group step, 0 by default
+    int complexSecond() const; // items in the group step, 1 by default
 
 private:
     std::unique_ptr<class ZuGraphicsItemTransformUndoCommandPrivate> const d;

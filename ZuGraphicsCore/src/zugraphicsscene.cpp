@@ -215,6 +215,8 @@ void ZuGraphicsScene::deselectAllItems()
     for (QGraphicsItem *item : selected) {
         item->clearFocus();
         item->setSelected(false);
+        if (d->selectionFrame)
+            d->selectionFrame->setEnclosedItems({});
     }
     const QList<ZuObjectCore *> tools = objectList();
     for (ZuObjectCore *tool : tools)
@@ -224,15 +226,22 @@ void ZuGraphicsScene::deselectAllItems()
 bool ZuGraphicsScene::inputDeviceRelease()
 {
     ZuCoreGraphicsScene::inputDeviceRelease();
-    if (stylus() == 3) // the page's own frame steps follow the tools' release
+    if (stylus() == 3) { // the page's own frame steps follow the tools' release
         updateSelectionFrame();
+        d->selectionFrame->checkContainsCopyItems(selectedItems());
+    }
     return true;
 }
 
 void ZuGraphicsScene::updateSelectionFrame()
 {
+    if (!d->selectionFrame) {
+        d->selectionFrame = new ZuSelectionFrame;
+        addItem(d->selectionFrame);
+    }
     const QList<QGraphicsItem *> selected = selectedItems();
     const QList<ZuObjectCore *> tools = objectList();
+    d->selectionFrame->hideFrameItems();
     for (ZuObjectCore *tool : tools)
         tool->hideFrameItems();
     if (selected.isEmpty())
@@ -247,12 +256,19 @@ void ZuGraphicsScene::updateSelectionFrame()
         }
         return;
     }
+    bool taken = false;
     for (ZuObjectCore *tool : tools) {
         const QList<int> types = tool->itemTypeList();
         const bool takesAll = std::all_of(selected.cbegin(), selected.cend(),
                                           [&types](QGraphicsItem *item) { return types.contains(item->type()); });
-        if (takesAll && !tool->isMainShowFrames())
+        if (takesAll && !tool->isMainShowFrames()) {
             tool->showFrameItems(selected);
+            taken = true;
+        }
+    }
+    if (!taken) {
+        d->selectionFrame->show();
+        d->selectionFrame->setEnclosedItems(selected);
     }
 }
 

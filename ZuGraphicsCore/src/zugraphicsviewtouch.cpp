@@ -1,5 +1,6 @@
 // Touch and gesture input of ZuGraphicsView.
 #include "private/zugraphicsview_p.h"
+#include "zugraphicsdelegateframe.h"
 #include "zugraphicsscene.h"
 #include "zugraphicsview.h"
 
@@ -8,6 +9,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTouchEvent>
+
+#include <algorithm>
 
 bool ZuGraphicsViewPrivate::touchEvent(QTouchEvent *event)
 {
@@ -49,8 +52,7 @@ bool ZuGraphicsViewPrivate::touchEvent(QTouchEvent *event)
     return touchFrameScaling(event);
 }
 
-// Two fingers on one item frame scale its item. The frame's scaling calls come with the item
-// frame; the bookkeeping here keeps the sequence and hands the event on to Qt.
+// Two fingers on one item frame scale its item, between 0.5 and 2 times, in steps of 0.01.
 bool ZuGraphicsViewPrivate::touchFrameScaling(QTouchEvent *event)
 {
     const bool ends = event->type() == QEvent::TouchEnd || event->type() == QEvent::TouchCancel;
@@ -62,6 +64,8 @@ bool ZuGraphicsViewPrivate::touchFrameScaling(QTouchEvent *event)
         if (ends || count != 2) {
             scalingIds.clear();
             frameScaling = false;
+            if (scalingItem && scalingItem->type() == ZuGraphicsDelegateFrame::kType)
+                static_cast<ZuGraphicsDelegateFrame *>(scalingItem)->endScale();
             scalingItem = nullptr;
             largestScale = 0;
             smallestScale = 1.0;
@@ -74,9 +78,41 @@ bool ZuGraphicsViewPrivate::touchFrameScaling(QTouchEvent *event)
         QGraphicsItem *first = page->itemAt(clampedScenePos(points.first().pos()), q->transform());
         QGraphicsItem *last = page->itemAt(clampedScenePos(points.last().pos()), q->transform());
         if (first && first == last) {
-            scalingIds = {points.first().id(), points.last().id()};
+            scalingIds = { points.first().id(), points.last().id() };
             scalingItem = first;
             frameScaling = true;
+            if (first->type() == ZuGraphicsDelegateFrame::kType) {
+                auto *frame = static_cast<ZuGraphicsDelegateFrame *>(first);
+                frame->startScale();
+                scalingBaseM11 = frame->delegated() ? frame->delegated()->transform().m11() : 1.0;
+            }
+        }
+    }
+    const QLineF start(points.first().startPos(), points.last().startPos());
+    const QLineF now(points.first().pos(), points.last().pos());
+    double ratio = start.length() > 0 ? now.length() / start.length() : 1.0;
+    const bool allMoved = std::all_of(points.cbegin(), points.cend(),
+        [](const QTouchEvent::TouchPoint &p) { return p.state() == Qt::TouchPointMoved; });
+    if (allMoved && frameScaling && scalingItem && scalingItem->type() == ZuGraphicsDelegateFrame::kType) {
+        auto *frame = static_cast<ZuGraphicsDelegateFrame *>(scalingItem);
+        // Factors apply to the transform the item had when scaling began, so the bounds use its m11.
+        const double c = scalingBaseM11;
+        if (c * ratio >= 2) {
+            if (c == 2)
+                return true;
+            ratio = 2 / c;
+        } else if (c * ratio <= 0.5) {
+            if (c == 0.5)
+                return true;
+            ratio = 0.5 / c;
+        }
+        const double g = qRound(ratio * 100) / 100.0;
+        if (g > 1 && g > largestScale) {
+            largestScale = g;
+            frame->scaleItem(g);
+        } else if (g >= 0.5 && g < 1 && g < smallestScale) {
+            smallestScale = g;
+            frame->scaleItem(g);
         }
     }
     event->ignore();

@@ -2,6 +2,7 @@
 
 #include "zugraphicsstrokesgroup.h"
 #include "zupenobject.h"
+#include "zupenselectframe.h"
 
 #include <zucoregraphicsscene.h>
 #include <zugraphicsitem.h>
@@ -31,7 +32,11 @@ ZuPenCore::ZuPenCore(QObject *parent)
         [this](int touchId, const QUuid &) { finishOpenStrokes(touchId); });
 }
 
-ZuPenCore::~ZuPenCore() = default;
+ZuPenCore::~ZuPenCore()
+{
+    if (m_selectFrame && !m_selectFrame->scene())
+        delete m_selectFrame.data();
+}
 
 ZuPenObject *ZuPenCore::penObject() const { return m_penObject; }
 
@@ -353,6 +358,26 @@ void ZuPenCore::paintPen(const QJsonObject &record)
 }
 
 void ZuPenCore::showFrame(QGraphicsItem *item) { ZuPenObject::showFrame(item); }
+
+void ZuPenCore::showFrameItems(const QList<QGraphicsItem *> &items)
+{
+    if (!m_selectFrame)
+        m_selectFrame = new ZuPenSelectFrame;
+    m_selectFrame->setItems(items);
+    if (ZuCoreGraphicsScene *page = scene())
+        page->addItem(m_selectFrame);
+    m_selectFrame->setVisible(true);
+    m_selectFrame->setEnclosedItems(items);
+    m_selectFrame->checkContainsCopyItems(items);
+}
+
+void ZuPenCore::hideFrameItems()
+{
+    if (m_selectFrame)
+        m_selectFrame->hideFrameItems();
+}
+
+ZuPenSelectFrame *ZuPenCore::selectFrame() const { return m_selectFrame; }
 bool ZuPenCore::isMainShowFrames() { return false; }
 ZuGraphicsItemDelegate *ZuPenCore::getItemDelegate(QGraphicsItem *item) { return ZuPenObject::getItemDelegate(item); }
 

@@ -7,9 +7,11 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QUuid>
 
 class ZuPenObject;
+class ZuPenSelectFrame;
 
 // The pen, highlighter and eraser tool of one page (styluses 0, 2, 1). Reports every input event
 // as a JSON object for the room (action 2 pen, 3 eraser), every finished stroke as its snapshot
@@ -30,6 +32,8 @@ public:
     bool inputDeviceRelease() override;
     void remoteData(const QString &uuid, int actionType, const QJsonObject &data) override;
     void showFrame(QGraphicsItem *item) override;
+    void showFrameItems(const QList<QGraphicsItem *> &items) override;
+    void hideFrameItems() override;
     bool isMainShowFrames() override;
     ZuGraphicsItemDelegate *getItemDelegate(QGraphicsItem *item) override;
     void setStylus(int stylus) override;
@@ -62,6 +66,7 @@ public:
     void paintPen(const QJsonObject &record);
 
     ZuPenObject *penObject() const;
+    ZuPenSelectFrame *selectFrame() const; // null until several strokes were framed
 
 signals:
     void sig_sendRemoteData(const QUuid &stroke, int actionType, const QJsonObject &json, const QString &messageid);
@@ -85,4 +90,5 @@ private:
     QMap<int, QUuid> m_touchStrokes;
     bool m_pressed = false;
     bool m_eraseScroll = false;
+    QPointer<ZuPenSelectFrame> m_selectFrame; // owned by the page it was shown on, by the tool before
 };

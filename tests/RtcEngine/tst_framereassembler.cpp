@@ -49,6 +49,7 @@ private slots:
     void inconsistentChunksAreRejected_data();
     void inconsistentChunksAreRejected();
     void sizesThatDoNotFitTheLengthDropTheFrame_data();
+    void oddSidesCarryRoundedUpChromaPlanes();
     void sizesThatDoNotFitTheLengthDropTheFrame();
 };
 
@@ -151,6 +152,21 @@ void tst_FrameReassembler::sizesThatDoNotFitTheLengthDropTheFrame()
     QVERIFY(!feed(reassembler, good[0]));
     QVERIFY(!feed(reassembler, good[1]));
     QVERIFY(feed(reassembler, good[2]));
+}
+
+// 321 x 181: luma 58101 bytes and two chroma planes of 161 x 91; one byte less is no frame of that size.
+void tst_FrameReassembler::oddSidesCarryRoundedUpChromaPlanes()
+{
+    const auto frame = numberedFrame(58101 + 2 * 161 * 91, 7);
+    FrameReassembler reassembler;
+    bool delivered = false;
+    for (const auto &datagram : chunksOf(frame, 1, 321, 181))
+        delivered = feed(reassembler, datagram);
+    QVERIFY(delivered);
+    QCOMPARE(reassembler.length(), int(frame.size()));
+    const auto shorter = numberedFrame(frame.size() - 1, 8);
+    for (const auto &datagram : chunksOf(shorter, 2, 321, 181))
+        QVERIFY(!feed(reassembler, datagram));
 }
 
 QTEST_APPLESS_MAIN(tst_FrameReassembler)

@@ -85,7 +85,7 @@ void tst_CloudHost::killedDownloadResumes_data()
     qInfo() << "random kill points from seed" << seed;
     QRandomGenerator random(seed);
     for (int i = 1; i <= 3; ++i)
-        QTest::addRow("inside a body, random point %d", i) << "random" << qint64(random.bounded(1, int(kDownloadSize - 1048576)));
+        QTest::addRow("inside a body, random point %d", i) << "random" << qint64(random.bounded(1, int(kDownloadSize / 2))); // far from the end: a late kill must not find it finished
 }
 
 void tst_CloudHost::killedDownloadResumes()

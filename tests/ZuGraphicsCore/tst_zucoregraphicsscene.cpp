@@ -147,7 +147,12 @@ void tst_ZuCoreGraphicsScene::clearItemsRemovesClaimedItemsInOneStep()
     page.addItem(unclaimed);
     a->setPos(30, 40);
     page.clearItems(true);
-    QCOMPARE(page.items(), QList<QGraphicsItem *> { unclaimed });
+    QList<QGraphicsItem *> left; // the page's selection frame, made by the first refit, stays
+    for (QGraphicsItem *item : page.items()) {
+        if (!page.frame() || item->topLevelItem() != page.frame())
+            left << item;
+    }
+    QCOMPARE(left, QList<QGraphicsItem *> { unclaimed });
     QCOMPARE(page.undoStack()->count(), 1);
     // No remote notice, no tool clear with flag true.
     QVERIFY(!tool.calls.contains("remoteRemoveItem") && !tool.calls.contains("clearItems"));

@@ -300,7 +300,7 @@ void tst_ZuGraphicsScene::selectionFrameToolSteps()
     page.deselectAllItems();
     QVERIFY(page.selectedItems().isEmpty());
     QCOMPARE(mine.calls, QStringList { "hideFrameItems" });
-    QVERIFY(!page.frame());
+    QVERIFY(page.frame() && !page.frame()->isVisible());
 }
 
 void tst_ZuGraphicsScene::releaseWithSelectionStylus()

@@ -8,6 +8,7 @@
 
 #include <QDomElement>
 #include <QGraphicsRectItem>
+#include <QStyleOptionGraphicsItem>
 #include <QList>
 #include <QStringList>
 
@@ -58,6 +59,19 @@ protected:
     {
         const QVariant out = QGraphicsRectItem::itemChange(change, value);
         return delegate() ? delegate()->itemChange(change, out) : out;
+    }
+};
+
+// A test item without Qt's dashed selection outline, so screenshots show only the frames.
+class UnmarkedRectItem : public TestRectItem
+{
+public:
+    using TestRectItem::TestRectItem;
+    void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override
+    {
+        QStyleOptionGraphicsItem plain(*option);
+        plain.state &= ~QStyle::State_Selected;
+        QGraphicsRectItem::paint(painter, &plain, widget);
     }
 };
 

@@ -79,10 +79,17 @@ void describe(const char *type, const char *file, int line, const char *function
 extern "C" __attribute__((visibility("default"))) long sysconf(int name)
 {
     using Sysconf = long (*)(int);
-    static const Sysconf real = reinterpret_cast<Sysconf>(dlsym(RTLD_NEXT, "sysconf"));
+    // No guarded static: a sanitizer runtime calls this during its own start-up, before it can take a
+    // guard's bookkeeping.
+    static std::atomic<Sysconf> real { nullptr };
+    Sysconf call = real.load(std::memory_order_acquire);
+    if (!call) {
+        call = reinterpret_cast<Sysconf>(dlsym(RTLD_NEXT, "sysconf"));
+        real.store(call, std::memory_order_release);
+    }
     if (g_crashing.load())
         touch(g_sysconfMarker.path, "sysconf called at crash time");
-    return real(name);
+    return call(name);
 }
 
 // __LINE__ is the line of the invocation, so the description and the message share it.

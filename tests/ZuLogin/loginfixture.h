@@ -75,22 +75,13 @@ public:
         return out;
     }
 
-    // The value of a header of a request the platform logged; empty when it was not sent.
     static QString header(const QJsonObject &request, const QString &name)
     {
-        for (const QJsonValue &pair : request.value(QStringLiteral("headers")).toArray()) {
-            if (pair.toArray().at(0).toString().compare(name, Qt::CaseInsensitive) == 0)
-                return pair.toArray().at(1).toString();
-        }
-        return QString();
+        return HttpPeerProcess::header(request, name);
     }
     static bool hasHeader(const QJsonObject &request, const QString &name)
     {
-        for (const QJsonValue &pair : request.value(QStringLiteral("headers")).toArray()) {
-            if (pair.toArray().at(0).toString().compare(name, Qt::CaseInsensitive) == 0)
-                return true;
-        }
-        return false;
+        return HttpPeerProcess::hasHeader(request, name);
     }
 
     SigGatewayProcess gateway { QStringLiteral(SIGGATEWAY_PROGRAM) };

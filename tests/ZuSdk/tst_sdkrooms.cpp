@@ -131,7 +131,9 @@ void tst_SdkRooms::userAndGroupCallsCarryTheTransportSender()
     QCOMPARE(groupCall["sender"].toString(), QStringLiteral("A"));
     QVERIFY(groupCall["receiver"].toString().isEmpty());
     QVERIFY(signalsAfter(*m_a, seqA, QStringLiteral("onRpcResponse"), callOf(4)).isEmpty());
-    QCOMPARE(m_b->command(QStringLiteral("state"), { { "senderId", "A" } })["isMasterSender"].toBool(), true);
+    // B learns A's role from the member list, which may arrive after the calls: wait on it.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_b->command(QStringLiteral("state"), { { "senderId", "A" } })["isMasterSender"].toBool(), 10000);
     QCOMPARE(m_a->command(QStringLiteral("state"), { { "senderId", "B" } })["isMasterSender"].toBool(), false);
 }
 

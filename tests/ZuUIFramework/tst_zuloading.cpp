@@ -122,9 +122,20 @@ void tst_ZuLoading::loadingDialogLayout()
     QCOMPARE(dialog.labelText(), QStringLiteral("Loading"));
     QWidget *content = dialog.findChild<QWidget *>(QStringLiteral("widgetContent"));
     QVERIFY(content);
+    dialog.resize(800, 600);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QCOMPARE(content->size(), QSize(156, 156));
     QVERIFY(dialog.findChild<ZuLoadingWidget *>());
     QVERIFY(dialog.windowFlags() & Qt::FramelessWindowHint);
+
+    // A text wider than the box widens it instead of being cut off.
+    const QString longText = QStringLiteral("The broken line is being reconnected");
+    dialog.setLabelText(longText);
+    auto *label = content->findChild<QLabel *>();
+    QTRY_VERIFY(label->width() >= label->fontMetrics().horizontalAdvance(longText));
+    QVERIFY(content->width() > 156);
+    QCOMPARE(content->height(), 156);
 }
 
 QTEST_MAIN(tst_ZuLoading)

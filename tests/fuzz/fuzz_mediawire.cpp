@@ -1,6 +1,7 @@
 // The media wire reader of the loopback engine: datagrams of the input's choosing go through the header,
 // control, role, audio and video readers, and video chunks into one frame reassembler, as the receive
-// thread hands them on. A completed frame must be the I420 size its width and height give.
+// thread hands them on. A completed frame must be the I420 size its width and height give (chroma planes of
+// the rounded-up half sides).
 #include "framereassembler.h"
 #include "mediawire.h"
 
@@ -31,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         wire::VideoChunk chunk;
         if (header.type == wire::MessageType::Video && wire::readVideoChunk(bytes, datagram.size(), &chunk)
             && reassembler.add(chunk)) {
-            const uint64_t i420 = uint64_t(reassembler.width()) * uint64_t(reassembler.height()) * 3 / 2;
+            const uint64_t w = uint64_t(reassembler.width());
+            const uint64_t h = uint64_t(reassembler.height());
+            const uint64_t i420 = w * h + 2 * ((w + 1) / 2) * ((h + 1) / 2); // chroma of the rounded-up halves
             if (i420 != uint64_t(reassembler.length()))
                 std::abort();
         }

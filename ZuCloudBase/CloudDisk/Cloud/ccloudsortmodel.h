@@ -24,6 +24,8 @@ public:
     void setSourceModel(QAbstractItemModel *model) override;
 
     void setSearchText(const QString &text);
+    QString searchText() const { return m_searchText; }
+    QString currentFolder() const { return m_currentFolder; }
     void enterFolder(const QString &id);
     void previousFolder();
     void nextFolder();

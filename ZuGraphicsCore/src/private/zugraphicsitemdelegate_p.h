@@ -2,17 +2,19 @@
 #include "zugraphicsitemdelegate.h"
 
 #include <QPointF>
+#include <QPointer>
 #include <QTransform>
 
-class QGraphicsProxyWidget;
+#include "zugraphicsdelegateframe.h"
 
 class ZuGraphicsItemDelegatePrivate
 {
 public:
     QGraphicsItem *item = nullptr; // owns the delegate
     ZuGraphicsFlags flags;
-    ZuGraphicsDelegateFrame *frame = nullptr; // null while no controls exist
-    QGraphicsProxyWidget *bottomToolBar = nullptr;
+    // Guarded: a page that is being destroyed may delete them before the item goes.
+    QPointer<ZuGraphicsDelegateFrame> frame; // null while no controls exist
+    QPointer<ZuGraphicsDelegateBottomItem> bottomToolBar;
     QList<ZuDelegateButton *> buttons;
     ZuDelegateButton *deleteButton = nullptr;
     ZuDelegateButton *copyButton = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 #include "zugraphicsscene.h"
+#include "zuselectionframe.h"
 
 #include <QObject>
 
@@ -18,7 +19,7 @@ public:
     QList<QGraphicsItem *> fastAccessItems;
     QList<QGraphicsItem *> removedItems;
     ZuZLayerController *zLayers = nullptr;
-    QGraphicsItem *selectionFrame = nullptr;
+    ZuSelectionFrame *selectionFrame = nullptr; // a page item, made on first use
     QColor backColor { QStringLiteral("#FF3F5F76") };
     QPixmap backPix;
     bool isBackColor = true;

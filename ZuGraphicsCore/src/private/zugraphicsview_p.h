@@ -106,6 +106,7 @@ public:
     QList<int> scalingIds;
     double largestScale = 0;
     double smallestScale = 1.0;
+    double scalingBaseM11 = 1.0; // the item's m11 when two fingers took its frame
     bool palmErase = false;
     QList<int> palmIds;
     int eraseWidth = 0;

@@ -21,7 +21,9 @@ ZuLoadingWithTextDialog::ZuLoadingWithTextDialog(QWidget *parent)
 
     auto *content = new QWidget(background);
     content->setObjectName(QStringLiteral("widgetContent"));
-    content->setFixedSize(156, 156);
+    // 156 x 156, wider when the text needs it: a translation longer than the box must not be cut off.
+    content->setMinimumSize(156, 156);
+    content->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     auto *centre = new QHBoxLayout(background);
     centre->setContentsMargins(0, 0, 0, 0);
     centre->addWidget(content, 0, Qt::AlignCenter);
@@ -35,7 +37,7 @@ ZuLoadingWithTextDialog::ZuLoadingWithTextDialog(QWidget *parent)
     m_label->setStyleSheet(QStringLiteral("font-size: 16px;color: #FFFFFF;"));
 
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 15, 0, 16);
+    column->setContentsMargins(12, 15, 12, 16);
     column->setSpacing(3);
     column->addWidget(m_spinner, 0, Qt::AlignHCenter);
     column->addWidget(m_label, 0, Qt::AlignHCenter);

@@ -3,6 +3,7 @@
 // Runs tests/peers/httppeer/httppeer.py for a test: start, read its port, set knobs, read the requests
 // it saw. Waits are bounded; nothing sleeps.
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
@@ -63,6 +64,28 @@ public:
                 matching.append(event);
         }
         return matching;
+    }
+
+    // A header of a logged request ("headers": [[name, value], ...]), matched without case; found tells
+    // an empty value from a missing header.
+    static QString header(const QJsonObject &request, const QString &name, bool *found = nullptr)
+    {
+        for (const QJsonValue &pair : request.value(QStringLiteral("headers")).toArray()) {
+            if (pair.toArray().at(0).toString().compare(name, Qt::CaseInsensitive) == 0) {
+                if (found)
+                    *found = true;
+                return pair.toArray().at(1).toString();
+            }
+        }
+        if (found)
+            *found = false;
+        return QString();
+    }
+    static bool hasHeader(const QJsonObject &request, const QString &name)
+    {
+        bool found = false;
+        header(request, name, &found);
+        return found;
     }
 
     bool waitForRequests(const QString &path, int count)

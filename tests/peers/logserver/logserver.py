@@ -11,6 +11,9 @@ records file (--records) as one JSON line:
                                               adds "body" (the text) and "json" (parsed, or null)
   kind "multipart"  POST multipart/form-data  reply "ok"; adds "parts": [{"name", "filename",
                                               "content_type", "size", "sha256"}] in body order
+  kind "report"     POST /api/<project>/report  the main program's crash, session and timing reports
+                                              (JSON); reply {"id": <n>}; adds "project", "auth" (the
+                                              X-Zu-Auth header) and "json" (parsed, or null)
   kind "other"      anything else             404
 
 Commands on stdin, one per line, each answered with "ok <command>" on stdout once in force:
@@ -23,7 +26,9 @@ import email.parser
 import email.policy
 import hashlib
 import http.server
+import itertools
 import json
+import re
 import sys
 import threading
 import time
@@ -31,6 +36,12 @@ import time
 state_lock = threading.Lock()
 state = {"fail": 0, "time": None}
 records_file = None
+report_ids = itertools.count(1)
+
+
+def next_report_id():
+    with state_lock:
+        return next(report_ids)
 
 
 def server_time():
@@ -132,6 +143,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             record["kind"] = "multipart"
             record["parts"] = parse_multipart(content_type, body)
             self.finish_request(record, "ok", "text/plain")
+        elif re.fullmatch(r"/api/[^/]+/report", self.path.split("?")[0]):
+            record["kind"] = "report"
+            record["project"] = self.path.split("/")[2]
+            record["auth"] = self.headers.get("X-Zu-Auth")
+            try:
+                record["json"] = json.loads(body)
+            except ValueError:
+                record["json"] = None
+            self.finish_request(record, json.dumps({"id": next_report_id()}))
         elif self.path.split("?")[0].endswith("/transition"):
             record["kind"] = "transition"
             record["body"] = body.decode("utf-8", "replace")

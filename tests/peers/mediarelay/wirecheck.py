@@ -8,10 +8,13 @@ sends (publish request, chunked frames of the test pattern) and feeds it a frame
 
 Usage: wirecheck.py <mediarelay program> <rtcenginehost program>
 """
+import queue
 import socket
 import struct
 import subprocess
 import sys
+import threading
+import time
 
 MAGIC = 0x5A4D5231
 PUBLISH, UNPUBLISH, SUBSCRIBE, UNSUBSCRIBE, ACK, VIDEO, AUDIO, PING, PONG, BROKEN = range(1, 11)
@@ -84,17 +87,30 @@ def udp():
 
 
 class Program:
+    """A child program's output lines, read on a thread of their own so that every wait has a bound."""
+
     def __init__(self, path):
         self.proc = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, bufsize=1)
+        self.lines = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
 
-    def line(self):
-        text = self.proc.stdout.readline()
-        assert text, "the program ended"
-        return text.rstrip("\n")
+    def _read(self):
+        for text in self.proc.stdout:
+            self.lines.put(text.rstrip("\n"))
+        self.lines.put(None)
 
-    def until(self, wanted):
+    def line(self, timeout=TIMEOUT_S):
+        try:
+            text = self.lines.get(timeout=timeout)
+        except queue.Empty:
+            raise AssertionError("no line from the program within %s s" % timeout)
+        assert text is not None, "the program ended"
+        return text
+
+    def until(self, wanted, timeout=TIMEOUT_S):
+        deadline = time.monotonic() + timeout
         while True:
-            text = self.line()
+            text = self.line(max(0.0, deadline - time.monotonic()))
             if wanted(text):
                 return text
 
@@ -179,9 +195,18 @@ def check_engine(path):
     fake_relay.sendto(header(ACK, 99) + struct.pack(">I", request), engine)
     host.until(lambda t: t == "ok play-video 0")
     frame = pattern(64, 48, 11)
-    for datagram in video_chunks(99, 1, 64, 48, frame):
-        fake_relay.sendto(datagram, engine)
-    assert host.until(lambda t: t.startswith("video ")) == "video 5 64 48 4608 " + fnv1a64(frame)
+    # UDP on a loaded loopback may lose the datagram: send the frame again (a new id) until one arrives.
+    for frame_id in range(1, 6):
+        for datagram in video_chunks(99, frame_id, 64, 48, frame):
+            fake_relay.sendto(datagram, engine)
+        try:
+            shown = host.until(lambda t: t.startswith("video "), timeout=3)
+            break
+        except AssertionError:
+            continue
+    else:
+        raise AssertionError("no frame reached the engine in five sends")
+    assert shown == "video 5 64 48 4608 " + fnv1a64(frame)
 
     host.send("push-frame 320 240 4")  # 115,200 bytes: two chunks
     host.until(lambda t: t.startswith("ok push-frame"))
@@ -196,15 +221,21 @@ def check_engine(path):
     fake_relay.sendto(header(ACK, 12) + struct.pack(">I", request), engine)
     host.until(lambda t: t == "ok publish-video 0")
     expected = pattern(320, 240, 4)
-    parts = {}
-    while len(parts) < 2:
+    # Every published frame carries the pushed picture; the first one whose two chunks both arrive is checked
+    # (a chunk lost on a loaded loopback only moves on to the next frame).
+    frames = {}
+    deadline = time.monotonic() + TIMEOUT_S
+    while True:
+        assert time.monotonic() < deadline, "no whole published frame within %s s" % TIMEOUT_S
         data, _ = fake_relay.recvfrom(65536)
         if parse_header(data)[0] != VIDEO:
             continue  # pings
         ssrc, frame_id, index, count, width, height, length, offset, part = parse_chunk(data)
         assert (ssrc, count, width, height, length, offset) == (12, 2, 320, 240, len(expected), index * CHUNK)
-        if frame_id == 0:
-            parts[index] = part
+        parts = frames.setdefault(frame_id, {})
+        parts[index] = part
+        if len(parts) == 2:
+            break
     assert parts[0] + parts[1] == expected
     host.close()
 

@@ -2,7 +2,8 @@
 
 // Debian's nginx (nginx-light) as a real HTTP peer with Range/206: one process, no daemon, its own prefix
 // in a temporary folder, a free port, and an access log of "<uri> <status> <Range header>" lines.
-// "/flaky/<file>" serves the same files but answers 503 to the second 1 MiB chunk of a range chain.
+// "/flaky/<file>" serves the same files but answers 503 to the second 1 MiB chunk of a range chain;
+// "/drop/<file>" closes the connection without an answer; "/slow/<file>" sends 64 KiB a second.
 
 #include <QDir>
 #include <QFile>
@@ -51,6 +52,8 @@ public:
             "      alias %3/;\n"
             "      if ($http_range = \"bytes=1048577-2097153\") { return 503; }\n"
             "    }\n"
+            "    location /drop/ { return 444; }\n"
+            "    location /slow/ { alias %3/; limit_rate 64k; }\n"
             "  }\n"
             "}\n").arg(prefix).arg(m_port).arg(docRoot).toUtf8());
         config.close();

@@ -43,6 +43,12 @@ Gateway (bodies are JSON; replies {"code", "msg", "errorMsg", "data"}, code 200 
        the code VERIFY_CODE; POST .../check/forgetPasswordCode, .../brisko/check/registerCode,
        .../app/forgetPassUpdate, .../register/phone (pfId "11") check and use it.
   GET  any path with "/resDir/": a 96 x 96 opaque PNG head picture.
+  POST .../basic/deliverClass/{join,flush,exit}/course {"courseSectionId", "courseSourceType": 2},
+       .../basic/deliverClass/remove/course (+ "allowPartFlag" number, "lisenMemberId" text),
+       .../basic/pairCourse/client/extend/course (+ "lengthTime" number) and
+       .../basic/deliverClass/add/screenshot/info {"courseSectionId", "headPath", "type": 6, "userId",
+       "userName", "teaId"}: need an account's token in "Authorization" and "access_token" (else 401);
+       a missing key or a value of the wrong JSON type gives 400; data {"courseSectionId"}.
 """
 
 import base64
@@ -279,7 +285,39 @@ def op_register(body, ctx):
     return envelope()
 
 
+# Course record requests: the keys each needs beside "courseSectionId", with their JSON types.
+NUMBER, TEXT = (int, float), str
+COURSE_KEYS = {
+    "/basic/deliverClass/join/course": {"courseSourceType": NUMBER},
+    "/basic/deliverClass/flush/course": {"courseSourceType": NUMBER},
+    "/basic/deliverClass/exit/course": {"courseSourceType": NUMBER},
+    "/basic/deliverClass/remove/course": {"courseSourceType": NUMBER, "allowPartFlag": NUMBER,
+                                          "lisenMemberId": TEXT},
+    "/basic/pairCourse/client/extend/course": {"courseSourceType": NUMBER, "lengthTime": NUMBER},
+    "/basic/deliverClass/add/screenshot/info": {"headPath": TEXT, "type": NUMBER, "userId": TEXT,
+                                                "userName": TEXT, "teaId": TEXT},
+}
+
+
+def course_op(rest):
+    def op(body, ctx):
+        headers = ctx["headers"]
+        if not any(authorised(headers, a) for a in accounts.values()):
+            return envelope(code=401, msg="token invalid")
+        if not isinstance(body.get("courseSectionId"), str):
+            return envelope(code=400, msg="courseSectionId")
+        for key, kind in COURSE_KEYS[rest].items():
+            value = body.get(key)
+            if not isinstance(value, kind) or isinstance(value, bool):
+                return envelope(code=400, msg=key)
+        if body.get("courseSourceType", 2) != 2:
+            return envelope(code=400, msg="courseSourceType")
+        return envelope({"courseSectionId": body["courseSectionId"]})
+    return op
+
+
 POSTS = {
+    **{rest: course_op(rest) for rest in COURSE_KEYS},
     "/user/user/brisko/phone/isUse": op_is_use,
     "/user/user/login": op_login,
     "/user/edu/cloud/get/personal/info": op_personal,

@@ -13,6 +13,7 @@
 #include "sdksession.h"
 #include "usersession.h"
 
+#include "confera.h"
 #include "rtcnetworkdevicenotify.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -49,6 +51,55 @@ public slots:
     }
 };
 
+// Confirms a stage call (3) the way a member's client does: its own record, stage flag as asked, goes
+// to the room as a user update. Off until "stageReply" switches it on.
+class StageResponder : public QObject
+{
+    Q_OBJECT
+public:
+    bool enabled = false;
+    Sdk::User joined; // the room information of the last joinRoom
+
+public slots:
+    void onRpcResponse(const Sdk::Rpc &rpc)
+    {
+        if (!enabled || rpc.receiver() != UserSession::getInstance()->self().userId())
+            return;
+        Sdk::User me = joined;
+        me.onStage = rpc.value(QStringLiteral("stage")).toBool();
+        UserSession::getInstance()->updateUserinfo(LoginSession::getInstance()->roomId(), me);
+    }
+};
+
+// Byte i of numbered frame n: a pattern a receiver can recompute.
+uint8_t frameByte(uint32_t number, size_t i) { return uint8_t(i * 7 + number * 37 + (i >> 9)); }
+
+rtc::RtcMediaProfile profileOf(const QJsonObject &a)
+{
+    rtc::RtcMediaProfile profile;
+    profile.setMediaType(static_cast<rtc::MediaType>(a["types"].toInt(2)));
+    profile.setVideoDataSource(static_cast<rtc::VideoDataSource>(a["source"].toInt(1)));
+    profile.setVideoWidth(a["width"].toInt(320));
+    profile.setVideoHeight(a["height"].toInt(180));
+    profile.setFps(a["fps"].toInt(15));
+    return profile;
+}
+
+// A numbered I420 frame as a camera hands it over: luma, then two chroma planes of ceil(w/2) x ceil(h/2);
+// "length" overrides the byte count (short frames).
+void pushFrame(const QJsonObject &a, QJsonObject &r)
+{
+    const int width = a["width"].toInt();
+    const int height = a["height"].toInt();
+    const qint64 whole = qint64(width) * height + 2 * qint64((width + 1) / 2) * ((height + 1) / 2);
+    std::vector<unsigned char> frame(size_t(a.contains("length") ? a["length"].toInt() : whole));
+    for (size_t i = 0; i < frame.size(); ++i)
+        frame[i] = frameByte(uint32_t(a["number"].toInt()), i);
+    rtc::Confera::getInstance()->pushPublishVideoData(frame.data(), int(frame.size()), width, height,
+        LoginSession::getInstance()->roomId().toStdString(), a["index"].toInt(), a["type"].toInt(2));
+    r["length"] = int(frame.size());
+}
+
 QString roomOf(const QJsonObject &a)
 {
     return a.contains("roomId") ? a["roomId"].toString() : LoginSession::getInstance()->roomId();
@@ -67,7 +118,7 @@ Sdk::User userOf(const QJsonObject &a) { return Sdk::User::fromVariantMap(a["use
 
 QJsonValue userJson(const Sdk::User &user) { return QJsonDocument::fromJson(user.toJson().toUtf8()).object(); }
 
-std::map<QString, Command> commands(RpcRecorder *recorder)
+std::map<QString, Command> commands(RpcRecorder *recorder, StageResponder *stage)
 {
     LoginSession *login = LoginSession::getInstance();
     UserSession *users = UserSession::getInstance();
@@ -94,9 +145,10 @@ std::map<QString, Command> commands(RpcRecorder *recorder)
                     a.contains("deviceId") ? a["deviceId"].toString() : QStringLiteral("device-1"));
             } },
         { "joinRoom",
-            [login](const QJsonObject &a, QJsonObject &r) {
+            [login, stage](const QJsonObject &a, QJsonObject &r) {
                 const QString json
                     = QString::fromUtf8(QJsonDocument(a["user"].toObject()).toJson(QJsonDocument::Compact));
+                stage->joined = userOf(a);
                 r["result"] = login->joinRoom(a["roomId"].toString(), json, a["courseName"].toString());
             } },
         { "reJoinRoom",
@@ -170,6 +222,24 @@ std::map<QString, Command> commands(RpcRecorder *recorder)
                 r["users"] = list;
                 r["isMasterSender"] = users->isMasterSender(a["senderId"].toString());
             } },
+        { "stageReply",
+            [stage](const QJsonObject &a, QJsonObject &r) {
+                stage->enabled = a["on"].toBool(true);
+                r["result"] = stage->enabled;
+            } },
+        // Publishing: "source" 1 takes pushed frames (pushFrame), 0 the engine's synthetic camera.
+        { "startPublish",
+            [](const QJsonObject &a, QJsonObject &r) {
+                r["result"] = rtc::Confera::getInstance()->startPublish(
+                    LoginSession::getInstance()->roomId().toStdString(), profileOf(a), a["index"].toInt());
+            } },
+        { "stopPublish",
+            [](const QJsonObject &a, QJsonObject &r) {
+                r["result"]
+                    = rtc::Confera::getInstance()->stopPublish(LoginSession::getInstance()->roomId().toStdString(),
+                        a["index"].toInt(), static_cast<rtc::MediaType>(a["types"].toInt()));
+            } },
+        { "pushFrame", pushFrame },
         { "quit", [](const QJsonObject &, QJsonObject &) { QCoreApplication::quit(); } },
     };
 }
@@ -182,12 +252,14 @@ int main(int argc, char **argv)
     app.setApplicationName(QStringLiteral("zusdkhost"));
     RpcDispatcher::init();
     RpcRecorder recorder;
+    StageResponder stage;
+    RpcDispatcher::subscribe(3, &stage, "onRpcResponse");
     zusdkhost::SignalRelay relay;
     relay.relay(LoginSession::getInstance(), QStringLiteral("LoginSession"));
     relay.relay(UserSession::getInstance(), QStringLiteral("UserSession"));
     relay.relay(MsgSession::getInstance(), QStringLiteral("MsgSession"));
     relay.relay(ZuSdk::MediaSession::getInstance(), QStringLiteral("MediaSession"));
-    const std::map<QString, Command> table = commands(&recorder);
+    const std::map<QString, Command> table = commands(&recorder, &stage);
     auto run = [&table](const QByteArray &text) {
         QJsonObject reply { { "event", "reply" } };
         const QJsonDocument doc = QJsonDocument::fromJson(text);

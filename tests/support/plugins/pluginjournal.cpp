@@ -1,5 +1,6 @@
 #include "pluginjournal.h"
 
+#include <QFile>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
@@ -26,8 +27,16 @@ State &state()
 void PluginJournal::add(const QString &entry)
 {
     QMutexLocker lock(&state().mutex);
-    if (state().enabled)
-        state().entries.append(entry);
+    if (!state().enabled)
+        return;
+    state().entries.append(entry);
+    // A test that runs the fixtures in another process reads the journal from this file.
+    static const QString mirror = qEnvironmentVariable("ZU_PLUGIN_JOURNAL");
+    if (!mirror.isEmpty()) {
+        QFile file(mirror);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+            file.write(entry.toUtf8() + '\n');
+    }
 }
 
 QStringList PluginJournal::entries()

@@ -12,6 +12,7 @@
 namespace PluginJournal {
 
 // Entries read "<plug-in> <call>[ <argument>]", such as "ZuCourse initContext {\"role\":0}". Thread-safe.
+// With ZU_PLUGIN_JOURNAL set, each entry is also appended as a line to that file.
 PLUGINJOURNAL_EXPORT void add(const QString &entry);
 PLUGINJOURNAL_EXPORT QStringList entries();
 PLUGINJOURNAL_EXPORT void clear();

@@ -1,4 +1,6 @@
 #pragma once
+#include "zulog_global.h"
+
 #include <cstdint>
 
 // Writes a dump file when the process crashes: on a fatal signal (SIGSEGV, SIGBUS, SIGILL, SIGFPE,
@@ -67,8 +69,9 @@ static_assert(sizeof(SectionHeader) == 16, "section header layout");
 // async-signal-safe work.
 using DumpDone = void (*)(const char *dumpPath, bool written, void *context);
 
+// Exported for the main program's crash reporter, which keeps its reports beside its own database.
 // Installs the handlers once per process (the first arm) and sets where the next dump goes. Re-arming
 // replaces the path and the callback; the handlers stay.
-bool armCrashDumper(const char *dumpPath, DumpDone done, void *context);
+ZULOG_EXPORT bool armCrashDumper(const char *dumpPath, DumpDone done, void *context);
 
 } // namespace zucrash

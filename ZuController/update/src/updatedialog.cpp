@@ -1,0 +1,195 @@
+#include "updatedialog.h"
+
+#include "updatemain.h"
+#include "updateprogramdialog.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QStackedWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+const char kStyle[] = "#stackedWidget{border-image:url(:/resource/update_back.png);}"
+                      "QPushButton{color:#FFFFFF;font:14px \"微软雅黑\";border:1px solid #F2FBFF;border-radius:4px;"
+                      "background:transparent;min-width:75px;max-width:75px;min-height:23px;max-height:23px;}"
+                      "QPushButton:hover{background:#2C7DFB;}QPushButton:pressed{background:#2C7DFB;}"
+                      "QLabel{color:#FFFFFF;font:14px \"微软雅黑\";}"
+                      "QProgressBar{border:2px solid #FFFFFF;border-radius:5px;color:#FFFFFF;}"
+                      "QProgressBar::chunk{background:#2b7efa;width:20px;}";
+
+QHBoxLayout *centredRow(const char *name, const QList<QWidget *> &widgets, int spacing = -1)
+{
+    auto *row = new QHBoxLayout;
+    row->setObjectName(QLatin1String(name));
+    if (spacing >= 0)
+        row->setSpacing(spacing);
+    row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    for (QWidget *widget : widgets)
+        row->addWidget(widget);
+    row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    return row;
+}
+
+QSpacerItem *verticalStretch() { return new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding); }
+
+QPushButton *button(const char *name, const QString &text)
+{
+    auto *widget = new QPushButton(text);
+    widget->setObjectName(QLatin1String(name));
+    widget->setCursor(Qt::PointingHandCursor);
+    return widget;
+}
+} // namespace
+
+UpdateDialog::UpdateDialog(QWidget *parent)
+    : QDialog(parent)
+{
+    buildForm();
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+UpdateDialog::~UpdateDialog() = default;
+
+void UpdateDialog::buildForm()
+{
+    setObjectName(QStringLiteral("UpdateDialog"));
+    resize(589, 445);
+    setMinimumSize(589, 445);
+    setWindowTitle(QStringLiteral("升级客户端"));
+    setStyleSheet(QLatin1String(kStyle));
+    auto *layout = new QVBoxLayout(this);
+    layout->setObjectName(QStringLiteral("verticalLayout"));
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    m_stack->setObjectName(QStringLiteral("stackedWidget"));
+    layout->addWidget(m_stack);
+
+    auto *pageInfo = new QWidget;
+    pageInfo->setObjectName(QStringLiteral("pageInfo"));
+    auto *info = new QVBoxLayout(pageInfo);
+    info->setObjectName(QStringLiteral("verticalLayout_3"));
+    info->setSpacing(10);
+    info->setContentsMargins(0, 140, 0, 0);
+    m_labelTip = new QLabel(QStringLiteral("请升级至最新版本"));
+    m_labelTip->setObjectName(QStringLiteral("labelTip"));
+    m_labelVersions = new QLabel(QStringLiteral("V5.4.1"));
+    m_labelVersions->setObjectName(QStringLiteral("label_versions"));
+    info->addLayout(centredRow("horizontalLayout_8", { m_labelTip, m_labelVersions }));
+    m_textEdit = new QTextEdit;
+    m_textEdit->setObjectName(QStringLiteral("textEdit"));
+    m_textEdit->setFixedSize(300, 90);
+    m_textEdit->setReadOnly(true);
+    m_textEdit->setStyleSheet(QStringLiteral("color:#FFFFFF;font:14px \"微软雅黑\";background:rgb(24, 48, 89);"
+                                             "border:1px solid #FFFFFF;border-radius:4px;"));
+    info->addLayout(centredRow("horizontalLayout_6", { m_textEdit }));
+    m_btnIgnore = button("btnIgnore", QStringLiteral("忽略"));
+    m_btnUpdate = button("btnUpdate", QStringLiteral("升级"));
+    info->addLayout(centredRow("horizontalLayout_7", { m_btnIgnore, m_btnUpdate }, 40));
+    info->addItem(verticalStretch());
+    m_stack->addWidget(pageInfo);
+
+    auto *pageDown = new QWidget;
+    pageDown->setObjectName(QStringLiteral("pageDown"));
+    auto *down = new QVBoxLayout(pageDown);
+    down->setObjectName(QStringLiteral("verticalLayout_2"));
+    down->setSpacing(12);
+    down->setContentsMargins(0, 136, 0, 20);
+    m_progressBar = new QProgressBar;
+    m_progressBar->setObjectName(QStringLiteral("progressBar"));
+    m_progressBar->setFixedSize(332, 15);
+    m_progressBar->setTextVisible(true);
+    m_progressBar->setAlignment(Qt::AlignCenter);
+    m_progressBar->setFormat(QStringLiteral("%p%"));
+    down->addLayout(centredRow("horizontalLayout_2", { m_progressBar }));
+    down->addItem(verticalStretch());
+    m_labelTip1 = new QLabel(QStringLiteral("下载完成，请重启"));
+    m_labelTip1->setObjectName(QStringLiteral("labelTip_1"));
+    down->addLayout(centredRow("horizontalLayout_3", { m_labelTip1 }));
+    down->addItem(verticalStretch());
+    m_btnReboot = button("btnReboot", QStringLiteral("重启"));
+    QHBoxLayout *rebootRow = centredRow("horizontalLayout_4", { m_btnReboot }, 0);
+    rebootRow->setContentsMargins(0, 0, 0, 0);
+    down->addLayout(rebootRow);
+    m_stack->addWidget(pageDown);
+    m_stack->setCurrentIndex(0);
+
+    QMetaObject::connectSlotsByName(this);
+}
+
+void UpdateDialog::setUpdateInfo(const QVariantMap &info)
+{
+    if (!m_updateMain) {
+        m_updateMain = new UpdateMain(this);
+        connect(m_updateMain, &UpdateMain::downloadPercent, this, &UpdateDialog::onDealPercent);
+        connect(m_updateMain, &UpdateMain::downloadFinished, this, &UpdateDialog::onDownloadFinished);
+    }
+    m_updateMain->initSettings(QCoreApplication::applicationDirPath());
+    m_updateMain->readUpdateState();
+    m_btnIgnore->setVisible(!m_updateMain->isForceUpdate());
+    m_stack->setCurrentIndex(0);
+    m_labelVersions->setText(info.value(QStringLiteral("ver")).toString());
+    m_textEdit->setPlainText(info.value(QStringLiteral("content")).toString());
+}
+
+void UpdateDialog::on_btnUpdate_clicked()
+{
+    if (!m_updateMain)
+        return;
+    if (m_updateMain->hasReadyUpdate()) {
+        m_updateMain->runUpdate();
+        accept();
+        return;
+    }
+    m_stack->setCurrentIndex(1);
+    m_labelTip1->setText(tr("Download, please be patient..."));
+    m_btnReboot->hide();
+    m_progressBar->show();
+    m_progressBar->setValue(0);
+    m_updateMain->startDown();
+}
+
+void UpdateDialog::onDealPercent(qint64 cur, qint64 total)
+{
+    const UpdateBarValues bar = updateBarValues(cur, total);
+    m_progressBar->setRange(0, bar.maximum);
+    m_progressBar->setValue(bar.value);
+    m_progressBar->setFormat(total == 0 ? QStringLiteral("0%") : QString::number(cur * 100 / total) + QLatin1Char('%'));
+}
+
+void UpdateDialog::onDownloadFinished(bool isSuccessed)
+{
+    m_progressBar->hide();
+    if (isSuccessed) {
+        m_btnReboot->show();
+        m_labelTip1->setText(tr("The download is complete"));
+        return;
+    }
+    m_stack->setCurrentIndex(0);
+    QMessageBox box(QMessageBox::Critical, tr("error"),
+        tr("The upgrade failed, please go to the official website to download again"), QMessageBox::NoButton);
+    box.setObjectName(QStringLiteral("updateFailedBox"));
+    box.addButton(tr("OK"), QMessageBox::AcceptRole);
+    box.exec();
+}
+
+void UpdateDialog::on_btnReboot_clicked()
+{
+    if (m_updateMain)
+        m_updateMain->runUpdate();
+    accept();
+}
+
+void UpdateDialog::on_btnIgnore_clicked()
+{
+    if (m_updateMain)
+        m_updateMain->ignoreVersion();
+    reject();
+}

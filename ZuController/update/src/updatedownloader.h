@@ -1,0 +1,50 @@
+#pragma once
+// Fetches one URL into one file with a GET, streaming the body to disk. Every transfer ends in exactly one
+// `finished`: an empty error text when the file is complete, otherwise the reason (HTTP error, transport
+// error, `stop`, or a file that cannot be written). GUI thread only.
+#include "zucontroller_global.h"
+
+#include <QByteArray>
+#include <QNetworkReply>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QFile;
+class QNetworkAccessManager;
+
+class ZUCONTROLLER_EXPORT UpdateDownloader : public QObject
+{
+    Q_OBJECT
+public:
+    explicit UpdateDownloader(QObject *parent);
+    ~UpdateDownloader() override;
+
+    void download(const QString &url, const QString &filePath);
+    // Recreates the target file empty and asks for the whole file; a transfer still running is aborted
+    // first and reports nothing more.
+    void start();
+    // Aborts the running transfer, which then ends in `finished` with the cancel text; nothing otherwise.
+    void stop();
+
+signals:
+    void downloadProgress(qint64 bytesReceived, qint64 bytesTotal);
+    void finished(QByteArray data, QString error);
+
+public slots:
+    void onFinished();
+    void httpReadyRead();
+    void onError(QNetworkReply::NetworkError code);
+    void slotDownloadProgress(qint64 bytesReceived, qint64 bytesTotal);
+
+private:
+    void release(QNetworkReply *reply); // disconnects, aborts and frees a reply
+    void closeFile();
+
+    QString m_url;
+    QString m_filePath;
+    QPointer<QNetworkReply> m_reply;
+    QFile *m_file = nullptr;
+    QNetworkAccessManager *m_manager = nullptr;
+    qint64 m_bytesWritten = 0;
+};

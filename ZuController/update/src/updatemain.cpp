@@ -1,0 +1,177 @@
+// UpdateMain: construction, the package download, the start of the installer.
+#include "updatemain.h"
+
+#include "chelper.h"
+#include "md5check.h"
+#include "updatedownloader.h"
+#include "zuappproperties.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTranslator>
+
+#include <cstdlib>
+
+namespace {
+// Built-in addresses are loopback: nothing leaves the machine until a deployment sets "zu-domain".
+constexpr char kDefaultServiceBase[] = "https://127.0.0.1";
+} // namespace
+
+UpdateMain::UpdateMain(QObject *parent)
+    : QObject(parent)
+{
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QStringLiteral(":/resource/update.qm")))
+        QCoreApplication::installTranslator(translator);
+    m_state = 0;
+    m_host = serviceBase();
+    m_md5Check = new Md5Check(this);
+    m_downloader = new UpdateDownloader(this);
+    m_updateDir = defaultUpdateFolder();
+    makeParentDir(m_updateDir);
+    connect(m_md5Check, &Md5Check::checkProgress, this, &UpdateMain::onCheckProgress);
+    connect(m_md5Check, &Md5Check::checkedFinished, this, &UpdateMain::onCheckedFinished);
+    connect(m_downloader, &UpdateDownloader::downloadProgress, this, &UpdateMain::onDownloadProgress);
+    connect(m_downloader, &UpdateDownloader::finished, this, &UpdateMain::onDownFinished);
+}
+
+UpdateMain::~UpdateMain() = default;
+
+QString UpdateMain::defaultUpdateFolder()
+{
+    // One folder per installation: the application folder's path, Base64 without its odd characters.
+    QString id = QString::fromLatin1(QCoreApplication::applicationDirPath().toUtf8().toBase64());
+    for (const QChar c : { QLatin1Char('='), QLatin1Char('-'), QLatin1Char('+'), QLatin1Char('/') })
+        id.remove(c);
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/update/") + id;
+}
+
+QString UpdateMain::updateFolder() const { return m_updateDir; }
+
+QString UpdateMain::serviceBase()
+{
+    const QString domain = qApp ? qApp->property(ZuAppProperty::kZuDomain).toString() : QString();
+    return domain.isEmpty() ? QString::fromLatin1(kDefaultServiceBase) : domain;
+}
+
+QString UpdateMain::packageFileName(const QString &address)
+{
+    return address.mid(address.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QVariantMap UpdateMain::getUpdateInfo() const
+{
+    return QVariantMap { { QStringLiteral("ver"), m_versionName }, { QStringLiteral("content"), m_versionContent },
+        { QStringLiteral("state"), m_state }, { QStringLiteral("totalsize"), m_totalSize },
+        { QStringLiteral("appName"), m_appName }, { QStringLiteral("updateDesc"), m_updateDesc } };
+}
+
+bool UpdateMain::isForceUpdate() const { return m_state == 2; }
+
+void UpdateMain::startDown() { onStartDown(); }
+
+void UpdateMain::onStartDown()
+{
+    if (!m_isDown) {
+        removeDir(m_updateDir);
+        m_nextIndex = 0;
+        m_finishedBytes = 0;
+        downFiles();
+        return;
+    }
+    m_packagePath = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QLatin1Char('/')
+        + packageFileName(m_downUrl);
+    qDebug() << "down file:" << m_packagePath;
+    makeParentDir(m_packagePath);
+    m_downloader->download(m_downUrl, m_packagePath);
+}
+
+void UpdateMain::onDownloadProgress(qint64 bytesReceived, qint64 bytesTotal)
+{
+    emit downloadPercent(bytesReceived, bytesTotal);
+}
+
+void UpdateMain::onDownFinished(QByteArray data, QString error)
+{
+    Q_UNUSED(data);
+    qDebug() << "down finished:" << error;
+    if (!error.isEmpty()) {
+        qDebug() << "down update error:" << error;
+        emit downloadFinished(false);
+        return;
+    }
+    if (m_settings) {
+        setNeedUpdate(false, false);
+        m_settings->sync();
+    } else {
+        qWarning() << "UpdateMain: package downloaded with no state file open";
+    }
+    emit downloadFinished(true);
+}
+
+void UpdateMain::onCheckProgress(qint64 bytesChecked, qint64 bytesTotal)
+{
+    emit downloadPercent(qint64(bytesChecked * 0.1 + bytesTotal * 0.9), bytesTotal);
+}
+
+void UpdateMain::onCheckedFinished(bool result)
+{
+    qDebug() << "onCheckedFinished" << result;
+    if (!result)
+        return;
+    // Never elevated, and only through the installer contract: the package is a shell script.
+    QCoreApplication::quit();
+    QProcess::startDetached(QStringLiteral("/bin/sh"), { m_packagePath });
+}
+
+void UpdateMain::onCancelDown()
+{
+    m_downloader->stop();
+    if (m_md5Check->isRunning())
+        m_md5Check->quit();
+}
+
+void UpdateMain::onFinishedDown() { }
+
+void UpdateMain::runUpdate()
+{
+    if (m_isDown) {
+        qDebug() << "run update";
+        const QString program = QDir::toNativeSeparators(m_packagePath);
+        // The package sits in a folder the user can write: it runs as the user, never elevated.
+        qDebug() << "startDetached";
+        if (!QProcess::startDetached(QStringLiteral("/bin/sh"), { program }))
+            qDebug() << "run app failed:" << program;
+        std::_Exit(0);
+    }
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/update");
+    if (runApplicationAsAdmin(program, QString())) {
+        std::exit(0);
+    }
+    QMessageBox box(QMessageBox::Information, QObject::tr("Warm Remind"),
+        QObject::tr("The respect customer, need administrator privileges to run the upgrade process"),
+        QMessageBox::NoButton);
+    box.addButton(QObject::tr("OK"), QMessageBox::AcceptRole);
+    box.exec();
+}
+
+bool UpdateMain::runApplicationAsAdmin(const QString &file, const QString &parameters)
+{
+    if (!parameters.isEmpty()) {
+        qDebug() << "run app failed: parameters are not passed on";
+        return false;
+    }
+    // Only a root-owned program in folders that only root can write is elevated (pkexec).
+    if (CHelper::runApplicationAsAdmin(file)) {
+        qDebug() << "run app successed";
+        return true;
+    }
+    qDebug() << "run app failed:" << file;
+    return false;
+}

@@ -1,0 +1,296 @@
+// The main program: prepares the process once, then runs the client in passes (application object,
+// reporting, browser context, properties, single instance, plug-in framework, login, hall, event loop)
+// until a pass ends without asking for another.
+#include "browsercontext.h"
+#include "crashreporter.h"
+#include "newloginhandler.h"
+#include "qspdlog.h"
+#include "qtsingleapplication.h"
+#include "startup.h"
+
+#include "coption.h"
+#include "ctkPluginContext.h"
+#include "ctkPluginException.h"
+#include "ctkPluginFrameworkLauncher.h"
+#include "zuappproperties.h"
+#include "zucontrollerservice.h"
+#include "zucoreinterface.h"
+#include "zumaincontroller.h"
+#include "zusilentupdatecontroller.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QTranslator>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <unistd.h>
+
+using namespace ZuStartup;
+
+namespace {
+
+struct Launch
+{
+    QString programPath; // argv[0], local 8-bit
+    QString programFolder;
+    CommandLine line;
+    QString userName; // restart credentials, kept across passes
+    QString password;
+    QString restartProgram; // recomputed in every pass
+    int exitCode = 0;
+    bool endAtOnce = false; // a second instance: return from main without the end sequence
+};
+
+// Closes reporting whenever a pass ends, exceptions included.
+struct ReportingScope
+{
+    ~ReportingScope() { CrashReporter::instance()->close(); }
+};
+
+std::string utf8(const QString &text) { return text.toUtf8().toStdString(); }
+
+QString buildTagOfThisBuild(const QString &appName)
+{
+    return buildTag(appName, QString::fromLatin1(kVersion), __DATE__, __TIME__);
+}
+
+void startReporting(const Launch &launch, const QString &tag)
+{
+    CrashReporter *reporter = CrashReporter::instance();
+    COption option(getSettingFile(launch.programPath));
+    reporter->setDatabasePath(utf8(launch.programFolder + QStringLiteral("/.sentry-native-gui")));
+    reporter->setDsn(
+        utf8(option.getOption(QStringLiteral("system"), QStringLiteral("crashDsn"), QString()).toString()));
+    reporter->setRelease(std::string("zuremote-win@") + kVersion);
+    reporter->setEnvironment("development");
+    reporter->setTracesSampleRate(1.0);
+    reporter->init();
+    reporter->startSession();
+    reporter->startTransaction("appstart", "perform");
+    reporter->startSpan("appstart", "appinit", "init app and controle");
+    reporter->setContext("deviceInfo",
+        { { "version", utf8(tag) }, { "productType", utf8(QSysInfo::productType()) },
+            { "productName", utf8(QSysInfo::prettyProductName()) },
+            { "cpuArch", utf8(QSysInfo::currentCpuArchitecture()) } });
+}
+
+void installTranslations(QApplication &app, std::unique_ptr<QTranslator> *qt, std::unique_ptr<QTranslator> *own)
+{
+    *qt = std::make_unique<QTranslator>();
+    if ((*qt)->load(QStringLiteral(":/translation/qt_zh_CN.qm")))
+        app.installTranslator(qt->get());
+    const int language = ZuMainController::getInstance()
+                             ->getSettingsValue(QStringLiteral("system"), QStringLiteral("language"), 1)
+                             .toInt();
+    static const char *const files[] = { ":/translation/ZuRemoteClass_zh_CN.qm", ":/translation/ZuRemoteClass_en_US.qm",
+        ":/translation/ZuRemoteClass_ja_JP.qm" };
+    *own = std::make_unique<QTranslator>();
+    if (language >= 0 && language <= 2 && (*own)->load(QString::fromLatin1(files[language])))
+        app.installTranslator(own->get()); // installed last, searched first
+}
+
+void applyCommandLine(QApplication &app, const Launch &launch)
+{
+    if (launch.line.kind == CommandLine::Kind::Scheme) {
+        app.setProperty(ZuAppProperty::kSchemeShare, launch.line.scheme);
+    } else if (launch.line.kind == CommandLine::Kind::Credentials) {
+        app.setProperty(ZuAppProperty::kUsername, launch.line.userName);
+        app.setProperty(ZuAppProperty::kPassword, launch.line.password);
+    }
+}
+
+void checkPluginCache(const QString &tag)
+{
+    ZuMainController *controller = ZuMainController::getInstance();
+    const QString appFolder = QCoreApplication::applicationDirPath();
+    const QString key = pluginCacheKey(tag, appFolder);
+    if (key
+        == controller->getSettingsValue(QStringLiteral("system"), QStringLiteral("softVerMd5"), QString()).toString())
+        return;
+    for (const QString &folder :
+        { appFolder + QStringLiteral("/configuration"), QDir::homePath() + QStringLiteral("/.commontk") }) {
+        qDebug() << "remove ctk configuration" << folder;
+        QDir(folder).removeRecursively();
+    }
+    controller->setSettings(QStringLiteral("system"), QStringLiteral("softVerMd5"), key);
+}
+
+// Runs the login plug-in. False when nobody signed in; a missing login service counts as signed in.
+bool runLogin(ctkPluginContext *context, QApplication &app)
+{
+    const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/wplugins/ZuLogin.so");
+    QSharedPointer<ctkPlugin> login = context->installPlugin(QUrl::fromLocalFile(file));
+    login->start(ctkPlugin::START_TRANSIENT);
+    const ctkServiceReference reference = context->getServiceReference(QStringLiteral(ZuCoreInterface_iid));
+    QObject *service = reference ? context->getService(reference) : nullptr;
+    auto *core = service ? static_cast<ZuCoreInterface *>(service->qt_metacast(ZuCoreInterface_iid)) : nullptr;
+    if (!core)
+        return true;
+    ZuMainController::getInstance()->setVersion(QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("6"));
+    ZuSilentUpdateController::getInstance()->checkUpdate(1, QString::fromLatin1(kVersion),
+        app.property(ZuAppProperty::kZuAppId).toString(), app.property(ZuAppProperty::kZuDomain).toString());
+    const bool signedIn = core->initInterface();
+    login->stop();
+    login->uninstall();
+    if (!signedIn)
+        return false;
+    CrashReporter::instance()->setUser(utf8(app.property(ZuAppProperty::kAccount).toString()),
+        utf8(app.property(ZuAppProperty::kUserName).toString()), "{{auto}}");
+    return true;
+}
+
+int runPass(int &argc, char **argv, Launch &launch)
+{
+    const QString tag = buildTagOfThisBuild(QFileInfo(launch.programPath).fileName());
+    ZuMainController::initApp(argv[0]);
+    ReportingScope reporting;
+    startReporting(launch, tag);
+    CrashReporter *reporter = CrashReporter::instance();
+
+    QtSingleApplication app(argc, argv);
+    // Declared after the application object, so it goes first.
+    auto browser = std::make_unique<ZuBrowserContext>(
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/WebCache"));
+
+    QDir::setCurrent(launch.programFolder);
+    const QString qtPlugins = QLibraryInfo::location(QLibraryInfo::PluginsPath);
+    QCoreApplication::removeLibraryPath(qtPlugins);
+    QCoreApplication::addLibraryPath(qtPlugins);
+    QCoreApplication::addLibraryPath(launch.programFolder);
+    launch.restartProgram = QCoreApplication::applicationDirPath() + QLatin1Char('/')
+        + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+
+    QApplication::setApplicationDisplayName(QStringLiteral("澄岭远程互动"));
+    QFont font = QApplication::font();
+    font.setFamily(QStringLiteral("Microsoft YaHei"));
+    font.setWeight(50);
+    QApplication::setFont(font);
+    std::unique_ptr<QTranslator> qtTranslator, ownTranslator;
+    installTranslations(app, &qtTranslator, &ownTranslator);
+
+    ZuMainController *controller = ZuMainController::getInstance();
+    setPlatformProperties(&app,
+        controller->getSettingsValue(QStringLiteral("system"), QStringLiteral("service"), 1).toInt(),
+        controller->getSettingsValue(QStringLiteral("system"), QStringLiteral("service_saas"), 0).toInt(),
+        controller->getSettingsValue(QStringLiteral("system"), QStringLiteral("domain"), QString()).toString());
+    browser->allowMediaOrigin(QUrl(app.property(ZuAppProperty::kZuDomain).toString()));
+    applyCommandLine(app, launch);
+    controller->setVersionInfo(QString::fromLatin1(kVersion));
+
+    if (app.otherInstanceRunning()) {
+        const QStringList arguments = app.arguments().mid(1);
+        const QString user = arguments.value(0);
+        const QString password = launch.line.passwordOnStdin ? launch.line.password : arguments.value(1);
+        app.sendMessage(user + QLatin1String(kSeparator) + password, 3000);
+        launch.endAtOnce = true;
+        return 0;
+    }
+
+    QApplication::setQuitOnLastWindowClosed(false);
+    const bool runCtk = app.arguments().size() == 2 && app.arguments().at(1) == QLatin1String("runCtk");
+    const QString pluginFolder
+        = QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QStringLiteral("/wplugins"));
+    QCoreApplication::addLibraryPath(pluginFolder);
+    checkPluginCache(tag);
+
+    ctkPluginFrameworkLauncher::addSearchPath(pluginFolder, true);
+    ctkPluginFrameworkLauncher::start(QStringLiteral("org.commontk.eventadmin"));
+    ctkPluginContext *context = ctkPluginFrameworkLauncher::getPluginContext();
+    if (!context) {
+        qCritical() << "the plug-in framework did not start";
+        return 0;
+    }
+    try {
+        QSharedPointer<ctkPlugin> plugin = context->installPlugin(QUrl::fromLocalFile(getControllerPluginFile()));
+        plugin->start(ctkPlugin::START_ACTIVATION_POLICY);
+        const ctkServiceReference reference = context->getServiceReference(QStringLiteral(ZuControllerService_iid));
+        if (QObject *service = reference ? context->getService(reference) : nullptr)
+            service->qt_metacast(ZuControllerService_iid);
+    } catch (const ctkPluginException &e) {
+        qDebug() << "Failed to start BlogEventHandlerUsingSlots" << e.message();
+        return 0;
+    }
+
+    reporter->finishSpan("appstart", "appinit");
+    if (runCtk) {
+        controller->loadPlugins(pluginFolder);
+        reporter->close();
+        QSpdLog::flush();
+        ::_exit(0);
+    }
+
+    reporter->startSpan("appstart", "login", "login");
+    try {
+        if (!runLogin(context, app))
+            return 0;
+    } catch (const ctkPluginException &e) {
+        qDebug() << "Failed to show Login UI" << e.message();
+        return 0;
+    }
+    reporter->finishSpan("appstart", "login");
+    reporter->finishTransaction("appstart");
+    reporter->endSession();
+    controller->joinHall(0);
+
+    NewLoginHandler handler(&launch.userName, &launch.password, &launch.exitCode);
+    QObject::connect(
+        &app, &QtSingleApplication::messageReceived, &handler, &NewLoginHandler::onMessage, Qt::DirectConnection);
+    launch.exitCode = app.exec();
+    return launch.exitCode;
+}
+
+int primaryScreenHeight(int &argc, char **argv)
+{
+    QApplication probe(argc, argv);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().height() : 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Launch launch;
+    launch.programPath = QString::fromLocal8Bit(argv[0]);
+    launch.programFolder = QFileInfo(launch.programPath).absolutePath();
+    QDir(QFileInfo(QString::fromLatin1(argv[0])).absolutePath() + QStringLiteral("/WebCache")).removeRecursively();
+    initLogging(launch.programPath);
+    qputenv("QT_BEARER_POLL_TIMEOUT", "10000000");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    ZuBrowserContext::setChromiumFlags();
+    const int height = primaryScreenHeight(argc, argv);
+    qputenv("QT_SCALE_FACTOR", scaleFactorText(scaleFactorForHeight(height)).toLatin1());
+
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    launch.line = parseCommandLine(arguments);
+    if (launch.line.passwordOnStdin)
+        launch.line.password = readPasswordFromStdin();
+
+    do {
+        launch.exitCode = runPass(argc, argv, launch);
+    } while (launch.exitCode == kExitAgain && !launch.endAtOnce);
+
+    if (launch.endAtOnce) {
+        QSpdLog::flush();
+        return 0;
+    }
+    if (launch.exitCode == kExitRestart
+        && !startDetachedWithPassword(launch.restartProgram, launch.userName, launch.password))
+        qWarning() << "cannot start" << launch.restartProgram << "again";
+    CrashReporter::instance()->close();
+    CrashReporter::instance()->waitForUpload();
+    // No application object is left whose events could be processed: a plain pause.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    QSpdLog::flush();
+    ::_exit(0);
+}

@@ -1,0 +1,349 @@
+#include "zuvideoitemwidget.h"
+
+#include "convertthread.h"
+#include "videocontrol.h"
+#include "zuwidgetrenderer.h"
+
+#include "usersession.h"
+#include "zuborderbutton.h"
+#include "zuimagebutton.h"
+#include "zuimagelabel.h"
+#include "zuuihelper.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCursor>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QMutexLocker>
+#include <QStackedWidget>
+
+namespace {
+
+const char *const kBorderNormal = "QWidget#WidgetBorder{border: 1px solid #3A6476}";
+const char *const kBorderSelected = "QWidget#WidgetBorder{border: 1px solid #DE6F6F}";
+const char *const kNameSmall = "font-size: 14px;color: #FFFFFF;font-weight: 500;padding:0px";
+const char *const kNameBig = "font-size: 20px;color: #FFFFFF;font-weight: 500;padding:0px";
+constexpr int kPageNoPicture = 0;
+constexpr int kPageRenderer = 1;
+constexpr int kHandleReach = 20;
+
+bool isLocalMaster() { return UserSession::getInstance()->isMaster(); }
+
+} // namespace
+
+ZuVideoItemWidget::ZuVideoItemWidget(QWidget *parent)
+    : ZuMovableResizeWidget(parent)
+{
+    initUI();
+    connect(m_borderButton, &QPushButton::toggled, this, &ZuVideoItemWidget::onToggled);
+    connect(m_cameraButton, &QPushButton::clicked, this, &ZuVideoItemWidget::onCameraClicked);
+    connect(m_micButton, &QPushButton::clicked, this, &ZuVideoItemWidget::onMicClicked);
+    m_converter = new ConvertThread;
+    connect(m_converter, &ConvertThread::convertFinished, this, &ZuVideoItemWidget::onImageConverted);
+}
+
+ZuVideoItemWidget::~ZuVideoItemWidget()
+{
+    qApp->removeEventFilter(this);
+    delete m_converter;
+}
+
+void ZuVideoItemWidget::initUI()
+{
+    setFixedSize(ZuUIHelper::videoItemWidth(), ZuUIHelper::videoItemHeight());
+    auto *mainGrid = new QGridLayout(this);
+    mainGrid->setContentsMargins(0, 0, 0, 0);
+    mainGrid->setSpacing(0);
+
+    m_borderButton = new ZuBorderButton(this);
+    m_borderButton->setCheckable(true);
+    m_borderButton->setBorder(QColor(QStringLiteral("#3A6476")), 1);
+    m_borderButton->updateStyle();
+    m_borderButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_borderBox = new QVBoxLayout;
+    m_borderBox->setContentsMargins(0, 0, 0, 0);
+    m_borderBox->setSpacing(0);
+    m_borderBox->addWidget(m_borderButton);
+    mainGrid->addLayout(m_borderBox, 0, 0);
+
+    m_renderer = new ZuWidgetRenderer(this);
+    m_pages = new QStackedWidget(this);
+    auto *noPicture = new QWidget(m_pages);
+    noPicture->setObjectName(QStringLiteral("WidgetNoPicture"));
+    noPicture->setAttribute(Qt::WA_StyledBackground);
+    noPicture->setStyleSheet(QStringLiteral("QWidget#WidgetNoPicture{background: #2E3249;}"));
+    auto *noPictureBox = new QVBoxLayout(noPicture);
+    noPictureBox->setContentsMargins(0, 0, 0, 0);
+    noPictureBox->setSpacing(9);
+    noPictureBox->addStretch();
+    noPictureBox->addWidget(
+        new ZuImageLabel(QStringLiteral(":/images/no_picture.svg"), true, noPicture), 0, Qt::AlignHCenter);
+    auto *noPictureText = new QLabel(tr("no picture"), noPicture);
+    noPictureText->setStyleSheet(QStringLiteral("font-size: 14px;color: #565E8A;"));
+    noPictureBox->addWidget(noPictureText, 0, Qt::AlignHCenter);
+    noPictureBox->addStretch();
+    m_pages->addWidget(noPicture);
+    m_pages->addWidget(m_renderer);
+
+    m_pictureGrid = new QGridLayout;
+    m_pictureGrid->setContentsMargins(0, 0, 0, 0);
+    m_pictureGrid->setSpacing(0);
+    m_pictureGrid->addWidget(m_pages, 0, 0);
+    m_borderFrame = new QWidget(this);
+    m_borderFrame->setObjectName(QStringLiteral("WidgetBorder"));
+    m_borderFrame->setAttribute(Qt::WA_StyledBackground);
+    m_borderFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_borderFrame->setStyleSheet(QLatin1String(kBorderNormal));
+    m_pictureGrid->addWidget(m_borderFrame, 0, 0);
+    mainGrid->addLayout(m_pictureGrid, 0, 0);
+
+    auto *overlay = new QGridLayout;
+    overlay->setContentsMargins(0, 0, 0, 0);
+    auto *nameBar = new QWidget(this);
+    nameBar->setObjectName(QStringLiteral("widgetUserInfo"));
+    nameBar->setAttribute(Qt::WA_StyledBackground);
+    nameBar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    nameBar->setFixedHeight(40);
+    nameBar->setStyleSheet(QStringLiteral("QWidget#widgetUserInfo{background: qlineargradient(x1: 0, y1: 0, x2: 0, "
+                                          "y2: 1, stop:0 #A8000000, stop:1.0 rgba(0, 0, 0, 0));}"));
+    overlay->addWidget(nameBar, 0, 0, Qt::AlignTop);
+    auto *nameBox = new QHBoxLayout;
+    nameBox->setContentsMargins(10, 8, 10, 8);
+    nameBox->setSpacing(9);
+    m_teacherBadge = new ZuImageLabel(QStringLiteral(":/images/icon_user.svg"), true, this);
+    m_teacherBadge->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_nameLabel = new QLabel(this);
+    m_nameLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_nameLabel->setStyleSheet(QLatin1String(kNameSmall));
+    nameBox->addWidget(m_teacherBadge, 0, Qt::AlignVCenter);
+    nameBox->addWidget(m_nameLabel, 0, Qt::AlignVCenter);
+    nameBox->addStretch();
+    overlay->addLayout(nameBox, 0, 0, Qt::AlignTop);
+    m_controlGrid = new QGridLayout;
+    m_buttonBox = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_buttonBox->setContentsMargins(0, 0, 0, 0);
+    m_buttonBox->setSpacing(9);
+    m_cameraButton = new ZuImageButton(QStringLiteral(":/images/videoOpen"), this);
+    m_cameraButton->setImagePath(QStringLiteral(":/images/videoOpen"), QStringLiteral("svg"));
+    m_micButton = new ZuImageButton(QString(), this);
+    m_micButton->setImagePath(QStringLiteral(":/images/micOpen"), QStringLiteral("svg"));
+    m_buttonBox->addWidget(m_cameraButton);
+    m_buttonBox->addWidget(m_micButton);
+    m_controlGrid->addLayout(m_buttonBox, 0, 0, Qt::AlignRight | Qt::AlignBottom);
+    overlay->addLayout(m_controlGrid, 0, 0, Qt::AlignBottom);
+    m_pictureGrid->addLayout(overlay, 0, 0);
+
+    const Qt::CursorShape cursors[4]
+        = { Qt::SizeFDiagCursor, Qt::SizeBDiagCursor, Qt::SizeBDiagCursor, Qt::SizeFDiagCursor };
+    const Qt::Alignment corners[4] = { Qt::AlignLeft | Qt::AlignTop, Qt::AlignRight | Qt::AlignTop,
+        Qt::AlignLeft | Qt::AlignBottom, Qt::AlignRight | Qt::AlignBottom };
+    for (int i = 0; i < 4; ++i) {
+        m_handles[i] = new ZuImageLabel(QStringLiteral(":/images/icon_resize.svg"), true, this);
+        m_handles[i]->setFixedSize(14, 14);
+        m_handles[i]->setCursor(cursors[i]);
+        m_handles[i]->hide();
+        mainGrid->addWidget(m_handles[i], 0, 0, corners[i]);
+    }
+
+    m_cameraButton->hide();
+    m_micButton->hide();
+    m_borderBox->setContentsMargins(0, 0, 0, 0);
+    m_pictureGrid->setContentsMargins(0, 0, 0, 0);
+    m_big = false;
+    m_nameLabel->setStyleSheet(QLatin1String(kNameSmall));
+    if (m_movable)
+        setHandlesVisible(false);
+    if (isLocalMaster())
+        setCursor(Qt::SizeAllCursor);
+    qApp->installEventFilter(this);
+}
+
+void ZuVideoItemWidget::setUser(const Sdk::User &user)
+{
+    m_user = user;
+    updateUser(user);
+}
+
+void ZuVideoItemWidget::updateUser(const Sdk::User &user)
+{
+    m_nameLabel->setText(user.userName());
+    const bool mayUse = isLocalMaster() || user == UserSession::getInstance()->self();
+    m_cameraButton->setEnabled(mayUse);
+    m_micButton->setEnabled(mayUse);
+    m_teacherBadge->setVisible(user.role == 1);
+    QString camera;
+    if (user.videoMuted) {
+        camera = QStringLiteral(":/images/videoMute");
+        m_pages->setCurrentIndex(kPageNoPicture);
+    } else if (user.videoOn) {
+        camera = QStringLiteral(":/images/videoOpen");
+        QMutexLocker lock(&m_lock);
+        m_awaitFirstFrame = true; // the page turns with the next frame
+    } else {
+        camera = QStringLiteral(":/images/videoClose");
+        m_pages->setCurrentIndex(kPageNoPicture);
+    }
+    m_cameraButton->setImagePath(camera, QStringLiteral("svg"));
+    const QString mic = user.audioMuted ? QStringLiteral(":/images/micMute")
+        : user.audioOn                  ? QStringLiteral(":/images/micOpen")
+                                        : QStringLiteral(":/images/micClose");
+    m_micButton->setImagePath(mic, QStringLiteral("svg"));
+}
+
+// The converter is handed the frame outside the tile lock: nothing is posted while a lock is held.
+// A frame that slips in beside release() is converted but never shown (onImageConverted).
+void ZuVideoItemWidget::setYuvData(int width, int height, const QByteArray &data)
+{
+    {
+        QMutexLocker lock(&m_lock);
+        if (m_closing)
+            return;
+    }
+    if (!m_converter->setFrame(width, height, data))
+        return; // not a whole frame of a sane size
+    bool turnPage;
+    {
+        QMutexLocker lock(&m_lock);
+        turnPage = m_awaitFirstFrame && !m_closing;
+        if (turnPage)
+            m_awaitFirstFrame = false;
+    }
+    if (turnPage) {
+        QMetaObject::invokeMethod(
+            this, [this] { m_pages->setCurrentIndex(kPageRenderer); }, Qt::QueuedConnection);
+    }
+}
+
+void ZuVideoItemWidget::onImageConverted()
+{
+    {
+        QMutexLocker lock(&m_lock);
+        if (m_closing)
+            return;
+    }
+    m_renderer->setImage(m_converter->image());
+    m_renderer->update();
+}
+
+void ZuVideoItemWidget::release()
+{
+    {
+        QMutexLocker lock(&m_lock);
+        m_closing = true;
+    }
+    hide();
+    deleteLater();
+}
+
+void ZuVideoItemWidget::setChecked(bool checked)
+{
+    if (m_borderButton)
+        m_borderButton->setChecked(checked);
+}
+
+bool ZuVideoItemWidget::isChecked() const { return m_borderButton->isChecked(); }
+
+void ZuVideoItemWidget::setMovable(bool movable) { m_movable = movable; }
+
+void ZuVideoItemWidget::setButtonDirection(int kind)
+{
+    if (kind == 0) {
+        m_controlGrid->setContentsMargins(13, 4, 13, 4);
+        m_buttonBox->setDirection(QBoxLayout::LeftToRight);
+        m_controlGrid->setAlignment(m_buttonBox, Qt::AlignRight | Qt::AlignBottom);
+    } else if (kind == 1 || kind == 2) {
+        m_controlGrid->setContentsMargins(9, 14, 9, 14);
+        m_buttonBox->setDirection(QBoxLayout::TopToBottom);
+        m_controlGrid->setAlignment(m_buttonBox, kind == 1 ? Qt::AlignLeft : Qt::AlignRight);
+    }
+}
+
+void ZuVideoItemWidget::setButtonsVisible(bool show)
+{
+    const bool visible = isLocalMaster() && show;
+    m_cameraButton->setVisible(visible);
+    m_micButton->setVisible(visible);
+}
+
+void ZuVideoItemWidget::setHandlesVisible(bool visible)
+{
+    for (ZuImageLabel *handle : m_handles)
+        handle->setVisible(visible);
+}
+
+void ZuVideoItemWidget::setBigShow(bool big)
+{
+    m_big = big;
+    const int margin = big ? 6 : 0;
+    m_borderBox->setContentsMargins(margin, margin, margin, margin);
+    m_pictureGrid->setContentsMargins(margin, margin, margin, margin);
+    m_nameLabel->setStyleSheet(QLatin1String(big ? kNameBig : kNameSmall));
+    if (m_movable)
+        setHandlesVisible(big);
+}
+
+void ZuVideoItemWidget::setUserInfoVisible(bool visible)
+{
+    m_teacherBadge->setVisible(visible);
+    m_nameLabel->setVisible(visible);
+}
+
+ZuMovableResizeWidget::Operate_Action ZuVideoItemWidget::pressAction(const QPoint &pos)
+{
+    if (!m_big)
+        return Action_Move;
+    const Operate_Action actions[4]
+        = { Action_ResizeTopLeft, Action_ResizeTopRight, Action_ResizeBottomLeft, Action_ResizeBottomRight };
+    for (int i = 0; i < 4; ++i) {
+        const QRect reach = m_handles[i]->geometry().adjusted(-kHandleReach, -kHandleReach, kHandleReach, kHandleReach);
+        if (reach.contains(pos))
+            return actions[i];
+    }
+    return Action_Move;
+}
+
+void ZuVideoItemWidget::onToggled(bool checked)
+{
+    setButtonsVisible(checked);
+    if (m_big && m_movable)
+        setHandlesVisible(checked);
+    m_borderFrame->setStyleSheet(QLatin1String(checked && m_movable ? kBorderSelected : kBorderNormal));
+}
+
+void ZuVideoItemWidget::onCameraClicked()
+{
+    if (m_user == UserSession::getInstance()->self()) {
+        emit VideoControl::getInstance()->openVideo();
+        return;
+    }
+    m_user.videoMuted = !m_user.videoMuted;
+    updateUser(m_user);
+    VideoControl::getInstance()->sendVideo(m_user.userId(), m_user.videoMuted);
+}
+
+void ZuVideoItemWidget::onMicClicked()
+{
+    if (m_user == UserSession::getInstance()->self()) {
+        emit VideoControl::getInstance()->openAudio();
+        return;
+    }
+    m_user.audioMuted = !m_user.audioMuted;
+    updateUser(m_user);
+    VideoControl::getInstance()->sendAudio(m_user.userId(), m_user.audioMuted);
+}
+
+bool ZuVideoItemWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        const QRect global(mapToGlobal(QPoint(0, 0)), size());
+        if (!global.contains(QCursor::pos()))
+            m_borderButton->setChecked(false);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+int ZuVideoItemWidget::currentPage() const { return m_pages->currentIndex(); }
+
+QImage ZuVideoItemWidget::currentImage() const { return m_renderer->image(); }

@@ -1,0 +1,93 @@
+// The classroom tile's frame path: setYuvData of one I420 frame until its converted image is the
+// renderer's (hand-over, conversion on the tile's thread, queued return), beside sws_scale alone of
+// the same buffer into a preallocated image, at 320 x 180, 640 x 360, 1280 x 720 and 1920 x 1080, in
+// the same run. Offscreen platform: no X server needed.
+#include "benchratio.h"
+
+#include "zuvideoitemwidget.h"
+
+#include "zuuihelper.h"
+
+#include <QApplication>
+#include <QRandomGenerator>
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+namespace {
+
+const int kSizes[][2] = { { 320, 180 }, { 640, 360 }, { 1280, 720 }, { 1920, 1080 } };
+
+QByteArray noiseFrame(int width, int height)
+{
+    QByteArray frame(width * height * 3 / 2, Qt::Uninitialized);
+    QRandomGenerator random(42);
+    for (char &byte : frame)
+        byte = char(random.bounded(256));
+    return frame;
+}
+
+void BM_TileSetYuvData(benchmark::State &state)
+{
+    const int width = int(state.range(0));
+    const int height = int(state.range(1));
+    const QByteArray frame = noiseFrame(width, height);
+    ZuVideoItemWidget tile;
+    auto convertOne = [&] {
+        const qint64 before = tile.currentImage().cacheKey();
+        tile.setYuvData(width, height, frame);
+        while (tile.currentImage().cacheKey() == before)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+    // The tile's first images are fresh memory (page faults); in a running stream they are reused.
+    for (int i = 0; i < 4; ++i)
+        convertOne();
+    for (auto _ : state)
+        convertOne();
+}
+
+void BM_SwscaleAlone(benchmark::State &state)
+{
+    const int width = int(state.range(0));
+    const int height = int(state.range(1));
+    const QByteArray frame = noiseFrame(width, height);
+    SwsContext *scaler = sws_getContext(
+        width, height, AV_PIX_FMT_YUV420P, width, height, AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    const auto *luma = reinterpret_cast<const uint8_t *>(frame.constData());
+    const uint8_t *source[3] = { luma, luma + width * height, luma + width * height * 5 / 4 };
+    const int sourceStrides[3] = { width, width / 2, width / 2 };
+    QImage image(width, height, QImage::Format_ARGB32);
+    uint8_t *target[1] = { image.bits() };
+    const int targetStrides[1] = { int(image.bytesPerLine()) };
+    for (auto _ : state) {
+        sws_scale(scaler, source, sourceStrides, 0, height, target, targetStrides);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    sws_freeContext(scaler);
+}
+
+void sizes(benchmark::internal::Benchmark *bench)
+{
+    for (const auto &size : kSizes)
+        bench->Args({ size[0], size[1] });
+    bench->Unit(benchmark::kMicrosecond)->UseRealTime();
+}
+
+BENCHMARK(BM_TileSetYuvData)->Apply(sizes);
+BENCHMARK(BM_SwscaleAlone)->Apply(sizes);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ZuUIHelper::setVideoItemSize(320, 180);
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const auto &size : kSizes) {
+        const std::string args = "/" + std::to_string(size[0]) + "/" + std::to_string(size[1]) + "/real_time";
+        pairs.emplace_back("BM_TileSetYuvData" + args, "BM_SwscaleAlone" + args);
+    }
+    return zubench::runWithRatios(argc, argv, pairs);
+}
