@@ -1,7 +1,8 @@
-// A process that ends while the engine's scheduler thread still waits for the network: the network
-// comes back only once static destruction has passed the scheduler's pool, so the thread's query
-// meets a closed pool. Exits 0 when the engine reported the query dropped; aborts when the late
-// commit escapes the thread.
+// A process that ends with its engine alive while the engine's scheduler thread still waits for the
+// network: the network comes back only once static destruction has passed the scheduler's pool, so the
+// thread's query meets a closed pool; the engine itself must then end before the process does. Prints
+// "dropped" when the engine reported the query dropped (a late commit that escapes the thread aborts
+// instead) and "engine ended" when exit has destroyed the engine.
 #include "confera.h"
 #include "conferaprivate.h"
 #include "enginegate.h"
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -53,6 +55,12 @@ struct LateNetwork
 
 int main()
 {
+    rtc::ConferaPrivate::setTaskObserverForTest([](const char *step) {
+        if (std::strcmp(step, "destroy: clients released") == 0) {
+            std::printf("engine ended\n");
+            std::fflush(stdout);
+        }
+    });
     rtc::RtcNetworkDeviceNotify::instance().setStateProbeForTest([] { return g_network.load(); });
     static DropWatch watch;
     rtc::Confera::getInstance()->setCallback(&watch);
