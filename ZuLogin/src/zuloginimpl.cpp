@@ -38,7 +38,8 @@ void ZuLoginImpl::ensureWindow()
         return;
     m_loginMain = new LoginMain;
     connect(m_loginMain, &LoginMain::loginResult, this, [this](bool success) {
-        m_loginMain->hide();
+        // Hidden with its outcome, so that a "login" event's modal run ends accepted on a sign-in.
+        m_loginMain->done(success ? QDialog::Accepted : QDialog::Rejected);
         if (m_waitLoop)
             m_waitLoop->exit(success ? 1 : 0);
     });

@@ -1,10 +1,13 @@
 // The login window through QTest against the platform and signalling gateway stand-ins: the button rule,
 // the password lengths, signing in the demo account (account.ini and the "username"/"password"
-// properties), a refused password in the toast, Escape and closing, and the window's two left panels.
+// properties), where each kind of failure shows (phone field, toast, the platform notice, nothing), the
+// network toast, Escape and closing, and the window's two left panels.
 #include "accountconfig.h"
 #include "bannerwidget.h"
 #include "httpsession.h"
+#include "loginaskdlg.h"
 #include "loginfixture.h"
+#include "loginpaths.h"
 #include "loginsession.h"
 #include "loginmain.h"
 #include "loginwidget.h"
@@ -12,8 +15,7 @@
 #include "zuloadingwidget.h"
 
 #include <QCheckBox>
-#include <cstdio>
-#include <cstdlib>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -35,12 +37,22 @@ private slots:
     void passwordLength();
     void signInDemoAccount();
     void refusedPasswordInToast();
+    void failureRouting_data();
+    void failureRouting();
+    void organisationFailures_data();
+    void organisationFailures();
+    void networkErrorToast();
     void escapeIgnoredAndCloseGivesFalse();
     void screenshots_data();
     void screenshots();
 
+public slots:
+    void openUrl(const QUrl &url) { m_openedUrls.append(url); }
+
 private:
     template<typename T> static T *child(QWidget *w, const char *name) { return w->findChild<T *>(name); }
+    static bool attempt(LoginMain &window, const QString &account, const QString &password);
+    QList<QUrl> m_openedUrls;
     LoginPeers m_peers;
     QTemporaryDir m_config;
 };
@@ -53,10 +65,14 @@ void tst_LoginMain::initTestCase()
     QVERIFY(m_peers.gateway.command(QStringLiteral("token tk-u1001")));
     HttpSession::getInstance()->m_loginActive = true;
     AccountConfig::getInstance()->setFolder(m_config.path());
+    QDesktopServices::setUrlHandler("zutest", this, "openUrl");
+    LoginPeers::setSetting("system", "platformUrl", "zutest://platform/home");
 }
 
 void tst_LoginMain::init()
 {
+    QVERIFY(m_peers.platform->reset());
+    m_openedUrls.clear();
     QFile::remove(m_config.path() + "/account.ini");
     AccountConfig::setClockForTest(nullptr);
 }
@@ -164,6 +180,152 @@ void tst_LoginMain::refusedPasswordInToast()
     QVERIFY(child<QLabel>(&window, "labelPhoneErr")->text().isEmpty());
 }
 
+// Counts the times a widget was shown: the toast hides itself again after two seconds.
+class ShowCounter : public QObject
+{
+public:
+    explicit ShowCounter(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shows;
+        return false;
+    }
+    int shows = 0;
+};
+
+// Types the account and password over what the form holds and signs in; true once the client answered.
+bool tst_LoginMain::attempt(LoginMain &window, const QString &account, const QString &password)
+{
+    QSignalSpy results(HttpSession::getInstance(), &HttpSession::loginResult);
+    QSignalSpy networkErrors(HttpSession::getInstance(), &HttpSession::sigNetworkError);
+    auto *phone = child<QLineEdit>(&window, "lineEditPhone");
+    auto *pwd = child<QLineEdit>(&window, "lineEditPwd");
+    phone->clear();
+    pwd->clear();
+    QTest::keyClicks(phone, account);
+    QTest::keyClicks(pwd, password);
+    QTest::mouseClick(child<QPushButton>(&window, "btnLogin"), Qt::LeftButton);
+    return QTest::qWaitFor([&] { return !results.isEmpty() || !networkErrors.isEmpty(); }, 30000);
+}
+
+void tst_LoginMain::failureRouting_data()
+{
+    QTest::addColumn<QStringList>("attempts"); // account and password pairs; the last one is checked
+    QTest::addColumn<bool>("underPhone");
+    QTest::addColumn<QString>("text");
+    const QString notRegistered = "Mobile phone number is not registered";
+    QTest::newRow("not registered") << QStringList { "13900000009", "any-pass-1" } << true << notRegistered;
+    // One "not registered" answer must not send later failures under the phone field.
+    QTest::newRow("refused password after not registered")
+        << QStringList { "13900000009", "any-pass-1", kAccount1, "wrong-pass" } << false << QString();
+    QTest::newRow("not registered after refused password")
+        << QStringList { kAccount1, "wrong-pass", "13900000009", "any-pass-1" } << true << notRegistered;
+}
+
+void tst_LoginMain::failureRouting()
+{
+    QFETCH(QStringList, attempts);
+    QFETCH(bool, underPhone);
+    QFETCH(QString, text);
+    LoginMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Toast *toast = window.loginWidget()->toast();
+    for (int i = 0; i + 2 < attempts.size(); i += 2)
+        QVERIFY(attempt(window, attempts.at(i), attempts.at(i + 1)));
+    ShowCounter toastShows(toast);
+    QSignalSpy results(HttpSession::getInstance(), &HttpSession::loginResult);
+    QVERIFY(attempt(window, attempts.at(attempts.size() - 2), attempts.last()));
+    QCOMPARE(results.size(), 1);
+    QCOMPARE(results.first().at(0).toBool(), false);
+    const QString err = results.first().at(1).toString();
+    QVERIFY(!err.isEmpty());
+    if (!text.isEmpty())
+        QCOMPARE(err, text);
+    auto *phoneErr = child<QLabel>(&window, "labelPhoneErr");
+    QCOMPARE(phoneErr->text(), underPhone ? err : QString());
+    QCOMPARE(toastShows.shows, underPhone ? 0 : 1);
+    if (!underPhone)
+        QCOMPARE(toast->text(), err);
+}
+
+void tst_LoginMain::organisationFailures_data()
+{
+    QTest::addColumn<bool>("fromPlatform"); // else the client's signal with a pop-up wish and no kind
+    QTest::newRow("unknown organisation account: the platform notice") << true;
+    QTest::newRow("pop-up wish without a kind: nothing") << false;
+}
+
+// Failures that ask for a pop-up: the notice of the platform's address for an organisation account the
+// platform does not know, nothing for any other kind.
+void tst_LoginMain::organisationFailures()
+{
+    QFETCH(bool, fromPlatform);
+    LoginMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ShowCounter toastShows(window.loginWidget()->toast());
+    HttpSession *session = HttpSession::getInstance();
+    QSignalSpy results(session, &HttpSession::loginResult);
+    QSize noticeSize;
+    QString noticeAddress;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        auto *notice = qobject_cast<LoginAskDlg *>(QApplication::activeModalWidget());
+        if (!notice || !notice->isVisible() || noticeSize.isValid())
+            return;
+        noticeSize = notice->size();
+        auto *address = notice->findChild<QPushButton *>("addressBtn");
+        noticeAddress = address->text();
+        QVERIFY(!notice->findChild<QPushButton *>("cancelBtn")->isVisible());
+        QCOMPARE(notice->findChild<QPushButton *>("okBtn")->text(), QString("I known"));
+        QTest::mouseClick(address, Qt::LeftButton);
+    });
+    watch.start(20);
+    if (fromPlatform) {
+        LoginPeers::setSetting("login", "userId", "open-id-nobody-has");
+        session->organLogin(1);
+        QVERIFY(results.wait(30000));
+        QCOMPARE(session->m_loginErrorType, 2);
+    } else {
+        session->m_loginErrorType = 0;
+        emit session->loginResult(false, "pop-up wish", true, true);
+    }
+    QCOMPARE(results.size(), 1);
+    QCOMPARE(results.first().at(3).toBool(), true); // isPopWidget
+    if (fromPlatform) {
+        // The notice ran modally inside the result handler, so it has ended by now.
+        QCOMPARE(noticeSize, QSize(380, 241));
+        QCOMPARE(noticeAddress, QString("zutest://platform/home"));
+        QCOMPARE(m_openedUrls, QList<QUrl>({ QUrl("zutest://platform/home") }));
+    } else {
+        QVERIFY(!noticeSize.isValid());
+        QVERIFY(m_openedUrls.isEmpty());
+    }
+    QCOMPARE(toastShows.shows, 0);
+    QVERIFY(child<QLabel>(&window, "labelPhoneErr")->text().isEmpty());
+}
+
+// A request the platform drops: the toast names the network, the spinner stops and the button is back.
+void tst_LoginMain::networkErrorToast()
+{
+    QVERIFY(m_peers.platform->set(m_peers.gatewayPath(0) + ZuLoginPath::kPhoneIsUse, { { "close", true } }));
+    LoginMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ShowCounter toastShows(window.loginWidget()->toast());
+    QSignalSpy networkErrors(HttpSession::getInstance(), &HttpSession::sigNetworkError);
+    QSignalSpy results(HttpSession::getInstance(), &HttpSession::loginResult);
+    QVERIFY(attempt(window, kAccount1, kPassword1));
+    QCOMPARE(networkErrors.size(), 1);
+    QVERIFY(results.isEmpty());
+    QCOMPARE(toastShows.shows, 1);
+    QCOMPARE(window.loginWidget()->toast()->text(), QString("Network exception, please check the network settings"));
+    QVERIFY(!window.loginWidget()->loadingWidget()->isVisible());
+    QVERIFY(child<QPushButton>(&window, "btnLogin")->isEnabled());
+}
+
 void tst_LoginMain::escapeIgnoredAndCloseGivesFalse()
 {
     LoginMain window;
@@ -214,14 +376,5 @@ void tst_LoginMain::screenshots()
 // Log out before the stand-ins stop: the session library's link must not outlive its gateway.
 void tst_LoginMain::cleanupTestCase() { LoginSession::getInstance()->logout(); }
 
-// The session library's scheduler thread may still commit to its task pool during static destruction
-// (a Confera fault outside the login plug-in): leave without running destructors.
-int main(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    tst_LoginMain test;
-    const int result = QTest::qExec(&test, argc, argv);
-    std::fflush(nullptr);
-    std::_Exit(result);
-}
+QTEST_MAIN(tst_LoginMain)
 #include "tst_loginmain.moc"
