@@ -1,8 +1,12 @@
 // Saved accounts: order, the 15-day rule on an injected clock, passwords kept only when remembered,
-// owner-only file, lists of unequal length, and the file read back by QSettings on its own.
+// owner-only file, lists of unequal length, and the file read back by QSettings on its own and by a
+// separate Qt program.
 #include "accountconfig.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -54,6 +58,18 @@ void tst_AccountConfig::newAndReturningAccounts()
     QCOMPARE(reader.value("config/account").toStringList(), cfg()->m_accountList);
     QVERIFY(!(QFile::permissions(m_dir->path() + "/account.ini")
               & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther)));
+    // And a separate Qt program reads every list back as it was written.
+    QProcess other;
+    other.start(QStringLiteral(ACCOUNT_READER), { m_dir->path() + "/account.ini" });
+    QVERIFY(other.waitForFinished(60000));
+    QCOMPARE(other.exitCode(), 0);
+    const QJsonObject lists = QJsonDocument::fromJson(other.readAllStandardOutput()).object();
+    const auto list = [&](const char *key) { return lists.value(key).toVariant().toStringList(); };
+    QCOMPARE(list("account"), cfg()->m_accountList);
+    QCOMPARE(list("password"), cfg()->m_passwordList);
+    QCOMPARE(list("isrembered"), cfg()->m_rememberList);
+    QCOMPARE(list("timestamp"), cfg()->m_timestampList);
+    QCOMPARE(list("imagepath"), cfg()->m_imagePathList);
 }
 
 void tst_AccountConfig::rememberTimestamp_data()
