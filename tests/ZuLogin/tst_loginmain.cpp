@@ -4,6 +4,7 @@
 // network toast, Escape and closing, and the window's two left panels.
 #include "accountconfig.h"
 #include "bannerwidget.h"
+#include "goldenimage.h"
 #include "httpsession.h"
 #include "loginaskdlg.h"
 #include "loginfixture.h"
@@ -369,8 +370,8 @@ void tst_LoginMain::screenshots()
         QCOMPARE(list->itemWidget(list->item(0))->findChild<QLabel *>("tlAccount")->text(), QString("abc*****hijk"));
     }
     const QImage shot = window.grab().toImage();
-    shot.save(QDir::temp().filePath(QString("loginmain_%1.png").arg(accounts)));
     QCOMPARE(QColor(shot.pixel(900, 560)), QColor("#0D1E3B"));
+    QVERIFY(testsupport::matchesGolden(shot, DATA_DIR, QString("loginmain_%1.png").arg(accounts)));
 }
 
 // Log out before the stand-ins stop: the session library's link must not outlive its gateway.
