@@ -60,15 +60,27 @@ void ConferaPrivate::getServer(int delayMs, bool signalNeeded)
 void ConferaPrivate::querySched(const std::string &body, bool signalNeeded)
 {
     const std::string url = schedUrl();
-    RtcTaskPool::serverQueryPool().commit([url, body, signalNeeded] {
-        RtcHttpResult result;
-        RtcHttpClient::instance().post(result, url, body, kSchedTimeoutSeconds);
-        EngineUse engine(false);
-        if (!engine)
-            return;
-        engine->m_bGettingServer.store(false);
-        engine->onSchedReply(result, signalNeeded);
-    });
+    // The client the queries use is made before the pool, so the pool closes (and its worker ends)
+    // before static destruction reaches the client.
+    static RtcTaskPool &pool = []() -> RtcTaskPool & {
+        RtcHttpClient::instance();
+        return RtcTaskPool::serverQueryPool();
+    }();
+    try {
+        pool.commit([url, body, signalNeeded] {
+            RtcHttpResult result;
+            RtcHttpClient::instance().post(result, url, body, kSchedTimeoutSeconds);
+            EngineUse engine(false);
+            if (!engine)
+                return;
+            engine->m_bGettingServer.store(false);
+            engine->onSchedReply(result, signalNeeded);
+        });
+    } catch (const std::runtime_error &) {
+        // The process is exiting: a detached scheduler thread woke after the pool closed.
+        m_bGettingServer.store(false);
+        log(__LINE__, "rtc::ConferaPrivate::querySched", "sched query dropped: the process is exiting");
+    }
 }
 
 void ConferaPrivate::onSchedReply(const RtcHttpResult &result, bool signalNeeded)

@@ -2,6 +2,8 @@
 
 #include "conferaprivate.h"
 
+#include <cstdlib>
+
 namespace rtc {
 
 EngineGate &EngineGate::instance()
@@ -34,8 +36,12 @@ ConferaPrivate *EngineGate::createOnce()
     std::lock_guard<std::mutex> guard(m_mutex);
     if (m_closed.load())
         return nullptr;
-    if (!m_engine.load())
+    if (!m_engine.load()) {
         m_engine.store(new ConferaPrivate);
+        // A host that never destroys the engine leaves its threads running into exit, where they would use
+        // the statics and libraries exit tears down: the engine ends first, as a destroy does.
+        std::atexit([] { delete EngineGate::instance().close(); });
+    }
     return m_engine.load();
 }
 

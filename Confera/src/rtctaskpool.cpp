@@ -81,10 +81,15 @@ int RtcTaskPool::threadCount() const
     return static_cast<int>(m_workers.size());
 }
 
+// Never destroyed: the engine's detached threads may still commit while the process exits, and must
+// then meet a closed pool, not a destroyed one. Static destruction closes it where it was first made.
 RtcTaskPool &RtcTaskPool::serverQueryPool()
 {
-    static RtcTaskPool pool(1);
-    return pool;
+    static RtcTaskPool *const pool = new RtcTaskPool(1);
+    static const struct Closer {
+        ~Closer() { pool->shutdown(); }
+    } closer;
+    return *pool;
 }
 
 } // namespace rtc

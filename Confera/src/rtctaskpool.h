@@ -47,7 +47,7 @@ public:
 
     int threadCount() const;
 
-    // The process-wide one-thread pool on which scheduler queries run.
+    // The process-wide one-thread pool on which scheduler queries run; closed, never destroyed, at exit.
     static RtcTaskPool &serverQueryPool();
 
 private:

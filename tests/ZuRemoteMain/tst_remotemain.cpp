@@ -4,6 +4,7 @@
 // second start's credentials to the running instance, which restarts with them.
 #include "logserverprocess.h"
 #include "qtlocalpeer.h"
+#include "xdesktop.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -22,19 +23,12 @@
 
 namespace {
 
+using xdesktop::click;
+using xdesktop::run;
+using xdesktop::windowOfSize;
+
 constexpr int kStartMs = 120000; // generous: WebEngine and the plug-ins load on a loaded machine
 const QString kHallEntry = QStringLiteral(R"(ZuCourse initContext {"role":0})");
-
-bool run(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000))
-        return false;
-    if (output)
-        *output = process.readAllStandardOutput();
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
 
 // One installation: <root>/bin/ZuRemoteMain, <root>/bin/wplugins/*.so, <root>/lib -> the build's lib/.
 class Install
@@ -137,56 +131,9 @@ void stop(QProcess &process)
     process.waitForFinished(30000);
 }
 
-struct WindowBox
-{
-    QString id;
-    QRect geometry;
-};
-
-// Visible top-level windows of the X server, with their geometry.
-QList<WindowBox> visibleWindows()
-{
-    QList<WindowBox> boxes;
-    QByteArray ids;
-    run("xdotool", { "search", "--onlyvisible", "--name", "" }, &ids); // exits 1 when it finds none
-    for (const QByteArray &id : ids.split('\n')) {
-        if (id.trimmed().isEmpty())
-            continue;
-        QByteArray shell;
-        if (!run("xdotool", { "getwindowgeometry", "--shell", QString::fromLatin1(id.trimmed()) }, &shell))
-            continue;
-        QMap<QByteArray, int> values;
-        for (const QByteArray &line : shell.split('\n')) {
-            const int equals = line.indexOf('=');
-            if (equals > 0)
-                values.insert(line.left(equals), line.mid(equals + 1).toInt());
-        }
-        boxes.append({ QString::fromLatin1(id.trimmed()),
-            QRect(values.value("X"), values.value("Y"), values.value("WIDTH"), values.value("HEIGHT")) });
-    }
-    return boxes;
-}
-
-QRect windowOfSize(const QSize &size)
-{
-    for (const WindowBox &box : visibleWindows()) {
-        if (box.geometry.size() == size)
-            return box.geometry;
-    }
-    return QRect();
-}
-
 QImage screenshot(const QString &name)
 {
-    QDir().mkpath(ZU_TEST_ARTEFACTS);
-    const QString path = QStringLiteral(ZU_TEST_ARTEFACTS "/") + name;
-    run("import", { "-window", "root", path });
-    return QImage(path);
-}
-
-bool click(const QPoint &point)
-{
-    return run("xdotool", { "mousemove", QString::number(point.x()), QString::number(point.y()), "click", "1" });
+    return xdesktop::screenshot(QStringLiteral(ZU_TEST_ARTEFACTS "/") + name);
 }
 
 // Processes running the given program (by /proc/<pid>/exe), with their command lines.

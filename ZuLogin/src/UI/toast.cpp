@@ -1,0 +1,60 @@
+#include "toast.h"
+#include "ui_toast.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QTimerEvent>
+
+Toast::Toast(QWidget *parent)
+    : QDialog(parent, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
+    , ui(new Ui::Toast)
+{
+    ui->setupUi(this);
+    setWindowOpacity(0.7);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setContentsMargins(0, 0, 0, 0);
+}
+
+Toast::~Toast() { delete ui; }
+
+QString Toast::text() const { return ui->tlToast->text(); }
+
+void Toast::showMessage(const QString &text, int kind, QWidget *anchor)
+{
+    ui->tlToast->setText(text);
+    QFont font(QStringLiteral("PingFang SC"));
+    font.setPixelSize(16);
+    int w = QFontMetrics(font).boundingRect(text).width();
+    // Texts between 300 and 329 px keep their measured width so they are not cut.
+    if (w < 300)
+        w = 300;
+    ui->tlToast->setFixedWidth(w);
+    ui->frameToast->setFixedWidth(w + 30);
+    setFixedWidth(w + 30);
+    if (anchor) {
+        const QPoint g = anchor->mapToGlobal(QPoint(0, 0));
+        move(g.x() + (anchor->width() - width()) / 2, g.y() + (anchor->height() - height()) / 2);
+    } else {
+        move(0, 0);
+    }
+    show();
+    if (m_timerId)
+        killTimer(m_timerId);
+    m_intervalMs = kind == 1 ? 3500 : 2000;
+    m_timerId = startTimer(m_intervalMs, Qt::CoarseTimer);
+}
+
+void Toast::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_timerId)
+        return QDialog::timerEvent(event);
+    killTimer(m_timerId);
+    m_timerId = 0;
+    hide();
+}
+
+void Toast::mousePressEvent(QMouseEvent *event)
+{
+    setAttribute(Qt::WA_NoMouseReplay);
+    QWidget::mousePressEvent(event);
+}
