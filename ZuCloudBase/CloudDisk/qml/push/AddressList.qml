@@ -93,11 +93,14 @@ Item {
     ZuTextField {
         id: search
         objectName: "contactSearch"
-        x: 20
-        y: 12
-        width: parent.width - 40
+        y: 10
+        anchors.left: parent.left
+        anchors.leftMargin: 20
+        anchors.right: indexBar.left
+        anchors.rightMargin: 16
         height: 32
         placeholderText: "手机号码 / 姓名 / 备注"
+        onTextChanged: list.positionViewAtBeginning() // results start at the top
         placeholderTextColor: "#CCCCCC"
         color: "#FFFFFF"
         font.pixelSize: 12
@@ -122,13 +125,15 @@ Item {
         clip: true
         model: contacts
         boundsBehavior: Flickable.StopAtBounds
-        section.property: "key"
+        // While searching there are no headers: the list lays out again when the section key changes,
+        // but not when a header's height does.
+        section.property: page.searching ? "" : "key"
         section.delegate: Item {
             objectName: "section_" + section
             width: list.width
-            height: page.searching ? 0 : 28
-            visible: !page.searching
+            height: 28
             Text {
+                objectName: "sectionText_" + section
                 anchors.verticalCenter: parent.verticalCenter
                 text: section
                 color: "#74B9E7"
@@ -189,33 +194,35 @@ Item {
             }
         }
     }
-    Column {
+    // 27 labels of 14 px, 1 px apart: label number floor(y / 15) is under the pointer.
+    Item {
         id: indexBar
         objectName: "indexBar"
         visible: !page.searching
         anchors.right: parent.right
         anchors.rightMargin: 12
-        anchors.top: list.top
+        y: 16
         width: 16
-        spacing: 1
-        Repeater {
-            model: page.letters
-            Text {
-                width: 16
-                height: 14
-                text: modelData
-                color: "#CCCCCC"
-                font.family: "微软雅黑"
-                font.pixelSize: 10
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
+        height: 27 * 15
+        Column {
+            spacing: 1
+            Repeater {
+                model: page.letters
+                Text {
+                    width: 16
+                    height: 14
+                    text: modelData
+                    color: "#CCCCCC"
+                    font.family: "微软雅黑"
+                    font.pixelSize: 10
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
             }
         }
         MouseArea {
             objectName: "indexArea"
-            parent: indexBar
-            width: indexBar.width
-            height: 27 * 15
+            anchors.fill: parent
             onPressed: page.pickLetter(mouse.y)
             onPositionChanged: page.pickLetter(mouse.y)
             onReleased: bubble.visible = false
@@ -242,7 +249,7 @@ Item {
     Item {
         id: footer
         anchors.left: parent.left
-        anchors.right: parent.right
+        anchors.right: indexBar.left
         anchors.bottom: parent.bottom
         height: 52
         Text {
@@ -260,7 +267,7 @@ Item {
             width: 80
             height: 27
             anchors.right: parent.right
-            anchors.rightMargin: 20
+            anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
             text: "确定"
             onBtnClicked: page.pushContact(page.checkedTels())

@@ -125,8 +125,10 @@ Item {
                     hoverEnabled: true
                     cursorShape: Qt.PointingHandCursor
                     onClicked: {
-                        tel.text = pusherTel
+                        // Setting the text filters the model, which replaces this delegate: close first.
+                        var picked = pusherTel
                         page.listOpen = false
+                        tel.text = picked
                     }
                 }
             }
