@@ -3,6 +3,9 @@
 // Call installQmlWarningRecorder once in initTestCase; qmlWarnings() holds the warnings since the
 // last clear.
 
+#include "ccloudcontrol.h"
+#include "ccloudfilechooser.h"
+
 #include <QPoint>
 #include <QQuickItem>
 #include <QQuickWidget>
@@ -83,6 +86,35 @@ inline bool settle(QQuickWidget *view, int boundMs = 30000)
     QSignalSpy rendered(window, &QQuickWindow::afterRendering);
     window->update();
     return rendered.wait(boundMs);
+}
+
+// Answers every file dialog with nothing chosen.
+class NoDialogs : public CCloudFileChooser
+{
+public:
+    QString existingDirectory(const QString &, const QString &) override { return QString(); }
+    QStringList openFileNames(const QString &, const QString &) override { return {}; }
+};
+
+// The hall form: the view as a 1210 x 698 page inside a 1300 x 740 hall window, shown and active.
+// Returns the view, or null when the window never became active.
+inline QQuickWidget *showHallForm(CCloudControl *cloud, QWidget *hall)
+{
+    hall->setStyleSheet(QStringLiteral("background: #0B1A33;"));
+    hall->resize(1300, 740);
+    if (!cloud->registerQml(CCloudControl::CloudHall))
+        return nullptr;
+    QQuickWidget *view = cloud->quickWidget();
+    view->setParent(hall);
+    view->setGeometry(90, 42, 1210, 698);
+    hall->show();
+    if (!QTest::qWaitForWindowExposed(hall))
+        return nullptr;
+    hall->activateWindow();
+    if (!QTest::qWaitForWindowActive(hall))
+        return nullptr;
+    view->setFocus();
+    return view->status() == QQuickWidget::Ready ? view : nullptr;
 }
 
 } // namespace cloudtest

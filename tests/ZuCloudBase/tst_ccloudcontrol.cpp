@@ -47,13 +47,6 @@ const QString kUsedPath = QStringLiteral("/gateway/basic/uploader/countCloudDisk
 const QString kRenamePath = QStringLiteral("/gateway/basic/uploader/fileRename");
 const QString kDownloadPath = QStringLiteral("/gateway/basic/uploader/download");
 
-class NoDialogs : public CCloudFileChooser
-{
-public:
-    QString existingDirectory(const QString &, const QString &) override { return QString(); }
-    QStringList openFileNames(const QString &, const QString &) override { return {}; }
-};
-
 QJsonObject viewDisk()
 {
     return seedCommand(
@@ -167,18 +160,8 @@ void tst_CCloudControl::clickItem(QQuickItem *item, Qt::MouseButton button)
 void tst_CCloudControl::showHall()
 {
     m_hall = std::make_unique<QWidget>();
-    m_hall->setStyleSheet(QStringLiteral("background: #0B1A33;"));
-    m_hall->resize(1300, 740);
-    QVERIFY(m_cloud->registerQml(CCloudControl::CloudHall));
-    m_view = m_cloud->quickWidget();
-    m_view->setParent(m_hall.get());
-    m_view->setGeometry(90, 42, 1210, 698);
-    m_hall->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_hall.get()));
-    m_hall->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_hall.get()));
-    m_view->setFocus();
-    QCOMPARE(m_view->status(), QQuickWidget::Ready);
+    m_view = showHallForm(m_cloud.get(), m_hall.get());
+    QVERIFY(m_view);
     QTRY_COMPARE_WITH_TIMEOUT(m_cloud->fileController()->listModel()->rowCount(), 7, kBound);
 }
 

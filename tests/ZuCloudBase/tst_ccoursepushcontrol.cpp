@@ -34,11 +34,6 @@ const QString kSharePath = QStringLiteral("/gateway/basic/uploader/shareFile");
 const QString kPersonPath = QStringLiteral("/gateway/basic/uploader/selectSharePerson");
 const QByteArray kNotice = R"({"data":{"id":"N1","name":"week1.pdf","shareId":77,"shareType":"1","sharers":"Li"}})";
 
-QJsonObject bodyOf(const QJsonObject &request)
-{
-    return QJsonDocument::fromJson(request.value(QStringLiteral("body")).toString().toUtf8()).object();
-}
-
 void writeBroker(const QString &host, quint16 port, const QString &user = QString(), const QString &password = QString())
 {
     QSettings settings(getSettingFile(), QSettings::IniFormat);
@@ -164,7 +159,7 @@ void tst_CCoursePushControl::pushAddressWithEmptyListSendsNothing()
     QCOMPARE(tel.count(), 1);
     QCOMPARE(tel.first().first().toBool(), true);
     QCOMPARE(m_peer->requests(kSharePath).size(), before + 1);
-    const QJsonObject body = bodyOf(m_peer->requests(kSharePath).last());
+    const QJsonObject body = requestBody(m_peer->requests(kSharePath).last());
     QCOMPARE(body.value("shareFolderid").toString(), QStringLiteral("F1"));
     QCOMPARE(body.value("sharePersons").toArray().size(), 2);
 }
@@ -192,7 +187,7 @@ void tst_CCoursePushControl::linkPasswords()
         QVERIFY(url.wait(kBound));
         const QString link = url.last().at(0).toString();
         const QString pwd = url.last().at(1).toString();
-        const QJsonObject body = bodyOf(m_peer->requests(kSharePath).last());
+        const QJsonObject body = requestBody(m_peer->requests(kSharePath).last());
         QCOMPARE(body.value("sharePassword").toString(), pwd);
         QCOMPARE(body.value("shareForm").toInt(), type);
         QCOMPARE(body.value("shareValidity").toInt(), validity);
@@ -208,7 +203,7 @@ void tst_CCoursePushControl::linkPasswords()
     }
     // Three draws from 36^4 that all agree would mean a fixed or badly seeded source.
     if (withPassword)
-        QVERIFY(passwords.toSet().size() > 1);
+        QVERIFY(QSet<QString>(passwords.begin(), passwords.end()).size() > 1);
 }
 
 void tst_CCoursePushControl::clipboardHoldsTheWholeText_data()

@@ -3,6 +3,7 @@
 // and that no password or link reaches a log line.
 #include "ccoursepushhandle.h"
 #include "cloudlogcapture.h"
+#include "cloudseed.h"
 #include "httppeerprocess.h"
 
 #include <QCoreApplication>
@@ -18,11 +19,6 @@ constexpr int kBound = 30000;
 const QString kSharePath = QStringLiteral("/gateway/basic/uploader/shareFile");
 const QString kFriendPath = QStringLiteral("/gateway/user/edu/query/friend/list");
 const QString kPersonPath = QStringLiteral("/gateway/basic/uploader/selectSharePerson");
-
-QJsonObject bodyOf(const QJsonObject &request)
-{
-    return QJsonDocument::fromJson(request.value(QStringLiteral("body")).toString().toUtf8()).object();
-}
 
 } // namespace
 
@@ -114,7 +110,7 @@ void tst_CCoursePushHandle::shareBodies()
     QVERIFY((link ? url : tel).wait(kBound));
     QCOMPARE(m_peer->requests(kSharePath).size(), before + 1);
     // The kinds matter (the stand-in checked them before it accepted), the key order does not.
-    QCOMPARE(bodyOf(m_peer->requests(kSharePath).last()), expected);
+    QCOMPARE(cloudtest::requestBody(m_peer->requests(kSharePath).last()), expected);
     if (!link) {
         QCOMPARE(tel.first().first().toBool(), true);
         return;
@@ -165,7 +161,7 @@ void tst_CCoursePushHandle::lists()
     QVERIFY(spy.wait(kBound));
     const QVariantList list = spy.first().first().toList();
     QCOMPARE(list.size(), count);
-    const QJsonObject body = bodyOf(m_peer->requests(path).last());
+    const QJsonObject body = cloudtest::requestBody(m_peer->requests(path).last());
     QCOMPARE(body, (contacts ? QJsonObject() : QJsonObject { { "loginFlag", 1 } }));
     if (count == 2)
         QCOMPARE(list.at(1).toMap().value("noteName").toString(), QStringLiteral("班主任"));

@@ -36,13 +36,6 @@ namespace {
 constexpr int kBound = 30000;
 const QString kSharePath = QStringLiteral("/gateway/basic/uploader/shareFile");
 
-class NoDialogs : public CCloudFileChooser
-{
-public:
-    QString existingDirectory(const QString &, const QString &) override { return QString(); }
-    QStringList openFileNames(const QString &, const QString &) override { return {}; }
-};
-
 QJsonObject person(const QString &id, const QString &mobile)
 {
     return { { "id", id }, { "name", "" }, { "mobile", mobile } };
@@ -69,11 +62,6 @@ QJsonArray manyFriends()
     QJsonArray friends = friendsNamed(names);
     friends.append(friendOf(QStringLiteral("张伟"), QStringLiteral("13912345678"), QStringLiteral("班主任")));
     return friends;
-}
-
-QJsonObject bodyOf(const QJsonObject &request)
-{
-    return QJsonDocument::fromJson(request.value(QStringLiteral("body")).toString().toUtf8()).object();
 }
 
 } // namespace
@@ -142,18 +130,8 @@ void tst_PushCourse::openDialog(const QJsonArray &friends)
     QVERIFY(m_peer->command(disk));
     m_cloud = std::make_unique<CCloudControl>();
     m_hall = std::make_unique<QWidget>();
-    m_hall->setStyleSheet(QStringLiteral("background: #0B1A33;"));
-    m_hall->resize(1300, 740);
-    QVERIFY(m_cloud->registerQml(CCloudControl::CloudHall));
-    m_view = m_cloud->quickWidget();
-    m_view->setParent(m_hall.get());
-    m_view->setGeometry(90, 42, 1210, 698);
-    m_hall->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_hall.get()));
-    m_hall->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_hall.get()));
-    m_view->setFocus();
-    QCOMPARE(m_view->status(), QQuickWidget::Ready);
+    m_view = showHallForm(m_cloud.get(), m_hall.get());
+    QVERIFY(m_view);
     QTRY_COMPARE_WITH_TIMEOUT(m_cloud->fileController()->fileModel()->rowCount(), 1, kBound);
     QTRY_COMPARE_WITH_TIMEOUT(m_cloud->pushController()->pushModel()->rowCount(), 2, kBound);
     QTRY_COMPARE_WITH_TIMEOUT(findObject(m_view, "contactsModel")->property("count").toInt(), friends.size(), kBound);
@@ -213,7 +191,7 @@ void tst_PushCourse::phonePage()
     click("telShare");
     QTRY_VERIFY_WITH_TIMEOUT(!m_push->property("visible").toBool(), kBound);
     QCOMPARE(m_peer->requests(kSharePath).size(), before + 1);
-    const QJsonObject body = bodyOf(m_peer->requests(kSharePath).last());
+    const QJsonObject body = requestBody(m_peer->requests(kSharePath).last());
     QCOMPARE(body.value("sharePersons").toArray(), QJsonArray { "13812345678" });
     QCOMPARE(body.value("shareFileid").toString(), QStringLiteral("101"));
     QObject *tip = findObject(m_view, QStringLiteral("errorTip"));
@@ -252,7 +230,7 @@ void tst_PushCourse::linkPage()
         shootDialog(QStringLiteral("share-link-step1"));
     click("urlCreate");
     QTRY_VERIFY_WITH_TIMEOUT(isShown(itemIn(m_view, "urlStep2")), kBound);
-    const QJsonObject body = bodyOf(m_peer->requests(kSharePath).last());
+    const QJsonObject body = requestBody(m_peer->requests(kSharePath).last());
     QCOMPARE(body.value("shareForm").toInt(), form);
     QCOMPARE(body.value("shareValidity").toInt(), validity);
     const QString password = body.value("sharePassword").toString();
@@ -381,11 +359,11 @@ void tst_PushCourse::contactsPage()
     QCOMPARE(shownRows, 1);
     // The list may keep unused headers for later, out of sight: none may stand in the view.
     const qreal top = list->property("contentY").toReal();
-    for (const QString &letter : { "A", "W", "Z", "#" }) {
-        QQuickItem *header = itemIn(m_view, QStringLiteral("section_") + letter);
+    for (const char *letter : { "A", "W", "Z", "#" }) {
+        QQuickItem *header = itemIn(m_view, QStringLiteral("section_") + QString::fromUtf8(letter));
         const bool inSight =
             isShown(header) && header->y() + header->height() > top && header->y() < top + list->height();
-        QVERIFY2(!inSight, qPrintable(letter));
+        QVERIFY2(!inSight, letter);
     }
     shootDialog(QStringLiteral("share-contacts-search"));
 
@@ -403,7 +381,7 @@ void tst_PushCourse::contactsPage()
     const int before = m_peer->requests(kSharePath).size();
     click("contactConfirm");
     QTRY_COMPARE_WITH_TIMEOUT(m_peer->requests(kSharePath).size(), before + 1, kBound);
-    const QJsonArray persons = bodyOf(m_peer->requests(kSharePath).last()).value("sharePersons").toArray();
+    const QJsonArray persons = requestBody(m_peer->requests(kSharePath).last()).value("sharePersons").toArray();
     QCOMPARE(persons.size(), 2);
     QVERIFY(persons.at(0).toString() != persons.at(1).toString());
 }

@@ -60,8 +60,8 @@ var pinyin = (function () {
     }
     function inRange(code) { return code >= first && code <= last; }
 
-    // Each Chinese character becomes its syllable, capitalised; others stay; unknown ones go.
-    function getFullChars(text) {
+    // Chinese characters become what spell() makes of their syllables; others stay; unknown ones go.
+    function convert(text, spell) {
         var out = "";
         for (var i = 0; i < text.length; ++i) {
             var code = text.charCodeAt(i);
@@ -71,25 +71,17 @@ var pinyin = (function () {
             }
             var s = syllableOf(code);
             if (s.length > 0)
-                out += s.charAt(0).toUpperCase() + s.substr(1);
+                out += spell(s);
         }
         return out;
     }
-
-    // Each Chinese character becomes the capital first letter of its syllable; others stay.
+    // Each Chinese character becomes its syllable, capitalised.
+    function getFullChars(text) {
+        return convert(text, function (s) { return s.charAt(0).toUpperCase() + s.substr(1); });
+    }
+    // Each Chinese character becomes the capital first letter of its syllable.
     function getCamelChars(text) {
-        var out = "";
-        for (var i = 0; i < text.length; ++i) {
-            var code = text.charCodeAt(i);
-            if (!inRange(code)) {
-                out += text.charAt(i);
-                continue;
-            }
-            var s = syllableOf(code);
-            if (s.length > 0)
-                out += s.charAt(0).toUpperCase();
-        }
-        return out;
+        return convert(text, function (s) { return s.charAt(0).toUpperCase(); });
     }
 
     return { getFullChars: getFullChars, getCamelChars: getCamelChars, syllableOf: syllableOf };
