@@ -227,7 +227,14 @@ void tst_CCoursePushControl::clipboardHoldsTheWholeText()
 void tst_CCoursePushControl::loginWithoutBrokerConnectsNowhere()
 {
     const int before = linesWith(QStringLiteral("share notices off")).size();
+    const QString listPath = QStringLiteral("/gateway/basic/uploader/selectFileList");
+    const int lists = m_peer->requests(listPath).size();
+    m_cloud->login();
+    m_cloud->login(false, QStringLiteral("42"));
+    QCOMPARE(linesWith(QStringLiteral("share notices off")).size(), before); // not logged in: nothing
     m_cloud->login(true, QStringLiteral("42"));
+    // The list is asked for again, once.
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->requests(listPath).size(), lists + 1, kBound);
     const QStringList lines = linesWith(QStringLiteral("share notices off"));
     QCOMPARE(lines.size(), before + 1);
     QVERIFY(lines.last().contains(QStringLiteral("42")));
