@@ -9,6 +9,7 @@
 #include "ccloudtransferi.h"
 #include "cclouduploadcontroller.h"
 #include "ccloudutil.h"
+#include "ccoursepushcontrol.h"
 #include "clouddispatcher.h"
 #include "cloudmessageids.h"
 #include "messagedispatcher.h"
@@ -60,6 +61,7 @@ CCloudControl::CCloudControl(QObject *parent)
     fileCtr = new CCloudFileController(this);
     uploadCtr = new CCloudUploadController(this);
     downloadCtr = new CCloudDownloadController(this);
+    pushCtr = new CCoursePushControl(this);
     historyCtr = new CCloudHistoryController(this);
     connect(fileCtr, &CCloudControllerI::msgString, this, &CCloudControl::msgString);
     installTranslation();
@@ -94,11 +96,13 @@ bool CCloudControl::registerQml(CloudType cloudType)
     context->setContextProperty(QStringLiteral("cloudUploadCtr"), uploadCtr);
     context->setContextProperty(QStringLiteral("cloudDownloadCtr"), downloadCtr);
     context->setContextProperty(QStringLiteral("cloudHistoryCtr"), historyCtr);
+    context->setContextProperty(QStringLiteral("cloudPushCtr"), pushCtr);
     qRegisterMetaType<CCloudFileModel *>("CCloudFileModel*");
     fileCtr->registerContext(context);
     uploadCtr->registerContext(context);
     downloadCtr->registerContext(context);
     context->setContextProperty(QStringLiteral("cloudHistoryModel"), historyCtr->model());
+    pushCtr->registerContext(context);
     fileCtr->setRoomMode(type != CloudHall);
     view->setSource(QUrl(QStringLiteral("qrc:/qml/Netdisk.qml")));
     return true;
@@ -162,10 +166,10 @@ void CCloudControl::hideInput()
 
 void CCloudControl::login(bool logined, const QString &username)
 {
-    Q_UNUSED(username) // the share notices that need it come with the sharing work
     if (!logined)
         return;
     fileCtr->getCloudFile();
+    pushCtr->login(username);
 }
 
 void CCloudControl::customEvent(QEvent *event)

@@ -8,6 +8,7 @@ class CCloudDownloadController;
 class CCloudFileController;
 class CCloudHistoryController;
 class CCloudUploadController;
+class CCoursePushControl;
 class QProcess;
 class QQuickWidget;
 
@@ -44,6 +45,7 @@ public:
     CCloudUploadController *uploadController() const { return uploadCtr; }
     CCloudDownloadController *downloadController() const { return downloadCtr; }
     CCloudHistoryController *historyController() const { return historyCtr; }
+    CCoursePushControl *pushController() const { return pushCtr; }
 
 signals:
     void msgString(const QString &msg);
@@ -59,6 +61,7 @@ private:
     CCloudUploadController *uploadCtr = nullptr;
     CCloudDownloadController *downloadCtr = nullptr;
     CCloudHistoryController *historyCtr = nullptr;
+    CCoursePushControl *pushCtr = nullptr;
     CloudType type = CloudHall;
     bool touch = false;
     QProcess *keyboard = nullptr;

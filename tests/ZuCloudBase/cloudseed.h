@@ -7,6 +7,7 @@
 
 #include <QEvent>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -45,6 +46,12 @@ inline QJsonObject seedShare(int shareId, const QString &fileId, const QString &
 inline QJsonObject seedCommand(const QJsonArray &folders, const QJsonArray &files, const QJsonArray &shares = {})
 {
     return { { "cmd", "seed" }, { "folders", folders }, { "files", files }, { "shares", shares } };
+}
+
+// The JSON body of a request as the stand-in logged it.
+inline QJsonObject requestBody(const QJsonObject &request)
+{
+    return QJsonDocument::fromJson(request.value(QStringLiteral("body")).toString().toUtf8()).object();
 }
 
 // Registers for ids on the cloud dispatcher and keeps every message it gets, in order.

@@ -18,6 +18,7 @@
 #include "cloudmessageids.h"
 #include "cloudseed.h"
 #include "httppeerprocess.h"
+#include "quickfixture.h"
 #include "transferfixture.h"
 #include "zuuihelper.h"
 
@@ -46,25 +47,6 @@ const QString kUsedPath = QStringLiteral("/gateway/basic/uploader/countCloudDisk
 const QString kRenamePath = QStringLiteral("/gateway/basic/uploader/fileRename");
 const QString kDownloadPath = QStringLiteral("/gateway/basic/uploader/download");
 
-QStringList g_qmlWarnings;
-QtMessageHandler g_previousHandler = nullptr;
-
-void recordQmlWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    const bool fromQml = QString::fromUtf8(context.file ? context.file : "").endsWith(QLatin1String(".qml"))
-        || message.contains(QLatin1String("qrc:/qml")) || message.contains(QLatin1String(".qml:"));
-    if (type >= QtWarningMsg && fromQml)
-        g_qmlWarnings << message;
-    g_previousHandler(type, context, message);
-}
-
-class NoDialogs : public CCloudFileChooser
-{
-public:
-    QString existingDirectory(const QString &, const QString &) override { return QString(); }
-    QStringList openFileNames(const QString &, const QString &) override { return {}; }
-};
-
 QJsonObject viewDisk()
 {
     return seedCommand(
@@ -73,37 +55,6 @@ QJsonObject viewDisk()
             seedFile("103", "notes.pdf", "0", 1048576), seedFile("104", "intro.mp4", "0", 52428800),
             seedFile("105", "w1.pdf", "F1", 2048) },
         { seedShare(900, "S1", "shared-handout.pdf") });
-}
-
-QQuickItem *findItem(QQuickItem *from, const QString &name)
-{
-    if (!from)
-        return nullptr;
-    if (from->objectName() == name)
-        return from;
-    for (QQuickItem *child : from->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
-QObject *findObject(QQuickWidget *view, const QString &name) { return view->rootObject()->findChild<QObject *>(name); }
-
-QQuickItem *itemIn(QQuickWidget *view, const QString &name)
-{
-    return findItem(view->quickWindow()->contentItem(), name);
-}
-
-QPoint centreOf(QQuickItem *item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint(); }
-
-bool isShown(QQuickItem *item)
-{
-    for (QQuickItem *it = item; it; it = it->parentItem()) {
-        if (!it->isVisible())
-            return false;
-    }
-    return item != nullptr;
 }
 
 } // namespace
@@ -152,7 +103,7 @@ void tst_CCloudControl::initTestCase()
 {
     usePrivateXdg(m_home);
     qputenv("TZ", "Asia/Shanghai");
-    g_previousHandler = qInstallMessageHandler(recordQmlWarnings);
+    installQmlWarningRecorder();
     // The widget library's start-up function loads the font aliases the pages name.
     ZuUIHelper::setScreenSize(1300, 740);
     QCOMPARE(QFontInfo(QFont(QString::fromUtf8("微软雅黑"))).family(), QStringLiteral("WenQuanYi Micro Hei"));
@@ -167,7 +118,7 @@ void tst_CCloudControl::init()
 {
     QVERIFY(m_peer->reset());
     QVERIFY(m_peer->command(viewDisk()));
-    g_qmlWarnings.clear();
+    qmlWarnings().clear();
     // No transfer of an earlier case comes back through the start-up's loadCache.
     QDir(CCloudUtil::getDownloadPath()).removeRecursively();
     QDir(CCloudUtil::getUploadPath()).removeRecursively();
@@ -176,7 +127,7 @@ void tst_CCloudControl::init()
 
 void tst_CCloudControl::cleanup()
 {
-    QVERIFY2(g_qmlWarnings.isEmpty(), qPrintable(g_qmlWarnings.join(QLatin1Char('\n'))));
+    QVERIFY2(qmlWarnings().isEmpty(), qPrintable(qmlWarnings().join(QLatin1Char('\n'))));
     m_view = nullptr;
     m_cloud.reset(); // deletes the view before its hall
     m_hall.reset();
@@ -195,10 +146,7 @@ void tst_CCloudControl::shoot(QWidget *widget, const QString &name)
 // item's position is read.
 void tst_CCloudControl::settle(QQuickWidget *view)
 {
-    QQuickWindow *window = (view ? view : m_view)->quickWindow();
-    QSignalSpy rendered(window, &QQuickWindow::afterRendering);
-    window->update();
-    QVERIFY(rendered.wait(kBound));
+    QVERIFY(cloudtest::settle(view ? view : m_view, kBound));
 }
 
 void tst_CCloudControl::clickItem(QQuickItem *item, Qt::MouseButton button)
@@ -212,18 +160,8 @@ void tst_CCloudControl::clickItem(QQuickItem *item, Qt::MouseButton button)
 void tst_CCloudControl::showHall()
 {
     m_hall = std::make_unique<QWidget>();
-    m_hall->setStyleSheet(QStringLiteral("background: #0B1A33;"));
-    m_hall->resize(1300, 740);
-    QVERIFY(m_cloud->registerQml(CCloudControl::CloudHall));
-    m_view = m_cloud->quickWidget();
-    m_view->setParent(m_hall.get());
-    m_view->setGeometry(90, 42, 1210, 698);
-    m_hall->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_hall.get()));
-    m_hall->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_hall.get()));
-    m_view->setFocus();
-    QCOMPARE(m_view->status(), QQuickWidget::Ready);
+    m_view = showHallForm(m_cloud.get(), m_hall.get());
+    QVERIFY(m_view);
     QTRY_COMPARE_WITH_TIMEOUT(m_cloud->fileController()->listModel()->rowCount(), 7, kBound);
 }
 

@@ -3,12 +3,21 @@ import QtQuick.Controls 2.15
 import QtGraphicalEffects 1.0
 import "cloud"
 import "transfer"
+import "push"
 
 // Root of the cloud view: hall form (a page of the hall) or room form (a rounded window).
 Item {
     id: root
     objectName: "netdisk"
     readonly property bool hall: cloudMainCtr.isHall()
+
+    function openPush(id, folder, name) {
+        push.itemId = id
+        push.isFolder = folder
+        push.name = name
+        push.open()
+        push.reset()
+    }
 
     Rectangle {
         id: background
@@ -39,6 +48,7 @@ Item {
         anchors.margins: root.hall ? 0 : 4
         popupHost: root
         onShowTransfer: transfer.open()
+        onPushCourse: root.openPush(id, folder, name)
     }
     Image {
         objectName: "closeButton"
@@ -57,6 +67,10 @@ Item {
             onClicked: cloudMainCtr.close()
         }
     }
+    PushCourse {
+        id: push
+        parent: root
+    }
     FileTransfer {
         id: transfer
         objectName: "transferPopup"
@@ -67,6 +81,10 @@ Item {
         objectName: "errorTip"
         parent: root
         z: 1000
+    }
+    Connections {
+        target: cloudPushCtr
+        function onPushTelRS(result) { tip.showText(result ? "分享成功" : "分享失败") }
     }
     Connections {
         target: cloudListCtr

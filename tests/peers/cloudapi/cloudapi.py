@@ -25,7 +25,8 @@ The first two are the control lines of tests/peers/httppeer, so HttpPeerProcess 
       "slowBody"   send bodies in 64 KiB pieces 2 ms apart (so a kill lands inside a body)
   {"cmd": "reset"}                              forget every knob
   {"cmd": "release", "path": P}                 lets the held answers of P go
-  {"cmd": "seed", "folders": [...], "files": [...], "shares": [...]}
+  {"cmd": "seed", "folders": [...], "files": [...], "shares": [...], "friends": [...],
+   "sharePersons": [...]}
       replaces the disk; records use the platform's own field names (below), missing ones defaulted.
       A file's bytes: "contentSeed" (int: totalSize bytes of a fixed pattern, see pattern_block) or
       "contentText"; its "identifier" defaults to their MD5.
@@ -50,6 +51,14 @@ Records:
           "totalSize", "updateTime"}
   share  {"shareId" (number), "shareType" ("2": folder, else file), "shareFolderid", "shareFileid",
           "shareFilename", "shareTime", "shareName", "shareFilesize"}
+  friend {"id", "name", "username" (phone number), "noteName" (remark)}: "/user/edu/query/friend/list"
+  sharePerson {"id", "name", "mobile"}: "/basic/uploader/selectSharePerson", the numbers shared to before
+
+Sharing: "/basic/uploader/shareFile" checks the body's kinds (numbers "loginFlag", "shareForm",
+"shareValidity"; text "shareType"; exactly one of the texts "shareFileid"/"shareFolderid", the one
+"shareType" names). "shareForm" 0 needs a non-empty "sharePersons" array of texts, which join the
+share persons; 1 (private link) needs a "sharePassword" of four characters of [0-9A-Z], 2 (public)
+an empty one; a link share answers "data" = the link, "http://<host>/s/<share id>".
 """
 
 import hashlib
@@ -76,7 +85,7 @@ CODE_NOT_FOUND = 404
 
 peer = Peer(ascii_only=False)
 lock, knobs, emit, compact = peer.lock, peer.knobs, peer.emit, peer.compact
-disk = {"folders": {}, "files": {}, "shares": {}}
+disk = {"folders": {}, "files": {}, "shares": {}, "friends": [], "sharePersons": []}
 next_id = itertools.count(5001)
 next_connection = itertools.count(1)
 contents = {}      # fileId -> bytes or ("gen", size, seed)
@@ -177,6 +186,8 @@ def seed(command):
         record.setdefault("shareTime", now_text())
         shares[int(record["shareId"])] = record
     disk["folders"], disk["files"], disk["shares"] = folders, files, shares
+    disk["friends"] = [dict(f) for f in command.get("friends", [])]
+    disk["sharePersons"] = [dict(p) for p in command.get("sharePersons", [])]
 
 
 def folder_exists(folder_id):
@@ -396,7 +407,60 @@ def op_cancel_upload(body):
     return envelope()
 
 
+def op_friends(body):
+    return envelope(list(disk["friends"]))
+
+
+def op_share_persons(body):
+    return envelope(list(disk["sharePersons"]))
+
+
+def share_fault(body):
+    """Why a share request is malformed, or None."""
+    def number(key):
+        return isinstance(body.get(key), (int, float)) and not isinstance(body.get(key), bool)
+    if not all(number(k) for k in ("loginFlag", "shareForm", "shareValidity")):
+        return "loginFlag, shareForm and shareValidity must be numbers"
+    kind = body.get("shareType")
+    if kind not in ("1", "2"):
+        return "shareType must be the text 1 or 2"
+    wanted, other = ("shareFolderid", "shareFileid") if kind == "2" else ("shareFileid", "shareFolderid")
+    if not isinstance(body.get(wanted), str) or not body[wanted] or other in body:
+        return "exactly the id that shareType names"
+    form = body["shareForm"]
+    if form == 0:
+        persons = body.get("sharePersons")
+        if not isinstance(persons, list) or not persons or not all(isinstance(p, str) for p in persons):
+            return "sharePersons must be a non-empty array of texts"
+        return None
+    password = body.get("sharePassword")
+    if form == 1 and not (isinstance(password, str) and len(password) == 4
+                          and all(c in "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ" for c in password)):
+        return "a private link needs four characters of [0-9A-Z]"
+    if form == 2 and password != "":
+        return "a public link has an empty password"
+    if form not in (1, 2):
+        return "shareForm must be 0, 1 or 2"
+    return None
+
+
+def op_share_file(body, host):
+    fault = share_fault(body)
+    if fault:
+        return failure(CODE_BAD_REQUEST, fault)
+    share_id = new_id()
+    if body["shareForm"] == 0:
+        for person in body["sharePersons"]:
+            if all(p.get("mobile") != person for p in disk["sharePersons"]):
+                disk["sharePersons"].append({"id": new_id(), "name": "", "mobile": person})
+        return envelope()
+    return envelope("http://%s/s/%s" % (host, share_id))
+
+
 OPERATIONS = {
+    "/user/edu/query/friend/list": op_friends,
+    "/basic/uploader/selectSharePerson": op_share_persons,
+    "/basic/uploader/shareFile": op_share_file,
     "/basic/oss/get/has/upload": op_has_upload,
     "/basic/oss/init/uploadId/oss": op_init_upload,
     "/basic/oss/merge/oss": op_merge,
@@ -415,7 +479,7 @@ OPERATIONS = {
 }
 
 
-def operation_reply(path, body_text):
+def operation_reply(path, body_text, host=""):
     if not path.startswith(PREFIX + "/"):
         return None
     operation = OPERATIONS.get(path[len(PREFIX):])
@@ -427,6 +491,8 @@ def operation_reply(path, body_text):
         return compact(failure(CODE_BAD_REQUEST, "body is no JSON"))
     if not isinstance(body, dict):
         return compact(failure(CODE_BAD_REQUEST, "body is no JSON object"))
+    if operation is op_share_file:
+        return compact(operation(body, host))
     return compact(operation(body))
 
 
@@ -537,7 +603,7 @@ class Handler(BaseHTTPRequestHandler):
             elif self.path == PREFIX + "/basic/oss/continue/upload/oss":
                 reply = compact(continue_upload(*parse_multipart(content_type, data)))
             else:
-                reply = operation_reply(self.path, body)
+                reply = operation_reply(self.path, body, self.headers.get("Host", ""))
         if delay_ms:
             time.sleep(delay_ms / 1000.0)
         if close:
