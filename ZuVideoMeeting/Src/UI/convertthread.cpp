@@ -1,0 +1,135 @@
+#include "convertthread.h"
+
+#include <QMutexLocker>
+
+#include <algorithm>
+
+namespace {
+
+inline uint clampByte(int value) { return uint(std::clamp(value, 0, 255)); }
+
+} // namespace
+
+qint64 ConvertThread::frameBytes(int width, int height)
+{
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+        return -1;
+    const qint64 luma = qint64(width) * height;
+    const qint64 lastChroma = qint64(width / 2) * ((height - 1) / 2) + (width - 1) / 2;
+    return luma + luma / 4 + lastChroma + 1; // V is the later plane
+}
+
+bool ConvertThread::acceptsFrame(int width, int height, int length)
+{
+    const qint64 needed = frameBytes(width, height);
+    return needed > 0 && length >= needed;
+}
+
+// R = (298Y + 409V - 52224) >> 8, G = (298Y - 100U - 208V + 39552) >> 8, B = (298Y + 516U - 65920) >> 8,
+// each clamped to 0..255; rows are written through scanLine, one pass per row.
+QImage ConvertThread::convertFrame(int width, int height, const QByteArray &frame)
+{
+    if (width <= 0 || height <= 0 || !acceptsFrame(width, height, frame.size()))
+        return QImage();
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
+    const auto *y = reinterpret_cast<const uchar *>(frame.constData());
+    const qint64 luma = qint64(width) * height;
+    const uchar *u = y + luma;
+    const uchar *v = y + luma + luma / 4;
+    const int chromaWidth = width / 2;
+    for (int i = 0; i < height; ++i) {
+        auto *out = reinterpret_cast<QRgb *>(image.scanLine(i));
+        const uchar *yRow = y + qint64(i) * width;
+        const qint64 chromaRow = qint64(chromaWidth) * (i / 2);
+        for (int j = 0; j < width; ++j) {
+            const int yy = 298 * yRow[j];
+            const int uu = u[chromaRow + j / 2];
+            const int vv = v[chromaRow + j / 2];
+            const uint r = clampByte((yy + 409 * vv - 52224) >> 8);
+            const uint g = clampByte((yy - 100 * uu - 208 * vv + 39552) >> 8);
+            const uint b = clampByte((yy + 516 * uu - 65920) >> 8);
+            out[j] = 0xFF000000u | r << 16 | g << 8 | b;
+        }
+    }
+    return image;
+}
+
+Worker::Worker(ConvertThread *owner)
+    : m_owner(owner)
+{
+}
+
+Worker::~Worker() = default;
+
+// The pending frame is taken under the lock and converted outside it.
+void Worker::doConvert()
+{
+    int width = 0;
+    int height = 0;
+    QByteArray frame;
+    if (!m_owner->takePending(&width, &height, &frame))
+        return;
+    m_owner->storeImage(ConvertThread::convertFrame(width, height, frame));
+    emit convertFinished();
+}
+
+ConvertThread::ConvertThread()
+{
+    auto *worker = new Worker(this);
+    worker->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, worker, &QObject::deleteLater);
+    connect(this, &ConvertThread::convert, worker, &Worker::doConvert);
+    connect(worker, &Worker::convertFinished, this, &ConvertThread::convertFinished, Qt::QueuedConnection);
+    m_thread.start(QThread::InheritPriority);
+}
+
+ConvertThread::~ConvertThread()
+{
+    m_thread.quit();
+    m_thread.wait();
+}
+
+bool ConvertThread::setFrame(int width, int height, const QByteArray &frame)
+{
+    if (!acceptsFrame(width, height, frame.size()))
+        return false;
+    bool wake;
+    {
+        QMutexLocker lock(&m_lock);
+        m_width = width;
+        m_height = height;
+        m_pending = frame;
+        wake = !m_hasPending;
+        m_hasPending = true;
+    }
+    if (wake)
+        emit convert(); // one queued conversion per pending frame, however often it is replaced
+    return true;
+}
+
+bool ConvertThread::takePending(int *width, int *height, QByteArray *frame)
+{
+    QMutexLocker lock(&m_lock);
+    if (!m_hasPending)
+        return false;
+    *width = m_width;
+    *height = m_height;
+    *frame = m_pending;
+    m_pending.clear();
+    m_hasPending = false;
+    return true;
+}
+
+void ConvertThread::storeImage(const QImage &image)
+{
+    QMutexLocker lock(&m_lock);
+    m_image = image;
+}
+
+QImage ConvertThread::image() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_image;
+}
