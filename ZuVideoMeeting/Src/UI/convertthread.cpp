@@ -26,7 +26,8 @@ bool ConvertThread::acceptsFrame(int width, int height, int length)
 }
 
 // R = (298Y + 409V - 52224) >> 8, G = (298Y - 100U - 208V + 39552) >> 8, B = (298Y + 516U - 65920) >> 8,
-// each clamped to 0..255; rows are written through scanLine, one pass per row.
+// each clamped to 0..255. Rows are written through scanLine, and the chroma terms are worked out once
+// for the two pixels that share a sample.
 QImage ConvertThread::convertFrame(int width, int height, const QByteArray &frame)
 {
     if (width <= 0 || height <= 0 || !acceptsFrame(width, height, frame.size()))
@@ -39,18 +40,29 @@ QImage ConvertThread::convertFrame(int width, int height, const QByteArray &fram
     const uchar *u = y + luma;
     const uchar *v = y + luma + luma / 4;
     const int chromaWidth = width / 2;
+    auto pixel = [](int yy, int red, int green, int blue) {
+        return 0xFF000000u | clampByte((yy + red) >> 8) << 16 | clampByte((yy + green) >> 8) << 8
+            | clampByte((yy + blue) >> 8);
+    };
     for (int i = 0; i < height; ++i) {
         auto *out = reinterpret_cast<QRgb *>(image.scanLine(i));
         const uchar *yRow = y + qint64(i) * width;
-        const qint64 chromaRow = qint64(chromaWidth) * (i / 2);
-        for (int j = 0; j < width; ++j) {
-            const int yy = 298 * yRow[j];
-            const int uu = u[chromaRow + j / 2];
-            const int vv = v[chromaRow + j / 2];
-            const uint r = clampByte((yy + 409 * vv - 52224) >> 8);
-            const uint g = clampByte((yy - 100 * uu - 208 * vv + 39552) >> 8);
-            const uint b = clampByte((yy + 516 * uu - 65920) >> 8);
-            out[j] = 0xFF000000u | r << 16 | g << 8 | b;
+        const uchar *uRow = u + qint64(chromaWidth) * (i / 2);
+        const uchar *vRow = v + qint64(chromaWidth) * (i / 2);
+        int j = 0;
+        for (; j + 1 < width; j += 2) {
+            const int uu = uRow[j / 2];
+            const int vv = vRow[j / 2];
+            const int red = 409 * vv - 52224;
+            const int green = -100 * uu - 208 * vv + 39552;
+            const int blue = 516 * uu - 65920;
+            out[j] = pixel(298 * yRow[j], red, green, blue);
+            out[j + 1] = pixel(298 * yRow[j + 1], red, green, blue);
+        }
+        if (j < width) {
+            const int uu = uRow[j / 2];
+            const int vv = vRow[j / 2];
+            out[j] = pixel(298 * yRow[j], 409 * vv - 52224, -100 * uu - 208 * vv + 39552, 516 * uu - 65920);
         }
     }
     return image;
