@@ -1,6 +1,7 @@
 #include "zuvideomeetingimpl.h"
 
 #include "meetingcontrol.h"
+#include "meetingroute.h"
 #include "zumaingridlayout.h"
 #include "zusharevlayout.h"
 
@@ -69,6 +70,8 @@ void ZuVideoMeetingImpl::clearContext()
 {
     MeetingControl::getInstance()->clear();
     MeetingControl::getInstance()->disconnect(this);
+    if (m_route)
+        m_route->disconnectModel();
     m_active = false;
 }
 
@@ -80,6 +83,8 @@ void ZuVideoMeetingImpl::initUI()
     m_strip = new ZuShareVLayout;
     m_strip->setStripVisible(false);
     room->addVideoLayout(m_strip);
+    delete m_route;
+    m_route = new MeetingRoute(m_grid, m_strip, this);
 
     m_previous = new ZuToolAction;
     m_previous->setToolButtonStyle(Qt::ToolButtonIconOnly);
@@ -124,61 +129,13 @@ void ZuVideoMeetingImpl::initUI()
         video->installEventFilter(this);
 }
 
-// The two frame handlers run on the model's frame thread: they read the share mode (atomic) and the
-// layouts of this room entry, whose tile maps are guarded.
+// The model's page signals come here; users and frames go to the layouts through the route.
 void ZuVideoMeetingImpl::initConnect()
 {
     connect(m_previous, &QAbstractButton::clicked, this, &ZuVideoMeetingImpl::onPageLast, Qt::UniqueConnection);
     connect(m_next, &QAbstractButton::clicked, this, &ZuVideoMeetingImpl::onPageNext, Qt::UniqueConnection);
     MeetingControl *model = MeetingControl::getInstance();
-    ZuMainGridLayout *grid = m_grid;
-    ZuShareVLayout *strip = m_strip;
-    connect(model, &MeetingControl::userAdd, this, [this, grid, strip](const Sdk::User &user) {
-        qDebug() << "userAdd" << m_master << m_shareMode.load();
-        if (m_shareMode)
-            strip->addUser(user);
-        else
-            grid->addUser(user);
-    });
-    connect(model, &MeetingControl::userRemove, this, [this, grid, strip](const Sdk::User &user) {
-        if (m_shareMode)
-            strip->removeUser(user);
-        else
-            grid->removeUser(user);
-    });
-    connect(model, &MeetingControl::userUpdate, this, [this, grid, strip](const Sdk::User &user) {
-        if (m_shareMode)
-            strip->updateUser(user);
-        else
-            grid->updateUser(user);
-    });
-    connect(
-        model, &MeetingControl::dataChanged, this,
-        [this, grid, strip](const QString &userId, int width, int height, const QByteArray &frame) {
-            if (m_shareMode)
-                strip->showFrame(userId, width, height, frame);
-            else
-                grid->showFrame(userId, width, height, frame);
-        },
-        Qt::DirectConnection);
-    connect(model, &MeetingControl::secondAdd, this, [grid](const QString &userId, const QString &userName) {
-        qDebug() << "MeetingControl::secondAdd";
-        grid->setSecondUser(userId);
-        grid->setSecondActive(true);
-        ZuMainController::getInstance()->sendCtkMsg(kMeetingTopic,
-            { { QStringLiteral("title"), QStringLiteral("secondAdd") }, { QStringLiteral("userId"), userId },
-                { QStringLiteral("userName"), userName } });
-    });
-    connect(model, &MeetingControl::secondRemove, this, [grid] {
-        qDebug() << "MeetingControl::secondRemove";
-        grid->setSecondActive(false);
-        ZuMainController::getInstance()->sendCtkMsg(
-            kMeetingTopic, { { QStringLiteral("title"), QStringLiteral("secondRemove") } });
-    });
-    connect(
-        model, &MeetingControl::secondYuv, this,
-        [grid](int width, int height, const QByteArray &frame) { grid->showSecondFrame(width, height, frame); },
-        Qt::DirectConnection);
+    m_route->connectModel();
     connect(model, &MeetingControl::pageChanged, this, &ZuVideoMeetingImpl::onPageChanged);
     connect(model, &MeetingControl::pageEnabled, this, &ZuVideoMeetingImpl::onPageEnabled);
 }
@@ -263,11 +220,7 @@ void ZuVideoMeetingImpl::handleEvent(const ctkEvent &event)
 void ZuVideoMeetingImpl::moveTiles(bool toStrip)
 {
     MeetingControl::getInstance()->disconnect(this);
-    if (toStrip)
-        m_strip->addWidgets(m_grid->takeWidgets());
-    else
-        m_grid->addWidgets(m_strip->takeWidgets());
+    m_route->moveTiles(toStrip);
     initConnect();
-    m_strip->setStripVisible(toStrip);
     m_shareMode = toStrip;
 }

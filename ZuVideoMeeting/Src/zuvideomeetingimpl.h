@@ -15,6 +15,7 @@
 
 class QLabel;
 class QPushButton;
+class MeetingRoute;
 class ZuMainGridLayout;
 class ZuShareVLayout;
 class ZuToolAction;
@@ -54,6 +55,7 @@ private:
     ctkPluginContext *m_context = nullptr;
     ZuMainGridLayout *m_grid = nullptr;
     ZuShareVLayout *m_strip = nullptr;
+    MeetingRoute *m_route = nullptr;
     bool m_master = true;
     std::atomic<bool> m_shareMode { false };
     ZuToolAction *m_previous = nullptr;
