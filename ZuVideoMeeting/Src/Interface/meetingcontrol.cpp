@@ -359,24 +359,33 @@ void MeetingControl::finishPageChange(const char *direction)
     updatePage();
 }
 
+// Shared by both directions: false when the page stays. On the first or last page (edge) the buttons
+// come back at once; with exactly four users, all shown, only the page display is refreshed.
+bool MeetingControl::beginPageChange(const char *direction, bool edge, int index)
+{
+    if (edge) {
+        qDebug() << direction << "error" << index << m_all.size();
+        updatePage();
+        emit pageEnabled(true);
+        return false;
+    }
+    if (m_all.size() == kPageSize) {
+        updatePage();
+        return false;
+    }
+    m_paging = true;
+    clearPage();
+    return true;
+}
+
 void MeetingControl::pageDown()
 {
     qDebug() << "pppppppppageDown" << m_page.size();
     if (m_page.isEmpty())
         return;
     const int last = m_all.indexOf(m_page.last());
-    if (last < 0 || last == m_all.size() - 1) {
-        qDebug() << "pppppppppageDown error" << last << m_all.size();
-        updatePage();
-        emit pageEnabled(true);
+    if (!beginPageChange("pppppppppageDown", last < 0 || last == m_all.size() - 1, last))
         return;
-    }
-    if (m_all.size() == kPageSize) {
-        updatePage();
-        return;
-    }
-    m_paging = true;
-    clearPage();
     const QList<Sdk::User> all = m_all;
     for (int i = last + 1; i < all.size() && m_page.size() < kPageSize; ++i)
         addDisplayUserAndPlay(all.at(i), true);
@@ -389,18 +398,8 @@ void MeetingControl::pageUp()
     if (m_page.isEmpty())
         return;
     const int first = m_all.indexOf(m_page.first());
-    if (first <= 0) {
-        qDebug() << "pppppppppageUp error" << first << m_all.size();
-        updatePage();
-        emit pageEnabled(true);
+    if (!beginPageChange("pppppppppageUp", first <= 0, first))
         return;
-    }
-    if (m_all.size() == kPageSize) {
-        updatePage();
-        return;
-    }
-    m_paging = true;
-    clearPage();
     const QList<Sdk::User> all = m_all;
     const int start = first > 3 ? first - kPageSize : 0;
     const int end = start + std::min<int>(all.size(), kPageSize);

@@ -96,6 +96,7 @@ private:
     void clearPage();
     void updatePage();
     void autoPolishing();
+    bool beginPageChange(const char *direction, bool edge, int index);
     void finishPageChange(const char *direction);
     void startPlayStream(const QString &userId, int index, int type);
     void stopPlayStream(const QString &userId, int index, int type, bool keep);

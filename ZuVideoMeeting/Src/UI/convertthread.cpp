@@ -1,7 +1,5 @@
 #include "convertthread.h"
 
-#include <QMutexLocker>
-
 #include <algorithm>
 
 namespace {
@@ -81,9 +79,9 @@ void Worker::doConvert()
     int width = 0;
     int height = 0;
     QByteArray frame;
-    if (!m_owner->takePending(&width, &height, &frame))
+    if (!m_owner->m_frame.take(&width, &height, &frame))
         return;
-    m_owner->storeImage(ConvertThread::convertFrame(width, height, frame));
+    m_owner->m_frame.setImage(ConvertThread::convertFrame(width, height, frame));
     emit convertFinished();
 }
 
@@ -107,41 +105,9 @@ bool ConvertThread::setFrame(int width, int height, const QByteArray &frame)
 {
     if (!acceptsFrame(width, height, frame.size()))
         return false;
-    bool wake;
-    {
-        QMutexLocker lock(&m_lock);
-        m_width = width;
-        m_height = height;
-        m_pending = frame;
-        wake = !m_hasPending;
-        m_hasPending = true;
-    }
-    if (wake)
+    if (m_frame.store(width, height, frame))
         emit convert(); // one queued conversion per pending frame, however often it is replaced
     return true;
 }
 
-bool ConvertThread::takePending(int *width, int *height, QByteArray *frame)
-{
-    QMutexLocker lock(&m_lock);
-    if (!m_hasPending)
-        return false;
-    *width = m_width;
-    *height = m_height;
-    *frame = m_pending;
-    m_pending.clear();
-    m_hasPending = false;
-    return true;
-}
-
-void ConvertThread::storeImage(const QImage &image)
-{
-    QMutexLocker lock(&m_lock);
-    m_image = image;
-}
-
-QImage ConvertThread::image() const
-{
-    QMutexLocker lock(&m_lock);
-    return m_image;
-}
+QImage ConvertThread::image() const { return m_frame.image(); }
