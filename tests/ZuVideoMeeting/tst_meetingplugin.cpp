@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLibrary>
 #include <QLabel>
 #include <QMutex>
 #include <QProcess>
@@ -98,6 +99,8 @@ private slots:
     void secondStreamEvents();
     void desktopShareMovesTheTiles();
     void shareIgnoredAfterClear();
+    void ownClassesStayInside_data();
+    void ownClassesStayInside();
     void runCtkWithThePluginInstalled();
 
 private:
@@ -392,6 +395,36 @@ void tst_MeetingPlugin::shareIgnoredAfterClear()
     emit UserSession::getInstance()->userIn(user("S9", 2));
     QCoreApplication::processEvents();
     QVERIFY(tiles().isEmpty());
+}
+
+// The tile, conversion and renderer carry the classroom's class names: each plug-in keeps its own
+// hidden, so neither binds to the other's copy when both are loaded.
+void tst_MeetingPlugin::ownClassesStayInside_data()
+{
+    QTest::addColumn<QString>("plugin");
+    QTest::addColumn<QString>("symbol");
+    const QString meeting = QStringLiteral(MEETING_PLUGIN);
+    const QString classroom = QFileInfo(meeting).dir().filePath("ZuVideoLayout.so");
+    QStringList plugins { meeting };
+    if (QFileInfo::exists(classroom))
+        plugins << classroom;
+    for (const QString &plugin : plugins) {
+        const QString name = QFileInfo(plugin).baseName();
+        QTest::newRow(qPrintable(name + " ConvertThread")) << plugin << "_ZN13ConvertThreadC1Ev";
+        QTest::newRow(qPrintable(name + " Worker")) << plugin << "_ZN6Worker9doConvertEv";
+        QTest::newRow(qPrintable(name + " ZuWidgetRenderer")) << plugin << "_ZN16ZuWidgetRendererC1EP7QWidget";
+        QTest::newRow(qPrintable(name + " ZuVideoItemWidget")) << plugin << "_ZN17ZuVideoItemWidgetC1EP7QWidget";
+    }
+}
+
+void tst_MeetingPlugin::ownClassesStayInside()
+{
+    QFETCH(QString, plugin);
+    QFETCH(QString, symbol);
+    QLibrary library(plugin);
+    QVERIFY2(library.load(), qPrintable(library.errorString()));
+    QVERIFY(!library.resolve(symbol.toLatin1().constData()));
+    QVERIFY(library.resolve("qt_plugin_instance")); // the look-up itself works
 }
 
 // The main program as installed with this plug-in (and the classroom's, where it is built) in its
