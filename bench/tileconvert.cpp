@@ -1,10 +1,21 @@
 // The classroom tile's frame path: setYuvData of one I420 frame until its converted image is the
 // renderer's (hand-over, conversion on the tile's thread, queued return), beside sws_scale alone of
 // the same buffer into a preallocated image, at 320 x 180, 640 x 360, 1280 x 720 and 1920 x 1080, in
-// the same run. Offscreen platform: no X server needed.
+// the same run. The meeting's conversion beside the same baseline: its thread's setFrame to the
+// finished image, its row-wise conversion alone, and the same formula written pixel by pixel.
+// Offscreen platform: no X server needed.
 #include "benchratio.h"
 
 #include "zuvideoitemwidget.h"
+
+// The meeting's classes carry the classroom's names; its conversion is built for this program under
+// other ones (bench/CMakeLists.txt).
+#define ConvertThread MeetingConvertThread
+#define Worker MeetingWorker
+#include "../ZuVideoMeeting/Src/UI/convertthread.h"
+#undef ConvertThread
+#undef Worker
+#include "../tests/ZuVideoMeeting/meetingreference.h"
 
 #include "zuuihelper.h"
 
@@ -67,6 +78,41 @@ void BM_SwscaleAlone(benchmark::State &state)
     sws_freeContext(scaler);
 }
 
+void BM_MeetingConvertThread(benchmark::State &state)
+{
+    const int width = int(state.range(0));
+    const int height = int(state.range(1));
+    const QByteArray frame = noiseFrame(width, height);
+    MeetingConvertThread conversion;
+    auto convertOne = [&] {
+        const qint64 before = conversion.image().cacheKey();
+        conversion.setFrame(width, height, frame);
+        while (conversion.image().cacheKey() == before)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+    convertOne();
+    for (auto _ : state)
+        convertOne();
+}
+
+void BM_MeetingConvertRows(benchmark::State &state)
+{
+    const int width = int(state.range(0));
+    const int height = int(state.range(1));
+    const QByteArray frame = noiseFrame(width, height);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MeetingConvertThread::convertFrame(width, height, frame).constBits());
+}
+
+void BM_MeetingSetPixelForm(benchmark::State &state)
+{
+    const int width = int(state.range(0));
+    const int height = int(state.range(1));
+    const QByteArray frame = noiseFrame(width, height);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(meetingReference(width, height, frame).constBits());
+}
+
 void sizes(benchmark::internal::Benchmark *bench)
 {
     for (const auto &size : kSizes)
@@ -76,6 +122,9 @@ void sizes(benchmark::internal::Benchmark *bench)
 
 BENCHMARK(BM_TileSetYuvData)->Apply(sizes);
 BENCHMARK(BM_SwscaleAlone)->Apply(sizes);
+BENCHMARK(BM_MeetingConvertThread)->Apply(sizes);
+BENCHMARK(BM_MeetingConvertRows)->Apply(sizes);
+BENCHMARK(BM_MeetingSetPixelForm)->Apply(sizes);
 
 } // namespace
 
@@ -88,6 +137,8 @@ int main(int argc, char **argv)
     for (const auto &size : kSizes) {
         const std::string args = "/" + std::to_string(size[0]) + "/" + std::to_string(size[1]) + "/real_time";
         pairs.emplace_back("BM_TileSetYuvData" + args, "BM_SwscaleAlone" + args);
+        for (const char *meeting : { "BM_MeetingConvertThread", "BM_MeetingConvertRows", "BM_MeetingSetPixelForm" })
+            pairs.emplace_back(meeting + args, "BM_SwscaleAlone" + args);
     }
     return zubench::runWithRatios(argc, argv, pairs);
 }

@@ -1,7 +1,5 @@
 #include "convertthread.h"
 
-#include <QMutexLocker>
-
 #include <cstdlib>
 #include <cstring>
 
@@ -91,7 +89,7 @@ void Worker::doConvert()
     int width = 0;
     int height = 0;
     QByteArray data;
-    if (!m_owner->takePending(&width, &height, &data))
+    if (!m_owner->m_frame.take(&width, &height, &data))
         return;
     QImage image = takeFreeImage(width, height);
     if (image.isNull() || !ConvertThread::convertFrame(&m_scaler, width, height, data, &image))
@@ -99,7 +97,7 @@ void Worker::doConvert()
     m_recent.append(image);
     if (m_recent.size() > 3)
         m_recent.removeFirst();
-    m_owner->storeImage(image);
+    m_owner->m_frame.setImage(image);
     emit convertFinished();
 }
 
@@ -134,41 +132,9 @@ bool ConvertThread::setFrame(int width, int height, const QByteArray &data)
 {
     if (!acceptsFrame(width, height, data.size()))
         return false;
-    bool wake;
-    {
-        QMutexLocker lock(&m_lock);
-        m_width = width;
-        m_height = height;
-        m_pending = data;
-        wake = !m_hasPending;
-        m_hasPending = true;
-    }
-    if (wake)
+    if (m_frame.store(width, height, data))
         emit convert(); // one queued conversion per pending frame, however many replace it
     return true;
 }
 
-bool ConvertThread::takePending(int *width, int *height, QByteArray *data)
-{
-    QMutexLocker lock(&m_lock);
-    if (!m_hasPending)
-        return false;
-    *width = m_width;
-    *height = m_height;
-    *data = m_pending;
-    m_pending.clear();
-    m_hasPending = false;
-    return true;
-}
-
-void ConvertThread::storeImage(const QImage &image)
-{
-    QMutexLocker lock(&m_lock);
-    m_image = image;
-}
-
-QImage ConvertThread::image() const
-{
-    QMutexLocker lock(&m_lock);
-    return m_image;
-}
+QImage ConvertThread::image() const { return m_frame.image(); }

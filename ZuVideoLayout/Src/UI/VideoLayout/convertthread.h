@@ -8,9 +8,10 @@
 
 #include <QByteArray>
 #include <QImage>
-#include <QMutex>
 #include <QObject>
 #include <QThread>
+
+#include "zulatestframe.h"
 
 struct SwsContext;
 class ConvertThread;
@@ -70,14 +71,7 @@ signals:
 
 private:
     friend class Worker;
-    bool takePending(int *width, int *height, QByteArray *data);
-    void storeImage(const QImage &image);
 
     QThread m_thread;
-    int m_width = 0;
-    int m_height = 0;
-    QByteArray m_pending;
-    bool m_hasPending = false;
-    QImage m_image;
-    mutable QMutex m_lock;
+    ZuLatestFrame m_frame;
 };

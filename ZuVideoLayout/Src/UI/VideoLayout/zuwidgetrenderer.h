@@ -2,22 +2,12 @@
 
 // Paints a tile's last converted image stretched over the whole widget; black without an image.
 
-#include <QImage>
-#include <QWidget>
+#include "zuimagerenderer.h"
 
-class ZuWidgetRenderer : public QWidget
+class ZuWidgetRenderer : public ZuImageRenderer
 {
     Q_OBJECT
 public:
     explicit ZuWidgetRenderer(QWidget *parent = nullptr);
     ~ZuWidgetRenderer() override;
-
-    void setImage(const QImage &image) { m_image = image; }
-    QImage image() const { return m_image; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QImage m_image;
 };

@@ -1,0 +1,43 @@
+#include "zulatestframe.h"
+
+#include <QMutexLocker>
+
+ZuLatestFrame::ZuLatestFrame() = default;
+
+ZuLatestFrame::~ZuLatestFrame() = default;
+
+bool ZuLatestFrame::store(int width, int height, const QByteArray &frame)
+{
+    QMutexLocker lock(&m_lock);
+    m_width = width;
+    m_height = height;
+    m_pending = frame;
+    const bool wake = !m_hasPending;
+    m_hasPending = true;
+    return wake;
+}
+
+bool ZuLatestFrame::take(int *width, int *height, QByteArray *frame)
+{
+    QMutexLocker lock(&m_lock);
+    if (!m_hasPending)
+        return false;
+    *width = m_width;
+    *height = m_height;
+    *frame = m_pending;
+    m_pending.clear();
+    m_hasPending = false;
+    return true;
+}
+
+void ZuLatestFrame::setImage(const QImage &image)
+{
+    QMutexLocker lock(&m_lock);
+    m_image = image;
+}
+
+QImage ZuLatestFrame::image() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_image;
+}
