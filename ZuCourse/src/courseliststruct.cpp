@@ -34,6 +34,17 @@ void CourseListStruct::applyServerStatus(int serverStatus)
     }
 }
 
+void CourseListStruct::fillSection(const QJsonObject &section)
+{
+    deliverId = text(section, "deliverId");
+    courseSectionId = text(section, "courseSectionId");
+    courseNumber = text(section, "courseNumber");
+    courseName = text(section, "courseSectionName");
+    teachStartTime = time(section, "periodStime");
+    teachEndTime = time(section, "periodEtime");
+    courseLength = integer(section, "courseSectionLength");
+}
+
 void CourseListStruct::fillCourseDetail(const QJsonObject &course)
 {
     deliverId = text(course, "deliverId");
@@ -56,13 +67,7 @@ void CourseListStruct::fillCourseDetail(const QJsonObject &course)
 
 void CourseListStruct::fillDayListItem(const QJsonObject &section, bool ended)
 {
-    deliverId = text(section, "deliverId");
-    courseSectionId = text(section, "courseSectionId");
-    courseNumber = text(section, "courseNumber");
-    courseName = text(section, "courseSectionName");
-    teachStartTime = time(section, "periodStime");
-    teachEndTime = time(section, "periodEtime");
-    courseLength = integer(section, "courseSectionLength");
+    fillSection(section);
     isLecturer = integer(section, "isLecturer") == 1;
     lecturerName = text(section, "lecturerName");
     autoOnstageFlag = integer(section, "autoOnstageFlag");
@@ -76,13 +81,7 @@ void CourseListStruct::fillDayListItem(const QJsonObject &section, bool ended)
 
 void CourseListStruct::fillSeriesSection(const QJsonObject &section, int listStatus)
 {
-    deliverId = text(section, "deliverId");
-    courseSectionId = text(section, "courseSectionId");
-    courseNumber = text(section, "courseNumber");
-    courseName = text(section, "courseSectionName");
-    teachStartTime = time(section, "periodStime");
-    teachEndTime = time(section, "periodEtime");
-    courseLength = integer(section, "courseSectionLength");
+    fillSection(section);
     passwordFlag = integer(section, "PasswordFlag"); // capital P in this reply
     coursePassword = text(section, "coursePassword");
     isLecturer = integer(section, "isLecturer") == 1;

@@ -49,6 +49,9 @@ struct CourseListStruct
     void fillSeriesSection(const QJsonObject &section, int listStatus); // series: Status of its list
     void fillJoinSearch(const QJsonObject &course, const QString &uuid); // uuid: the signed-in user
 
+    // The keys every section object carries (ids, section name, period, section length).
+    void fillSection(const QJsonObject &section);
+
     // "yyyy-MM-dd hh:mm:ss", exactly; anything else gives an invalid date-time.
     static QDateTime parseTime(const QString &text);
 };

@@ -4,21 +4,18 @@
 // whole test program that keeps every log line, so a test can read what was logged and main can refuse a
 // run in which a token or a password reached the log.
 
-#include "httppeerprocess.h"
-#include "zuappproperties.h"
+#include "platformpeer.h"
 
 #include <QCoreApplication>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <cstdio>
-#include <memory>
 
 namespace coursefixture {
 
-inline const QString kToken = QStringLiteral("tk-u1001");     // the stand-in's login token of u1001
+using platformpeer::kToken;
 inline const QString kControlToken = QStringLiteral("tk-ctl-77aa"); // handed out by a control line
 // Secrets the fixture's courses and the tests carry; none may ever reach a log line.
 inline const QStringList kSecrets = { kToken, kControlToken, QStringLiteral("pw-102-secret"),
@@ -68,39 +65,20 @@ private:
     static inline QStringList s_lines;
 };
 
-class PlatformPeer
+// The platform stand-in, with a second user's token handed out by a control line and the application id.
+class CoursePeer : public PlatformPeer
 {
 public:
     bool start()
     {
-        if (!m_home.isValid())
-            return false;
-        for (const char *name : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME" })
-            qputenv(name, m_home.path().toUtf8());
-        platform = std::make_unique<HttpPeerProcess>(QStringLiteral(PLATFORM_SCRIPT));
-        return platform->start()
+        return PlatformPeer::start()
             && platform->command({ { "cmd", "courseToken" }, { "token", kControlToken }, { "uuid", "u1002" } });
     }
-
-    QString home() const { return m_home.path(); }
-    QString domain() const { return QStringLiteral("http://") + platform->origin(); }
-    static QString gatewayPath(int service)
-    {
-        return service == 1 ? QStringLiteral("/gateway/device") : QStringLiteral("/gateway");
-    }
-
     void setProperties(int service, const QString &token = kToken) const
     {
-        qApp->setProperty(ZuAppProperty::kZuDomain, domain());
-        qApp->setProperty(ZuAppProperty::kZuService, service);
-        qApp->setProperty(ZuAppProperty::kToken, token);
+        PlatformPeer::setProperties(service, token);
         qApp->setProperty(ZuAppProperty::kZuAppId, QStringLiteral("app-7"));
     }
-
-    std::unique_ptr<HttpPeerProcess> platform;
-
-private:
-    QTemporaryDir m_home;
 };
 
 } // namespace coursefixture

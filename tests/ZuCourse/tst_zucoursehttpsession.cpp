@@ -178,7 +178,7 @@ private:
         return PlatformPeer::gatewayPath(service) + QLatin1String(path);
     }
 
-    PlatformPeer m_peer;
+    CoursePeer m_peer;
 };
 
 void tst_ZuCourseHttpSession::initTestCase()

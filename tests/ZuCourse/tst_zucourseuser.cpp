@@ -37,7 +37,7 @@ private:
     }
     QStringList cached() const { return QDir(cacheFolder()).entryList(QDir::Files); }
 
-    PlatformPeer m_peer;
+    CoursePeer m_peer;
 };
 
 void tst_ZuCourseUser::initTestCase()
