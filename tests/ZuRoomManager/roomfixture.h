@@ -3,8 +3,8 @@
 // What the room manager's tests share: own home and XDG folders, the platform stand-in with the course
 // record routes, the application properties the room plug-ins read, and the hand for modal dialogs.
 
-#include "httppeerprocess.h"
 #include "modalhand.h"
+#include "platformpeer.h"
 #include "roomtimings.h"
 #include "zuappproperties.h"
 
@@ -13,52 +13,8 @@
 
 namespace roomfixture {
 
-inline const QString kToken = QStringLiteral("tk-u1001"); // the platform's token of its first demo account
-
-class PlatformPeer
-{
-public:
-    bool start()
-    {
-        if (!m_home.isValid())
-            return false;
-        for (const char *name : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME" })
-            qputenv(name, m_home.path().toUtf8());
-        platform = std::make_unique<HttpPeerProcess>(QStringLiteral(PLATFORM_SCRIPT));
-        return platform->start();
-    }
-
-    QString domain() const { return QStringLiteral("http://") + platform->origin(); }
-    static QString gatewayPath(int service)
-    {
-        return service == 1 ? QStringLiteral("/gateway/device") : QStringLiteral("/gateway");
-    }
-
-    void setProperties(int service, const QString &token = kToken) const
-    {
-        qApp->setProperty(ZuAppProperty::kZuDomain, domain());
-        qApp->setProperty(ZuAppProperty::kZuService, service);
-        qApp->setProperty(ZuAppProperty::kToken, token);
-    }
-
-    static QString header(const QJsonObject &request, const QString &name)
-    {
-        return HttpPeerProcess::header(request, name);
-    }
-    static bool hasHeader(const QJsonObject &request, const QString &name)
-    {
-        return HttpPeerProcess::hasHeader(request, name);
-    }
-    static QJsonObject body(const QJsonObject &request)
-    {
-        return QJsonDocument::fromJson(request.value(QStringLiteral("body")).toString().toUtf8()).object();
-    }
-
-    std::unique_ptr<HttpPeerProcess> platform;
-
-private:
-    QTemporaryDir m_home;
-};
+using platformpeer::kToken;
+using ::PlatformPeer;
 
 using testsupport::ModalHand;
 

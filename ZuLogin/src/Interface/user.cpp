@@ -1,6 +1,7 @@
 #include "user.h"
 
 #include "zuappproperties.h"
+#include "zuheadimage.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,8 +12,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPainter>
-#include <QPainterPath>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -89,26 +88,7 @@ void User::downloadAvatar()
     });
 }
 
-QImage User::roundHead(const QByteArray &data)
-{
-    const QImage picture = QImage::fromData(data);
-    if (picture.isNull())
-        return {};
-    const QImage scaled =
-        picture.scaled(kHeadSize, kHeadSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QImage round(kHeadSize, kHeadSize, QImage::Format_ARGB32_Premultiplied);
-    round.fill(Qt::transparent);
-    QPainter painter(&round);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath circle;
-    circle.addRoundedRect(0, 0, kHeadSize, kHeadSize, kHeadSize / 2, kHeadSize / 2);
-    painter.fillPath(circle, Qt::black);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.drawImage(0, 0, scaled);
-    painter.end();
-    return round;
-}
+QImage User::roundHead(const QByteArray &data) { return ZuHeadImage::circle(QImage::fromData(data), kHeadSize); }
 
 void User::storeAvatar(const QByteArray &data)
 {

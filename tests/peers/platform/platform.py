@@ -51,6 +51,10 @@ Gateway (bodies are JSON; replies {"code", "msg", "errorMsg", "data"}, code 200 
        .../basic/deliverClass/add/screenshot/info {"courseSectionId", "headPath", "type": 6, "userId",
        "userName", "teaId"}: need an account's token in "Authorization" and "access_token" (else 401);
        a missing key or a value of the wrong JSON type gives 400; data {"courseSectionId"}.
+  The course API (13 POST routes), the update check GET .../brisko/classroom/v1/appmanager/getupdate and
+  member head pictures under "/courseHead/": see coursestore.py, with its control lines
+  {"cmd": "courseToken", "token": T, "uuid": U} (a token the course routes accept, for user U) and
+  {"cmd": "updateOffer", "version": V, "force": F} (an update offer; without "version" none).
 """
 
 import base64
@@ -71,6 +75,7 @@ from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "httppeer"))
 from mediaroutes import SCHED_PATH, STREAM_ID_PATH, StreamIds, sched_reply  # noqa: E402
 from peerbase import Peer  # noqa: E402  (the control lines are httppeer's)
+from coursestore import CourseStore, UPDATE, course_head  # noqa: E402
 
 PREFIXES = ("/gateway/device", "/gateway")
 PLATFORM_CODE = "206"
@@ -356,6 +361,11 @@ def head_reply(path, query, ctx):
     except ValueError:
         colour = None
     return 200, "image/png", head_picture(colour if colour and len(colour) == 3 else None)
+# The course API (coursestore.py): its store, routes, tokens and update offer.
+course_store = CourseStore(os.path.join(os.path.dirname(os.path.abspath(__file__)), "courses.json"),
+                           lambda: {token_of(a): a["user"]["uuid"] for a in accounts.values()})
+POSTS.update(course_store.routes())
+GETS[UPDATE] = course_store.op_update
 
 
 def gateway_reply(method, path, query, body_text, ctx):
@@ -368,8 +378,9 @@ def gateway_reply(method, path, query, body_text, ctx):
         return head_reply(path, query, ctx)
     prefix = next((p for p in PREFIXES if path.startswith(p + "/")), None)
     if prefix is None:
-        return None
+        return course_head(method, path)
     ctx["device"] = prefix == "/gateway/device"
+    ctx["query"] = query
     rest = path[len(prefix):]
     if method == "POST" and rest in POSTS:
         try:
@@ -458,6 +469,8 @@ def own_command(command):
         qr_rule.update({k: command[k] for k in ("confirmAt", "username") if k in command})
     elif command.get("cmd") == "cipherKey":
         cipher_key[0] = command.get("key", "").encode("utf-8")
+    else:
+        course_store.command(command)
 
 
 peer.serve(Handler, own_command)

@@ -1,0 +1,18 @@
+#pragma once
+// What the plug-ins may write into a log line about requests and replies that carry secrets. Any thread.
+#include "zucontroller_global.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace ZuLogRedact {
+
+// The JSON text with the value of every key "password", "coursePassword", "oldPassword", "newPassword",
+// "verCode", "token" and "tgt", at any depth, replaced by "***" (compact). Text that is no JSON value
+// gives only its length: it cannot be searched for secrets.
+ZUCONTROLLER_EXPORT QByteArray json(const QByteArray &text);
+
+// A token for a log line: its length only.
+ZUCONTROLLER_EXPORT QString token(const QString &token);
+
+} // namespace ZuLogRedact

@@ -1,0 +1,99 @@
+#include "zucourseuser.h"
+
+#include "zuappproperties.h"
+#include "zuheadimage.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace ZuCourse {
+
+namespace {
+
+constexpr int kDetailSide = 70;
+
+QNetworkAccessManager *sharedManager()
+{
+    // Never destroyed: it must not outlive the application object.
+    static QNetworkAccessManager *const manager = new QNetworkAccessManager;
+    return manager;
+}
+
+} // namespace
+
+QString headCacheFile(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[0-9A-Za-z_-]{1,64}$"));
+    if (!plain.match(name).hasMatch())
+        return QString();
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/imageCache/via");
+    QDir().mkpath(folder);
+    return folder + QLatin1Char('/') + name + QStringLiteral(".png");
+}
+
+User::User() = default;
+
+User::~User() = default;
+
+QNetworkReply *User::get(const char *logTag)
+{
+    qDebug() << logTag << headImageUrl;
+    QNetworkReply *reply = sharedManager()->get(QNetworkRequest(QUrl(headImageUrl)));
+    reply->setParent(this);
+    return reply;
+}
+
+void User::store(const QImage &image)
+{
+    const QString file = headCacheFile(id);
+    if (file.isEmpty()) {
+        qWarning() << "ZuCourse::User: the member id is no plain file name; the head picture is not stored";
+        return;
+    }
+    if (!image.isNull() && image.save(file, "PNG"))
+        localHeadImagePath = file;
+}
+
+void User::downloadAvatar()
+{
+    if (headImageUrl.isEmpty())
+        return;
+    QNetworkReply *reply = get("///downloadAvatar");
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        reply->deleteLater();
+        store(QImage::fromData(reply->readAll()));
+        qApp->setProperty(ZuAppProperty::kViaLocal, localHeadImagePath);
+        emit finish(id);
+    });
+}
+
+void User::downloadDetailAvatar()
+{
+    if (headImageUrl.isEmpty())
+        return;
+    QNetworkReply *reply = get("///downloadDetailAvatar");
+    connect(reply, &QNetworkReply::errorOccurred, this,
+        [](QNetworkReply::NetworkError error) { qDebug() << "///downloadDetailAvatar errorOccurred" << error; });
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        qDebug() << "///downloadDetailAvatar finished";
+        reply->deleteLater();
+        if (reply->error() != QNetworkReply::NoError) {
+            emit finish(QString());
+            return;
+        }
+        const QImage round = ZuHeadImage::circle(QImage::fromData(reply->readAll()), kDetailSide);
+        store(round);
+        qDebug() << "////downloadDetailAvatar networkReply" << localHeadImagePath << !round.isNull();
+        emit finish(id);
+    });
+}
+
+} // namespace ZuCourse

@@ -1,0 +1,45 @@
+#pragma once
+// A course member's head picture: fetched from its address and kept in the head-image cache under the
+// member's id. The network manager is shared by every member; a reply is a child of its user, so
+// destroying the user aborts its fetch and no finish comes for it. GUI thread.
+#include <QObject>
+#include <QString>
+
+class QImage;
+class QNetworkReply;
+
+namespace ZuCourse {
+
+// The cache file of name: the local data location + "/imageCache/via/" + name + ".png", the folder
+// created when missing. Empty (nothing may be stored) unless name is a plain name, [0-9A-Za-z_-]{1,64}:
+// names come from the server and must not leave the folder.
+QString headCacheFile(const QString &name);
+
+class User : public QObject
+{
+    Q_OBJECT
+public:
+    User();
+    ~User() override;
+
+    // The picture stored as it is (PNG); then the application property "viaLocal" is set to the local
+    // path (the previous one when nothing was stored) and finish(id) comes. Nothing for an empty URL.
+    void downloadAvatar();
+    // The picture scaled to 70 x 70 (aspect ratio ignored) and cut to a circle. A network error gives
+    // finish with a null text; bytes that are no picture store nothing and give finish(id). Nothing for an
+    // empty URL.
+    void downloadDetailAvatar();
+
+    QString id;
+    QString headImageUrl;
+    QString localHeadImagePath;
+
+signals:
+    void finish(const QString &id);
+
+private:
+    QNetworkReply *get(const char *logTag);
+    void store(const QImage &image);
+};
+
+} // namespace ZuCourse

@@ -1,0 +1,201 @@
+// The course record: filled from the four reply kinds that carry courses, the server's state mapping, and
+// the record kept whole through a queued signal and an item model.
+
+#include "courseliststruct.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardItemModel>
+#include <QtTest>
+
+namespace {
+
+// One course or section as the platform sends it, every key set to something the others are not.
+QJsonObject replyObject()
+{
+    return QJsonDocument::fromJson(R"({
+        "deliverId": "d7", "courseSectionId": "s7", "courseNumber": "1007", "courseName": "Course name",
+        "courseSectionName": "Section name", "teachStime": "2026-03-01 08:00:00", "teachEtime": "2026-03-01 09:30:00",
+        "periodStime": "2026-03-02 10:00:00", "periodEtime": "2026-03-02 10:45:00", "courseLength": 90,
+        "courseSectionLength": 45, "lengthString": "1h30", "passwordFlag": 1, "PasswordFlag": 2,
+        "coursePassword": "p7", "isLecturer": 1, "teacherId": "u5", "lecturerName": "Teacher",
+        "autoOnstageFlag": 1, "autoSilentFlag": 1, "courseType": 1, "courseStatus": 1,
+        "courseSectionStatus": 0, "classPeriod": 2})")
+        .object();
+}
+
+QDateTime at(const char *text) { return QDateTime::fromString(QString::fromLatin1(text), "yyyy-MM-dd hh:mm:ss"); }
+
+} // namespace
+
+class Relay : public QObject
+{
+    Q_OBJECT
+signals:
+    void record(const CourseListStruct &record);
+};
+
+class tst_CourseListStruct : public QObject
+{
+    Q_OBJECT
+private slots:
+    void defaults();
+    void fill_data();
+    void fill();
+    void serverStatus_data();
+    void serverStatus();
+    void isLecturerOnlyForOne();
+    void keptWholeThroughQueuedSignalAndModel();
+};
+
+void tst_CourseListStruct::defaults()
+{
+    // A course no page classified still enters the room as a single course, not created by the user.
+    const CourseListStruct record;
+    QCOMPARE(record.classPeriod, 1);
+    QCOMPARE(record.isCreator, 0);
+    QCOMPARE(record.headerType, 1);
+    QVERIFY(!record.isHeader);
+    QVERIFY(!record.teachStartTime.isValid());
+}
+
+void tst_CourseListStruct::fill_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("courseName");
+    QTest::addColumn<QDateTime>("start");
+    QTest::addColumn<QDateTime>("end");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("lengthString");
+    QTest::addColumn<int>("passwordFlag");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<int>("autoFlags");   // autoOnstageFlag, autoSilentFlag (both the same here)
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("classPeriod");
+
+    const QDateTime none;
+    QTest::newRow("course detail") << 0 << "Course name" << at("2026-03-01 08:00:00") << at("2026-03-01 09:30:00") << 90
+                                   << "1h30" << 1 << "p7" << 1 << int(CourseListStruct::InProgress) << 1;
+    QTest::newRow("day list, open") << 1 << "Section name" << at("2026-03-02 10:00:00") << at("2026-03-02 10:45:00")
+                                    << 45 << "" << 0 << "" << 1 << int(CourseListStruct::NotStarted) << 1;
+    QTest::newRow("day list, ended") << 2 << "Section name" << at("2026-03-02 10:00:00") << at("2026-03-02 10:45:00")
+                                     << 45 << "" << 0 << "" << 1 << int(CourseListStruct::Ended) << 1;
+    QTest::newRow("series section") << 3 << "Section name" << at("2026-03-02 10:00:00") << at("2026-03-02 10:45:00")
+                                    << 45 << "" << 2 << "p7" << 0 << int(CourseListStruct::NotStarted) << 2;
+    // classPeriod 2: the section's length, not the course's.
+    QTest::newRow("join search") << 4 << "Course name" << at("2026-03-01 08:00:00") << none << 45 << "" << 1 << "p7"
+                                 << 1 << int(CourseListStruct::InProgress) << 2;
+}
+
+void tst_CourseListStruct::fill()
+{
+    QFETCH(int, kind);
+    CourseListStruct record;
+    const QJsonObject o = replyObject();
+    switch (kind) {
+    case 0: record.fillCourseDetail(o); break;
+    case 1: record.fillDayListItem(o, false); break;
+    case 2: record.fillDayListItem(o, true); break;
+    case 3: record.fillSeriesSection(o, CourseListStruct::NotStarted); break;
+    default: record.fillJoinSearch(o, QStringLiteral("u5")); break;
+    }
+    QCOMPARE(record.deliverId, QStringLiteral("d7"));
+    QCOMPARE(record.courseSectionId, QStringLiteral("s7"));
+    QCOMPARE(record.courseNumber, QStringLiteral("1007"));
+    QTEST(record.courseName, "courseName");
+    QTEST(record.teachStartTime, "start");
+    QTEST(record.teachEndTime, "end");
+    QTEST(record.courseLength, "length");
+    QTEST(record.lengthString, "lengthString");
+    QTEST(record.passwordFlag, "passwordFlag");
+    QTEST(record.coursePassword, "password");
+    QVERIFY(record.isLecturer);
+    QCOMPARE(record.lecturerName, QStringLiteral("Teacher"));
+    QTEST(record.autoOnstageFlag, "autoFlags");
+    QTEST(record.autoSilentFlag, "autoFlags");
+    QCOMPARE(record.courseModeType, 1);
+    QTEST(record.courseStatus, "status");
+    QTEST(record.classPeriod, "classPeriod");
+}
+
+void tst_CourseListStruct::serverStatus_data()
+{
+    QTest::addColumn<QJsonObject>("reply");
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::newRow("0 not started") << QJsonObject { { "courseStatus", 0 } } << 0 << int(CourseListStruct::NotStarted);
+    QTest::newRow("1 in progress") << QJsonObject { { "courseStatus", 1 } } << 0 << int(CourseListStruct::InProgress);
+    QTest::newRow("2 ended") << QJsonObject { { "courseStatus", 2 } } << 0 << int(CourseListStruct::Ended);
+    QTest::newRow("missing reads 0") << QJsonObject() << int(CourseListStruct::Ended) << int(CourseListStruct::NotStarted);
+    QTest::newRow("5 keeps 1") << QJsonObject { { "courseStatus", 5 } } << int(CourseListStruct::InProgress)
+                               << int(CourseListStruct::InProgress);
+    QTest::newRow("3 is no server state") << QJsonObject { { "courseStatus", 3 } } << int(CourseListStruct::Ended)
+                                          << int(CourseListStruct::Ended);
+}
+
+void tst_CourseListStruct::serverStatus()
+{
+    QFETCH(QJsonObject, reply);
+    QFETCH(int, before);
+    CourseListStruct record;
+    record.courseStatus = before;
+    record.fillCourseDetail(reply);
+    QTEST(record.courseStatus, "after");
+}
+
+void tst_CourseListStruct::isLecturerOnlyForOne()
+{
+    CourseListStruct record;
+    record.fillCourseDetail({ { "isLecturer", 2 } });
+    QVERIFY(!record.isLecturer);
+    record.fillJoinSearch({ { "teacherId", "u5" } }, QStringLiteral("u6"));
+    QVERIFY(!record.isLecturer);
+    // Nobody signed in (an empty uuid) presents no course, not even one without a teacher id.
+    record.fillJoinSearch(QJsonObject(), QString());
+    QVERIFY(!record.isLecturer);
+}
+
+void tst_CourseListStruct::keptWholeThroughQueuedSignalAndModel()
+{
+    CourseListStruct sent;
+    sent.fillCourseDetail(replyObject());
+    sent.isHeader = true;
+    sent.headerType = 2;
+    sent.headerDate = at("2026-03-04 00:00:00");
+    sent.lecturerLabel = QStringLiteral("Presenter：");
+    sent.isCreator = 1;
+    sent.isButtonPressed = true;
+    sent.classPeriod = 2;
+
+    auto same = [&sent](const CourseListStruct &got) {
+        return got.isHeader == sent.isHeader && got.headerType == sent.headerType && got.headerDate == sent.headerDate
+            && got.courseStatus == sent.courseStatus && got.classPeriod == sent.classPeriod
+            && got.deliverId == sent.deliverId && got.courseSectionId == sent.courseSectionId
+            && got.courseNumber == sent.courseNumber && got.courseName == sent.courseName
+            && got.teachStartTime == sent.teachStartTime && got.teachEndTime == sent.teachEndTime
+            && got.courseLength == sent.courseLength && got.lengthString == sent.lengthString
+            && got.passwordFlag == sent.passwordFlag && got.coursePassword == sent.coursePassword
+            && got.isLecturer == sent.isLecturer && got.lecturerName == sent.lecturerName
+            && got.lecturerLabel == sent.lecturerLabel && got.autoOnstageFlag == sent.autoOnstageFlag
+            && got.autoSilentFlag == sent.autoSilentFlag && got.courseModeType == sent.courseModeType
+            && got.isCreator == sent.isCreator && got.isButtonPressed == sent.isButtonPressed;
+    };
+
+    QCOMPARE(QMetaType::type("CourseListStruct"), qMetaTypeId<CourseListStruct>());
+    Relay relay;
+    QList<CourseListStruct> received;
+    connect(&relay, &Relay::record, this, [&](const CourseListStruct &r) { received << r; }, Qt::QueuedConnection);
+    emit relay.record(sent);
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 10000);
+    QVERIFY(same(received.first()));
+
+    QStandardItemModel model;
+    auto *item = new QStandardItem;
+    item->setData(QVariant::fromValue(sent), CourseListStruct::kRole);
+    model.appendRow(item);
+    QCOMPARE(CourseListStruct::kRole, 257);
+    QVERIFY(same(model.index(0, 0).data(257).value<CourseListStruct>()));
+}
+
+QTEST_GUILESS_MAIN(tst_CourseListStruct)
+#include "tst_courseliststruct.moc"
