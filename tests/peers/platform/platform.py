@@ -49,6 +49,15 @@ Gateway (bodies are JSON; replies {"code", "msg", "errorMsg", "data"}, code 200 
        .../basic/deliverClass/add/screenshot/info {"courseSectionId", "headPath", "type": 6, "userId",
        "userName", "teaId"}: need an account's token in "Authorization" and "access_token" (else 401);
        a missing key or a value of the wrong JSON type gives 400; data {"courseSectionId"}.
+  POST .../edu/bld/getBldClassroomTree {"schoolId"}, .../edu/equipment/getByCondition {"bldId",
+       "bldLevelId", "roomId", "schoolId"}, .../basic/feedbackManage/addFeedback and
+       .../basic/pairCourse/client/valid/course {"courseSectionId"}: the settings requests; need an
+       account's token in "Authorization" (else 401). The tree is building "b1" "Main" > floor 3 >
+       rooms 301 "R301" and 302 "R302"; the equipment of a room is its recording device (type 3,
+       "devIp" 127.0.0.1) for room 301 only; the course check answers data {"courseSectionId"}.
+  GET  /gateway/device/brisko/classroom/v1/appmanager/getupdate?appid=A: the update check of every
+       client; without "appid" code 400. Knob "offer" (an object) is sent as data's
+       "update_info"; without it data is {} (nothing offered).
 """
 
 import base64
@@ -316,8 +325,49 @@ def course_op(rest):
     return op
 
 
+# --- settings requests and the update check ---------------------------------------------------------
+
+CLASSROOM_TREE = [{"id": "b1", "name": "Main", "list": [
+    {"id": 3, "name": 3, "list": [{"id": 301, "name": "R301"}, {"id": 302, "name": "R302"}]}]}]
+
+
+def settings_op(kind):
+    def op(body, ctx):
+        token = ctx["headers"].get("Authorization")
+        if not any(token == token_of(a) for a in accounts.values()):
+            return envelope(code=401, msg="token invalid")
+        if kind == "tree":
+            return envelope(CLASSROOM_TREE)
+        if kind == "equipment":
+            devices = [] if str(body.get("roomId")) != "301" else [
+                {"bldLevel": 3, "bldName": "Main", "createTime": "2024-01-01", "devIp": "127.0.0.1",
+                 "equipmentId": 7, "equipmentName": "Recorder", "equipmentSn": "SN-7", "equipmentStatus": 1,
+                 "equipmentType": 3, "roomId": 301, "roomName": "R301"}]
+            return envelope({"list": devices})
+        if kind == "course":
+            return envelope({"courseSectionId": body.get("courseSectionId", "")})
+        return envelope({})
+    return op
+
+
+SETTINGS_POSTS = {
+    "/edu/bld/getBldClassroomTree": settings_op("tree"),
+    "/edu/equipment/getByCondition": settings_op("equipment"),
+    "/basic/feedbackManage/addFeedback": settings_op("feedback"),
+    "/basic/pairCourse/client/valid/course": settings_op("course"),
+}
+
+
+def op_update(query, ctx):
+    if not query.get("appid", [""])[0]:
+        return envelope(code=400, msg="appid")
+    offer = ctx["knobs"].get("offer")
+    return envelope({"update_info": offer} if offer else {})
+
+
 POSTS = {
     **{rest: course_op(rest) for rest in COURSE_KEYS},
+    **SETTINGS_POSTS,
     "/user/user/brisko/phone/isUse": op_is_use,
     "/user/user/login": op_login,
     "/user/edu/cloud/get/personal/info": op_personal,
@@ -332,6 +382,7 @@ POSTS = {
 GETS = {
     "/base/system/tenant/school/brisko/get/tenant/id/by/domain": op_tenant,
     "/user/user/brisko/createQrCodeId": op_create_qr,
+    "/brisko/classroom/v1/appmanager/getupdate": op_update,
 }
 CODE_GETS = {"/user/user/getForgetPassCode/": True, "/user/user/register/phoneCaptcha/": False}
 
