@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QSignalSpy>
+#include <QTranslator>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(QList<MatchingStruct>)
@@ -73,6 +74,7 @@ private slots:
     void pickerPath_data();
     void pickerPath();
     void screenshots();
+    void chineseCatalogue();
 };
 
 // Each row: the presses and releases of one gesture, and whether the switch toggles.
@@ -394,6 +396,17 @@ void tst_ZuCourseWidgets::screenshots()
     const QImage shot = picker.grab().toImage();
     QCOMPARE(shot.size(), QSize(311, 133));
     QVERIFY(shot.save(artefact(QStringLiteral("classroompicker-311x133.png"))));
+}
+
+// The plug-in's Chinese catalogue carries the dialog's and the gateway client's texts.
+void tst_ZuCourseWidgets::chineseCatalogue()
+{
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(":/trans/ZuCourseSetting_CN")));
+    QCOMPARE(translator.translate("ZuRoomSetting", "IP camera"), QString::fromUtf8("\xe7\xbd\x91\xe7\xbb\x9c\xe6\x91\x84\xe5\x83\x8f\xe5\xa4\xb4"));
+    QCOMPARE(translator.translate("ZuRoomSetting", "In the classroom"), QString::fromUtf8("\xe8\xbf\x9b\xe5\x85\xa5\xe6\x88\xbf\xe9\x97\xb4"));
+    QCOMPARE(translator.translate("ZuSettingHttpSession", "json format error"),
+        QString::fromUtf8("json\xe6\xa0\xbc\xe5\xbc\x8f\xe8\xbd\xac\xe6\x8d\xa2\xe5\xa4\xb1\xe8\xb4\xa5"));
 }
 
 QTEST_MAIN(tst_ZuCourseWidgets)

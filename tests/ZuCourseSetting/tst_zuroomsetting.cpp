@@ -129,6 +129,9 @@ private slots:
     void micTestRunsWithSwitchOff();
     void speakerTest();
     void volumeSliders();
+    void storedAudioSwitches_data();
+    void storedAudioSwitches();
+    void rowsOutsideTheListDoNothing();
     void cancelStopsEveryTest_data();
     void cancelStopsEveryTest();
     void screenshots();
@@ -392,6 +395,63 @@ void tst_ZuRoomSetting::volumeSliders()
     c.speakerSlider->setValue(20);
     emit c.speakerSlider->sigSliderReleased(20);
     QCOMPARE(pulseVolumePercent("sink"), 75);
+}
+
+// [audio] "ns" and "aec" as the audio page writes them; a missing key is the page's default, on.
+void tst_ZuRoomSetting::storedAudioSwitches_data()
+{
+    QTest::addColumn<QVariant>("ns");
+    QTest::addColumn<QVariant>("aec");
+    QTest::addColumn<bool>("nsOn");
+    QTest::addColumn<bool>("aecOn");
+    QTest::newRow("open and close") << QVariant("open") << QVariant("close") << true << false;
+    QTest::newRow("close and open") << QVariant("close") << QVariant("open") << false << true;
+    QTest::newRow("missing") << QVariant() << QVariant() << true << true;
+}
+
+void tst_ZuRoomSetting::storedAudioSwitches()
+{
+    QFETCH(QVariant, ns);
+    QFETCH(QVariant, aec);
+    QFETCH(bool, nsOn);
+    QFETCH(bool, aecOn);
+    if (ns.isValid())
+        setValue(kAudio, kNs, ns);
+    if (aec.isValid())
+        setValue(kAudio, kAec, aec);
+    ZuSettingsControl::getInstance()->setNs(!nsOn);
+    ZuSettingsControl::getInstance()->setAec(!aecOn);
+    ZuRoomSetting *dialog = openDialog();
+    QVERIFY(dialog);
+    QCOMPARE(ZuSettingsControl::getInstance()->getAudioOption().ns, nsOn);
+    QCOMPARE(ZuSettingsControl::getInstance()->getAudioOption().aec, aecOn);
+    // The audio record the dialog saves carries the same flags.
+    Controls c(dialog);
+    emit c.micSlider->sigSliderReleased(c.micSlider->value());
+    QCOMPARE(ZuSettingsControl::getInstance()->getAudioOption().ns, nsOn);
+    QCOMPARE(ZuSettingsControl::getInstance()->getAudioOption().aec, aecOn);
+}
+
+// A row of an older, longer list (or none at all) picks no device and starts nothing.
+void tst_ZuRoomSetting::rowsOutsideTheListDoNothing()
+{
+    ZuRoomSetting *dialog = openDialog();
+    QVERIFY(dialog);
+    Controls c(dialog);
+    QTRY_VERIFY_WITH_TIMEOUT(callCount("AveOpenAudioRecordingDevice") > 0, kWaitMs);
+    const size_t micOpens = callCount("AveOpenAudioRecordingDevice");
+    const size_t cameraOpens = callCount("AveOpenVideoDevice");
+    const AudioOption before = ZuSettingsControl::getInstance()->getAudioOption();
+    for (int row : { c.micBox->count(), c.micBox->count() + 7, -1 }) {
+        emit c.micBox->signalCurrentRow(row);
+        emit c.speakerBox->signalCurrentRow(row + c.speakerBox->count() - c.micBox->count());
+    }
+    emit c.cameraBox->signalCurrentRow(c.cameraBox->count());
+    // A valid row afterwards is served: the calls above queued nothing before it.
+    emit c.micBox->signalCurrentRow(0);
+    QTRY_COMPARE_WITH_TIMEOUT(callCount("AveOpenAudioRecordingDevice"), micOpens + 1, kWaitMs);
+    QCOMPARE(callCount("AveOpenVideoDevice"), cameraOpens);
+    QCOMPARE(ZuSettingsControl::getInstance()->getAudioOption().currentSpeaker, before.currentSpeaker);
 }
 
 void tst_ZuRoomSetting::cancelStopsEveryTest_data()
