@@ -239,25 +239,42 @@ void tst_ZuRoomSetting::framesOfTheTestOnly()
     QTRY_VERIFY_WITH_TIMEOUT(!c.placeholder->isVisible(), kWaitMs);
     QCOMPARE(dialog->currentImage().size(), QSize(1280, 720));
 
-    // A frame under another id is not shown, even while it is the newest.
+    // With the engine's frames stopped, a frame under another id is not shown; one under the test's id is.
     const int ownId = dialog->cameraTestId();
+    rtc::Confera::getInstance()->stopCameraTest(ownId);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (const auto &call : fake::calls("AveCloseVideoDevice"))
+                if (call.args.at(0) == std::to_string(ownId))
+                    return true;
+            return false;
+        }(),
+        kWaitMs);
+    QCoreApplication::processEvents(); // frames queued before the close
+    const QImage shown = dialog->currentImage();
     const QByteArray red = redFrame(64, 36);
-    emit ZuSdk::MediaSession::getInstance()->localCameraYuv(ownId + 100, red, red.size(), 64, 36);
-    // The own test's next frames keep coming at its size.
-    QSignalSpy frames(ZuSdk::MediaSession::getInstance(), &ZuSdk::MediaSession::localCameraYuv);
-    QVERIFY(frames.wait(kWaitMs));
-    QTRY_COMPARE_WITH_TIMEOUT(frames.size() >= 3, true, kWaitMs);
-    QCOMPARE(dialog->currentImage().size(), QSize(1280, 720));
+    ZuSdk::MediaSession *media = ZuSdk::MediaSession::getInstance();
+    emit media->localCameraYuv(ownId + 100, red, red.size(), 64, 36);
+    QCoreApplication::processEvents();
+    QCOMPARE(dialog->currentImage(), shown);
+    emit media->localCameraYuv(ownId, red, red.size(), 64, 36);
+    QCoreApplication::processEvents();
+    QCOMPARE(dialog->currentImage().size(), QSize(64, 36));
+    QCOMPARE(QColor(dialog->currentImage().pixel(10, 10)), QColor(255, 0, 0));
 
-    // Another row stops the running test before the next one is opened.
+    // The first row again starts a new test; another row then stops it before the next one is opened.
+    emit c.cameraBox->signalCurrentRow(0);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->cameraTestId() != ownId, kWaitMs);
+    const int runningId = dialog->cameraTestId();
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->currentImage().size(), QSize(1280, 720), kWaitMs);
     const size_t callsBefore = fake::calls().size();
     emit c.cameraBox->signalCurrentRow(1);
-    QTRY_VERIFY_WITH_TIMEOUT(dialog->cameraTestId() != ownId, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->cameraTestId() != runningId, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(fake::calls().size() > callsBefore + 1, kWaitMs);
     const auto calls = fake::calls();
     int closedAt = -1, openedAt = -1;
     for (size_t i = callsBefore; i < calls.size(); ++i) {
-        if (calls[i].name == "AveCloseVideoDevice" && calls[i].args.at(0) == std::to_string(ownId) && closedAt < 0)
+        if (calls[i].name == "AveCloseVideoDevice" && calls[i].args.at(0) == std::to_string(runningId) && closedAt < 0)
             closedAt = int(i);
         if (calls[i].name == "AveOpenVideoDevice" && openedAt < 0)
             openedAt = int(i);

@@ -116,14 +116,20 @@ void ZuSettingHttpSession::postData(
     connect(reply, &QNetworkReply::finished, this, [this, request, reply] { onDataReply(request, reply); });
 }
 
+bool ZuSettingHttpSession::transportFailed(QNetworkReply *reply)
+{
+    if (reply->error() == QNetworkReply::NoError)
+        return false;
+    qDebug() << "ZuSettingHttpSession: network error" << reply->errorString();
+    emit signalNetworkError();
+    dispose(reply);
+    return true;
+}
+
 void ZuSettingHttpSession::onDataReply(Request request, QNetworkReply *reply)
 {
-    if (reply->error() != QNetworkReply::NoError) {
-        qDebug() << "ZuSettingHttpSession: network error" << reply->errorString();
-        emit signalNetworkError();
-        dispose(reply);
+    if (transportFailed(reply))
         return;
-    }
     const QByteArray body = reply->readAll();
     static const char *const names[] = { "///getEquipmentByCondition rawData", "///getBldClassroomTree rawData",
         "///setFeedbackManageAddFeedback rawData" };
@@ -152,12 +158,8 @@ void ZuSettingHttpSession::onDataReply(Request request, QNetworkReply *reply)
 
 void ZuSettingHttpSession::onValidCourseReply(QNetworkReply *reply)
 {
-    if (reply->error() != QNetworkReply::NoError) {
-        qDebug() << "ZuSettingHttpSession: network error" << reply->errorString();
-        emit signalNetworkError();
-        dispose(reply);
+    if (transportFailed(reply))
         return;
-    }
     const QByteArray body = reply->readAll();
     qDebug() << "///validCourse rawData" << body;
     OUTPUT_PARAM out;

@@ -57,6 +57,8 @@ private:
     enum class Request { Equipment, Tree, Feedback };
     void postData(Request request, const QString &path, const QByteArray &body,
         const QMap<QString, QString> &extraHeaders);
+    // A transport error: signalNetworkError, the reply disposed, true.
+    bool transportFailed(QNetworkReply *reply);
     void onDataReply(Request request, QNetworkReply *reply);
     void onValidCourseReply(QNetworkReply *reply);
     void onCheckUpdateReply(QNetworkReply *reply);
