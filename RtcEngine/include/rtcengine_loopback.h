@@ -18,6 +18,9 @@
 // id); 13 for every frame of a pushed-frame publish (video data source 1, and every small video) at
 // the publish's frame rate; 14 for every 10 ms block sent (48000, 2); 15 for every block received
 // (sample rate, channels, local play id as the 64-bit value). Audio is 48 kHz 16-bit stereo.
+// Device tests: every 100 ms an open recording device raises 3 with the synthetic microphone's level
+// and an open playout device 5 with the level of its sound file's next 100 ms (the file repeats; a
+// file that cannot be read fails the open), both from 0 to 10; nothing after their close.
 
 #include "rtcengine.h"
 

@@ -3,7 +3,10 @@
 #include "syntheticmedia.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace rtcengine {
 
@@ -21,6 +24,18 @@ constexpr size_t kMaxQueuedBlocks = 500; // 5 s of pushed PCM
 constexpr milliseconds kResendInterval(200);
 constexpr milliseconds kPingInterval(wire::kPingIntervalMs);
 constexpr milliseconds kAudioPeriod(10);
+constexpr milliseconds kLevelPeriod(100);
+constexpr int kLevelBlockBytes = kBlockBytes * 10; // 100 ms
+constexpr std::streamoff kMaxSoundFileBytes = 64 << 20;
+
+// The loudest sample of a block of 16-bit little-endian PCM on a scale of 0 to 10, rounded.
+unsigned levelOf(const uint8_t *pcm, size_t bytes)
+{
+    int peak = 0;
+    for (size_t i = 0; i + 1 < bytes; i += 2)
+        peak = std::max(peak, std::abs(int(int16_t(uint16_t(pcm[i]) | uint16_t(pcm[i + 1]) << 8))));
+    return unsigned(std::min(10, (peak * 10 + 16383) / 32767));
+}
 
 bool validFrameSize(int width, int height)
 {
@@ -52,6 +67,17 @@ struct LoopbackEngine::Publish
     uint32_t frameId = 0;
     uint32_t sequence = 0;
     uint64_t toneSample = 0;
+};
+
+struct LoopbackEngine::LevelTest
+{
+    bool playout = false;
+    std::vector<uint8_t> sound; // the whole file of a playout test
+    Clock::time_point nextProduce;
+    // Worker thread only.
+    size_t offset = 0;
+    uint64_t toneSample = 0;
+    std::vector<uint8_t> block;
 };
 
 struct LoopbackEngine::Play
@@ -296,6 +322,47 @@ int LoopbackEngine::closeCamera(int testId)
 {
     std::lock_guard<std::mutex> guard(m_mutex);
     return m_cameras.erase(testId) ? int(LoopbackResult::Ok) : int(LoopbackResult::Failed);
+}
+
+int LoopbackEngine::openRecordingTest(int handle) { return openLevelTest(handle, std::make_shared<LevelTest>()); }
+
+int LoopbackEngine::openPlayoutTest(int handle, const char *soundFilePath)
+{
+    auto test = std::make_shared<LevelTest>();
+    test->playout = true;
+    std::ifstream file(soundFilePath ? soundFilePath : "", std::ios::binary | std::ios::ate);
+    const std::streamoff size = file ? std::streamoff(file.tellg()) : -1;
+    if (size < 4 || size > kMaxSoundFileBytes)
+        return int(LoopbackResult::Failed);
+    file.seekg(0);
+    test->sound.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    test->sound.resize(test->sound.size() / 4 * 4); // whole stereo frames
+    return openLevelTest(handle, std::move(test));
+}
+
+int LoopbackEngine::openLevelTest(int handle, std::shared_ptr<LevelTest> test)
+{
+    test->nextProduce = Clock::now() + kLevelPeriod;
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        if (!m_table || !m_worker.joinable())
+            return int(LoopbackResult::Failed);
+        m_levelTests[handle] = std::move(test);
+        m_workChanged = true;
+    }
+    m_changed.notify_all();
+    return int(LoopbackResult::Ok);
+}
+
+// Waits until a level of that test being raised has been raised, so none follows the close (unless the
+// close comes from an entry on the worker thread itself).
+int LoopbackEngine::closeLevelTest(int handle)
+{
+    std::unique_lock<std::mutex> guard(m_mutex);
+    const bool found = m_levelTests.erase(handle) > 0;
+    if (std::this_thread::get_id() != m_worker.get_id())
+        m_levelRaised.wait(guard, [&] { return m_raisingLevelOf != handle; });
+    return found ? int(LoopbackResult::Ok) : int(LoopbackResult::Failed);
 }
 
 // The play is listed before the relay answers, so media that follows the answer at once is not lost.
@@ -561,6 +628,14 @@ Clock::time_point LoopbackEngine::collectDueWork(Clock::time_point now, DueWork 
         }
         wake = std::min(wake, camera.nextProduce);
     }
+    for (auto &entry : m_levelTests) {
+        LevelTest &test = *entry.second;
+        if (test.nextProduce <= now) {
+            advance(test.nextProduce, kLevelPeriod, now);
+            work->levelTests.push_back({ entry.first, entry.second });
+        }
+        wake = std::min(wake, test.nextProduce);
+    }
     return wake;
 }
 
@@ -576,6 +651,20 @@ Clock::time_point LoopbackEngine::runDueWork(Clock::time_point now)
         produceAudio(job, work.table);
     for (const auto &camera : work.cameras)
         produceCamera(*camera, work.table);
+    for (const auto &test : work.levelTests) {
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            if (!m_levelTests.count(test.first))
+                continue; // closed since it was collected
+            m_raisingLevelOf = test.first;
+        }
+        produceLevel(*test.second, work.table);
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            m_raisingLevelOf = -1;
+        }
+        m_levelRaised.notify_all();
+    }
     raiseBroken(work.brokenPublishes, work.brokenPlays);
     return wake;
 }
@@ -643,6 +732,27 @@ void LoopbackEngine::produceCamera(Camera &camera, const AveCallbackTable &entri
     renderTestPattern(camera.frame.data(), camera.width, camera.height, camera.frameNumber++);
     if (entries.localVideo)
         entries.localVideo(camera.frame.data(), length, camera.testId, camera.width, camera.height);
+}
+
+void LoopbackEngine::produceLevel(LevelTest &test, const AveCallbackTable &entries)
+{
+    if (!test.playout) {
+        test.block.assign(kLevelBlockBytes, 0);
+        renderTone(test.block.data(), kLevelBlockBytes, &test.toneSample);
+        if (entries.localVolume)
+            entries.localVolume(levelOf(test.block.data(), test.block.size()));
+        return;
+    }
+    test.block.clear();
+    while (test.block.size() < size_t(kLevelBlockBytes)) {
+        if (test.offset >= test.sound.size())
+            test.offset = 0;
+        const size_t take = std::min(size_t(kLevelBlockBytes) - test.block.size(), test.sound.size() - test.offset);
+        test.block.insert(test.block.end(), test.sound.begin() + long(test.offset), test.sound.begin() + long(test.offset + take));
+        test.offset += take;
+    }
+    if (entries.playFileVolume)
+        entries.playFileVolume(0, levelOf(test.block.data(), test.block.size()));
 }
 
 } // namespace rtcengine

@@ -45,6 +45,12 @@ public:
 
     int openCamera(int testId, int fps, int width, int height);
     int closeCamera(int testId);
+    // Device tests by handle: every 100 ms a recording test raises entry 3 with the synthetic
+    // microphone's level, a playout test entry 5 with the level of the file's next 100 ms (the file
+    // repeats; raw 48 kHz 16-bit stereo). Levels run from 0 to 10. Nothing after the close.
+    int openRecordingTest(int handle);
+    int openPlayoutTest(int handle, const char *soundFilePath);
+    int closeLevelTest(int handle);
 
     int startPublishAudio(int streamId, const char *description, const char *address, int port);
     int startPublishVideo(int streamId, uint8_t kind, bool pushedFrames, int width, int height, int fps,
@@ -74,6 +80,7 @@ private:
     struct Publish;
     struct Play;
     struct Camera;
+    struct LevelTest;
 
     LoopbackEngine() = default;
     int awaitAck(const mediawire::Endpoint &relay, const std::vector<uint8_t> &request, uint32_t requestId);
@@ -101,6 +108,7 @@ private:
         std::vector<VideoJob> video;
         std::vector<AudioJob> audio;
         std::vector<std::shared_ptr<Camera>> cameras;
+        std::vector<std::pair<int, std::shared_ptr<LevelTest>>> levelTests; // by handle
         std::vector<int> brokenPublishes;
         std::vector<int> brokenPlays;
     };
@@ -124,6 +132,8 @@ private:
     void produceVideo(const VideoJob &job, const AveCallbackTable &entries);
     void produceAudio(AudioJob &job, const AveCallbackTable &entries);
     void produceCamera(Camera &camera, const AveCallbackTable &entries);
+    void produceLevel(LevelTest &test, const AveCallbackTable &entries);
+    int openLevelTest(int handle, std::shared_ptr<LevelTest> test);
     void sendFrame(Publish &publish, const uint8_t *frame, int length, int width, int height);
 
     std::mutex m_mutex;
@@ -133,6 +143,9 @@ private:
     std::map<int, std::shared_ptr<Publish>> m_publishes; // by stream id (= ssrc)
     std::map<int, std::shared_ptr<Play>> m_plays; // by local stream id
     std::map<int, std::shared_ptr<Camera>> m_cameras; // by camera-test id
+    std::map<int, std::shared_ptr<LevelTest>> m_levelTests; // by device-test handle
+    int m_raisingLevelOf = -1; // the handle whose level the worker raises now
+    std::condition_variable m_levelRaised;
     std::map<uint32_t, Answer> m_answers; // by request id
     uint32_t m_requestId = 0;
     int m_ackTimeoutMs = 2000;

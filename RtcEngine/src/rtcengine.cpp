@@ -91,31 +91,37 @@ int AveSetAutoDtd(bool on) { return record("AveSetAutoDtd", { flag(on) }); }
 int AveSetNsStatus(bool on) { return record("AveSetNsStatus", { flag(on) }); }
 int AveSetStreamDelay(int delayMs) { return record("AveSetStreamDelay", numbers(delayMs)); }
 
+// In loopback mode a device test raises its levels (entries 3 and 5) until it is closed.
 int AveOpenAudioRecordingDevice(int *handle, int deviceIndex)
 {
-    const int result = record("AveOpenAudioRecordingDevice", { pointer(handle), std::to_string(deviceIndex) });
+    int result = record("AveOpenAudioRecordingDevice", { pointer(handle), std::to_string(deviceIndex) });
     if (handle && result == 0)
         *handle = FakeEngine::instance().nextHandle();
+    if (handle && result == 0 && loopbackMode())
+        result = LoopbackEngine::instance().openRecordingTest(*handle);
     return result;
 }
 
 int AveCloseAudioRecordingDevice(int handle, int deviceIndex)
 {
-    return record("AveCloseAudioRecordingDevice", numbers(handle, deviceIndex));
+    return media("AveCloseAudioRecordingDevice", numbers(handle, deviceIndex), std::string(),
+        [&](LoopbackEngine &engine) { return engine.closeLevelTest(handle); });
 }
 
 int AveOpenPlayoutDevice(int *handle, int deviceIndex, const char *soundFilePath)
 {
-    const int result =
-        record("AveOpenPlayoutDevice", { pointer(handle), std::to_string(deviceIndex), text(soundFilePath) });
+    int result = record("AveOpenPlayoutDevice", { pointer(handle), std::to_string(deviceIndex), text(soundFilePath) });
     if (handle && result == 0)
         *handle = FakeEngine::instance().nextHandle();
+    if (handle && result == 0 && loopbackMode())
+        result = LoopbackEngine::instance().openPlayoutTest(*handle, soundFilePath);
     return result;
 }
 
 int AveClosePlayoutDevice(int handle, int deviceIndex)
 {
-    return record("AveClosePlayoutDevice", numbers(handle, deviceIndex));
+    return media("AveClosePlayoutDevice", numbers(handle, deviceIndex), std::string(),
+        [&](LoopbackEngine &engine) { return engine.closeLevelTest(handle); });
 }
 
 int AveOpenVideoDevice(int testId, int deviceIndex, int fps, int width, int height, int maxBitrate, void *window)

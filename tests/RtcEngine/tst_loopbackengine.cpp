@@ -6,6 +6,8 @@
 #include "rtcengine.h"
 #include "rtcengine_loopback.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <chrono>
@@ -25,9 +27,9 @@ const char *const kRelayAddress = "127.0.0.1";
 
 struct Event
 {
-    std::string entry; // "publishBroken", "playBroken", "localVideo", "pull"
+    std::string entry; // "publishBroken", "playBroken", "localVideo", "pull", "localVolume", "playFileVolume"
     int id = 0;
-    int width = 0;
+    int width = 0; // the level of a volume entry
     int height = 0;
     int length = 0;
     std::string digest;
@@ -109,9 +111,9 @@ const AveCallbackTable kTable = {
         g_engine.add({ "playBroken", id, 0, 0, 0, std::string(), {} });
     },
     nullptr,
+    [](unsigned level) { g_engine.add({ "localVolume", 0, int(level), 0, 0, std::string(), {} }); },
     nullptr,
-    nullptr,
-    nullptr,
+    [](int, unsigned level) { g_engine.add({ "playFileVolume", 0, int(level), 0, 0, std::string(), {} }); },
     nullptr,
     nullptr,
     nullptr,
@@ -151,6 +153,7 @@ private slots:
     void relayRefusalGivesServerFailed();
     void droppedStreamRaisesBrokenEntries();
     void silentRelayRaisesBrokenEntries();
+    void deviceTestsRaiseLevelsUntilClosed();
 
 private:
     std::unique_ptr<MediaRelay> m_relay;
@@ -353,6 +356,56 @@ void tst_LoopbackEngine::silentRelayRaisesBrokenEntries()
     QVERIFY(g_engine.waitCount("publishBroken", 7101, 1));
     QVERIFY(m_host->waitForCount(QStringLiteral("play-broken 31"), 1));
     QCOMPARE(AveStopPublishVideo(7101), 0);
+}
+
+// A recording test raises the synthetic microphone's level, a playout test the levels of its file's
+// 100 ms blocks in order, repeating; neither raises anything once closed.
+void tst_LoopbackEngine::deviceTestsRaiseLevelsUntilClosed()
+{
+    int recording = -1;
+    QCOMPARE(AveOpenAudioRecordingDevice(&recording, 0), 0);
+    QVERIFY(g_engine.waitCount("localVolume", 0, 3));
+    QCOMPARE(AveCloseAudioRecordingDevice(recording, 0), 0);
+    const std::vector<Event> mic = g_engine.matching("localVolume", 0);
+    for (const Event &level : mic)
+        QCOMPARE(level.width, 1); // the quiet tone, peak 3000 of 32767
+
+    // 100 ms at half scale, 100 ms of silence, 100 ms at full scale.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tone.raw"));
+    QByteArray pcm;
+    for (int16_t peak : { int16_t(16384), int16_t(0), int16_t(32767) }) {
+        for (int frame = 0; frame < 4800; ++frame) {
+            const int16_t sample = frame % 2 ? peak : int16_t(-peak / 2);
+            for (int channel = 0; channel < 2; ++channel) {
+                pcm.append(char(sample & 0xff));
+                pcm.append(char((sample >> 8) & 0xff));
+            }
+        }
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(pcm) == pcm.size());
+    file.close();
+    int playout = -1;
+    QCOMPARE(AveOpenPlayoutDevice(&playout, 0, path.toUtf8().constData()), 0);
+    QVERIFY(g_engine.waitCount("playFileVolume", 0, 5));
+    QCOMPARE(AveClosePlayoutDevice(playout, 0), 0);
+    const std::vector<Event> played = g_engine.matching("playFileVolume", 0);
+    const int expected[] = { 5, 0, 10, 5, 0 };
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(played[size_t(i)].width, expected[i]);
+    const size_t playedAtClose = played.size();
+
+    // A camera test as the clock: after six of its frames the closed tests stayed silent.
+    QCOMPARE(AveOpenVideoDevice(7, 0, 30, 64, 64, 100, nullptr), 0);
+    QVERIFY(g_engine.waitCount("localVideo", 7, 6));
+    QCOMPARE(AveCloseVideoDevice(7, 0), 0);
+    QCOMPARE(g_engine.matching("localVolume", 0).size(), mic.size());
+    QCOMPARE(g_engine.matching("playFileVolume", 0).size(), playedAtClose);
+
+    int missing = -1;
+    QCOMPARE(AveOpenPlayoutDevice(&missing, 0, dir.filePath(QStringLiteral("absent.raw")).toUtf8().constData()), -1);
+    QCOMPARE(AveClosePlayoutDevice(playout, 0), -1);
 }
 
 QTEST_GUILESS_MAIN(tst_LoopbackEngine)

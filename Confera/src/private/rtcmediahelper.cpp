@@ -4,7 +4,10 @@
 #include "rtcmedialog.h"
 #include "v4l2camera_linux.h"
 
+#include "rtcengine_loopback.h"
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace rtc {
@@ -66,6 +69,19 @@ std::string RtcMediaHelper::formatVersion(const char *buildDate, const char *bui
 
 std::string RtcMediaHelper::getVersion() { return formatVersion(__DATE__, __TIME__); }
 
+namespace {
+
+// RTCENGINE_CAMERAS as a count from 0 to 8; anything else is 0.
+int syntheticCameraCount()
+{
+    const char *text = std::getenv("RTCENGINE_CAMERAS");
+    if (!text || std::strlen(text) != 1 || text[0] < '0' || text[0] > '8')
+        return 0;
+    return text[0] - '0';
+}
+
+} // namespace
+
 std::vector<RtcDeviceInfo> RtcMediaHelper::readMicList()
 {
     return readAudioList(pulse::Direction::Source, RtcDeviceInfo::Microphone);
@@ -81,6 +97,12 @@ std::vector<RtcDeviceInfo> RtcMediaHelper::readCameraList()
     std::vector<RtcDeviceInfo> devices;
     for (const v4l2::Camera &camera : v4l2::listCameras())
         devices.emplace_back(static_cast<int>(devices.size()), camera.name, camera.path, RtcDeviceInfo::Camera);
+    // The loopback engine opens its synthetic camera for every index: RTCENGINE_CAMERAS=N lists N of
+    // them after the real ones, so hosts without a camera can show and test one.
+    const int synthetic = rtcengine::loopback::isEnabled() ? syntheticCameraCount() : 0;
+    for (int i = 1; i <= synthetic; ++i)
+        devices.emplace_back(static_cast<int>(devices.size()), "Synthetic camera " + std::to_string(i),
+            "synthetic-" + std::to_string(i), RtcDeviceInfo::Camera);
     return devices;
 }
 

@@ -156,17 +156,10 @@ void HttpSession::postJson(const QString &path, const QJsonObject &body, ReplyHa
 
 bool HttpSession::isSuccess(const QByteArray &body, ReplyInfo &out)
 {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+    if (!readGatewayReply(body, out)) {
         out.msg = tr("json format error");
         return false;
     }
-    const QJsonObject root = doc.object();
-    out.msg = root.value(QLatin1String("msg")).toString();
-    out.errorMsg = root.value(QLatin1String("errorMsg")).toString();
-    out.code = root.value(QLatin1String("code")).toInt();
-    out.root = root;
     return out.code == 200;
 }
 

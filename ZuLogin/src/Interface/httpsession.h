@@ -7,6 +7,7 @@
 //
 // Requests are logged by method and path; tokens, passwords, the cipher key and cipher text never are.
 
+#include "gatewayreply.h"
 #include "user.h"
 
 #include <QJsonObject>
@@ -19,15 +20,6 @@
 class QNetworkReply;
 class QTimer;
 class QUrl;
-
-// One parsed reply body of the gateway's envelope {"code", "msg", "errorMsg", "data"}.
-struct ReplyInfo
-{
-    QJsonObject root;
-    QString msg;
-    QString errorMsg;
-    int code = 0;
-};
 
 class HttpSession : public QObject
 {

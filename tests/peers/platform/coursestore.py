@@ -112,12 +112,6 @@ class CourseStore:
                DELETE: self.op_delete}
         return {path: self.checked(op) for path, op in ops.items()}
 
-    def op_update(self, query, ctx):
-        """The update check: no token needed."""
-        if self.offer is None:
-            return reply({"has_update": False})
-        return reply({"has_update": True, "update_info": dict(self.offer)})
-
     # --- helpers --------------------------------------------------------------------------------
 
     def checked(self, op):

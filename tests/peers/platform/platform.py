@@ -51,10 +51,19 @@ Gateway (bodies are JSON; replies {"code", "msg", "errorMsg", "data"}, code 200 
        .../basic/deliverClass/add/screenshot/info {"courseSectionId", "headPath", "type": 6, "userId",
        "userName", "teaId"}: need an account's token in "Authorization" and "access_token" (else 401);
        a missing key or a value of the wrong JSON type gives 400; data {"courseSectionId"}.
-  The course API (13 POST routes), the update check GET .../brisko/classroom/v1/appmanager/getupdate and
-  member head pictures under "/courseHead/": see coursestore.py, with its control lines
-  {"cmd": "courseToken", "token": T, "uuid": U} (a token the course routes accept, for user U) and
-  {"cmd": "updateOffer", "version": V, "force": F} (an update offer; without "version" none).
+  POST .../edu/bld/getBldClassroomTree {"schoolId"}, .../edu/equipment/getByCondition {"bldId",
+       "bldLevelId", "roomId", "schoolId"}, .../basic/feedbackManage/addFeedback and
+       .../basic/pairCourse/client/valid/course {"courseSectionId"}: the settings requests; need an
+       account's token in "Authorization" (else 401). The tree is building "b1" "Main" > floor 3 >
+       rooms 301 "R301" and 302 "R302"; the equipment of a room is its recording device (type 3,
+       "devIp" 127.0.0.1) for room 301 only; the course check answers data {"courseSectionId"}.
+  GET  /gateway/device/brisko/classroom/v1/appmanager/getupdate?appid=A: the update check of every
+       client, no token needed; without "appid" code 400. An offer (knob "offer", an object, or the
+       control line {"cmd": "updateOffer", "version": V, "force": F}) gives data {"has_update": true,
+       "update_info": offer}; without one data is {"has_update": false}.
+  The course API (13 POST routes) and member head pictures under "/courseHead/": see coursestore.py,
+  with its control line {"cmd": "courseToken", "token": T, "uuid": U} (a token the course routes
+  accept, for user U).
 """
 
 import base64
@@ -75,7 +84,7 @@ from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "httppeer"))
 from mediaroutes import SCHED_PATH, STREAM_ID_PATH, StreamIds, sched_reply  # noqa: E402
 from peerbase import Peer  # noqa: E402  (the control lines are httppeer's)
-from coursestore import CourseStore, UPDATE, course_head  # noqa: E402
+from coursestore import CourseStore, course_head  # noqa: E402
 
 PREFIXES = ("/gateway/device", "/gateway")
 PLATFORM_CODE = "206"
@@ -327,8 +336,49 @@ def course_op(rest):
     return op
 
 
+# --- settings requests and the update check ---------------------------------------------------------
+
+CLASSROOM_TREE = [{"id": "b1", "name": "Main", "list": [
+    {"id": 3, "name": 3, "list": [{"id": 301, "name": "R301"}, {"id": 302, "name": "R302"}]}]}]
+
+
+def settings_op(kind):
+    def op(body, ctx):
+        token = ctx["headers"].get("Authorization")
+        if not any(token == token_of(a) for a in accounts.values()):
+            return envelope(code=401, msg="token invalid")
+        if kind == "tree":
+            return envelope(CLASSROOM_TREE)
+        if kind == "equipment":
+            devices = [] if str(body.get("roomId")) != "301" else [
+                {"bldLevel": 3, "bldName": "Main", "createTime": "2024-01-01", "devIp": "127.0.0.1",
+                 "equipmentId": 7, "equipmentName": "Recorder", "equipmentSn": "SN-7", "equipmentStatus": 1,
+                 "equipmentType": 3, "roomId": 301, "roomName": "R301"}]
+            return envelope({"list": devices})
+        if kind == "course":
+            return envelope({"courseSectionId": body.get("courseSectionId", "")})
+        return envelope({})
+    return op
+
+
+SETTINGS_POSTS = {
+    "/edu/bld/getBldClassroomTree": settings_op("tree"),
+    "/edu/equipment/getByCondition": settings_op("equipment"),
+    "/basic/feedbackManage/addFeedback": settings_op("feedback"),
+    "/basic/pairCourse/client/valid/course": settings_op("course"),
+}
+
+
+def op_update(query, ctx):
+    if not query.get("appid", [""])[0]:
+        return envelope(code=400, msg="appid")
+    offer = ctx["knobs"].get("offer") or course_store.offer
+    return envelope({"has_update": True, "update_info": dict(offer)} if offer else {"has_update": False})
+
+
 POSTS = {
     **{rest: course_op(rest) for rest in COURSE_KEYS},
+    **SETTINGS_POSTS,
     "/user/user/brisko/phone/isUse": op_is_use,
     "/user/user/login": op_login,
     "/user/edu/cloud/get/personal/info": op_personal,
@@ -343,6 +393,7 @@ POSTS = {
 GETS = {
     "/base/system/tenant/school/brisko/get/tenant/id/by/domain": op_tenant,
     "/user/user/brisko/createQrCodeId": op_create_qr,
+    "/brisko/classroom/v1/appmanager/getupdate": op_update,
 }
 CODE_GETS = {"/user/user/getForgetPassCode/": True, "/user/user/register/phoneCaptcha/": False}
 
@@ -365,7 +416,6 @@ def head_reply(path, query, ctx):
 course_store = CourseStore(os.path.join(os.path.dirname(os.path.abspath(__file__)), "courses.json"),
                            lambda: {token_of(a): a["user"]["uuid"] for a in accounts.values()})
 POSTS.update(course_store.routes())
-GETS[UPDATE] = course_store.op_update
 
 
 def gateway_reply(method, path, query, body_text, ctx):

@@ -1,0 +1,48 @@
+#include "zusettingkeys.h"
+
+#include "coption.h"
+
+#include <QFile>
+
+namespace ZuSettingKeys {
+
+QByteArray encodeDeviceId(const QString &uuid) { return uuid.toUtf8().toBase64().toHex(); }
+
+QString decodeDeviceId(const QVariant &stored)
+{
+    return QString::fromUtf8(QByteArray::fromBase64(QByteArray::fromHex(stored.toByteArray())));
+}
+
+bool switchIsOn(const QVariant &stored, bool whenMissing)
+{
+    if (!stored.isValid())
+        return whenMissing;
+    return stored.toString() == kOpen;
+}
+
+QVariant value(const QString &group, const QString &key, const QVariant &defaultValue)
+{
+    COption option(getSettingFile(QString()));
+    return option.getOption(group, key, defaultValue);
+}
+
+void setValue(const QString &group, const QString &key, const QVariant &value)
+{
+    COption option(getSettingFile(QString()));
+    option.setOption(group, key, value);
+}
+
+bool exists(const QString &group, const QString &key)
+{
+    COption option(getSettingFile(QString()));
+    return option.isExistKey(group, key);
+}
+
+void setCameraUrl(const QString &url)
+{
+    const QString file = getSettingFile(QString());
+    COption(file).setOption(kDevice, kIpCameraUrl, url);
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+} // namespace ZuSettingKeys

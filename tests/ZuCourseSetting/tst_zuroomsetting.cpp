@@ -1,0 +1,537 @@
+// The device dialog on the real stack: the session library over the media library with the loopback
+// engine (synthetic cameras, device test levels), a private PulseAudio server with null devices, the
+// platform stand-in as the scheduler and the network camera stand-in.
+#include "confera.h"
+#include "coption.h"
+#include "httppeerprocess.h"
+#include "mediasession.h"
+#include "privatepulseserver.h"
+#include "rtcengine_fake.h"
+#include "rtspserverprocess.h"
+#include "sdksession.h"
+#include "yuvimage.h"
+#include "zucoursewidgets.h"
+#include "zuroomsetting.h"
+#include "zusettingkeys.h"
+#include "zusettingscontrol.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace ZuSettingKeys;
+namespace fake = rtcengine::fake;
+
+namespace {
+
+constexpr int kWaitMs = 30000;
+
+QString artefact(const QString &name)
+{
+    QDir().mkpath(QStringLiteral(ZU_TEST_ARTEFACTS));
+    return QStringLiteral(ZU_TEST_ARTEFACTS "/") + name;
+}
+
+// The dialog's controls, found in the order it builds them.
+struct Controls
+{
+    explicit Controls(ZuRoomSetting *dialog)
+    {
+        const auto boxes = dialog->findChildren<ZuCourseComboBoxListItem *>();
+        const auto switches = dialog->findChildren<ZuCourseSwitch *>();
+        const auto bars = dialog->findChildren<ZuCourseProgressBar *>();
+        const auto sliders = dialog->findChildren<ZuCourseSlider *>();
+        cameraBox = boxes.value(0);
+        micBox = boxes.value(1);
+        speakerBox = boxes.value(2);
+        cameraSwitch = switches.value(1);
+        micSwitch = switches.value(2);
+        speakerSwitch = switches.value(3);
+        micBar = bars.value(0);
+        speakerBar = bars.value(1);
+        micSlider = sliders.value(0);
+        speakerSlider = sliders.value(1);
+        placeholder = dialog->findChild<QLabel *>(QStringLiteral("labCameraPlaceholder"));
+        speakerTest = dialog->findChild<QPushButton *>(QStringLiteral("pbSpeaker"));
+        cancel = dialog->findChild<QPushButton *>(QStringLiteral("pbCancel"));
+        panel = dialog->findChild<QWidget *>(QStringLiteral("widgetPanel"));
+    }
+    ZuCourseComboBoxListItem *cameraBox, *micBox, *speakerBox;
+    ZuCourseSwitch *cameraSwitch, *micSwitch, *speakerSwitch;
+    ZuCourseProgressBar *micBar, *speakerBar;
+    ZuCourseSlider *micSlider, *speakerSlider;
+    QLabel *placeholder;
+    QPushButton *speakerTest, *cancel;
+    QWidget *panel;
+};
+
+QStringList itemTexts(QComboBox *box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
+
+size_t callCount(const char *name) { return fake::calls(name).size(); }
+
+std::vector<std::string> lastArgs(const char *name)
+{
+    const auto calls = fake::calls(name);
+    return calls.empty() ? std::vector<std::string>() : calls.back().args;
+}
+
+// A solid I420 frame: Y 81, U 90, V 240 is BT.601 red.
+QByteArray redFrame(int width, int height)
+{
+    const int luma = width * height;
+    QByteArray frame(luma * 3 / 2, char(90));
+    std::fill(frame.begin(), frame.begin() + luma, char(81));
+    std::fill(frame.begin() + luma + luma / 4, frame.end(), char(240));
+    return frame;
+}
+
+int pulseVolumePercent(const QString &kind)
+{
+    QString output;
+    PrivatePulseServer::pactl({ "get-" + kind + "-volume", kind == "sink" ? "@DEFAULT_SINK@" : "@DEFAULT_SOURCE@" },
+        &output);
+    const int percent = output.indexOf(QLatin1Char('%'));
+    if (percent < 0)
+        return -1;
+    int start = percent;
+    while (start > 0 && output.at(start - 1).isDigit())
+        --start;
+    return output.mid(start, percent - start).toInt();
+}
+
+} // namespace
+
+class tst_ZuRoomSetting : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cameraChoice_data();
+    void cameraChoice();
+    void framesOfTheTestOnly();
+    void networkCamera();
+    void levels_data();
+    void levels();
+    void micTestRunsWithSwitchOff();
+    void speakerTest();
+    void volumeSliders();
+    void storedAudioSwitches_data();
+    void storedAudioSwitches();
+    void rowsOutsideTheListDoNothing();
+    void cancelStopsEveryTest_data();
+    void cancelStopsEveryTest();
+    void screenshots();
+
+private:
+    ZuRoomSetting *openDialog();
+
+    QTemporaryDir m_data;
+    PrivatePulseServer m_pulse;
+    HttpPeerProcess m_platform { QStringLiteral(PLATFORM_SCRIPT) };
+    std::unique_ptr<ZuRoomSetting> m_dialog;
+};
+
+void tst_ZuRoomSetting::initTestCase()
+{
+    qputenv("RTCENGINE_MODE", "loopback");
+    QVERIFY2(m_pulse.start(), qPrintable(m_pulse.skipReason()));
+    QVERIFY(m_data.isValid());
+    qputenv("XDG_DATA_HOME", m_data.filePath("data").toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", m_data.filePath("config").toLocal8Bit());
+    QVERIFY(getSettingFile(QString()).startsWith(m_data.path()));
+    QVERIFY(m_platform.start());
+    QCOMPARE(SdkSession::initSdk(QStringLiteral("127.0.0.1"), m_platform.port()), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(fake::hasTable(), kWaitMs); // the engine exists
+}
+
+void tst_ZuRoomSetting::init()
+{
+    qputenv("RTCENGINE_CAMERAS", "2");
+    QFile::remove(getSettingFile(QString()));
+}
+
+void tst_ZuRoomSetting::cleanup()
+{
+    m_dialog.reset();
+}
+
+ZuRoomSetting *tst_ZuRoomSetting::openDialog()
+{
+    m_dialog = std::make_unique<ZuRoomSetting>();
+    m_dialog->init();
+    if (!QTest::qWaitForWindowExposed(m_dialog.get()))
+        return nullptr;
+    return m_dialog.get();
+}
+
+// Each row: synthetic cameras listed, the stored camera, and what the dialog shows and opens.
+void tst_ZuRoomSetting::cameraChoice_data()
+{
+    QTest::addColumn<QByteArray>("cameras");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("openedIndex"); // -1: no camera test opened
+    const QStringList two { "Synthetic camera 1", "Synthetic camera 2", "IP camera" };
+    QTest::newRow("nothing stored takes the first") << QByteArray("2") << "" << two << 0 << 0;
+    QTest::newRow("stored second camera") << QByteArray("2") << "synthetic-2" << two << 1 << 1;
+    QTest::newRow("stored camera gone gives row 0") << QByteArray("2") << "/dev/video9" << two << 0 << 0;
+    QTest::newRow("no camera") << QByteArray("0") << "" << QStringList { "IP camera" } << 0 << -1;
+}
+
+void tst_ZuRoomSetting::cameraChoice()
+{
+    QFETCH(QByteArray, cameras);
+    QFETCH(QString, stored);
+    QFETCH(QStringList, rows);
+    QFETCH(int, current);
+    QFETCH(int, openedIndex);
+    qputenv("RTCENGINE_CAMERAS", cameras);
+    if (!stored.isEmpty())
+        setValue(kDevice, kCamera, encodeDeviceId(stored));
+    const size_t opensBefore = callCount("AveOpenVideoDevice");
+    ZuRoomSetting *dialog = openDialog();
+    QVERIFY(dialog);
+    Controls c(dialog);
+    QCOMPARE(itemTexts(c.cameraBox), rows);
+    QCOMPARE(c.cameraBox->currentIndex(), current);
+    QCOMPARE(value(kDevice, kCameraOpen).toBool(), openedIndex >= 0);
+    QCOMPARE(c.cameraSwitch->isOpen(), openedIndex >= 0);
+    QCOMPARE(c.cameraSwitch->isLocked(), openedIndex < 0);
+    if (openedIndex < 0) {
+        // A locked switch ignores a click.
+        QTest::mousePress(c.cameraSwitch, Qt::LeftButton, {}, QPoint(10, 12));
+        QTest::mouseRelease(c.cameraSwitch, Qt::LeftButton, {}, QPoint(10, 12));
+        QVERIFY(!c.cameraSwitch->isOpen());
+        QCOMPARE(callCount("AveOpenVideoDevice"), opensBefore);
+        QVERIFY(c.placeholder->isVisible());
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(callCount("AveOpenVideoDevice") > opensBefore, kWaitMs);
+    const std::vector<std::string> open = lastArgs("AveOpenVideoDevice");
+    QCOMPARE(QString::fromStdString(open.at(0)).toInt(), dialog->cameraTestId());
+    QCOMPARE(QString::fromStdString(open.at(1)).toInt(), openedIndex);
+    QCOMPARE(open.at(3), std::string("1280"));
+    QCOMPARE(open.at(4), std::string("720"));
+    QCOMPARE(value(kDevice, kCameraTempUuid).toString(), QStringLiteral("synthetic-%1").arg(openedIndex + 1));
+}
+
+void tst_ZuRoomSetting::framesOfTheTestOnly()
+{
+    ZuRoomSetting *dialog = openDialog();
+    QVERIFY(dialog);
+    Controls c(dialog);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->currentImage().isNull(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!c.placeholder->isVisible(), kWaitMs);
+    QCOMPARE(dialog->currentImage().size(), QSize(1280, 720));
+
+    // With the engine's frames stopped, a frame under another id is not shown; one under the test's id is.
+    const int ownId = dialog->cameraTestId();
+    rtc::Confera::getInstance()->stopCameraTest(ownId);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (const auto &call : fake::calls("AveCloseVideoDevice"))
+                if (call.args.at(0) == std::to_string(ownId))
+                    return true;
+            return false;
+        }(),
+        kWaitMs);
+    QCoreApplication::processEvents(); // frames queued before the close
+    const QImage shown = dialog->currentImage();
+    const QByteArray red = redFrame(64, 36);
+    ZuSdk::MediaSession *media = ZuSdk::MediaSession::getInstance();
+    emit media->localCameraYuv(ownId + 100, red, red.size(), 64, 36);
+    QCoreApplication::processEvents();
+    QCOMPARE(dialog->currentImage(), shown);
+    emit media->localCameraYuv(ownId, red, red.size(), 64, 36);
+    QCoreApplication::processEvents();
+    QCOMPARE(dialog->currentImage().size(), QSize(64, 36));
+    QCOMPARE(QColor(dialog->currentImage().pixel(10, 10)), QColor(255, 0, 0));
+
+    // The first row again starts a new test; another row then stops it before the next one is opened.
+    emit c.cameraBox->signalCurrentRow(0);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->cameraTestId() != ownId, kWaitMs);
+    const int runningId = dialog->cameraTestId();
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->currentImage().size(), QSize(1280, 720), kWaitMs);
+    const size_t callsBefore = fake::calls().size();
+    emit c.cameraBox->signalCurrentRow(1);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->cameraTestId() != runningId, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(fake::calls().size() > callsBefore + 1, kWaitMs);
+    const auto calls = fake::calls();
+    int closedAt = -1, openedAt = -1;
+    for (size_t i = callsBefore; i < calls.size(); ++i) {
+        if (calls[i].name == "AveCloseVideoDevice" && calls[i].args.at(0) == std::to_string(runningId) && closedAt < 0)
+            closedAt = int(i);
+        if (calls[i].name == "AveOpenVideoDevice" && openedAt < 0)
+            openedAt = int(i);
+    }
+    QVERIFY(closedAt >= 0);
+    QVERIFY(openedAt > closedAt);
+}
+
+void tst_ZuRoomSetting::networkCamera()
+{
+    RtspServerProcess camera;
+    QVERIFY(camera.start());
+    setValue(kDevice, kIpCameraUrl, camera.url(QStringLiteral("/h264-704")));
+    ZuRoomSetting *dialog = openDialog();
+    QVERIFY(dialog);
+    Controls c(dialog);
+    QSignalSpy ipChanged(ZuSettingsControl::getInstance(), &ZuSettingsControl::ipCameraChanged);
+    c.cameraBox->setCurrentIndex(2);
+    emit c.cameraBox->signalCurrentRow(2);
+    QCOMPARE(ipChanged.size(), 1);
+    QCOMPARE(ZuSettingsControl::getInstance()->getVideoOption().cameraUrl, camera.url(QStringLiteral("/h264-704")));
+    // The stream's pictures (576 lines) replace the synthetic camera's (720).
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->currentImage().isNull() && dialog->currentImage().height() == 576,
+        kWaitMs);
+    QVERIFY(!c.placeholder->isVisible());
+
+    // A dead address brings the placeholder back.
+    setValue(kDevice, kIpCameraUrl, QStringLiteral("rtsp://127.0.0.1:1/none"));
+    emit c.cameraBox->signalCurrentRow(2);
+    QTRY_VERIFY_WITH_TIMEOUT(c.placeholder->isVisible(), kWaitMs);
+}
+
+void tst_ZuRoomSetting::levels_data()
+{
+    QTest::addColumn<QList<unsigned>>("levels");
+    QTest::addColumn<bool>("switchOn");
+    QTest::addColumn<QList<int>>("bars");
+    QTest::newRow("switch on") << QList<unsigned> { 0, 1, 5, 10, 15 } << true << QList<int> { 0, 25, 127, 255, 255 };
+    QTest::newRow("switch off: only 0 clears") << QList<unsigned> { 5, 0 } << false << QList<int> { 77, 0 };
+}
+
+// Levels raised by the engine (entries 3 and 5) travel through the media library and the session
+// library to the bars.
+void tst_ZuRoomSetting::levels()
+{
+    QFETCH(QList<unsigned>, levels);
+    QFETCH(bool, switchOn);
+    QFETCH(QList<int>, bars);
+    ZuRoomSetting *dialog = openDialog();
+    QVERIFY(dialog);
+    Controls c(dialog);
+    c.micSwitch->setOpen(switchOn);
+    c.speakerSwitch->setOpen(switchOn);
+    // The microphone test's own levels must not mix in: stop it first.
+    rtc::Confera::getInstance()->stopMicTest();
+    QTRY_VERIFY_WITH_TIMEOUT(callCount("AveCloseAudioRecordingDevice") > 0, kWaitMs);
+    for (int i = 0; i < levels.size(); ++i) {
+        c.micBar->setValue(77);
+        c.speakerBar->setValue(77);
+        QSignalSpy mic(ZuSdk::MediaSession::getInstance(), &ZuSdk::MediaSession::localVolumeLevel);
+        QSignalSpy speaker(ZuSdk::MediaSession::getInstance(), &ZuSdk::MediaSession::playFileVolumeLevel);
+        const unsigned level = levels.at(i);
+        fake::raise([level](const AveCallbackTable &table) {
+            table.localVolume(level);
+            table.playFileVolume(0, level);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(!mic.isEmpty() && !speaker.isEmpty(), kWaitMs);
+        QCoreApplication::processEvents();
+        QCOMPARE(c.micBar->value(), bars.at(i));
+        QCOMPARE(c.speakerBar->value(), bars.at(i));
+    }
+}
+
+void tst_ZuRoomSetting::micTestRunsWithSwitchOff()
+{
+    setValue(kDevice, kMicrophoneOpen, false);
+    const size_t opens = callCount("AveOpenAudioRecordingDevice");
+    ZuRoomSetting *dialog = openDialog();
+    QVERIFY(dialog);
+    Controls c(dialog);
+    QVERIFY(!c.micSwitch->isOpen());
+    QCOMPARE(callCount("AveOpenAudioRecordingDevice"), opens + 1);
+    QSignalSpy levels(ZuSdk::MediaSession::getInstance(), &ZuSdk::MediaSession::localVolumeLevel);
+    QTRY_VERIFY_WITH_TIMEOUT(levels.size() >= 3, kWaitMs);
+    QCOMPARE(levels.at(0).at(0).toUInt(), 1u); // the synthetic microphone
+    QCOMPARE(c.micBar->value(), 0);
+    // Switched on, the same test's levels show.
+    QTest::mousePress(c.micSwitch, Qt::LeftButton, {}, QPoint(10, 12));
+    QTest::mouseRelease(c.micSwitch, Qt::LeftButton, {}, QPoint(10, 12));
+    QVERIFY(value(kDevice, kMicrophoneOpen).toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(c.micBar->value(), 25, kWaitMs);
+}
+
+void tst_ZuRoomSetting::speakerTest()
+{
+    ZuRoomSetting *dialog = openDialog();
+    QVERIFY(dialog);
+    Controls c(dialog);
+    QVERIFY(c.speakerBox->count() >= 2); // the two null sinks
+    QSignalSpy barMoves(c.speakerBar, &QProgressBar::valueChanged);
+    QTest::mouseClick(c.speakerTest, Qt::LeftButton);
+    QCOMPARE(c.speakerTest->text(), QStringLiteral("Stop Speaker"));
+    QTRY_VERIFY_WITH_TIMEOUT(callCount("AveOpenPlayoutDevice") > 0, kWaitMs);
+    QCOMPARE(lastArgs("AveOpenPlayoutDevice").at(2),
+        (QCoreApplication::applicationDirPath() + "/config/sound.raw").toStdString());
+    QTRY_VERIFY_WITH_TIMEOUT(barMoves.size() >= 4, kWaitMs);
+    QSet<int> seen;
+    for (const QList<QVariant> &move : qAsConst(barMoves))
+        seen.insert(move.at(0).toInt());
+    QVERIFY(seen.size() >= 2); // the tone swells and fades
+    QVERIFY(*std::max_element(seen.begin(), seen.end()) > 0);
+    const size_t closes = callCount("AveClosePlayoutDevice");
+    QTest::mouseClick(c.speakerTest, Qt::LeftButton);
+    QCOMPARE(c.speakerTest->text(), QStringLiteral("Start Speaker"));
+    QTRY_COMPARE_WITH_TIMEOUT(callCount("AveClosePlayoutDevice"), closes + 1, kWaitMs);
+}
+
+void tst_ZuRoomSetting::volumeSliders()
+{
+    ZuRoomSetting *dialog = openDialog();
+    QVERIFY(dialog);
+    Controls c(dialog);
+    c.micSwitch->setOpen(true);
+    for (int volume : { 40, 85 }) {
+        c.micSlider->setValue(volume);
+        emit c.micSlider->sigSliderReleased(volume);
+        QTRY_COMPARE_WITH_TIMEOUT(pulseVolumePercent("source"), volume, kWaitMs);
+        c.speakerSlider->setValue(volume - 10);
+        emit c.speakerSlider->sigSliderReleased(volume - 10);
+        QTRY_COMPARE_WITH_TIMEOUT(pulseVolumePercent("sink"), volume - 10, kWaitMs);
+        QCOMPARE(ZuSettingsControl::getInstance()->getAudioOption().micVolume, volume);
+    }
+    // With its switch off the slider leaves the system volume alone.
+    c.speakerSwitch->setOpen(false);
+    c.speakerSlider->setValue(20);
+    emit c.speakerSlider->sigSliderReleased(20);
+    QCOMPARE(pulseVolumePercent("sink"), 75);
+}
+
+// [audio] "ns" and "aec" as the audio page writes them; a missing key is the page's default, on.
+void tst_ZuRoomSetting::storedAudioSwitches_data()
+{
+    QTest::addColumn<QVariant>("ns");
+    QTest::addColumn<QVariant>("aec");
+    QTest::addColumn<bool>("nsOn");
+    QTest::addColumn<bool>("aecOn");
+    QTest::newRow("open and close") << QVariant("open") << QVariant("close") << true << false;
+    QTest::newRow("close and open") << QVariant("close") << QVariant("open") << false << true;
+    QTest::newRow("missing") << QVariant() << QVariant() << true << true;
+}
+
+void tst_ZuRoomSetting::storedAudioSwitches()
+{
+    QFETCH(QVariant, ns);
+    QFETCH(QVariant, aec);
+    QFETCH(bool, nsOn);
+    QFETCH(bool, aecOn);
+    if (ns.isValid())
+        setValue(kAudio, kNs, ns);
+    if (aec.isValid())
+        setValue(kAudio, kAec, aec);
+    ZuSettingsControl::getInstance()->setNs(!nsOn);
+    ZuSettingsControl::getInstance()->setAec(!aecOn);
+    ZuRoomSetting *dialog = openDialog();
+    QVERIFY(dialog);
+    QCOMPARE(ZuSettingsControl::getInstance()->getAudioOption().ns, nsOn);
+    QCOMPARE(ZuSettingsControl::getInstance()->getAudioOption().aec, aecOn);
+    // The audio record the dialog saves carries the same flags.
+    Controls c(dialog);
+    emit c.micSlider->sigSliderReleased(c.micSlider->value());
+    QCOMPARE(ZuSettingsControl::getInstance()->getAudioOption().ns, nsOn);
+    QCOMPARE(ZuSettingsControl::getInstance()->getAudioOption().aec, aecOn);
+}
+
+// A row of an older, longer list (or none at all) picks no device and starts nothing.
+void tst_ZuRoomSetting::rowsOutsideTheListDoNothing()
+{
+    ZuRoomSetting *dialog = openDialog();
+    QVERIFY(dialog);
+    Controls c(dialog);
+    QTRY_VERIFY_WITH_TIMEOUT(callCount("AveOpenAudioRecordingDevice") > 0, kWaitMs);
+    const size_t micOpens = callCount("AveOpenAudioRecordingDevice");
+    const size_t cameraOpens = callCount("AveOpenVideoDevice");
+    const AudioOption before = ZuSettingsControl::getInstance()->getAudioOption();
+    for (int row : { c.micBox->count(), c.micBox->count() + 7, -1 }) {
+        emit c.micBox->signalCurrentRow(row);
+        emit c.speakerBox->signalCurrentRow(row + c.speakerBox->count() - c.micBox->count());
+    }
+    emit c.cameraBox->signalCurrentRow(c.cameraBox->count());
+    // A valid row afterwards is served: the calls above queued nothing before it.
+    emit c.micBox->signalCurrentRow(0);
+    QTRY_COMPARE_WITH_TIMEOUT(callCount("AveOpenAudioRecordingDevice"), micOpens + 1, kWaitMs);
+    QCOMPARE(callCount("AveOpenVideoDevice"), cameraOpens);
+    QCOMPARE(ZuSettingsControl::getInstance()->getAudioOption().currentSpeaker, before.currentSpeaker);
+}
+
+void tst_ZuRoomSetting::cancelStopsEveryTest_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("cancel button") << "button";
+    QTest::newRow("escape") << "escape";
+    QTest::newRow("window close") << "close";
+}
+
+void tst_ZuRoomSetting::cancelStopsEveryTest()
+{
+    QFETCH(QString, how);
+    ZuRoomSetting *dialog = openDialog();
+    QVERIFY(dialog);
+    Controls c(dialog);
+    QTest::mouseClick(c.speakerTest, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->currentImage().isNull(), kWaitMs);
+    const int testId = dialog->cameraTestId();
+    const size_t micCloses = callCount("AveCloseAudioRecordingDevice");
+    const size_t soundCloses = callCount("AveClosePlayoutDevice");
+    QSignalSpy cancelled(dialog, &ZuRoomSetting::signalCancel);
+    if (how == "button")
+        QTest::mouseClick(c.cancel, Qt::LeftButton);
+    else if (how == "escape")
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    else
+        dialog->close();
+    dialog->close(); // a second close of the hidden dialog is no second cancel
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(cancelled.size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(callCount("AveCloseAudioRecordingDevice") > micCloses, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(callCount("AveClosePlayoutDevice") > soundCloses, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (const auto &call : fake::calls("AveCloseVideoDevice"))
+                if (call.args.at(0) == std::to_string(testId))
+                    return true;
+            return false;
+        }(),
+        kWaitMs);
+}
+
+void tst_ZuRoomSetting::screenshots()
+{
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const QString size = QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
+    ZuRoomSetting *dialog = openDialog();
+    QVERIFY(dialog);
+    Controls c(dialog);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->size(), screen, kWaitMs);
+    QCOMPARE(c.panel->geometry(), QRect(screen.width() - 535, (screen.height() - 536) / 2, 525, 536));
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->currentImage().isNull(), kWaitMs);
+    QVERIFY(dialog->grab().save(artefact("roomsetting-camera-" + size + ".png")));
+    const QImage panel = c.panel->grab().toImage();
+    QCOMPARE(QColor(panel.pixel(20, 60)).name(), QStringLiteral("#0d1e3b"));
+
+    qputenv("RTCENGINE_CAMERAS", "0");
+    dialog->init();
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->currentImage().isNull() && c.placeholder->isVisible(), kWaitMs);
+    QCOMPARE(c.placeholder->geometry().center(), dialog->rect().center());
+    QVERIFY(dialog->grab().save(artefact("roomsetting-placeholder-" + size + ".png")));
+}
+
+QTEST_MAIN(tst_ZuRoomSetting)
+#include "tst_zuroomsetting.moc"
