@@ -1,7 +1,7 @@
 // The room session with the room window under Xvfb and the platform stand-in recording its course
 // records. The session library's room signals are raised by the test (no room server here): what the
 // session records and shows in answer, and where it leaves to. The teacher-only calls and the sign-out
-// handshake need members listed by a room server and are not covered here.
+// handshake need members listed by a room server: tst_roommembers covers them.
 
 #include "loginsession.h"
 #include "messagecapture.h"

@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QJsonDocument>
+#include <QPushButton>
 #include <QUrl>
 
 namespace {
@@ -499,6 +500,11 @@ void RoomSession::onClassEnd()
     dialog->setMsgText(tr("The course is over"));
     const int count = RoomTimings::current().quitCount;
     dialog->setCancelButtonText(tr("Quit the course(%1s)").arg(count));
+    // The dialog's standard button is too narrow for the countdown text: widen it to the longest one.
+    if (auto *button = dialog->findChild<QPushButton *>(QStringLiteral("cancelButton"))) {
+        const int needed = button->fontMetrics().horizontalAdvance(button->text()) + 24;
+        button->setFixedWidth(qMax(button->width(), needed));
+    }
     m_quitCountdown = count;
     m_quitTimer.start(RoomTimings::current().tickMs);
     dialog->exec();

@@ -19,13 +19,14 @@ inline const QString kToken = QStringLiteral("tk-u1001"); // the platform's toke
 class PlatformPeer
 {
 public:
-    bool start()
+    // args: the platform's own arguments (a gateway port makes it the scheduler too).
+    bool start(const QStringList &args = QStringList())
     {
         if (!m_home.isValid())
             return false;
         for (const char *name : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME" })
             qputenv(name, m_home.path().toUtf8());
-        platform = std::make_unique<HttpPeerProcess>(QStringLiteral(PLATFORM_SCRIPT));
+        platform = std::make_unique<HttpPeerProcess>(QStringLiteral(PLATFORM_SCRIPT), args);
         return platform->start();
     }
 

@@ -1,0 +1,523 @@
+// The room session among real room members on loopback: the test process is a member over its own
+// session library (the gateway stand-in, the platform stand-in as scheduler and course record service);
+// the teacher, other students and a second login of the test's own account are session library test
+// hosts. Calls 4 and 20 from the teacher and from students, the enter sound, the sign-out handshake
+// from both sides, the teacher's course end reaching a student, and screenshots at 1920 x 1080.
+#include "sdkscenario.h"
+#include "sdkself.h"
+
+#include "confera.h"
+#include "dispatchlistener.h"
+#include "messagedispatcher.h"
+#include "roomfixture.h"
+#include "roomsession.h"
+#include "rpcdispatcher.h"
+#include "zuclassrecordhttpsession.h"
+#include "zuhallmaincontrol.h"
+#include "zumaincontroller.h"
+#include "zuroommaincontrol.h"
+#include "zusettingscontrol.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QScreen>
+#include <QTranslator>
+#include <QtTest>
+
+using namespace sdkscenario;
+using roomfixture::PlatformPeer;
+
+namespace {
+
+const QString kSelf = QStringLiteral("s");
+
+// Calls of the room session's types that reach the test process: subscribed after the session, so the
+// session has handled a call by the time it is recorded here.
+class CallRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<Sdk::Rpc> calls;
+    bool has(int type, const QString &sender) const
+    {
+        for (const Sdk::Rpc &rpc : calls) {
+            if (rpc.type() == type && rpc.sender() == sender)
+                return true;
+        }
+        return false;
+    }
+public slots:
+    void onRpcResponse(const Sdk::Rpc &rpc) { calls << rpc; }
+};
+
+QString shotPath(const QString &name) { return QStringLiteral(ZU_TEST_ARTEFACTS "/") + name + ".png"; }
+
+QAbstractButton *buttonNamed(QWidget *parent, const char *name)
+{
+    return parent->findChild<QAbstractButton *>(QLatin1String(name));
+}
+
+QString labelText(QWidget *parent)
+{
+    QStringList texts;
+    for (QLabel *label : parent->findChildren<QLabel *>())
+        texts << label->text();
+    return texts.join(QLatin1Char('|'));
+}
+
+} // namespace
+
+class tst_RoomMembers : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void callsFromStudentsChangeNothing_data();
+    void callsFromStudentsChangeNothing();
+    void teacherAuthorises_data();
+    void teacherAuthorises();
+    void reconnectOverlayInChinese();
+    void teacherEndsTheClass();
+    void enterSound_data();
+    void enterSound();
+    void signOutRequestFromAnotherLogin();
+    void switchAccount_data();
+    void switchAccount();
+    void teacherCourseEndReachesTheStudents();
+
+private:
+    bool enterRoom(const QString &room, int role);
+    void leaveAll();
+    bool inStudentRoom();
+    int count(const char *path) const { return m_peer.platform->requests(PlatformPeer::gatewayPath(0) + path).size(); }
+    QJsonObject callAt(ZuSdkHost &host, int type, int seq);
+    void screenshot(const QString &name);
+    std::unique_ptr<ZuSdkHost> startHost(const QString &uuid);
+
+    QTemporaryDir m_home;
+    PlatformPeer m_peer;
+    std::unique_ptr<SigGatewayProcess> m_gateway;
+    std::unique_ptr<ZuSdkHost> m_teacher;  // "T"
+    std::unique_ptr<ZuSdkHost> m_student;  // "x"
+    std::unique_ptr<RoomSession> m_session;
+    CallRecorder m_calls;
+    int m_sounds = 0;
+    QString m_room; // the room the test process is in, empty in the hall
+};
+
+void tst_RoomMembers::initTestCase()
+{
+    QVERIFY(QDir().mkpath(QStringLiteral(ZU_TEST_ARTEFACTS)));
+    QCOMPARE(QGuiApplication::primaryScreen()->size(), QSize(1920, 1080));
+    RoomTimings &timings = RoomTimings::current();
+    timings.tickMs = 150; // the class-end countdown: 30 steps
+    m_gateway = std::make_unique<SigGatewayProcess>(QStringLiteral(SIGGATEWAY_PROGRAM));
+    QVERIFY(m_gateway->start());
+    QVERIFY(m_peer.start({ QString::number(m_gateway->port()) }));
+    m_peer.setProperties(0);
+    QVERIFY(sdkself::connectSelf(m_peer.platform->port(), kSelf));
+    m_session = std::make_unique<RoomSession>();
+    RoomSession::setEnterSoundPlayer([this] { ++m_sounds; });
+    for (int type : { 4, 20, 24, 25 })
+        QVERIFY(RpcDispatcher::subscribe(type, &m_calls, "onRpcResponse"));
+    m_teacher = startHost(QStringLiteral("T"));
+    m_student = startHost(QStringLiteral("x"));
+    QVERIFY(m_teacher && m_student);
+}
+
+void tst_RoomMembers::cleanupTestCase()
+{
+    leaveAll();
+    m_teacher.reset();
+    m_student.reset();
+    rtc::Confera::destroy(); // the engine's threads end before the peers they talk to
+    m_gateway.reset();
+}
+
+std::unique_ptr<ZuSdkHost> tst_RoomMembers::startHost(const QString &uuid)
+{
+    auto host = std::make_unique<ZuSdkHost>(QStringLiteral(ZUSDKHOST_PROGRAM));
+    if (!startMember(*host, m_peer.platform->port(), uuid))
+        return nullptr;
+    for (int type : { 20, 24, 25 })
+        host->command(QStringLiteral("subscribe"), { { "type", type } });
+    return host;
+}
+
+bool tst_RoomMembers::enterRoom(const QString &room, int role)
+{
+    ZuMainController *controller = ZuMainController::getInstance();
+    controller->initRoom(role, 1, room, false); // no plug-in context: no other room plug-ins
+    controller->showRoom();
+    m_session->resetReconnecting();
+    m_room = room;
+    const int joins = count(ZuClassRecordPath::kJoin);
+    if (!sdkself::joinSelf(room, sdkscenario::member(kSelf, role)))
+        return false;
+    // The join record has been answered: the keep-alive (and the teacher's keeper) run from here.
+    return QTest::qWaitFor([&] { return count(ZuClassRecordPath::kJoin) > joins && m_session->isKeepingAlive(); }, 30000);
+}
+
+// Everybody back to the hall: the session as the plug-in's clearContext leaves it.
+void tst_RoomMembers::leaveAll()
+{
+    for (ZuSdkHost *host : { m_teacher.get(), m_student.get() }) {
+        if (host)
+            host->command(QStringLiteral("leaveRoom"));
+    }
+    if (m_session && !m_room.isEmpty()) {
+        m_session->exitCourse();
+        m_session->stopSessionTimers();
+        LoginSession::getInstance()->leaveRoom();
+        ZuMainController::getInstance()->quitRoom();
+    }
+    m_room.clear();
+    QTRY_VERIFY(!ZuRoomMainControl::getInstance()->roomMainWidget());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        ZuClassRecordHttpSession::getInstance()->findChildren<QNetworkAccessManager *>().isEmpty(), 20000);
+}
+
+// The test process as a student in r1 with the teacher T and the student x.
+bool tst_RoomMembers::inStudentRoom()
+{
+    if (m_room == QLatin1String("r1"))
+        return true;
+    if (!joinRoom(*m_teacher, QStringLiteral("r1"), sdkscenario::member(QStringLiteral("T"), 1))
+        || !joinRoom(*m_student, QStringLiteral("r1"), sdkscenario::member(QStringLiteral("x"), 2)) || !enterRoom("r1", 2))
+        return false;
+    return QTest::qWaitFor([] {
+        return UserSession::getInstance()->contains(QStringLiteral("T")) && UserSession::getInstance()->contains("x");
+    }, 30000);
+}
+
+QJsonObject tst_RoomMembers::callAt(ZuSdkHost &host, int type, int seq)
+{
+    const auto match = [type](const QJsonObject &l) { return l["type"].toInt() == type; };
+    QList<QJsonObject> calls;
+    if (!QTest::qWaitFor(
+            [&] { return !(calls = signalsAfter(host, seq, QStringLiteral("onRpcResponse"), match)).isEmpty(); }, 30000))
+        return QJsonObject();
+    return calls.first();
+}
+
+void tst_RoomMembers::screenshot(const QString &name)
+{
+    QTest::qWait(200); // let the server without window manager paint the stack
+    QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(shotPath(name)));
+}
+
+void tst_RoomMembers::callsFromStudentsChangeNothing_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("group");
+    QTest::addColumn<QJsonObject>("payload");
+    QTest::newRow("call 20") << 20 << true << QJsonObject();
+    QTest::newRow("call 4") << 4 << false << QJsonObject { { "auth", true } };
+    QTest::newRow("call 24 of another user") << 24 << false << QJsonObject { { "loginId", "another" } };
+}
+
+void tst_RoomMembers::callsFromStudentsChangeNothing()
+{
+    QFETCH(int, type);
+    QFETCH(bool, group);
+    QFETCH(QJsonObject, payload);
+    QVERIFY(inStudentRoom());
+    testsupport::DispatchListener authorised(DEF_USER_AUTHORIZE);
+    const int exits = count(ZuClassRecordPath::kExit);
+    m_calls.calls.clear();
+    QJsonObject args { { "type", type }, { "data", payload } };
+    if (!group)
+        args.insert(QStringLiteral("receiver"), kSelf);
+    m_student->command(group ? QStringLiteral("sendGroupRpc") : QStringLiteral("sendUserRpc"), args);
+    QTRY_VERIFY_WITH_TIMEOUT(m_calls.has(type, QStringLiteral("x")), 30000);
+    QTest::qWait(300); // whatever the session posted or opened in answer has arrived by now
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(authorised.values.isEmpty());
+    QVERIFY(!UserSession::getInstance()->self().authorised);
+    QVERIFY(m_session->inRoom());
+    QVERIFY(ZuRoomMainControl::getInstance()->roomMainWidget());
+    QCOMPARE(count(ZuClassRecordPath::kExit), exits);
+}
+
+void tst_RoomMembers::teacherAuthorises_data()
+{
+    QTest::addColumn<bool>("auth");
+    QTest::addColumn<QString>("tip"); // empty: none
+    QTest::newRow("granted") << true << "You are authorized";
+    QTest::newRow("withdrawn") << false << "";
+}
+
+void tst_RoomMembers::teacherAuthorises()
+{
+    QFETCH(bool, auth);
+    QFETCH(QString, tip);
+    QVERIFY(inStudentRoom());
+    const auto tipShown = [] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->isVisible() && top->inherits("CFloatTipsWidget") && labelText(top).contains("You are authorized"))
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!tipShown(), 10000); // the last row's tip has gone
+    testsupport::DispatchListener authorised(DEF_USER_AUTHORIZE);
+    const int seq = m_teacher->lineCount();
+    m_teacher->command(QStringLiteral("sendUserRpc"), { { "type", 4 }, { "receiver", kSelf }, { "data", QJsonObject { { "auth", auth } } } });
+    QTRY_COMPARE_WITH_TIMEOUT(authorised.values.size(), 1, 30000);
+    QCOMPARE(authorised.values.first().toBool(), auth);
+    QCOMPARE(UserSession::getInstance()->self().authorised, auth);
+    QCOMPARE(tipShown(), !tip.isEmpty());
+    // The new flag reaches the room: the teacher sees it in the member's record.
+    QTRY_VERIFY_WITH_TIMEOUT(!signalsAfter(*m_teacher, seq, QStringLiteral("userUpdate"), [auth](const QJsonObject &l) {
+        return l["user"].toObject()["userId"].toString() == kSelf
+            && Sdk::User::fromVariantMap(l["user"].toObject().toVariantMap()).authorised == auth;
+    }).isEmpty(), 30000);
+}
+
+void tst_RoomMembers::reconnectOverlayInChinese()
+{
+    QVERIFY(inStudentRoom());
+    QTranslator catalogue;
+    QVERIFY(catalogue.load(QStringLiteral(ROOMMANAGER_CATALOGUE)));
+    QCoreApplication::installTranslator(&catalogue);
+    RoomTimings::current().reconnectMs = 600000; // the overlay stays for the screenshot
+    emit LoginSession::getInstance()->networkChanged(false);
+    QWidget *overlay = nullptr;
+    QTRY_VERIFY([&] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->isVisible() && top->inherits("ZuLoadingWithTextDialog"))
+                overlay = top;
+        }
+        return overlay != nullptr;
+    }());
+    QVERIFY(QTest::qWaitForWindowExposed(overlay));
+    QVERIFY2(labelText(overlay).contains(QStringLiteral("断线重连中")), qPrintable(labelText(overlay)));
+    // Over the room window, inside the screen.
+    const QRect room = ZuRoomMainControl::getInstance()->roomMainWidget()->frameGeometry();
+    QVERIFY(room.intersects(overlay->frameGeometry()));
+    QVERIFY(QRect(QPoint(0, 0), QSize(1920, 1080)).contains(overlay->frameGeometry()));
+    screenshot(QStringLiteral("roommembers_reconnecting_zh"));
+    emit LoginSession::getInstance()->networkChanged(true);
+    QTRY_VERIFY(!overlay->isVisible());
+    QCoreApplication::removeTranslator(&catalogue);
+    RoomTimings::current().reconnectMs = RoomTimings().reconnectMs;
+}
+
+void tst_RoomMembers::teacherEndsTheClass()
+{
+    QVERIFY(inStudentRoom());
+    const int exits = count(ZuClassRecordPath::kExit);
+    const int seq = m_teacher->lineCount();
+    QStringList texts; // what the cancel button showed, as often as the loop came round
+    QStringList cutOff; // texts wider than the button
+    QSize size;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        if (QWidget *dialog = m_session->classEndDialog()) {
+            QAbstractButton *button = buttonNamed(dialog, "cancelButton");
+            const QString text = button->text();
+            if (texts.isEmpty() || texts.last() != text)
+                texts << text;
+            if (button->fontMetrics().horizontalAdvance(text) > button->contentsRect().width() && !cutOff.contains(text))
+                cutOff << text;
+        }
+    });
+    watch.start(10);
+    testsupport::ModalHand hand([&](QDialog *dialog) {
+        size = dialog->size();
+        QVERIFY(labelText(dialog).contains(QLatin1String("The course is over")));
+        QVERIFY(!buttonNamed(dialog, "okButton")->isVisible());
+        QVERIFY(buttonNamed(dialog, "closeBtn")->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        screenshot(QStringLiteral("roommembers_classend"));
+    });
+    m_teacher->command(QStringLiteral("sendGroupRpc"), { { "type", 20 }, { "storage", 0 } });
+    // The dialog closes by itself after its countdown; the student leaves for the hall.
+    QTRY_VERIFY_WITH_TIMEOUT(!ZuRoomMainControl::getInstance()->roomMainWidget(), 60000);
+    watch.stop();
+    QCOMPARE(hand.seen(), 1);
+    QCOMPARE(size, QSize(370, 230));
+    QVERIFY(texts.size() >= 3);
+    QCOMPARE(texts.first(), QStringLiteral("Quit the course(30s)"));
+    QVERIFY2(cutOff.isEmpty(), qPrintable(cutOff.join(", ")));
+    for (int i = 1; i < texts.size(); ++i) { // counting down one by one (a loaded loop may skip one)
+        const int before = texts.at(i - 1).mid(16).chopped(2).toInt(), now = texts.at(i).mid(16).chopped(2).toInt();
+        QVERIFY2(now < before && now >= 1, qPrintable(texts.join(", ")));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(count(ZuClassRecordPath::kExit), exits + 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!signalsAfter(*m_teacher, seq, QStringLiteral("userOut"), [](const QJsonObject &l) {
+        return l["user"].toObject()["userId"].toString() == kSelf;
+    }).isEmpty(), 30000); // leaveRoom reached the room
+    QVERIFY(!m_session->isKeepingAlive());
+    QWidget *hall = ZuHallMainControl::getInstance()->hallMainWidget();
+    QVERIFY(hall && hall->isVisible()); // joinHall
+    m_session->stopSessionTimers(); // what the plug-in's clearContext does inside quitRoom
+    m_room.clear();
+    leaveAll();
+}
+
+void tst_RoomMembers::enterSound_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<bool>("accessSound");
+    QTest::addColumn<int>("sounds");
+    QTest::newRow("teacher, sound on: others' entries") << 1 << true << 2;
+    QTest::newRow("teacher, sound off") << 1 << false << 0;
+    QTest::newRow("student, sound on") << 2 << true << 0;
+}
+
+void tst_RoomMembers::enterSound()
+{
+    QFETCH(int, role);
+    QFETCH(bool, accessSound);
+    QFETCH(int, sounds);
+    leaveAll();
+    RoomOption option = ZuSettingsControl::getInstance()->getRoomOption();
+    option.accessSound = accessSound;
+    ZuSettingsControl::getInstance()->setRoomOption(option);
+    m_sounds = 0;
+    const QString room = QStringLiteral("snd-%1").arg(QTest::currentDataTag()).replace(' ', '-');
+    QVERIFY(enterRoom(room, role));
+    QCOMPARE(m_sounds, 0); // the own entry
+    auto other = startHost(QStringLiteral("y"));
+    QVERIFY(other);
+    QVERIFY(joinRoom(*m_student, room, sdkscenario::member(QStringLiteral("x"), 2)));
+    QVERIFY(joinRoom(*other, room, sdkscenario::member(QStringLiteral("y"), 2)));
+    QTRY_VERIFY_WITH_TIMEOUT(UserSession::getInstance()->contains("x") && UserSession::getInstance()->contains("y"), 30000);
+    QTest::qWait(200);
+    QCOMPARE(m_sounds, sounds);
+    other->command(QStringLiteral("leaveRoom"));
+    option.accessSound = true;
+    ZuSettingsControl::getInstance()->setRoomOption(option);
+    leaveAll();
+}
+
+// The test process holds the seat; a second login of its account asks for it with call 24.
+void tst_RoomMembers::signOutRequestFromAnotherLogin()
+{
+    QVERIFY(enterRoom(QStringLiteral("a1"), 2));
+    auto second = startHost(kSelf);
+    QVERIFY(second);
+    const QString secondLogin = second->command(QStringLiteral("state"))["loginId"].toString();
+    const QString ownLogin = LoginSession::getInstance()->loginId();
+    QVERIFY(!secondLogin.isEmpty() && secondLogin != ownLogin);
+    const int exits = count(ZuClassRecordPath::kExit);
+    const int seq = second->lineCount();
+    QString asked;
+    testsupport::ModalHand hand([&](QDialog *dialog) {
+        asked = labelText(dialog);
+        QVERIFY(!buttonNamed(dialog, "cancelButton")->isVisible());
+        buttonNamed(dialog, "okButton")->click();
+    });
+    second->command(QStringLiteral("sendUserRpc"),
+        { { "type", 24 }, { "receiver", kSelf }, { "data", QJsonObject { { "loginId", secondLogin } } } });
+    // The answer, from this login to the account: it names this login.
+    const QJsonObject answer = callAt(*second, 25, seq);
+    QCOMPARE(answer["sender"].toString(), kSelf);
+    QCOMPARE(answer["data"].toObject()["loginId"].toString(), ownLogin);
+    QTRY_VERIFY_WITH_TIMEOUT(!ZuRoomMainControl::getInstance()->roomMainWidget(), 30000);
+    QCOMPARE(hand.seen(), 1);
+    QVERIFY2(asked.contains(QLatin1String("You have joined the course on another device")), qPrintable(asked));
+    QTRY_COMPARE_WITH_TIMEOUT(count(ZuClassRecordPath::kExit), exits + 1, 20000);
+    QWidget *hall = ZuHallMainControl::getInstance()->hallMainWidget();
+    QVERIFY(hall && hall->isVisible());
+    m_session->stopSessionTimers();
+    m_room.clear();
+    second.reset();
+    leaveAll();
+}
+
+void tst_RoomMembers::switchAccount_data()
+{
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("the other login answers") << true;
+    QTest::newRow("no answer: after the rejoin interval") << false;
+}
+
+// The test process comes back after an outage while another login of its account holds the seat.
+void tst_RoomMembers::switchAccount()
+{
+    QFETCH(bool, answered);
+    const QString room = answered ? QStringLiteral("b1") : QStringLiteral("b2");
+    QVERIFY(enterRoom(room, 2));
+    auto first = startHost(kSelf);
+    QVERIFY(first);
+    QVERIFY(joinRoom(*first, room, sdkscenario::member(kSelf, 2)));
+    const QString firstLogin = first->command(QStringLiteral("state"))["loginId"].toString();
+    // Answered: a rejoin can only come from the answer; otherwise from the interval.
+    RoomTimings::current().rejoinMs = answered ? 600000 : 500;
+    const int joins = count(ZuClassRecordPath::kJoin);
+    QSignalSpy rejoined(LoginSession::getInstance(), &LoginSession::joinRoomResult);
+    QString asked;
+    testsupport::ModalHand hand([&](QDialog *dialog) {
+        asked = labelText(dialog);
+        QCOMPARE(buttonNamed(dialog, "okButton")->text(), QStringLiteral("Switch account"));
+        QCOMPARE(buttonNamed(dialog, "cancelButton")->text(), QStringLiteral("Cancel"));
+        buttonNamed(dialog, "okButton")->click();
+    });
+    const int seq = first->lineCount();
+    // The session library's own re-login after an outage ends in this signal.
+    emit LoginSession::getInstance()->loginResult(true, QString(), LoginSession::getInstance()->loginId());
+    const QJsonObject request = callAt(*first, 24, seq);
+    QCOMPARE(request["sender"].toString(), kSelf);
+    QCOMPARE(request["data"].toObject()["loginId"].toString(), LoginSession::getInstance()->loginId());
+    QVERIFY2(asked.contains(QLatin1String("Your account is already in, Switch account?")), qPrintable(asked));
+    if (answered) {
+        QVERIFY(rejoined.isEmpty());
+        first->command(QStringLiteral("sendUserRpc"),
+            { { "type", 25 }, { "receiver", kSelf }, { "data", QJsonObject { { "loginId", firstLogin } } } });
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!rejoined.isEmpty(), 60000);
+    QCOMPARE(rejoined.first().at(0).toString(), room);
+    QVERIFY(rejoined.first().at(1).toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(count(ZuClassRecordPath::kJoin), joins + 1, 30000); // the join steps again
+    QVERIFY(m_session->inRoom());
+    QCOMPARE(hand.seen(), 1);
+    RoomTimings::current().rejoinMs = RoomTimings().rejoinMs;
+    first.reset();
+    leaveAll();
+}
+
+// The teacher's course time keeper ends the course: the dialog as the teacher sees it, then call 20
+// reaches a student, and the teacher leaves.
+void tst_RoomMembers::teacherCourseEndReachesTheStudents()
+{
+    ZuMainController::getInstance()->setCourseInfo({ { QStringLiteral("CourseOpenTime"),
+        QDateTime::currentDateTime().addSecs(-3600) }, { QStringLiteral("CourseDuration"), 30 } });
+    QVERIFY(joinRoom(*m_student, QStringLiteral("c1"), sdkscenario::member(QStringLiteral("x"), 2)));
+    const int seq = m_student->lineCount();
+    QSize size;
+    QString ended;
+    testsupport::ModalHand hand([&](QDialog *dialog) {
+        if (!dialog->inherits("ZuCourseEndDialog"))
+            return;
+        size = dialog->size();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QAbstractButton *endedButton = nullptr;
+        for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
+            if (button->text().startsWith(QLatin1String("Ended(")))
+                endedButton = button;
+        }
+        QVERIFY(endedButton);
+        ended = endedButton->text();
+        screenshot(QStringLiteral("roommembers_courseend"));
+        endedButton->click();
+    });
+    QVERIFY(enterRoom(QStringLiteral("c1"), 1));
+    const QJsonObject end = callAt(*m_student, 20, seq);
+    QCOMPARE(end["sender"].toString(), kSelf);
+    QTRY_VERIFY_WITH_TIMEOUT(!ZuRoomMainControl::getInstance()->roomMainWidget(), 30000);
+    QCOMPARE(hand.seen(), 1);
+    QCOMPARE(size, QSize(448, 282));
+    QCOMPARE(ended, QStringLiteral("Ended(120s)"));
+    m_session->stopSessionTimers();
+    m_room.clear();
+    ZuMainController::getInstance()->setCourseInfo({});
+    leaveAll();
+}
+
+QTEST_MAIN(tst_RoomMembers)
+#include "tst_roommembers.moc"
