@@ -176,7 +176,8 @@ void tst_ZuSettingHttpSession::replies()
     QSignalSpy equipment(session, &ZuSettingHttpSession::signalEquipmentByCondition);
     QSignalSpy feedback(session, &ZuSettingHttpSession::signalFeedbackManageAddFeedback);
     QSignalSpy course(session, &ZuSettingHttpSession::signalValidCourse);
-    send(path, R"({"courseSectionId":"cs-1","bldId":"b1","roomId":"302"})");
+    // The course check is the course API's own route: a section the platform knows, both token headers.
+    send(path, R"({"courseSectionId":"s1011","bldId":"b1","roomId":"302"})", { { "access_token", kToken } });
     QSignalSpy &own = path == kTreePath ? tree : path == kEquipmentPath ? equipment : path == kFeedbackPath ? feedback : course;
     QTRY_VERIFY_WITH_TIMEOUT(logouts.count() + own.count() > 0, kWaitMs);
     // A second request after it proves nothing else was on its way.

@@ -52,11 +52,11 @@ Gateway (bodies are JSON; replies {"code", "msg", "errorMsg", "data"}, code 200 
        "userName", "teaId"}: need an account's token in "Authorization" and "access_token" (else 401);
        a missing key or a value of the wrong JSON type gives 400; data {"courseSectionId"}.
   POST .../edu/bld/getBldClassroomTree {"schoolId"}, .../edu/equipment/getByCondition {"bldId",
-       "bldLevelId", "roomId", "schoolId"}, .../basic/feedbackManage/addFeedback and
-       .../basic/pairCourse/client/valid/course {"courseSectionId"}: the settings requests; need an
-       account's token in "Authorization" (else 401). The tree is building "b1" "Main" > floor 3 >
-       rooms 301 "R301" and 302 "R302"; the equipment of a room is its recording device (type 3,
-       "devIp" 127.0.0.1) for room 301 only; the course check answers data {"courseSectionId"}.
+       "bldLevelId", "roomId", "schoolId"} and .../basic/feedbackManage/addFeedback: the settings
+       requests; need an account's token in "Authorization" (else 401). The tree is building "b1"
+       "Main" > floor 3 > rooms 301 "R301" and 302 "R302"; the equipment of a room is its recording
+       device (type 3, "devIp" 127.0.0.1) for room 301 only. The settings' course check
+       .../basic/pairCourse/client/valid/course is the course API's route (coursestore.py).
   GET  /gateway/device/brisko/classroom/v1/appmanager/getupdate?appid=A: the update check of every
        client, no token needed; without "appid" code 400. An offer (knob "offer", an object, or the
        control line {"cmd": "updateOffer", "version": V, "force": F}) gives data {"has_update": true,
@@ -355,8 +355,6 @@ def settings_op(kind):
                  "equipmentId": 7, "equipmentName": "Recorder", "equipmentSn": "SN-7", "equipmentStatus": 1,
                  "equipmentType": 3, "roomId": 301, "roomName": "R301"}]
             return envelope({"list": devices})
-        if kind == "course":
-            return envelope({"courseSectionId": body.get("courseSectionId", "")})
         return envelope({})
     return op
 
@@ -365,7 +363,6 @@ SETTINGS_POSTS = {
     "/edu/bld/getBldClassroomTree": settings_op("tree"),
     "/edu/equipment/getByCondition": settings_op("equipment"),
     "/basic/feedbackManage/addFeedback": settings_op("feedback"),
-    "/basic/pairCourse/client/valid/course": settings_op("course"),
 }
 
 
