@@ -147,6 +147,9 @@ private:
 
 void tst_ZuRoomSetting::initTestCase()
 {
+    // Every variable the tests change exists before the engine's threads start: adding one later
+    // reallocates the environment under their getenv calls; changing an existing one does not.
+    qputenv("RTCENGINE_CAMERAS", "2");
     qputenv("RTCENGINE_MODE", "loopback");
     QVERIFY2(m_pulse.start(), qPrintable(m_pulse.skipReason()));
     QVERIFY(m_data.isValid());
