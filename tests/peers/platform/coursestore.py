@@ -369,15 +369,19 @@ COURSE_HEAD_JPEG = base64.b64decode(
     "AAAAAAAAAAAAAAcI/8QAFBEBAAAAAAAAAAAAAAAAAAAAAP/aAAwDAQACEQMRAD8AkjVaTgAAAAAAAAAAAAAAAAAAAAAAAP/Z")
 
 
-def png(width, height):
-    """An opaque RGB PNG: a red-blue gradient."""
-    rows = b"".join(b"\x00" + bytes(v for x in range(width) for v in ((255 - x) % 256, 40, (60 + y) % 256))
-                    for y in range(height))
+def rgb_png(width, height, pixel):
+    """An opaque RGB PNG whose pixel (x, y) is the (r, g, b) that pixel(x, y) gives."""
+    rows = b"".join(b"\x00" + bytes(v for x in range(width) for v in pixel(x, y)) for y in range(height))
 
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
             + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+def png(width, height):
+    """An opaque RGB PNG: a red-blue gradient."""
+    return rgb_png(width, height, lambda x, y: ((255 - x) % 256, 40, (60 + y) % 256))
 
 
 HEAD_SQUARE, HEAD_WIDE = png(96, 96), png(160, 40)

@@ -70,12 +70,10 @@ import base64
 import itertools
 import json
 import os
-import struct
 import sys
 import threading
 import time
 import urllib.parse
-import zlib
 from http.server import BaseHTTPRequestHandler
 
 from cryptography.hazmat.primitives import padding
@@ -84,7 +82,7 @@ from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "httppeer"))
 from mediaroutes import SCHED_PATH, STREAM_ID_PATH, StreamIds, sched_reply  # noqa: E402
 from peerbase import Peer  # noqa: E402  (the control lines are httppeer's)
-from coursestore import CourseStore, course_head  # noqa: E402
+from coursestore import CourseStore, course_head, rgb_png  # noqa: E402
 
 PREFIXES = ("/gateway/device", "/gateway")
 PLATFORM_CODE = "206"
@@ -167,15 +165,7 @@ HEAD_JPEG = base64.b64decode("/9j/4AAQSkZJRgABAQAAAQABAAD/2wBDAAMCAgMCAgMDAwMEAw
 
 def head_picture(rgb=None):
     """A 96 x 96 opaque RGB PNG: a red-blue gradient, or one colour (bytes r, g, b)."""
-    size = 96
-    rows = b"".join(b"\x00" + bytes(v for x in range(size)
-                                    for v in (rgb if rgb else (255 - x * 2, 40, 60 + y * 2)))
-                    for y in range(size))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+    return rgb_png(96, 96, lambda x, y: tuple(rgb) if rgb else (255 - x * 2, 40, 60 + y * 2))
 
 
 # --- gateway operations ---------------------------------------------------------------------------
