@@ -5,7 +5,8 @@ Serves POST "/v1/newSchedServer" (scheduler), POST "/snapshots/getstreamid" (str
 GET "/datetime" and POST "/transition" (log server), and the board snapshot service: POST
 "/snapshots/newadd", "/snapshots/newdelete", "/snapshots/newselectpage" and "/snapshots/selectzippage"
 (records kept per room, board, page and id, in the order written; a record re-added moves to the end).
-With "--files DIR", GET "/files/NAME" serves the file NAME of DIR (pictures for the board's downloads).
+With "--files DIR", GET "/files/NAME" serves the file NAME of DIR (pictures for the board's downloads;
+NAME ending in ".html" is served as a page).
 Listens on 127.0.0.1 port 0 and prints the port it got as its first line.
 
 Control, one JSON object per line on standard input; each is answered with {"event": "ack"}:
@@ -178,7 +179,9 @@ class Handler(BaseHTTPRequestHandler):
             status, reply = 404, ""
         data = reply if isinstance(reply, bytes) else reply.encode("utf-8")
         self.send_response(status)
-        self.send_header("Content-Type", "application/json")
+        # Served pages must render in a browser; everything else keeps the JSON type.
+        is_page = self.path.startswith(FILES_PREFIX) and self.path.endswith(".html") and status == 200
+        self.send_header("Content-Type", "text/html; charset=utf-8" if is_page else "application/json")
         for name, value in extra_headers:
             self.send_header(name, value)
         self.send_header("Content-Length", str(len(data)))

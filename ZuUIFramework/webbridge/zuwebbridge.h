@@ -1,0 +1,59 @@
+#pragma once
+// Publishes one host object to a browser page without ever turning host data into script text.
+//
+// The object goes on a web channel of its own as window[name]. One constant script, injected at
+// document creation in the main world after Qt's qwebchannel.js, binds it and, once the document is
+// parsed, dispatches the DOM event name + "Ready". Host-to-page calls go through the object's signal
+//     void deliver(const QString &function, const QString &argument);
+// which the script connects to window[function](argument) for the listed functions only: the
+// argument arrives as a JavaScript string, unchanged, whatever it holds.
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#if defined(ZUWEBBRIDGE_LIBRARY)
+#define ZUWEBBRIDGE_EXPORT Q_DECL_EXPORT
+#else
+#define ZUWEBBRIDGE_EXPORT Q_DECL_IMPORT
+#endif
+
+class QWebChannel;
+class QWebEnginePage;
+
+class ZUWEBBRIDGE_EXPORT ZuWebBridge : public QObject
+{
+    Q_OBJECT
+public:
+    ZuWebBridge(QWebEnginePage *page, const QString &name, QObject *object, QObject *parent = nullptr);
+    ~ZuWebBridge() override;
+
+    // Page functions the host may call through deliver(). Set before the first load.
+    void setDeliveryFunctions(const QStringList &functions);
+
+    // Origins whose pages may use the object; empty allows any. The object's slots check
+    // currentPageAllowed() where a call from a foreign page must count for nothing.
+    void setAllowedOrigins(const QList<QUrl> &origins);
+    bool currentPageAllowed() const;
+
+    // "scheme://host:port", the scheme's default port filled in; empty for a URL without a host.
+    static QString originOf(const QUrl &url);
+
+    QWebChannel *channel() const { return m_channel; }
+
+signals:
+    void bound(); // the page's bootstrap reached the object (once per load)
+
+private:
+    friend class ZuWebBridgeProbe;
+    void installScripts();
+    void notifyBound() { emit bound(); }
+
+    QWebEnginePage *m_page;
+    QWebChannel *m_channel;
+    QString m_name;
+    QStringList m_functions;
+    QStringList m_origins;
+    QObject *m_probe;
+};
