@@ -1,6 +1,7 @@
 // The real ZuLogin.so loaded by the plug-in framework against the platform and gateway stand-ins: the
 // registrations, sign-in from the "username" and "password" properties without a window, the window
-// when only one is set (closing it gives false), repeated install-to-uninstall cycles, the titles of the
+// when only one is set (closing it gives false), repeated install-to-uninstall cycles (one HTTP client
+// for all of them), the titles of the
 // login topic's events, and a sign-in again while a call waits on the window.
 #include "ctkPlugin.h"
 #include "ctkPluginContext.h"
@@ -18,6 +19,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMutex>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QtTest>
 
@@ -59,6 +62,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
+    void firstStartMakesTheOnlyClient();
     void registrations();
     void propertiesSignInWithoutWindow();
     void oneCredentialShowsWindow();
@@ -110,6 +114,29 @@ QWidget *tst_ZuLoginPlugin::visibleLoginWindow()
             return w;
     }
     return nullptr;
+}
+
+// The HTTP client is made by the plug-in's first start and outlives its uninstalls: with the device
+// service on, its construction asks the platform for the tenant id, so three cycles ask once. Runs
+// first, before any other start of this program made the client.
+void tst_ZuLoginPlugin::firstStartMakesTheOnlyClient()
+{
+    qApp->setProperty(ZuAppProperty::kZuService, 1);
+    const QString tenantPath = m_peers.gatewayPath(1) + QLatin1String(ZuLoginPath::kTenantId)
+        + QStringLiteral("?domain=") + m_peers.platform->origin();
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        const QSharedPointer<ctkPlugin> plugin = install();
+        QVERIFY(plugin);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_peers.platform->requests(tenantPath).isEmpty(), 30000);
+        plugin->uninstall();
+    }
+    // A client made by a later start would have sent its request long before this one, posted last.
+    QNetworkAccessManager manager;
+    const QString barrier = m_peers.gatewayPath(1) + QLatin1String(ZuLoginPath::kTenantId) + QStringLiteral("?domain=barrier");
+    QScopedPointer<QNetworkReply> reply(manager.get(QNetworkRequest(QUrl(m_peers.domain() + barrier))));
+    QTRY_VERIFY_WITH_TIMEOUT(reply->isFinished(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_peers.platform->requests(barrier).size(), 1, 30000);
+    QCOMPARE(m_peers.platform->requests(tenantPath).size(), 1);
 }
 
 void tst_ZuLoginPlugin::registrations()
