@@ -69,6 +69,8 @@ private:
     // Waiting workers, the last to wait on top. A commit wakes exactly one of them, by its own condition
     // variable: a shared one makes every signal a system call and wakes workers that find nothing to do.
     std::vector<Worker *> m_idle;
+    // m_tasks.size() as last written under m_lock, read by workers spinning without it.
+    std::atomic<size_t> m_queued { 0 };
     std::atomic<bool> m_commitClosed { false };
     std::atomic<bool> m_stop { false };
 };

@@ -4,7 +4,26 @@
 #include <chrono>
 #include <stdexcept>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace rtc {
+
+namespace {
+
+constexpr std::chrono::microseconds kSpin { 20 };
+
+inline void cpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+} // namespace
 
 struct ZuThreadPool::Worker
 {
@@ -52,6 +71,7 @@ void ZuThreadPool::enqueue(std::function<void()> task, int limit)
         if (limit != -1 && static_cast<uint32_t>(m_tasks.size()) > static_cast<uint32_t>(limit))
             return;
         m_tasks.push_back(std::move(task));
+        m_queued.store(m_tasks.size(), std::memory_order_release);
         if (!m_idle.empty()) {
             wake = m_idle.back();
             m_idle.pop_back();
@@ -65,6 +85,20 @@ void ZuThreadPool::enqueue(std::function<void()> task, int limit)
 bool ZuThreadPool::get_one_task(Worker *self, std::function<void()> &task)
 {
     std::unique_lock<std::mutex> guard(m_lock);
+    if (m_tasks.empty() && !m_stop) {
+        // Commits come in bursts: a short spin usually finds the next task before this worker would
+        // sleep, which saves its futex wait and the committer's wake-up call. Bounded, so an idle pool
+        // costs nothing.
+        guard.unlock();
+        const auto until = std::chrono::steady_clock::now() + kSpin;
+        while (m_queued.load(std::memory_order_acquire) == 0 && !m_stop) {
+            for (int i = 0; i < 64; ++i)
+                cpuRelax();
+            if (std::chrono::steady_clock::now() >= until)
+                break;
+        }
+        guard.lock();
+    }
     while (m_tasks.empty() && !m_stop) {
         m_idle.push_back(self);
         self->wakeUp.wait(guard, [this, self] { return self->woken || m_stop; });
@@ -76,6 +110,7 @@ bool ZuThreadPool::get_one_task(Worker *self, std::function<void()> &task)
         return false;
     task = std::move(m_tasks.front());
     m_tasks.pop_front();
+    m_queued.store(m_tasks.size(), std::memory_order_release);
     return true;
 }
 
@@ -95,6 +130,7 @@ void ZuThreadPool::clearTask()
     std::deque<std::function<void()>> dropped;
     std::lock_guard<std::mutex> guard(m_lock);
     m_tasks.swap(dropped);
+    m_queued.store(0, std::memory_order_release);
 }
 
 void ZuThreadPool::close_commit()
