@@ -3,6 +3,7 @@
 // on 960 x 540, C a student without drawing rights whose board sends anyway. Input is synthetic pointer
 // and key input on each host's offscreen view, inside the offscreen screen's 800 x 600 (the view drops
 // pointer input off every screen).
+#include "boardhosts.h"
 #include "sdkscenario.h"
 
 #include <QImage>
@@ -13,35 +14,12 @@
 #include <memory>
 
 using namespace sdkscenario;
+using namespace boardhosts;
 using BoardHost = ConferaHostProcess;
 
 namespace {
 
 const QString kBoard = QStringLiteral("0123456789abcdef0123456789abcdef");
-
-QJsonArray line(int x0, int y0, int x1, int y1, int steps)
-{
-    QJsonArray points;
-    for (int i = 0; i <= steps; ++i)
-        points.append(QJsonArray { x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps });
-    return points;
-}
-
-QJsonObject itemOf(BoardHost &host, const QString &uuid)
-{
-    for (const QJsonValue &item : host.command(QStringLiteral("items"))["items"].toArray())
-        if (item.toObject()["uuid"].toString() == uuid)
-            return item.toObject();
-    return QJsonObject();
-}
-
-QStringList uuidsOf(BoardHost &host)
-{
-    QStringList uuids;
-    for (const QJsonValue &item : host.command(QStringLiteral("items"))["items"].toArray())
-        uuids << item.toObject()["uuid"].toString();
-    return uuids;
-}
 
 // Ink pixels: clearly darker than the white page.
 QImage inkMask(const QImage &picture)
@@ -96,8 +74,6 @@ private:
     bool makeBoard(BoardHost &host, int role, int width, int height);
     // Waits until host's board holds (or no longer holds) the item.
     bool waitForItem(BoardHost &host, const QString &uuid, bool present);
-    // The uuid of the one item host has and before did not.
-    QString newItem(BoardHost &host, const QStringList &before);
     QList<QJsonObject> batchesFrom(BoardHost &host, int seq, const QString &sender)
     {
         return signalsAfter(host, seq, QStringLiteral("batch"),
@@ -178,14 +154,6 @@ bool tst_BoardSync::waitForItem(BoardHost &host, const QString &uuid, bool prese
         QTest::qWait(50);
     }
     return false;
-}
-
-QString tst_BoardSync::newItem(BoardHost &host, const QStringList &before)
-{
-    QStringList now = uuidsOf(host);
-    for (const QString &uuid : before)
-        now.removeAll(uuid);
-    return now.size() == 1 ? now.first() : QString();
 }
 
 // B's scene is A's at half the size: the first point of a stroke and its middle line, and its offset.
