@@ -185,6 +185,7 @@ void tst_BoardSnapshotHost::teachersRecordsEqualTheirGoldens()
     QVERIFY(matchesGolden(normalised(adds.at(2)), QStringLiteral("newadd_picture.json")));
 
     // The student's own stroke reaches the teacher, whose board writes it; the student writes nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(uuidsOf(*m_b).contains(stroke), 15000); // the teacher's stroke is there first
     const QStringList beforeB = uuidsOf(*m_b);
     m_b->command(QStringLiteral("draw"), { { "stylus", 0 }, { "points", line(100, 300, 300, 300, 20) } });
     const QString fromStudent = newItem(*m_b, beforeB);
@@ -225,10 +226,19 @@ void tst_BoardSnapshotHost::deletesAndTheClearFollowTheirAdds()
             order << (bodyOf(request).contains("id") ? QStringLiteral("delete ") + bodyOf(request)["id"].toString()
                                                       : QStringLiteral("clear"));
     }
-    order = order.mid(addsBefore);
+    order = order.mid(addsBefore - 1); // from the last add of the test before
     const QString add = QStringLiteral("add ") + stroke;
     const QString del = QStringLiteral("delete [\"%1\"]").arg(stroke);
-    QCOMPARE(order, QStringList({ add, add, del, QStringLiteral("clear") }));
+    // The failed answer goes to the first add the service takes after the knob: usually the stroke's,
+    // or one of the earlier test still on its way. Either is sent again before anything after it.
+    bool resent = false;
+    for (int i = 0; i + 1 < order.size(); ++i)
+        resent = resent || (order.at(i).startsWith(QLatin1String("add ")) && order.at(i) == order.at(i + 1));
+    QVERIFY2(resent, qPrintable(order.join(QLatin1Char('\n'))));
+    const QStringList tail = order.mid(order.indexOf(add));
+    QVERIFY2(tail == QStringList({ add, add, del, QStringLiteral("clear") })
+            || tail == QStringList({ add, del, QStringLiteral("clear") }),
+        qPrintable(order.join(QLatin1Char('\n'))));
     const QJsonObject clear = bodyOf(m_peer->requests(kNewDelete).last());
     QCOMPARE(clear, QJsonObject({ { "roomid", "r1" }, { "officeid", kBoard } }));
 }
