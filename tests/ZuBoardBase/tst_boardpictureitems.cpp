@@ -9,6 +9,7 @@
 #include "zugraphicssvgitem.h"
 
 #include <zucoregraphicsscene.h>
+#include <zugraphicsdelegateframe.h>
 #include <zugraphicsitemdelegate.h>
 #include <zugraphicsscene.h>
 #include <zugraphicsview.h>
@@ -18,9 +19,11 @@
 #include <QImage>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
+#include <QUndoStack>
 #include <QtTest>
 
 #include "goldenimage.h"
+#include "sceneevents.h"
 #include "testfiles.h"
 
 namespace {
@@ -333,30 +336,46 @@ void tst_BoardPictureItems::hiddenPagesHoldNoPictures()
     QCOMPARE(item->pixmapEx().size(), QSize(400, 300) * m_ratio);
 }
 
-// The edit as the frame drives it: a committed resize reads the file again at the new size, a move
+// Edits of a framed picture: a committed resize through the frame's corner reads the file again at the new size, a move
 // does not read it at all (the file is swapped for another colour in between to tell).
 void tst_BoardPictureItems::committedResizeReadsTheFileAgain()
 {
     const QString path = file(QStringLiteral("swapped.png"));
     QVERIFY(solid(Qt::darkGreen).save(path));
-    ZuCoreGraphicsScene page;
-    auto *item = new ZuGraphicsPixmapItem;
+    ZuGraphicsScene page;
+    QUndoStack stack;
+    page.setUndoStack(&stack);
+    auto *item = new ZuGraphicsPixmapItem(nullptr, ZuResizableEdges | ZuResizableCorners | ZuKeepAspectRatio);
+    QCOMPARE(item->delegate()->getMinSize(), QSizeF(160, 90) * m_ratio);
+    item->delegate()->setMinSize(QSizeF(160, 90)); // 200 x 150 lies below the minimum at ratio 2
     item->setPixmap(path, 400, 300);
+    item->setFlag(QGraphicsItem::ItemIsMovable);
     page.addItem(item);
+    item->setSelected(true);
+    item->delegate()->createControls();
+    item->delegate()->frame()->setOperationMode(ZuGraphicsDelegateFrame::Resizing);
+    item->delegate()->showControls();
     QVERIFY(solid(Qt::red).save(path));
+    const QList<QGraphicsItem *> handles = item->delegate()->frame()->handles();
+    auto centreOfHandle = [&handles](int index) {
+        return handles.at(index)->mapToScene(handles.at(index)->boundingRect().center());
+    };
 
+    // A move, as the view's select tool frames it in one undo step.
     item->delegate()->startUndoStep();
     item->setPos(50, 60);
     item->delegate()->commitUndoStep(0, 1);
+    QCOMPARE(stack.count(), 1);
     QCOMPARE(centreOf(item->pixmapEx()), QColor(Qt::darkGreen));
     QCOMPARE(item->pixmapEx().size(), QSize(400, 300));
 
-    item->delegate()->startUndoStep();
-    item->resize(200, 150);
-    item->delegate()->commitUndoStep(0, 1);
+    const int bottomRight = 5;
+    const QPointF corner = centreOfHandle(bottomRight);
+    ZuSceneEvents::drag(item->delegate()->frame(), corner, { corner - QPointF(100, 75), corner - QPointF(200, 150) });
+    QCOMPARE(item->size(), QSizeF(200, 150));
+    QCOMPARE(stack.count(), 2);
     QCOMPARE(item->pixmapEx().size(), QSize(200, 150) * m_ratio);
     QCOMPARE(centreOf(item->pixmapEx()), QColor(Qt::red));
-    QCOMPARE(item->size(), QSizeF(200, 150));
 }
 
 void tst_BoardPictureItems::selectedItemsLook()
