@@ -335,21 +335,29 @@ void tst_BoardSnapshot::onlyATeacherWithSnapshotOnWrites_data()
 {
     QTest::addColumn<int>("role");
     QTest::addColumn<bool>("snapshot");
-    QTest::newRow("a student") << 2 << true;
-    QTest::newRow("a teacher before startSnapshot") << 1 << false;
+    QTest::addColumn<bool>("address"); // "zu-domain" set
+    QTest::newRow("a student") << 2 << true << true;
+    QTest::newRow("a teacher before startSnapshot") << 1 << false << true;
+    QTest::newRow("a teacher without the service's address") << 1 << true << false;
 }
 
 void tst_BoardSnapshot::onlyATeacherWithSnapshotOnWrites()
 {
     QFETCH(int, role);
     QFETCH(bool, snapshot);
+    QFETCH(bool, address);
     m_teacher->setRole(role);
     if (!snapshot)
         m_teacher->stopSnapshot();
+    if (!address) {
+        m_teacher->setSnapshotDomain(QString());
+        QTest::ignoreMessage(QtWarningMsg, "snapshot service address (zu-domain) is empty; nothing sent");
+    }
     QJsonObject record { { QStringLiteral("dataid"), QStringLiteral("a") }, { QStringLiteral("firstY"), 5 } };
     const QJsonObject before = record;
     m_teacher->sendSnaphotData(record);
     QCOMPARE(record, before);
+    m_teacher->setSnapshotDomain(QStringLiteral("http://%1").arg(m_peer->origin()));
     // A teacher's record sent afterwards is the first request the service sees.
     m_teacher->setRole(1);
     m_teacher->startSnapshot();
