@@ -4,7 +4,6 @@
 // moved stroke and a picture equal golden JSON (ids and message ids, which are new each run, are put
 // as "<item>" and "<message>" once their pairs are checked); ZU_WRITE_GOLDENS=1 rewrites them.
 #include "boardhosts.h"
-#include "sdkscenario.h"
 
 #include <QImage>
 #include <QTest>
@@ -17,7 +16,6 @@ using BoardHost = ConferaHostProcess;
 
 namespace {
 
-const QString kBoard = QStringLiteral("0123456789abcdef0123456789abcdef");
 const QString kNewAdd = QStringLiteral("/snapshots/newadd");
 const QString kNewDelete = QStringLiteral("/snapshots/newdelete");
 const QString kTeacherToken = QStringLiteral("teacher-token");
@@ -89,27 +87,25 @@ private slots:
 
 private:
     std::unique_ptr<BoardHost> newMember(const QString &uuid, int role, bool authorised, const QString &token);
-    bool makeBoard(BoardHost &host, int role, int width, int height);
+    bool makeBoard(BoardHost &host, int role, int width, int height)
+    {
+        return verticalBoard(host, role, width, height) && !host.command(QStringLiteral("snapshot")).contains("error");
+    }
     bool waitForAdds(int count);
 
-    QTemporaryDir m_home;
-    std::unique_ptr<SigGatewayProcess> m_gateway;
-    std::unique_ptr<HttpPeerProcess> m_peer;
+    BoardRoom m_room;
+    HttpPeerProcess *m_peer = nullptr;
     std::unique_ptr<BoardHost> m_a;
     std::unique_ptr<BoardHost> m_b;
 };
 
 void tst_BoardSnapshotHost::initTestCase()
 {
-    QVERIFY(useOwnHome(m_home));
+    QVERIFY(m_room.start(QStringLiteral(SIGGATEWAY_PROGRAM), QStringLiteral(HTTPPEER_SCRIPT)));
+    m_peer = m_room.peer.get();
     QImage photo(800, 600, QImage::Format_RGB32);
     photo.fill(Qt::darkCyan);
-    QVERIFY(photo.save(m_home.filePath(QStringLiteral("photo.png"))));
-    m_gateway = std::make_unique<SigGatewayProcess>(QStringLiteral(SIGGATEWAY_PROGRAM));
-    QVERIFY(m_gateway->start());
-    m_peer = std::make_unique<HttpPeerProcess>(QStringLiteral(HTTPPEER_SCRIPT));
-    QVERIFY(m_peer->start());
-    QVERIFY(m_peer->set(kSchedPath, { { "json", schedReply({ m_gateway.get() }) } }));
+    QVERIFY(photo.save(m_room.home.filePath(QStringLiteral("photo.png"))));
     m_a = newMember(QStringLiteral("A"), 1, false, kTeacherToken);
     QVERIFY(m_a);
     m_b = newMember(QStringLiteral("B"), 2, true, kStudentToken);
@@ -124,29 +120,18 @@ void tst_BoardSnapshotHost::cleanupTestCase()
 {
     m_b.reset();
     m_a.reset();
-    m_peer.reset();
-    m_gateway.reset();
+    m_room.stop();
 }
 
 std::unique_ptr<BoardHost> tst_BoardSnapshotHost::newMember(
     const QString &uuid, int role, bool authorised, const QString &token)
 {
-    auto host = std::make_unique<BoardHost>(QStringLiteral(BOARDHOST_PROGRAM));
-    QJsonObject user = member(uuid, role);
-    user["auth"] = authorised;
-    if (!startMember(*host, m_peer->port(), uuid, token) || !joinRoom(*host, QStringLiteral("r1"), user))
+    std::unique_ptr<BoardHost> host = m_room.member(QStringLiteral(BOARDHOST_PROGRAM), uuid, role, authorised, token);
+    if (!host)
         return nullptr;
     host->command(QStringLiteral("setProperty"),
         { { "name", "zu-domain" }, { "value", QStringLiteral("http://%1").arg(m_peer->origin()) } });
     return host;
-}
-
-bool tst_BoardSnapshotHost::makeBoard(BoardHost &host, int role, int width, int height)
-{
-    const QJsonObject reply = host.command(QStringLiteral("board"),
-        { { "uuid", kBoard }, { "role", role }, { "remote", true }, { "authorise", true }, { "vertical", true },
-            { "width", width }, { "height", height } });
-    return reply["uuid"].toString() == kBoard && !host.command(QStringLiteral("snapshot")).contains("error");
 }
 
 bool tst_BoardSnapshotHost::waitForAdds(int count)
@@ -166,7 +151,7 @@ void tst_BoardSnapshotHost::teachersRecordsEqualTheirGoldens()
     m_a->command(QStringLiteral("draw"), { { "stylus", 3 }, { "points", line(250, 150, 300, 250, 10) } });
     QVERIFY(waitForAdds(2));
     const QJsonObject picture = m_a->command(QStringLiteral("picture"),
-        { { "path", m_home.filePath(QStringLiteral("photo.png")) }, { "uuid", QUuid::createUuid().toString() },
+        { { "path", m_room.home.filePath(QStringLiteral("photo.png")) }, { "uuid", QUuid::createUuid().toString() },
             { "url", "http://pictures.example/photo.png" }, { "x", 300 }, { "y", 400 }, { "z", 2 },
             { "messageId", "message-picture" } });
     QVERIFY2(!picture.contains("error"), qPrintable(QJsonDocument(picture).toJson()));

@@ -4,7 +4,6 @@
 // and key input on each host's offscreen view, inside the offscreen screen's 800 x 600 (the view drops
 // pointer input off every screen).
 #include "boardhosts.h"
-#include "sdkscenario.h"
 
 #include <QImage>
 #include <QProcess>
@@ -18,8 +17,6 @@ using namespace boardhosts;
 using BoardHost = ConferaHostProcess;
 
 namespace {
-
-const QString kBoard = QStringLiteral("0123456789abcdef0123456789abcdef");
 
 // Ink pixels: clearly darker than the white page.
 QImage inkMask(const QImage &picture)
@@ -70,8 +67,10 @@ private slots:
     void boardNotSharedOrNotAllowedSendsNothing();
 
 private:
-    std::unique_ptr<BoardHost> newMember(const QString &uuid, int role, bool authorised);
-    bool makeBoard(BoardHost &host, int role, int width, int height);
+    std::unique_ptr<BoardHost> newMember(const QString &uuid, int role, bool authorised)
+    {
+        return m_room.member(QStringLiteral(BOARDHOST_PROGRAM), uuid, role, authorised);
+    }
     // Waits until host's board holds (or no longer holds) the item.
     bool waitForItem(BoardHost &host, const QString &uuid, bool present);
     QList<QJsonObject> batchesFrom(BoardHost &host, int seq, const QString &sender)
@@ -86,9 +85,7 @@ private:
     }
     void compareScaled(const QJsonObject &a, const QJsonObject &b);
 
-    QTemporaryDir m_home;
-    std::unique_ptr<SigGatewayProcess> m_gateway;
-    std::unique_ptr<HttpPeerProcess> m_peer;
+    BoardRoom m_room;
     std::unique_ptr<BoardHost> m_a;
     std::unique_ptr<BoardHost> m_b;
     std::unique_ptr<BoardHost> m_c;
@@ -96,12 +93,7 @@ private:
 
 void tst_BoardSync::initTestCase()
 {
-    QVERIFY(useOwnHome(m_home));
-    m_gateway = std::make_unique<SigGatewayProcess>(QStringLiteral(SIGGATEWAY_PROGRAM));
-    QVERIFY(m_gateway->start());
-    m_peer = std::make_unique<HttpPeerProcess>(QStringLiteral(HTTPPEER_SCRIPT));
-    QVERIFY(m_peer->start());
-    QVERIFY(m_peer->set(kSchedPath, { { "json", schedReply({ m_gateway.get() }) } }));
+    QVERIFY(m_room.start(QStringLiteral(SIGGATEWAY_PROGRAM), QStringLiteral(HTTPPEER_SCRIPT)));
     m_a = newMember(QStringLiteral("A"), 1, false);
     QVERIFY(m_a);
     m_b = newMember(QStringLiteral("B"), 2, true);
@@ -111,9 +103,9 @@ void tst_BoardSync::initTestCase()
     for (BoardHost *host : { m_a.get(), m_b.get() })
         QVERIFY(waitCallback(*host, QStringLiteral("userIn"),
             [](const QJsonObject &l) { return l["user"].toObject()["userId"].toString() == "C"; }));
-    QVERIFY(makeBoard(*m_a, 1, 1920, 1080));
-    QVERIFY(makeBoard(*m_b, 2, 960, 540));
-    QVERIFY(makeBoard(*m_c, 2, 960, 540));
+    QVERIFY(verticalBoard(*m_a, 1, 1920, 1080));
+    QVERIFY(verticalBoard(*m_b, 2, 960, 540));
+    QVERIFY(verticalBoard(*m_c, 2, 960, 540));
 }
 
 void tst_BoardSync::cleanupTestCase()
@@ -121,27 +113,7 @@ void tst_BoardSync::cleanupTestCase()
     m_c.reset();
     m_b.reset();
     m_a.reset();
-    m_peer.reset();
-    m_gateway.reset();
-}
-
-std::unique_ptr<BoardHost> tst_BoardSync::newMember(const QString &uuid, int role, bool authorised)
-{
-    auto host = std::make_unique<BoardHost>(QStringLiteral(BOARDHOST_PROGRAM));
-    QJsonObject user = member(uuid, role);
-    user["auth"] = authorised;
-    if (!startMember(*host, m_peer->port(), uuid) || !joinRoom(*host, QStringLiteral("r1"), user))
-        return nullptr;
-    return host;
-}
-
-// Every board is a vertical one: one tall scene, so that a scroll can be followed.
-bool tst_BoardSync::makeBoard(BoardHost &host, int role, int width, int height)
-{
-    const QJsonObject reply = host.command(QStringLiteral("board"),
-        { { "uuid", kBoard }, { "role", role }, { "remote", true }, { "authorise", true }, { "vertical", true },
-            { "width", width }, { "height", height } });
-    return reply["uuid"].toString() == kBoard && !reply.contains("error");
+    m_room.stop();
 }
 
 bool tst_BoardSync::waitForItem(BoardHost &host, const QString &uuid, bool present)
