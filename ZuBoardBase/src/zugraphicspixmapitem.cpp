@@ -64,19 +64,13 @@ int ZuGraphicsPixmapItem::setPixmap(const QString &path, int width, int height)
     return int(m_height);
 }
 
+// Read here, not on the worker pool: this runs inside scene and page changes, where a local event
+// loop would let queued work in halfway through.
 void ZuGraphicsPixmapItem::updatePixmap(int width, int height)
 {
     const qreal ratio = qApp->devicePixelRatio();
-    const QString path = m_path;
-    if (path.isEmpty()) { // nothing to read: no worker round trip
-        m_pixmap = QPixmap();
-        return;
-    }
-    const int w = int(width * ratio);
-    const int h = int(height * ratio);
-    QImage image;
-    ZuQtConvert::commitQtMainFunc([&image, path, w, h] { image = readScaled(path, w, h); });
-    m_pixmap = QPixmap::fromImage(image);
+    m_pixmap = m_path.isEmpty() ? QPixmap()
+                                : QPixmap::fromImage(readScaled(m_path, int(width * ratio), int(height * ratio)));
     update(boundingRect());
 }
 
