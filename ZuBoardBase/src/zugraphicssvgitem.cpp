@@ -153,6 +153,8 @@ QVariant ZuGraphicsSvgItem::itemChange(GraphicsItemChange change, const QVariant
             else if (m_renderer)
                 setSharedRenderer(m_renderer.get());
         } else if (m_renderer) {
+            // The base keeps its pointer to the renderer let go; off every page nothing draws with
+            // it, and the next page hands the item a live one first.
             m_renderer.reset();
             if (!key.isEmpty() && MemoryManager::getInstance()->getSvgDepth(key) == 1)
                 MemoryManager::getInstance()->deleteSvgRender(key);
