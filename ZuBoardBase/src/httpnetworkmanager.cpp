@@ -44,15 +44,23 @@ QNetworkRequest httpNetworkManager::request(const QString &url) const
     return request;
 }
 
+httpResult httpNetworkManager::resultOf(QNetworkReply *reply, const QString &url)
+{
+    httpResult result;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    result.code = status.isValid() ? status.toInt() : -int(reply->error());
+    result.url = url;
+    result.data = reply->readAll();
+    return result;
+}
+
 void httpNetworkManager::post(const QString &url, const QJsonObject &body, Callback callback)
 {
     QNetworkRequest req = request(url);
     req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     QNetworkReply *reply = m_network->post(req, QJsonDocument(body).toJson(QJsonDocument::Compact));
     connect(reply, &QNetworkReply::finished, reply, [reply, url, callback] {
-        httpResult result;
-        result.url = url;
-        result.data = reply->readAll();
+        const httpResult result = resultOf(reply, url);
         reply->deleteLater();
         if (callback)
             callback(result);
@@ -69,21 +77,20 @@ void httpNetworkManager::postWithTimeout(
     QNetworkReply *reply = m_network->post(req, QJsonDocument(body).toJson(QJsonDocument::Compact));
     auto *timeout = new ReplyTimeout(reply);
     QTimer::singleShot(kTimeoutMs, timeout, &ReplyTimeout::replyTimeout);
-    // One handler for success and failure: an abort, a network error or an HTTP error status all
-    // end the request silently.
-    connect(reply, &QNetworkReply::finished, reply, [reply, url, callback, failed] {
+    connect(reply, &QNetworkReply::finished, reply, [reply, url, callback] {
+        const httpResult result = resultOf(reply, url);
         reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError) {
-            qDebug() << "snapshot query failed" << reply->error();
-            if (failed)
-                failed();
-            return;
-        }
-        httpResult result;
-        result.url = url;
-        result.data = reply->readAll();
         if (callback)
             callback(result);
+    });
+    // An abort, a network error or an HTTP error status: the reply goes without its callback.
+    connect(reply, &QNetworkReply::errorOccurred, reply, [reply, failed](QNetworkReply::NetworkError error) {
+        qDebug() << "snapshot query failed" << error;
+        QObject::disconnect(reply, nullptr, nullptr, nullptr);
+        reply->close();
+        reply->deleteLater();
+        if (failed)
+            failed();
     });
 }
 

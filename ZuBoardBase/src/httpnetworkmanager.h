@@ -16,14 +16,15 @@
 
 class DownloadFileThread;
 class QNetworkAccessManager;
+class QNetworkReply;
 class QNetworkRequest;
 struct httpFileRequest;
 
 struct httpResult
 {
-    int code = 0; // not filled by the manager
+    int code = 0; // the HTTP status, or minus the QNetworkReply::NetworkError when no reply came
     QString url;
-    QByteArray data;
+    QByteArray data; // the body as received
 };
 
 class ZUBOARDBASE_EXPORT httpNetworkManager : public QObject
@@ -35,7 +36,7 @@ public:
     explicit httpNetworkManager(QObject *parent = nullptr);
     ~httpNetworkManager() override;
 
-    // The callback gets whatever body arrived, also after an error (usually none). No time-out.
+    // The callback runs once, also after an error: its code tells a failure from a success. No time-out.
     void post(const QString &url, const QJsonObject &body, Callback callback);
     // Asks for gzip and hands the body over as it came. An error, an HTTP failure or 10 s without an
     // answer end the request without a callback; failed, when given, is called instead.
@@ -49,6 +50,7 @@ public:
 
 private:
     QNetworkRequest request(const QString &url) const;
+    static httpResult resultOf(QNetworkReply *reply, const QString &url);
     QNetworkAccessManager *m_network;
     DownloadFileThread *m_downloads = nullptr;
 };

@@ -8,6 +8,24 @@ MemoryManager *MemoryManager::getInstance()
     return &instance;
 }
 
+QPixmap MemoryManager::getPixmap(const QString &key, const QPixmap &picture)
+{
+    const auto found = m_pictures.constFind(key);
+    if (found != m_pictures.cend() && !found.value().isNull())
+        return found.value();
+    m_pictures.insert(key, picture);
+    return picture;
+}
+
+void MemoryManager::deletePixmap(const QString &key)
+{
+    const auto found = m_pictures.find(key);
+    if (found != m_pictures.end())
+        found.value() = QPixmap();
+}
+
+void MemoryManager::clearPixmap() { m_pictures.clear(); }
+
 std::shared_ptr<QSvgRenderer> MemoryManager::getSvgRender(const QString &key, const QString &path)
 {
     const auto found = m_renderers.constFind(key);

@@ -1,12 +1,15 @@
 #include "zugraphicspixmapitem.h"
 
+#include "zuitemfiles.h"
 #include "zuitemrecord.h"
+#include "zupixmapdelegate.h"
 
 #include <zucoregraphicsscene.h>
 #include <zugraphicsitemdelegate.h>
 #include <zuqtconvert.h>
 
 #include <QDebug>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
@@ -34,7 +37,7 @@ ZuGraphicsPixmapItem::ZuGraphicsPixmapItem(QGraphicsItem *parent, int flags)
     : QObject(nullptr)
     , QGraphicsItem(parent)
 {
-    auto *delegate = new ZuGraphicsItemDelegate(this, nullptr, flags);
+    auto *delegate = new ZuPixmapDelegate(this, nullptr, flags);
     setDelegate(delegate);
     delegate->setMinSize(QSizeF(160, 90) * qApp->devicePixelRatio());
     setData(4, 2);
@@ -59,6 +62,16 @@ int ZuGraphicsPixmapItem::setPixmap(const QString &path, int width, int height)
     m_path = path;
     update(boundingRect());
     return int(m_height);
+}
+
+// Read here, not on the worker pool: this runs inside scene and page changes, where a local event
+// loop would let queued work in halfway through.
+void ZuGraphicsPixmapItem::updatePixmap(int width, int height)
+{
+    const qreal ratio = qApp->devicePixelRatio();
+    m_pixmap = m_path.isEmpty() ? QPixmap()
+                                : QPixmap::fromImage(readScaled(m_path, int(width * ratio), int(height * ratio)));
+    update(boundingRect());
 }
 
 QString ZuGraphicsPixmapItem::pixmap() const { return m_path; }
@@ -138,8 +151,67 @@ void ZuGraphicsPixmapItem::resize(double width, double height)
 
 QSizeF ZuGraphicsPixmapItem::size() const { return QSizeF(m_width, m_height); }
 
+void ZuGraphicsPixmapItem::clearSource() {}
+
+// Only the pictures of the page on show are held decoded.
+void ZuGraphicsPixmapItem::sceneVisibleChanged(bool visible)
+{
+    if (!visible)
+        m_pixmap = QPixmap();
+    else if (m_pixmap.isNull())
+        updatePixmap(int(m_width), int(m_height));
+}
+
+void ZuGraphicsPixmapItem::exportItemXml(QDomDocument *document, QDomElement *element, const QString &folder)
+{
+    exportBaseXml(document, element);
+    ZuQtConvert::insertDomString(
+        document, element, QStringLiteral("delegateFlags"), QString::number(delegate() ? delegate()->zuflags() : 0));
+    ZuQtConvert::insertDomString(document, element, QStringLiteral("width"), QString::number(m_width, 'g', 6));
+    ZuQtConvert::insertDomString(document, element, QStringLiteral("height"), QString::number(m_height, 'g', 6));
+    const QString name = zuitemfiles::exportName(md5(), uuid(), m_path);
+    zuitemfiles::exportFile(m_path, folder, name);
+    ZuQtConvert::insertDomString(document, element, QStringLiteral("pix"), name);
+    qDebug() << "exportPixmap" << md5() << m_path << folder << name << m_width << m_height;
+}
+
+void ZuGraphicsPixmapItem::importItemXml(QDomDocument *document, QDomElement *element, const QString &folder)
+{
+    importBaseXml(document, element);
+    if (delegate())
+        delegate()->setZuFlags(ZuQtConvert::readDomString(element, QStringLiteral("delegateFlags")).toInt(nullptr, 10));
+    const double width = ZuQtConvert::readDomString(element, QStringLiteral("width")).toDouble();
+    const double height = ZuQtConvert::readDomString(element, QStringLiteral("height")).toDouble();
+    const QString path = zuitemfiles::importPath(folder, ZuQtConvert::readDomString(element, QStringLiteral("pix")));
+    const QString base = QFileInfo(path).baseName();
+    if (base != uuid().toString())
+        setMd5(base);
+    m_path = path;
+    qDebug() << "importPixmap" << path << width << height;
+    // The saved size comes back with the picture: an item of size 0 would show nothing.
+    resize(width, height);
+    updatePixmap(int(width), int(height));
+}
+
+void ZuGraphicsPixmapItem::exportOriginalInfoXml(QDomDocument *document, QDomElement *element)
+{
+    ZuQtConvert::setAttributeDomString(element, QStringLiteral("id"), uuid().toString(QUuid::WithoutBraces));
+    ZuQtConvert::insertDomVariant(document, element, QStringLiteral("url"), m_networkUrl);
+    ZuQtConvert::insertDomString(document, element, QStringLiteral("zValue"), QString::number(zValue(), 'g', 6));
+    ZuQtConvert::insertDomString(document, element, QStringLiteral("pos"), ZuQtConvert::pointFToString(pos()));
+}
+
+// On a page the picture is decoded; off every page it is dropped.
 QVariant ZuGraphicsPixmapItem::itemChange(GraphicsItemChange change, const QVariant &value)
 {
+    if (change == ItemSceneHasChanged && value.canConvert<QGraphicsScene *>()) {
+        if (value.value<QGraphicsScene *>()) {
+            if (m_pixmap.isNull())
+                updatePixmap(int(m_width), int(m_height));
+        } else {
+            m_pixmap = QPixmap();
+        }
+    }
     const QVariant handled = delegate() ? delegate()->itemChange(change, value) : value;
     return QGraphicsItem::itemChange(change, handled);
 }

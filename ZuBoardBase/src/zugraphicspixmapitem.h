@@ -2,7 +2,7 @@
 
 // A picture on a board page (type 65538): the file is decoded at the item's display size, never at
 // its full size, and a file that reports more than kMaxSide pixels on a side is not decoded at all.
-// GUI thread only.
+// The decoded picture is only held while the item is on a shown page. GUI thread only.
 
 #include "zuboardbase_global.h"
 #include "zumd5.h"
@@ -14,6 +14,9 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QPixmap>
+
+class QDomDocument;
+class QDomElement;
 
 class ZUBOARDBASE_EXPORT ZuGraphicsPixmapItem : public QObject,
                                                 public QGraphicsItem,
@@ -34,6 +37,8 @@ public:
 
     // Reads path at width x height (worker thread, events flowing); returns the height cut to int.
     int setPixmap(const QString &path, int width, int height);
+    // Reads the file again at width x height times the device pixel ratio; the size stays.
+    void updatePixmap(int width, int height);
     QString pixmap() const;
     QPixmap pixmapEx() const;
     void setPixmapEx(const QPixmap &pixmap);
@@ -44,6 +49,11 @@ public:
     // Writes "dataid", "url", "zValue" (text), "dx", "dy", "width", "height"; other keys stay.
     void setSnaphotData(QJsonObject &record);
     QJsonObject getSnaphotData() const;
+    // The board's save format. Export copies the file into folder (kept when there already) under the
+    // MD5 text or the uuid; import reads the named file of folder only.
+    void exportItemXml(QDomDocument *document, QDomElement *element, const QString &folder) override;
+    void importItemXml(QDomDocument *document, QDomElement *element, const QString &folder) override;
+    void exportOriginalInfoXml(QDomDocument *document, QDomElement *element);
 
     int type() const override;
     QRectF boundingRect() const override;
@@ -56,6 +66,8 @@ public:
     void resize(double width, double height) override;
     using ZuResizableGraphicsItem::resize;
     QSizeF size() const override;
+    void clearSource() override;
+    void sceneVisibleChanged(bool visible) override;
 
 protected:
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;

@@ -1,11 +1,15 @@
 #include "zugraphicssvgitem.h"
 
+#include "memorymanager.h"
+#include "zuitemfiles.h"
 #include "zuitemrecord.h"
 
 #include <zucoregraphicsscene.h>
 #include <zugraphicsitemdelegate.h>
+#include <zuqtconvert.h>
 
 #include <QDebug>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
@@ -96,8 +100,65 @@ QString ZuGraphicsSvgItem::exportName() { return QStringLiteral("svgItem"); }
 
 ZuCoreGraphicsScene *ZuGraphicsSvgItem::scene() { return dynamic_cast<ZuCoreGraphicsScene *>(QGraphicsItem::scene()); }
 
+void ZuGraphicsSvgItem::clearSource() {}
+
+void ZuGraphicsSvgItem::importItem(const QVariantMap &map) { importBaseData(map); }
+
+QVariantMap ZuGraphicsSvgItem::exportItem() { return getBaseExportData(); }
+
+void ZuGraphicsSvgItem::exportItemXml(QDomDocument *document, QDomElement *element, const QString &folder)
+{
+    exportBaseXml(document, element);
+    ZuQtConvert::insertDomString(
+        document, element, QStringLiteral("delegateFlags"), QString::number(delegate() ? delegate()->zuflags() : 0));
+    const QString name = zuitemfiles::exportName(md5(), uuid(), m_path);
+    zuitemfiles::exportFile(m_path, folder, name);
+    ZuQtConvert::insertDomVariant(document, element, QStringLiteral("svg"), name);
+}
+
+// The renderer is cached under the MD5 text, the key the release looks up when the item leaves.
+void ZuGraphicsSvgItem::importItemXml(QDomDocument *document, QDomElement *element, const QString &folder)
+{
+    importBaseXml(document, element);
+    if (delegate())
+        delegate()->setZuFlags(ZuQtConvert::readDomString(element, QStringLiteral("delegateFlags")).toInt(nullptr, 10));
+    const QString path = zuitemfiles::importPath(folder, ZuQtConvert::readDomString(element, QStringLiteral("svg")));
+    const QString base = QFileInfo(path).baseName();
+    if (base != uuid().toString())
+        setMd5(base);
+    if (path.isEmpty())
+        return;
+    setSvgPixmap(path, MemoryManager::getInstance()->getSvgRender(md5(), path));
+}
+
+void ZuGraphicsSvgItem::exportOriginalInfoXml(QDomDocument *document, QDomElement *element)
+{
+    ZuQtConvert::setAttributeDomString(element, QStringLiteral("id"), uuid().toString(QUuid::WithoutBraces));
+    ZuQtConvert::insertDomVariant(document, element, QStringLiteral("url"), m_networkUrl);
+    ZuQtConvert::insertDomString(document, element, QStringLiteral("zValue"), QString::number(zValue(), 'g', 6));
+    ZuQtConvert::insertDomString(document, element, QStringLiteral("pos"), ZuQtConvert::pointFToString(pos()));
+}
+
+// On a page the item shows a renderer (the cache's under its MD5 text); off every page it lets its
+// renderer go, and the cache's entry goes too once nobody else holds it. Without an MD5 text yet the
+// item keeps a renderer of its own: an empty key would share one drawing between different files.
 QVariant ZuGraphicsSvgItem::itemChange(GraphicsItemChange change, const QVariant &value)
 {
     const QVariant handled = delegate() ? delegate()->itemChange(change, value) : value;
+    if (change == ItemSceneHasChanged && value.canConvert<QGraphicsScene *>()) {
+        const QString key = md5();
+        if (value.value<QGraphicsScene *>()) {
+            if (!m_renderer && !m_path.isEmpty())
+                setSvgPixmap(m_path, key.isEmpty() ? nullptr : MemoryManager::getInstance()->getSvgRender(key, m_path));
+            else if (m_renderer)
+                setSharedRenderer(m_renderer.get());
+        } else if (m_renderer) {
+            // The base keeps its pointer to the renderer let go; off every page nothing draws with
+            // it, and the next page hands the item a live one first.
+            m_renderer.reset();
+            if (!key.isEmpty() && MemoryManager::getInstance()->getSvgDepth(key) == 1)
+                MemoryManager::getInstance()->deleteSvgRender(key);
+        }
+    }
     return QGraphicsSvgItem::itemChange(change, handled);
 }

@@ -30,7 +30,8 @@ const QString kNewDelete = QStringLiteral("/snapshots/newdelete");
 const QString kSelectZip = QStringLiteral("/snapshots/selectzippage");
 
 // A remote stroke of eleven samples, as a member's pen sends it; applied by every board on board.
-QUuid deliverStroke(const QString &board, double y)
+// release, when given, gets the message id of its last sample.
+QUuid deliverStroke(const QString &board, double y, QString *release = nullptr)
 {
     const QUuid stroke = QUuid::createUuid();
     zuboard::Actions batch;
@@ -51,6 +52,8 @@ QUuid deliverStroke(const QString &board, double y)
         pen->set_mousetype(i == 0 ? 0 : (i == 10 ? 2 : 1));
         pen->set_uuid(stroke.toString(QUuid::WithoutBraces).toStdString());
         pen->set_color("#ff000000");
+        if (release)
+            *release = QString::fromStdString(a->messageid());
     }
     emit RemoteSession::getInstance()->receiveData(QByteArray::fromStdString(batch.SerializeAsString()),
         QStringLiteral("teacher"));
@@ -99,7 +102,7 @@ private slots:
 private:
     void startPeer();
     std::unique_ptr<ZuBroadBrushObject> makeBoard(int role, bool snapshot = true);
-    QUuid deliverStroke(double y) { return ::deliverStroke(m_board, y); }
+    QUuid deliverStroke(double y, QString *release = nullptr) { return ::deliverStroke(m_board, y, release); }
     // The uploads of this test's board: a record left queued for an earlier test's service that is
     // gone is sent again until it is taken, and its port may be handed to this test's service.
     QList<QJsonObject> adds();
@@ -332,21 +335,29 @@ void tst_BoardSnapshot::onlyATeacherWithSnapshotOnWrites_data()
 {
     QTest::addColumn<int>("role");
     QTest::addColumn<bool>("snapshot");
-    QTest::newRow("a student") << 2 << true;
-    QTest::newRow("a teacher before startSnapshot") << 1 << false;
+    QTest::addColumn<bool>("address"); // "zu-domain" set
+    QTest::newRow("a student") << 2 << true << true;
+    QTest::newRow("a teacher before startSnapshot") << 1 << false << true;
+    QTest::newRow("a teacher without the service's address") << 1 << true << false;
 }
 
 void tst_BoardSnapshot::onlyATeacherWithSnapshotOnWrites()
 {
     QFETCH(int, role);
     QFETCH(bool, snapshot);
+    QFETCH(bool, address);
     m_teacher->setRole(role);
     if (!snapshot)
         m_teacher->stopSnapshot();
+    if (!address) {
+        m_teacher->setSnapshotDomain(QString());
+        QTest::ignoreMessage(QtWarningMsg, "snapshot service address (zu-domain) is empty; nothing sent");
+    }
     QJsonObject record { { QStringLiteral("dataid"), QStringLiteral("a") }, { QStringLiteral("firstY"), 5 } };
     const QJsonObject before = record;
     m_teacher->sendSnaphotData(record);
     QCOMPARE(record, before);
+    m_teacher->setSnapshotDomain(QStringLiteral("http://%1").arg(m_peer->origin()));
     // A teacher's record sent afterwards is the first request the service sees.
     m_teacher->setRole(1);
     m_teacher->startSnapshot();
@@ -450,12 +461,12 @@ void tst_BoardSnapshot::catchUpBringsTheStrokesBetweenTheMarkAndTheLiveStroke()
     deliverStroke(300);
     QVERIFY(waitForAdds(2));
     joiner->setRemote(true);
-    deliverStroke(400);
+    QString live;
+    deliverStroke(400, &live);
     QTRY_COMPARE_WITH_TIMEOUT(m_peer->requests(kSelectZip).size(), 2, 30000);
     const QJsonObject query = bodyOf(m_peer->requests(kSelectZip).last());
     QCOMPARE(query.value(QStringLiteral("uuidone")).toString(), mark);
-    QVERIFY(!query.value(QStringLiteral("uuidtwo")).toString().isEmpty());
-    QVERIFY(query.value(QStringLiteral("uuidtwo")).toString() != mark);
+    QCOMPARE(query.value(QStringLiteral("uuidtwo")).toString(), live);
     QCOMPARE(query.value(QStringLiteral("page")).toInt(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(groupsOn(joiner->view()->zuScene()).size(), 3, 30000);
     deliverStroke(500); // asked once only

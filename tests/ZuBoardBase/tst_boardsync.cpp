@@ -3,7 +3,7 @@
 // on 960 x 540, C a student without drawing rights whose board sends anyway. Input is synthetic pointer
 // and key input on each host's offscreen view, inside the offscreen screen's 800 x 600 (the view drops
 // pointer input off every screen).
-#include "sdkscenario.h"
+#include "boardhosts.h"
 
 #include <QImage>
 #include <QProcess>
@@ -13,35 +13,10 @@
 #include <memory>
 
 using namespace sdkscenario;
+using namespace boardhosts;
 using BoardHost = ConferaHostProcess;
 
 namespace {
-
-const QString kBoard = QStringLiteral("0123456789abcdef0123456789abcdef");
-
-QJsonArray line(int x0, int y0, int x1, int y1, int steps)
-{
-    QJsonArray points;
-    for (int i = 0; i <= steps; ++i)
-        points.append(QJsonArray { x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps });
-    return points;
-}
-
-QJsonObject itemOf(BoardHost &host, const QString &uuid)
-{
-    for (const QJsonValue &item : host.command(QStringLiteral("items"))["items"].toArray())
-        if (item.toObject()["uuid"].toString() == uuid)
-            return item.toObject();
-    return QJsonObject();
-}
-
-QStringList uuidsOf(BoardHost &host)
-{
-    QStringList uuids;
-    for (const QJsonValue &item : host.command(QStringLiteral("items"))["items"].toArray())
-        uuids << item.toObject()["uuid"].toString();
-    return uuids;
-}
 
 // Ink pixels: clearly darker than the white page.
 QImage inkMask(const QImage &picture)
@@ -92,12 +67,12 @@ private slots:
     void boardNotSharedOrNotAllowedSendsNothing();
 
 private:
-    std::unique_ptr<BoardHost> newMember(const QString &uuid, int role, bool authorised);
-    bool makeBoard(BoardHost &host, int role, int width, int height);
+    std::unique_ptr<BoardHost> newMember(const QString &uuid, int role, bool authorised)
+    {
+        return m_room.member(QStringLiteral(BOARDHOST_PROGRAM), uuid, role, authorised);
+    }
     // Waits until host's board holds (or no longer holds) the item.
     bool waitForItem(BoardHost &host, const QString &uuid, bool present);
-    // The uuid of the one item host has and before did not.
-    QString newItem(BoardHost &host, const QStringList &before);
     QList<QJsonObject> batchesFrom(BoardHost &host, int seq, const QString &sender)
     {
         return signalsAfter(host, seq, QStringLiteral("batch"),
@@ -110,9 +85,7 @@ private:
     }
     void compareScaled(const QJsonObject &a, const QJsonObject &b);
 
-    QTemporaryDir m_home;
-    std::unique_ptr<SigGatewayProcess> m_gateway;
-    std::unique_ptr<HttpPeerProcess> m_peer;
+    BoardRoom m_room;
     std::unique_ptr<BoardHost> m_a;
     std::unique_ptr<BoardHost> m_b;
     std::unique_ptr<BoardHost> m_c;
@@ -120,12 +93,7 @@ private:
 
 void tst_BoardSync::initTestCase()
 {
-    QVERIFY(useOwnHome(m_home));
-    m_gateway = std::make_unique<SigGatewayProcess>(QStringLiteral(SIGGATEWAY_PROGRAM));
-    QVERIFY(m_gateway->start());
-    m_peer = std::make_unique<HttpPeerProcess>(QStringLiteral(HTTPPEER_SCRIPT));
-    QVERIFY(m_peer->start());
-    QVERIFY(m_peer->set(kSchedPath, { { "json", schedReply({ m_gateway.get() }) } }));
+    QVERIFY(m_room.start(QStringLiteral(SIGGATEWAY_PROGRAM), QStringLiteral(HTTPPEER_SCRIPT)));
     m_a = newMember(QStringLiteral("A"), 1, false);
     QVERIFY(m_a);
     m_b = newMember(QStringLiteral("B"), 2, true);
@@ -135,9 +103,9 @@ void tst_BoardSync::initTestCase()
     for (BoardHost *host : { m_a.get(), m_b.get() })
         QVERIFY(waitCallback(*host, QStringLiteral("userIn"),
             [](const QJsonObject &l) { return l["user"].toObject()["userId"].toString() == "C"; }));
-    QVERIFY(makeBoard(*m_a, 1, 1920, 1080));
-    QVERIFY(makeBoard(*m_b, 2, 960, 540));
-    QVERIFY(makeBoard(*m_c, 2, 960, 540));
+    QVERIFY(verticalBoard(*m_a, 1, 1920, 1080));
+    QVERIFY(verticalBoard(*m_b, 2, 960, 540));
+    QVERIFY(verticalBoard(*m_c, 2, 960, 540));
 }
 
 void tst_BoardSync::cleanupTestCase()
@@ -145,27 +113,7 @@ void tst_BoardSync::cleanupTestCase()
     m_c.reset();
     m_b.reset();
     m_a.reset();
-    m_peer.reset();
-    m_gateway.reset();
-}
-
-std::unique_ptr<BoardHost> tst_BoardSync::newMember(const QString &uuid, int role, bool authorised)
-{
-    auto host = std::make_unique<BoardHost>(QStringLiteral(BOARDHOST_PROGRAM));
-    QJsonObject user = member(uuid, role);
-    user["auth"] = authorised;
-    if (!startMember(*host, m_peer->port(), uuid) || !joinRoom(*host, QStringLiteral("r1"), user))
-        return nullptr;
-    return host;
-}
-
-// Every board is a vertical one: one tall scene, so that a scroll can be followed.
-bool tst_BoardSync::makeBoard(BoardHost &host, int role, int width, int height)
-{
-    const QJsonObject reply = host.command(QStringLiteral("board"),
-        { { "uuid", kBoard }, { "role", role }, { "remote", true }, { "authorise", true }, { "vertical", true },
-            { "width", width }, { "height", height } });
-    return reply["uuid"].toString() == kBoard && !reply.contains("error");
+    m_room.stop();
 }
 
 bool tst_BoardSync::waitForItem(BoardHost &host, const QString &uuid, bool present)
@@ -178,14 +126,6 @@ bool tst_BoardSync::waitForItem(BoardHost &host, const QString &uuid, bool prese
         QTest::qWait(50);
     }
     return false;
-}
-
-QString tst_BoardSync::newItem(BoardHost &host, const QStringList &before)
-{
-    QStringList now = uuidsOf(host);
-    for (const QString &uuid : before)
-        now.removeAll(uuid);
-    return now.size() == 1 ? now.first() : QString();
 }
 
 // B's scene is A's at half the size: the first point of a stroke and its middle line, and its offset.

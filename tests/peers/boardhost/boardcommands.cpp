@@ -1,6 +1,7 @@
 #include "boardcommands.h"
 
 #include "zubroadbrushobject.h"
+#include "zugraphicspixmapitem.h"
 
 #include <zugraphicsscene.h>
 #include <zugraphicsstrokesgroup.h>
@@ -113,6 +114,25 @@ Command withBoard(Command command)
     };
 }
 
+// The teacher's picture record as the board plug-in sends it once the picture is on the page.
+void picture(const QJsonObject &a, QJsonObject &r)
+{
+    const QString uuid = a["uuid"].toString();
+    g_board->addPixmapItem(a["path"].toString(), QSize(0, 0), 0, false, uuid, a["url"].toString(),
+        QPointF(a["x"].toDouble(), a["y"].toDouble()), a["z"].toInt(-1));
+    for (QGraphicsItem *item : g_board->view()->zuScene()->items()) {
+        auto *shown = dynamic_cast<ZuGraphicsPixmapItem *>(item);
+        if (!shown || shown->uuid() != QUuid(uuid))
+            continue;
+        QJsonObject record { { "messageid", a["messageId"].toString() } };
+        shown->setSnaphotData(record);
+        g_board->sendPixmapSnapshotData(record);
+        r["record"] = record;
+        return;
+    }
+    r["error"] = "no picture";
+}
+
 } // namespace
 
 void addBoardCommands(std::map<QString, Command> &commands)
@@ -150,6 +170,14 @@ void addBoardCommands(std::map<QString, Command> &commands)
         r["items"] = items();
         r["value"] = g_board->scenePos();
     };
+    table["snapshot"] = [](const QJsonObject &a, QJsonObject &) {
+        g_board->setSnapshotDomain(qApp->property("zu-domain").toString());
+        if (a["on"].toBool(true))
+            g_board->startSnapshot();
+        else
+            g_board->stopSnapshot();
+    };
+    table["picture"] = picture;
     table["png"] = [](const QJsonObject &a, QJsonObject &r) {
         r["saved"] = g_board->view()->grab().save(a["path"].toString(), "PNG");
     };

@@ -20,6 +20,9 @@ using Command = std::function<void(const QJsonObject &args, QJsonObject &reply)>
 // key {key: "Delete"}; clear; scroll {pos} (reply: value); items (reply: the strokes groups of the
 // current page: uuid, x, y, left, top, right, bottom in scene units); png {path}. Until the board
 // exists they answer {"error": "no board"}.
+// snapshot {on}: the board keeps (or stops keeping) its records on the snapshot service at the
+// "zu-domain" property; picture {path, uuid, url, x, y, z, messageId}: the file as a picture of the
+// current page at half its size, its record sent as the board plug-in sends it (reply: record).
 void addBoardCommands(std::map<QString, Command> &commands);
 
 } // namespace boardhost

@@ -66,6 +66,13 @@ public:
         return matching;
     }
 
+    // Every request seen so far, in the order the peer reported them.
+    QList<QJsonObject> allRequests()
+    {
+        pump(0);
+        return m_requests;
+    }
+
     // A header of a logged request ("headers": [[name, value], ...]), matched without case; found tells
     // an empty value from a missing header.
     static QString header(const QJsonObject &request, const QString &name, bool *found = nullptr)
