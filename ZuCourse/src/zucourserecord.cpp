@@ -82,9 +82,11 @@ void ZuCourseRecord::initUI()
     topBar->addSpacerItem(new QSpacerItem(20, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
     auto *title = new QLabel(windowTitle(), m_widgetContainer);
     title->setObjectName(QStringLiteral("labTopbarTitle"));
-    title->setFixedSize(60, 17);
     title->setStyleSheet(QStringLiteral(
         "QLabel{font-size:14px;color:#FFFFFF;font-family:\"Microsoft YaHei\";font-weight:40;background:transparent;}"));
+    // 60 px wide, or as wide as the title: the untranslated title does not fit in 60.
+    title->ensurePolished();
+    title->setFixedSize(qMax(60, title->sizeHint().width()), 17);
     topBar->addWidget(title);
     topBar->addStretch();
     m_pbClose = new QPushButton(m_widgetContainer);
