@@ -1,7 +1,10 @@
 // Screenshots of the course widgets and dialogs in Chinese, on a 1920 x 1080 screen of their own, into
 // build/test-artefacts: sizes and the colours the look depends on are checked here, the rest by eye.
 #include "coursefixture.h"
+#include "zucourselecombobox.h"
+#include "zucourseleicon.h"
 #include "zucourselineedit.h"
+#include "zucourselistempty.h"
 #include "zucourselistdetail.h"
 #include "zucoursepassword.h"
 #include "zucoursepopupaction.h"
@@ -157,6 +160,35 @@ private slots:
         QCOMPARE(busy->pos(), QPoint((420 - 167) / 2, (320 - 167) / 2));
         busy->stop();
         shoot(busy, "course-busy.png");
+    }
+
+    void fieldsAndEmptyPanel()
+    {
+        QWidget page;
+        page.setStyleSheet(QStringLiteral("QWidget#page{background:#0D1E3B;}"));
+        page.setObjectName(QStringLiteral("page"));
+        page.setAttribute(Qt::WA_StyledBackground);
+        page.resize(440, 420);
+        auto *title = new ZuCourseLineEdit(&page);
+        title->move(20, 20);
+        title->setPlaceholderText(QStringLiteral("请输入课程名称"));
+        auto *date = new ZuCourseLEIcon(&page, 1);
+        date->setRightIcon(QStringLiteral(":/ZuCourse/res/img/Close4.svg"));
+        date->setEditSize(201, 33);
+        date->setText(QStringLiteral("2026-12-14"));
+        date->move(20, 70);
+        auto *time = new ZuCourseLEComboBox(&page, 1);
+        time->setCloseIcon(QStringLiteral(":/images/a3.png"));
+        time->setEditSize(120, 33);
+        time->setText(QStringLiteral("12:30"));
+        time->move(240, 70);
+        auto *empty = new ZuCourseListEmpty(&page);
+        empty->setGeometry(20, 130, 400, 270);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const QImage shot = shoot(&page, "course-fields-empty.png");
+        QCOMPARE(shot.pixelColor(30, 140).name(), QStringLiteral("#19325c")); // the empty panel
+        QCOMPARE(shot.pixelColor(400, 36).name(), QStringLiteral("#19325c"));  // the title field
     }
 
     void recordDialog()
