@@ -133,56 +133,6 @@ void ZuCourseSlider::setSliderOrientation(Qt::Orientation orientation)
         "QSlider::add-page:horizontal{background:#FFFFFF;height:4px;border-radius:2px;}"));
 }
 
-// --- switch ----------------------------------------------------------------------------------------
-
-ZuCourseSwitch::ZuCourseSwitch(QWidget *parent)
-    : QWidget(parent)
-{
-}
-
-void ZuCourseSwitch::setOpen(bool open)
-{
-    m_open = open;
-    update();
-}
-
-void ZuCourseSwitch::setLocked(bool locked) { m_locked = locked; }
-
-void ZuCourseSwitch::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && m_track.contains(event->pos()))
-        m_pressed = true;
-}
-
-void ZuCourseSwitch::mouseReleaseEvent(QMouseEvent *)
-{
-    if (m_locked || !m_pressed)
-        return;
-    m_pressed = false;
-    m_open = !m_open;
-    update();
-    emit signalClicked(m_open);
-}
-
-void ZuCourseSwitch::paintEvent(QPaintEvent *)
-{
-    m_painter.begin(this);
-    m_painter.setRenderHint(QPainter::Antialiasing);
-    const QColor trackColour(m_open ? QStringLiteral("#2C7DFB") : QStringLiteral("#3E456B"));
-    m_painter.save();
-    m_painter.setPen(QPen(trackColour, 2, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    m_painter.setBrush(trackColour);
-    m_painter.drawRoundedRect(m_track, 6, 6, Qt::AbsoluteSize);
-    m_painter.restore();
-    m_painter.save();
-    m_painter.setPen(QPen(Qt::white, 2));
-    m_painter.setBrush(Qt::white);
-    const int knobX = m_track.x() + (m_open ? 13 : 1);
-    m_painter.drawEllipse(QRect(knobX, m_track.y() + 1, 10, 10));
-    m_painter.restore();
-    m_painter.end();
-}
-
 // --- line edit with icon ---------------------------------------------------------------------------
 
 ZuCourseLineEditIcon::ZuCourseLineEditIcon(QWidget *parent, int mode)

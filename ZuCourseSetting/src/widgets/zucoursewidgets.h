@@ -1,6 +1,7 @@
 #pragma once
 // The settings pages' small widgets: device combo box, level meter, volume slider, on/off switch,
 // line edit with a state icon, and the three-column classroom picker. GUI thread only.
+#include "zucourseswitch.h"
 #include "zuremoteslider.h"
 
 #include <QComboBox>
@@ -56,34 +57,6 @@ class ZuCourseSlider : public ZuRemoteSlider
 public:
     explicit ZuCourseSlider(QWidget *parent = nullptr);
     void setSliderOrientation(Qt::Orientation orientation);
-};
-
-// A painted on/off switch; a left press inside the track and a release anywhere toggle it.
-class ZuCourseSwitch : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit ZuCourseSwitch(QWidget *parent = nullptr);
-
-    bool isOpen() const { return m_open; }
-    void setOpen(bool open);
-    void setLocked(bool locked);
-    bool isLocked() const { return m_locked; }
-
-signals:
-    void signalClicked(bool isOpen);
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QPainter m_painter;
-    bool m_pressed = false;
-    const QRect m_track { 5, 7, 24, 12 };
-    bool m_open = true;
-    bool m_locked = false;
 };
 
 // A line edit with a 12 x 12 icon at its right end. Modes 1 and 3: the icon shows the open or closed

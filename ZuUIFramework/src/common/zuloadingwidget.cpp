@@ -21,7 +21,11 @@ void ZuLoadingWidget::start()
     m_stepTimer.start(100);
     if (QWidget *owner = parentWidget())
         move((owner->width() - width()) / 2, (owner->height() - height()) / 2);
+    else
+        move(0, 0);
 }
+
+void ZuLoadingWidget::stop() { m_stepTimer.stop(); }
 
 void ZuLoadingWidget::setBackgroundOpacity(double opacity) { m_backgroundOpacity = opacity; }
 

@@ -1,9 +1,12 @@
 #pragma once
-// The painted on/off toggle of the create and edit dialogs. A left press inside the fixed track starts a
-// toggle; the release, wherever it is, completes it and emits signalClicked with the new state.
+// The painted on/off toggle of the course dialogs and the device dialog. A left press inside the fixed
+// track starts a toggle; the release, wherever it is, completes it and emits signalClicked with the new
+// state. A locked switch ignores the user.
+#include "zuuiframework_global.h"
+
 #include <QWidget>
 
-class ZuCourseSwitch : public QWidget
+class ZUUIFRAMEWORK_EXPORT ZuCourseSwitch : public QWidget
 {
     Q_OBJECT
 public:
@@ -12,6 +15,8 @@ public:
 
     bool isOpen() const { return m_open; }
     void setOpen(bool open); // repaints; emits nothing
+    void setLocked(bool locked);
+    bool isLocked() const { return m_locked; }
 
 signals:
     void signalClicked(bool isOpen);
@@ -25,4 +30,5 @@ private:
     bool m_pressed = false;
     const QRect m_track { 5, 7, 24, 12 };
     bool m_open = true;
+    bool m_locked = false;
 };

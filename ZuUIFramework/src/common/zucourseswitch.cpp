@@ -16,9 +16,15 @@ void ZuCourseSwitch::setOpen(bool open)
     update();
 }
 
+void ZuCourseSwitch::setLocked(bool locked)
+{
+    m_locked = locked;
+    m_pressed = false;
+}
+
 void ZuCourseSwitch::mousePressEvent(QMouseEvent *event)
 {
-    if (event->buttons() == Qt::LeftButton && m_track.contains(event->pos()))
+    if (!m_locked && event->button() == Qt::LeftButton && m_track.contains(event->pos()))
         m_pressed = true;
 }
 
