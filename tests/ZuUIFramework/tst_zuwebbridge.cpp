@@ -29,6 +29,7 @@ public slots:
     }
 signals:
     void deliver(const QString &function, const QString &argument);
+    void deliverArguments(const QString &function, const QVariantList &arguments);
 };
 
 static const char kPage[] = R"HTML(<!DOCTYPE html>
@@ -37,6 +38,7 @@ window.hacked = 0;
 document.addEventListener('zuReady', function () { zu.record('ready:' + typeof zu.record); });
 function zuEcho(a) { zu.record('echo:' + typeof a + ':' + a); }
 function zuSecret(a) { zu.record('secret:' + a); }
+function zuPair(a, b) { zu.record('pair:' + arguments.length + ':' + typeof a + ':' + a + ':' + typeof b + ':' + b); }
 </script></head><body>bridge page</body></html>
 )HTML";
 
@@ -63,7 +65,7 @@ class tst_ZuWebBridge : public QObject
             , bridge(&page, QStringLiteral("zu"), &host)
         {
             host.bridge = &bridge;
-            bridge.setDeliveryFunctions({ QStringLiteral("zuEcho") });
+            bridge.setDeliveryFunctions({ QStringLiteral("zuEcho"), QStringLiteral("zuPair") });
         }
         bool load(const QUrl &url)
         {
@@ -135,6 +137,23 @@ private slots:
         const QVariant hacked = f.evaluate(QStringLiteral("window.hacked"));
         QVERIFY(hacked.isValid());
         QCOMPARE(hacked.toInt(), 0);
+    }
+
+    // Several arguments: the text stays a string, the number a number, in order with plain deliveries.
+    void argumentListKeepsTypesAndOrder()
+    {
+        Fixture f(m_profile);
+        QVERIFY(f.load(pageUrl(QStringLiteral("127.0.0.1"))));
+        QTRY_COMPARE_WITH_TIMEOUT(f.host.received.count(), 1, 30000);
+        const QString text = QStringLiteral("[{\"m\":\"');window.hacked=1;//\"}]");
+        emit f.host.deliverArguments(QStringLiteral("zuPair"), { text, 1 });
+        emit f.host.deliver(QStringLiteral("zuEcho"), QStringLiteral("next"));
+        emit f.host.deliverArguments(QStringLiteral("zuSecret"), { text }); // not listed
+        emit f.host.deliverArguments(QStringLiteral("zuPair"), { QStringLiteral("1"), 0 });
+        QTRY_COMPARE_WITH_TIMEOUT(f.host.received.count(), 4, 30000);
+        QCOMPARE(f.host.received.mid(1), (QStringList { QStringLiteral("pair:2:string:") + text + ":number:1",
+                                              "echo:string:next", "pair:2:string:1:number:0" }));
+        QCOMPARE(f.evaluate(QStringLiteral("window.hacked")).toInt(), 0);
     }
 
     void onlyListedFunctionsAreCalled()
