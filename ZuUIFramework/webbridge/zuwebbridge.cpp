@@ -80,7 +80,7 @@ void ZuWebBridge::setAllowedOrigins(const QList<QUrl> &origins)
 
 bool ZuWebBridge::currentPageAllowed() const
 {
-    return m_origins.isEmpty() || m_origins.contains(originOf(m_page->url()));
+    return m_origins.isEmpty() || (m_page && m_origins.contains(originOf(m_page->url())));
 }
 
 QString ZuWebBridge::originOf(const QUrl &url)

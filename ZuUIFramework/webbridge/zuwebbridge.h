@@ -13,6 +13,7 @@
 // keep their order, as they travel one channel.
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -54,7 +55,7 @@ private:
     void installScripts();
     void notifyBound() { emit bound(); }
 
-    QWebEnginePage *m_page;
+    QPointer<QWebEnginePage> m_page; // the page may go first (a sibling deleted before the bridge)
     QWebChannel *m_channel;
     QString m_name;
     QStringList m_functions;

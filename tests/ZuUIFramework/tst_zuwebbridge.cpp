@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineView>
 
 #include <unistd.h>
 
@@ -179,6 +180,26 @@ private slots:
         QVERIFY(f.load(pageUrl(QStringLiteral("localhost")))); // same server, another origin
         QTRY_COMPARE_WITH_TIMEOUT(f.host.allowed.count(), 2, 30000);
         QCOMPARE(f.host.allowed.last(), false);
+    }
+
+    // A window deletes its children in order of creation: the view and its page go before a bridge
+    // made after them.
+    void pageDeletedFirst()
+    {
+        PageHost host;
+        auto *window = new QWidget;
+        auto *view = new QWebEngineView(window);
+        view->setPage(new QWebEnginePage(m_profile, view)); // off the record, owned by the view
+        auto *bridge = new ZuWebBridge(view->page(), QStringLiteral("zu"), &host, window);
+        bridge->setAllowedOrigins({ QUrl(QStringLiteral("http://127.0.0.1:1/")) });
+        QSignalSpy bound(bridge, &ZuWebBridge::bound);
+        view->load(pageUrl(QStringLiteral("127.0.0.1")));
+        QVERIFY(bound.wait(60000) || bound.count() > 0);
+        QPointer<ZuWebBridge> watch = bridge;
+        delete view;
+        QVERIFY(!bridge->currentPageAllowed());
+        delete window;
+        QVERIFY(watch.isNull());
     }
 
     void originOf_data()
