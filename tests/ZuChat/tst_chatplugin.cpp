@@ -89,6 +89,7 @@ private slots:
     void languageTable_data();
     void languageTable();
     void unreadBadge();
+    void pageSendsMessages();
     void teacherSetsThePermission();
     void teacherAbsentDisablesTheChat();
     void studentRoomPermissionAndOwnCount();
@@ -439,6 +440,24 @@ void tst_ChatPlugin::unreadBadge()
     QTRY_VERIFY_WITH_TIMEOUT(badge()->isVisible() && badge()->text() == QLatin1String("2"), 30000);
 }
 
+// The page's text goes to the room as a group chat message from this member; text that is no JSON
+// sends nothing, a JSON object without "message" sends an empty text.
+void tst_ChatPlugin::pageSendsMessages()
+{
+    const auto chats = [this](int seq) {
+        QStringList texts;
+        for (const QJsonObject &l : signalsAfter(*m_student, seq, QStringLiteral("roomChatMsg"))) {
+            if (l["msg"].toObject()["senderId"].toString() == QLatin1String("t"))
+                texts << l["msg"].toObject()["content"].toString();
+        }
+        return texts;
+    };
+    const int seq = m_student->lineCount();
+    evaluate(QStringLiteral("chatSend(%1)").arg(QString::fromUtf8(QJsonDocument(QJsonArray { kNasty }).toJson(QJsonDocument::Compact)).mid(1).chopped(1)));
+    evaluate(QStringLiteral("zu.zuChatAction('not json'); zu.zuChatAction(JSON.stringify({ other: 1 })); chatSend('last');"));
+    QTRY_COMPARE_WITH_TIMEOUT(chats(seq), (QStringList { kNasty, QString(), "last" }), 30000);
+}
+
 void tst_ChatPlugin::teacherSetsThePermission()
 {
     const int shown = callsOf(QStringLiteral("zuChatGetSpeakType")).size();
@@ -508,6 +527,9 @@ void tst_ChatPlugin::studentRoomPermissionAndOwnCount()
         return out;
     };
     QCOMPARE(permissions(), QStringList { "{\"permission\":\"1\"}" });
+    const QList<PageCall> empty = callsOf(QStringLiteral("zuChatHistory")); // nothing stored: one empty last page
+    QCOMPARE(empty.size(), 1);
+    QCOMPARE(empty.first().args, (QVariantList { "[]", 1 }));
     // The master's call counts live.
     m_teacherHost->command(QStringLiteral("sendGroupRpc"),
         { { "type", 7 }, { "storage", 3 }, { "data", QJsonObject { { "room_chat", false } } } });
