@@ -8,19 +8,15 @@
 // the master, live and from history, and a new chat session publishes its own count. Screenshots at
 // 1920 x 1080 go to test-artefacts.
 #include "sdkscenario.h"
+#include "roomplugin.h"
 #include "sdkself.h"
 
 #include "confera.h"
 #include "coption.h"
-#include "ctkPlugin.h"
-#include "ctkPluginContext.h"
-#include "ctkPluginFrameworkLauncher.h"
 #include "messagedispatcher.h"
 #include "messageids.h"
 #include "msgsession.h"
 #include "rpcdispatcher.h"
-#include "zucoreinterface.h"
-#include "zumaincontroller.h"
 #include "zuroommaincontrol.h"
 
 #include <QAbstractButton>
@@ -113,9 +109,7 @@ private:
     std::unique_ptr<ZuSdkHost> m_student;
     std::unique_ptr<ZuSdkHost> m_teacherHost;
     std::unique_ptr<ZuSdkHost> m_otherStudent;
-    ctkPluginContext *m_context = nullptr;
-    QSharedPointer<ctkPlugin> m_plugin;
-    ZuCoreInterface *m_core = nullptr;
+    roomplugin::Loaded m_loaded;
     CallRecorder m_calls7;
     HistoryInjector m_injector;
     std::unique_ptr<QSignalSpy> m_chatMsgs; // what the first session handed to the page
@@ -132,19 +126,8 @@ void tst_ChatPlugin::initTestCase()
         QStringLiteral(PLATFORM_SCRIPT), QStringList { QString::number(m_gateway->port()) });
     QVERIFY(m_platform->start());
 
-    QVERIFY(ctkPluginFrameworkLauncher::start(QStringLiteral("org.commontk.eventadmin")));
-    m_context = ctkPluginFrameworkLauncher::getPluginContext();
-    m_plugin = m_context->installPlugin(QUrl::fromLocalFile(QStringLiteral(CHAT_PLUGIN)));
-    QVERIFY(m_plugin);
-    m_plugin->start();
-    QObject *service = nullptr;
-    for (const ctkServiceReference &reference : m_context->getServiceReferences(ZuCoreInterface_iid)) {
-        if (reference.getProperty(QStringLiteral("pluginSymbolicName")).toString() == QLatin1String("ZuChat"))
-            service = m_context->getService(reference);
-    }
-    QVERIFY(service);
-    m_core = qobject_cast<ZuCoreInterface *>(service);
-    QVERIFY(m_core && m_core->initInterface());
+    m_loaded = roomplugin::start(QStringLiteral(CHAT_PLUGIN), QStringLiteral("ZuChat"));
+    QVERIFY(m_loaded.core);
     RpcDispatcher::init();
     RpcDispatcher::subscribe(7, &m_calls7, "onRpcResponse");
 
@@ -168,10 +151,10 @@ void tst_ChatPlugin::cleanupTestCase()
     m_student.reset();
     m_teacherHost.reset();
     m_otherStudent.reset();
-    if (m_core)
-        m_core->clearContext();
-    if (m_plugin)
-        m_plugin->stop();
+    if (m_loaded.core)
+        m_loaded.core->clearContext();
+    if (m_loaded.plugin)
+        m_loaded.plugin->stop();
     rtc::Confera::destroy();
     m_platform.reset();
     m_gateway.reset();
@@ -179,12 +162,7 @@ void tst_ChatPlugin::cleanupTestCase()
 
 bool tst_ChatPlugin::enterRoom(const QString &room, int role)
 {
-    ZuMainController *controller = ZuMainController::getInstance();
-    controller->setContext(nullptr); // no other room plug-ins
-    controller->initRoom(role, 1, room, false);
-    controller->showRoom();
-    controller->setContext(m_context);
-    m_core->initContext(QStringLiteral("{\"mode\":1,\"role\":%1}").arg(role));
+    roomplugin::openRoom(m_loaded, room, 1, role);
     if (!session())
         return false;
     m_chatMsgs = std::make_unique<QSignalSpy>(session(), SIGNAL(chatMsg(QString)));
@@ -199,23 +177,9 @@ bool tst_ChatPlugin::enterRoom(const QString &room, int role)
     return sdkself::joinSelf(room, info(QStringLiteral("t"), role));
 }
 
-void tst_ChatPlugin::leaveRoom()
-{
-    m_core->clearContext();
-    LoginSession::getInstance()->leaveRoom();
-    ZuRoomMainControl::getInstance()->freeRoom();
-    QTRY_VERIFY(!ZuRoomMainControl::getInstance()->roomMainWidget());
-}
+void tst_ChatPlugin::leaveRoom() { QVERIFY(roomplugin::leaveRoom(m_loaded)); }
 
-QWidget *tst_ChatPlugin::chatWindow() const
-{
-    QWidget *room = ZuRoomMainControl::getInstance()->roomMainWidget();
-    for (QWidget *widget : room ? room->findChildren<QWidget *>() : QList<QWidget *>()) {
-        if (widget->inherits("ZuChatRoomWidget"))
-            return widget;
-    }
-    return nullptr;
-}
+QWidget *tst_ChatPlugin::chatWindow() const { return roomplugin::inRoom("ZuChatRoomWidget"); }
 
 QObject *tst_ChatPlugin::session() const
 {

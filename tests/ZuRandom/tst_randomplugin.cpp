@@ -7,17 +7,13 @@
 // calls from a student do nothing, and the teacher leaving closes the window. Screenshots at
 // 1920 x 1080 go to test-artefacts.
 #include "sdkscenario.h"
+#include "roomplugin.h"
 #include "sdkself.h"
 
 #include "confera.h"
-#include "ctkPlugin.h"
-#include "ctkPluginContext.h"
-#include "ctkPluginFrameworkLauncher.h"
 #include "dispatchlistener.h"
 #include "messageids.h"
 #include "msgsession.h"
-#include "zucoreinterface.h"
-#include "zumaincontroller.h"
 #include "zuroommaincontrol.h"
 
 #include <QAbstractButton>
@@ -74,9 +70,7 @@ private:
     std::unique_ptr<SigGatewayProcess> m_gateway;
     std::unique_ptr<HttpPeerProcess> m_platform;
     std::map<QString, std::unique_ptr<ZuSdkHost>> m_hosts;
-    ctkPluginContext *m_context = nullptr;
-    QSharedPointer<ctkPlugin> m_plugin;
-    ZuCoreInterface *m_core = nullptr;
+    roomplugin::Loaded m_loaded;
     QString m_chosen;
 };
 
@@ -89,19 +83,8 @@ void tst_RandomPlugin::initTestCase()
     m_platform = std::make_unique<HttpPeerProcess>(
         QStringLiteral(PLATFORM_SCRIPT), QStringList { QString::number(m_gateway->port()) });
     QVERIFY(m_platform->start());
-    QVERIFY(ctkPluginFrameworkLauncher::start(QStringLiteral("org.commontk.eventadmin")));
-    m_context = ctkPluginFrameworkLauncher::getPluginContext();
-    m_plugin = m_context->installPlugin(QUrl::fromLocalFile(QStringLiteral(RANDOM_PLUGIN)));
-    QVERIFY(m_plugin);
-    m_plugin->start();
-    QObject *service = nullptr;
-    for (const ctkServiceReference &reference : m_context->getServiceReferences(ZuCoreInterface_iid)) {
-        if (reference.getProperty(QStringLiteral("pluginSymbolicName")).toString() == QLatin1String("ZuRandom"))
-            service = m_context->getService(reference);
-    }
-    QVERIFY(service);
-    m_core = qobject_cast<ZuCoreInterface *>(service);
-    QVERIFY(m_core && m_core->initInterface());
+    m_loaded = roomplugin::start(QStringLiteral(RANDOM_PLUGIN), QStringLiteral("ZuRandom"));
+    QVERIFY(m_loaded.core);
     QVERIFY(sdkself::connectSelf(m_platform->port(), QStringLiteral("t")));
     QVERIFY(enterRoom(QStringLiteral("r1"), 1, 1));
 }
@@ -109,10 +92,10 @@ void tst_RandomPlugin::initTestCase()
 void tst_RandomPlugin::cleanupTestCase()
 {
     m_hosts.clear();
-    if (m_core)
-        m_core->clearContext();
-    if (m_plugin)
-        m_plugin->stop();
+    if (m_loaded.core)
+        m_loaded.core->clearContext();
+    if (m_loaded.plugin)
+        m_loaded.plugin->stop();
     rtc::Confera::destroy();
     m_platform.reset();
     m_gateway.reset();
@@ -120,32 +103,13 @@ void tst_RandomPlugin::cleanupTestCase()
 
 bool tst_RandomPlugin::enterRoom(const QString &room, int mode, int role)
 {
-    ZuMainController *controller = ZuMainController::getInstance();
-    controller->setContext(nullptr); // no other room plug-ins
-    controller->initRoom(role, mode, room, false);
-    controller->showRoom();
-    controller->setContext(m_context);
-    m_core->initContext(QStringLiteral("{\"mode\":%1,\"role\":%2}").arg(mode).arg(role));
+    roomplugin::openRoom(m_loaded, room, mode, role);
     return sdkself::joinSelf(room, info(QStringLiteral("t"), role));
 }
 
-void tst_RandomPlugin::leaveRoom()
-{
-    m_core->clearContext();
-    LoginSession::getInstance()->leaveRoom();
-    ZuRoomMainControl::getInstance()->freeRoom();
-    QTRY_VERIFY(!ZuRoomMainControl::getInstance()->roomMainWidget());
-}
+void tst_RandomPlugin::leaveRoom() { QVERIFY(roomplugin::leaveRoom(m_loaded)); }
 
-QWidget *tst_RandomPlugin::randomWindow() const
-{
-    QWidget *room = ZuRoomMainControl::getInstance()->roomMainWidget();
-    for (QWidget *widget : room ? room->findChildren<QWidget *>() : QList<QWidget *>()) {
-        if (widget->inherits("ZuRandomWidget"))
-            return widget;
-    }
-    return nullptr;
-}
+QWidget *tst_RandomPlugin::randomWindow() const { return roomplugin::inRoom("ZuRandomWidget"); }
 
 QAbstractButton *tst_RandomPlugin::randomButton() const
 {
