@@ -402,6 +402,14 @@ void tst_ChatPlugin::unreadBadge()
     for (int i = 0; i < 2; ++i)
         m_student->command(QStringLiteral("sendGroupChatMsg"), { { "content", QStringLiteral("after %1").arg(i) } });
     QTRY_VERIFY_WITH_TIMEOUT(badge()->isVisible() && badge()->text() == QLatin1String("2"), 30000);
+    // A second set-up in the same room only hides the badge: same button, badge and window.
+    const QAbstractButton *button = chatButton();
+    const QLabel *label = badge();
+    m_loaded.core->initContext(QStringLiteral("{\"mode\":1,\"role\":1}"));
+    QCOMPARE(chatButton(), button);
+    QCOMPARE(badge(), label);
+    QCOMPARE(chatWindow(), window);
+    QVERIFY(!badge()->isVisible());
 }
 
 // The page's text goes to the room as a group chat message from this member; text that is no JSON
