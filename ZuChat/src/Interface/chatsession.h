@@ -37,6 +37,7 @@ public:
 
     bool isLoaded() const { return m_loaded; }
     int unreadCount() const { return m_unread; }
+    qint64 loadTimeMs() const { return m_loadTimeMs; }
 
 signals:
     void joinRoom();
