@@ -459,6 +459,20 @@ void tst_ChatPlugin::teacherAbsentDisablesTheChat()
     QWidget *window = chatWindow();
     QTest::mouseClick(chatButton(), Qt::LeftButton);
     QVERIFY(QTest::qWaitForWindowExposed(window));
+    // Dragged by its title bar; a press below it moves nothing.
+    const QPoint before = window->pos();
+    QTest::mousePress(window, Qt::LeftButton, {}, QPoint(200, 20));
+    QMouseEvent move(QEvent::MouseMove, QPointF(230, 60), window->mapToGlobal(QPoint(230, 60)), Qt::NoButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &move);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(230, 60));
+    QTRY_COMPARE(window->pos(), before + QPoint(30, 40));
+    QTest::mousePress(window, Qt::LeftButton, {}, QPoint(200, 50)); // the browser's top edge, under the title
+    QMouseEvent below(QEvent::MouseMove, QPointF(260, 90), window->mapToGlobal(QPoint(260, 90)), Qt::NoButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &below);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(260, 90));
+    QCOMPARE(window->pos(), before + QPoint(30, 40));
     QVERIFY(GetMessageDispatcher()->PostLfMessageAsync(DEF_TEACHER_ABSENT, true));
     QTRY_VERIFY(!chatButton()->isEnabled());
     QVERIFY(!window->isVisible());
