@@ -105,4 +105,63 @@
         <translation>HandsUP</translation>
     </message>
 </context>
+<context>
+    <name>ZuChatImpl</name>
+    <message>
+        <source>Chat</source>
+        <translation>Chat</translation>
+    </message>
+</context>
+<context>
+    <name>ZuChatRoomWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>Chat room</translation>
+    </message>
+</context>
+<context>
+    <name>RandomSession</name>
+    <message>
+        <source>The member has left the class</source>
+        <translation>The member has left the class</translation>
+    </message>
+    <message>
+        <source>The user is already on the stage</source>
+        <translation>The user is already on the stage</translation>
+    </message>
+    <message>
+        <source>the number of members on stage has reached its limit</source>
+        <translation>The number of members on stage has reached its limit</translation>
+    </message>
+</context>
+<context>
+    <name>ZuRandomImpl</name>
+    <message>
+        <source>No students have joined the class yet</source>
+        <translation>No students have joined the class yet</translation>
+    </message>
+    <message>
+        <source>Random</source>
+        <translation>Random</translation>
+    </message>
+</context>
+<context>
+    <name>ZuRandomWidget</name>
+    <message>
+        <source>No students have joined the class yet</source>
+        <translation>No students have joined the class yet</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>Invite up</translation>
+    </message>
+</context>
 </TS>

@@ -105,4 +105,63 @@
         <translation>手を挙げる</translation>
     </message>
 </context>
+<context>
+    <name>ZuChatImpl</name>
+    <message>
+        <source>Chat</source>
+        <translation>チャット</translation>
+    </message>
+</context>
+<context>
+    <name>ZuChatRoomWidget</name>
+    <message>
+        <source>Form</source>
+        <translation>チャットルーム</translation>
+    </message>
+</context>
+<context>
+    <name>RandomSession</name>
+    <message>
+        <source>The member has left the class</source>
+        <translation>このメンバーは授業を退出しました</translation>
+    </message>
+    <message>
+        <source>The user is already on the stage</source>
+        <translation>このメンバーはすでに登壇しています</translation>
+    </message>
+    <message>
+        <source>the number of members on stage has reached its limit</source>
+        <translation>登壇メンバー数が上限に達しました</translation>
+    </message>
+</context>
+<context>
+    <name>ZuRandomImpl</name>
+    <message>
+        <source>No students have joined the class yet</source>
+        <translation>まだ学生が授業に参加していません</translation>
+    </message>
+    <message>
+        <source>Random</source>
+        <translation>ランダム指名</translation>
+    </message>
+</context>
+<context>
+    <name>ZuRandomWidget</name>
+    <message>
+        <source>No students have joined the class yet</source>
+        <translation>まだ学生が授業に参加していません</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>開始</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>登壇を招待</translation>
+    </message>
+</context>
 </TS>

@@ -113,12 +113,14 @@ void ZuWebBridge::installScripts()
     new QWebChannel(qt.webChannelTransport, function (channel) {
       var object = channel.objects[name];
       window[name] = object;
-      if (object.deliver) {
-        object.deliver.connect(function (fn, argument) {
-          if (functions.indexOf(fn) >= 0 && typeof window[fn] === 'function')
-            window[fn](argument);
-        });
+      function call(fn, args) {
+        if (functions.indexOf(fn) >= 0 && typeof window[fn] === 'function')
+          window[fn].apply(window, args);
       }
+      if (object.deliver)
+        object.deliver.connect(function (fn, argument) { call(fn, [argument]); });
+      if (object.deliverArguments)
+        object.deliverArguments.connect(function (fn, args) { call(fn, Array.isArray(args) ? args : []); });
       // Announced once the document is parsed, so every listener of the page's own scripts hears it.
       function announce() {
         channel.objects[probe].ready();

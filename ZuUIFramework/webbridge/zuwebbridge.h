@@ -6,7 +6,11 @@
 // parsed, dispatches the DOM event name + "Ready". Host-to-page calls go through the object's signal
 //     void deliver(const QString &function, const QString &argument);
 // which the script connects to window[function](argument) for the listed functions only: the
-// argument arrives as a JavaScript string, unchanged, whatever it holds.
+// argument arrives as a JavaScript string, unchanged, whatever it holds. A call with several
+// arguments goes through the optional signal
+//     void deliverArguments(const QString &function, const QVariantList &arguments);
+// as window[function](...arguments), each value as its JSON form (strings stay strings). Both signals
+// keep their order, as they travel one channel.
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -51,7 +55,7 @@ private:
     void installScripts();
     void notifyBound() { emit bound(); }
 
-    QPointer<QWebEnginePage> m_page; // the page may go first
+    QPointer<QWebEnginePage> m_page; // the page may go first (a sibling deleted before the bridge)
     QWebChannel *m_channel;
     QString m_name;
     QStringList m_functions;

@@ -7,6 +7,7 @@
 // absence and desktop sharing. Then the test process enters another room as a student and raises its
 // hand for a teacher host. Screenshots at 1920 x 1080 go to test-artefacts.
 #include "sdkscenario.h"
+#include "roomplugin.h"
 #include "sdkself.h"
 
 #include "confera.h"
@@ -120,18 +121,12 @@ void tst_MemberPlugin::initTestCase()
         QStringLiteral(PLATFORM_SCRIPT), QStringList { QString::number(m_gateway->port()) });
     QVERIFY(m_platform->start());
 
-    QVERIFY(ctkPluginFrameworkLauncher::start(QStringLiteral("org.commontk.eventadmin")));
-    m_context = ctkPluginFrameworkLauncher::getPluginContext();
-    m_plugin = m_context->installPlugin(QUrl::fromLocalFile(QStringLiteral(MEMBER_PLUGIN)));
-    QVERIFY(m_plugin);
-    m_plugin->start();
-    for (const ctkServiceReference &reference : m_context->getServiceReferences(ZuCoreInterface_iid)) {
-        if (reference.getProperty(QStringLiteral("pluginSymbolicName")).toString() == QLatin1String("ZuMember"))
-            m_service = m_context->getService(reference);
-    }
-    QVERIFY(m_service);
-    m_core = qobject_cast<ZuCoreInterface *>(m_service);
-    QVERIFY(m_core && m_core->initInterface());
+    const roomplugin::Loaded loaded = roomplugin::start(QStringLiteral(MEMBER_PLUGIN), QStringLiteral("ZuMember"));
+    QVERIFY(loaded.core);
+    m_context = loaded.context;
+    m_plugin = loaded.plugin;
+    m_service = loaded.service;
+    m_core = loaded.core;
     QVERIFY(m_service->setProperty("handIntervalMs", kHandMs));
     RpcDispatcher::init();
     RpcDispatcher::subscribe(28, &m_calls28, "onRpcResponse");
@@ -165,32 +160,13 @@ void tst_MemberPlugin::cleanupTestCase()
 
 bool tst_MemberPlugin::enterRoom(const QString &room, int mode, int role)
 {
-    ZuMainController *controller = ZuMainController::getInstance();
-    controller->setContext(nullptr); // no other room plug-ins: the test's own folder holds fixtures
-    controller->initRoom(role, mode, room, false);
-    controller->showRoom();
-    controller->setContext(m_context);
-    m_core->initContext(QStringLiteral("{\"mode\":%1,\"role\":%2}").arg(mode).arg(role));
+    roomplugin::openRoom({ m_context, m_plugin, m_service, m_core }, room, mode, role);
     return sdkself::joinSelf(room, info(QStringLiteral("t"), role));
 }
 
-void tst_MemberPlugin::leaveRoom()
-{
-    m_core->clearContext();
-    LoginSession::getInstance()->leaveRoom();
-    ZuRoomMainControl::getInstance()->freeRoom();
-    QTRY_VERIFY(!ZuRoomMainControl::getInstance()->roomMainWidget());
-}
+void tst_MemberPlugin::leaveRoom() { QVERIFY(roomplugin::leaveRoom({ m_context, m_plugin, m_service, m_core })); }
 
-QWidget *tst_MemberPlugin::memberWindow() const
-{
-    QWidget *room = ZuRoomMainControl::getInstance()->roomMainWidget();
-    for (QWidget *widget : room ? room->findChildren<QWidget *>() : QList<QWidget *>()) {
-        if (widget->inherits("ZuMemberWidget"))
-            return widget;
-    }
-    return nullptr;
-}
+QWidget *tst_MemberPlugin::memberWindow() const { return roomplugin::inRoom("ZuMemberWidget"); }
 
 QObject *tst_MemberPlugin::control() const
 {

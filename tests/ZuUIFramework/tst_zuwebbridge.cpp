@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineView>
 
 #include <unistd.h>
 
@@ -29,6 +30,7 @@ public slots:
     }
 signals:
     void deliver(const QString &function, const QString &argument);
+    void deliverArguments(const QString &function, const QVariantList &arguments);
 };
 
 static const char kPage[] = R"HTML(<!DOCTYPE html>
@@ -37,6 +39,7 @@ window.hacked = 0;
 document.addEventListener('zuReady', function () { zu.record('ready:' + typeof zu.record); });
 function zuEcho(a) { zu.record('echo:' + typeof a + ':' + a); }
 function zuSecret(a) { zu.record('secret:' + a); }
+function zuPair(a, b) { zu.record('pair:' + arguments.length + ':' + typeof a + ':' + a + ':' + typeof b + ':' + b); }
 </script></head><body>bridge page</body></html>
 )HTML";
 
@@ -63,7 +66,7 @@ class tst_ZuWebBridge : public QObject
             , bridge(&page, QStringLiteral("zu"), &host)
         {
             host.bridge = &bridge;
-            bridge.setDeliveryFunctions({ QStringLiteral("zuEcho") });
+            bridge.setDeliveryFunctions({ QStringLiteral("zuEcho"), QStringLiteral("zuPair") });
         }
         bool load(const QUrl &url)
         {
@@ -137,6 +140,23 @@ private slots:
         QCOMPARE(hacked.toInt(), 0);
     }
 
+    // Several arguments: the text stays a string, the number a number, in order with plain deliveries.
+    void argumentListKeepsTypesAndOrder()
+    {
+        Fixture f(m_profile);
+        QVERIFY(f.load(pageUrl(QStringLiteral("127.0.0.1"))));
+        QTRY_COMPARE_WITH_TIMEOUT(f.host.received.count(), 1, 30000);
+        const QString text = QStringLiteral("[{\"m\":\"');window.hacked=1;//\"}]");
+        emit f.host.deliverArguments(QStringLiteral("zuPair"), { text, 1 });
+        emit f.host.deliver(QStringLiteral("zuEcho"), QStringLiteral("next"));
+        emit f.host.deliverArguments(QStringLiteral("zuSecret"), { text }); // not listed
+        emit f.host.deliverArguments(QStringLiteral("zuPair"), { QStringLiteral("1"), 0 });
+        QTRY_COMPARE_WITH_TIMEOUT(f.host.received.count(), 4, 30000);
+        QCOMPARE(f.host.received.mid(1), (QStringList { QStringLiteral("pair:2:string:") + text + ":number:1",
+                                              "echo:string:next", "pair:2:string:1:number:0" }));
+        QCOMPARE(f.evaluate(QStringLiteral("window.hacked")).toInt(), 0);
+    }
+
     void onlyListedFunctionsAreCalled()
     {
         Fixture f(m_profile);
@@ -162,15 +182,25 @@ private slots:
         QCOMPARE(f.host.allowed.last(), false);
     }
 
-    void pageGoneFirst()
+    // A window deletes its children in order of creation: the view and its page go before a bridge
+    // made after them.
+    void pageDeletedFirst()
     {
-        auto *page = new QWebEnginePage(m_profile);
         PageHost host;
-        ZuWebBridge bridge(page, QStringLiteral("zu"), &host);
-        delete page; // its owner may go before the bridge does
-        QVERIFY(!bridge.currentPageAllowed());
-        bridge.setDeliveryFunctions({ QStringLiteral("zuEcho") });
-    } // the bridge's destructor must not touch the page
+        auto *window = new QWidget;
+        auto *view = new QWebEngineView(window);
+        view->setPage(new QWebEnginePage(m_profile, view)); // off the record, owned by the view
+        auto *bridge = new ZuWebBridge(view->page(), QStringLiteral("zu"), &host, window);
+        bridge->setAllowedOrigins({ QUrl(QStringLiteral("http://127.0.0.1:1/")) });
+        QSignalSpy bound(bridge, &ZuWebBridge::bound);
+        view->load(pageUrl(QStringLiteral("127.0.0.1")));
+        QVERIFY(bound.wait(60000) || bound.count() > 0);
+        QPointer<ZuWebBridge> watch = bridge;
+        delete view;
+        QVERIFY(!bridge->currentPageAllowed());
+        delete window;
+        QVERIFY(watch.isNull());
+    }
 
     void originOf_data()
     {

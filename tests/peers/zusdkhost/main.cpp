@@ -199,6 +199,12 @@ std::map<QString, Command> commands(RpcRecorder *recorder, StageResponder *stage
                     a["content"].toString());
                 r["result"] = msgs->sendGroupChatMsg(roomOf(a), msg, a["sendSelf"].toBool(), a["save"].toInt(1));
             } },
+        { "sendChatMsg", // a direct chat message to "to" (the session library has no call of its own)
+            [](const QJsonObject &a, QJsonObject &r) {
+                r["result"] = rtc::Confera::getInstance()->sendChatMsg(a["to"].toString().toStdString(),
+                    rtc::ChatType(a["type"].toInt(1)), a["content"].toString().toStdString(),
+                    rtc::MsgUserSaveType(a["save"].toInt()), std::string(), false);
+            } },
         { "getGroupMsgHistory",
             [msgs](const QJsonObject &a, QJsonObject &r) {
                 QString requestId = a["requestId"].toString();
