@@ -65,7 +65,7 @@ QString bottomButtonStyle(const char *name, const char *picture)
 
 QString maxButtonStyle(const char *name, const char *picture)
 {
-    return QStringLiteral("#%1{image: url(:/image/max_%2_btn.svg);border:0px;outline:none;}"
+    return QStringLiteral("#%1{image: url(:/image/max_%2_btn.svg);border:0px;outline:none;background:transparent;}"
                           "#%1:pressed{image: url(:/image/max_%2_press_btn.svg);}")
         .arg(QLatin1String(name), QLatin1String(picture));
 }
