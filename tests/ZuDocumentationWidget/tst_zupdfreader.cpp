@@ -2,6 +2,8 @@
 // maximised state with its restore buttons, the picture folder named by a received uuid, and screenshots.
 #include "pdftestsupport.h"
 #include "pdfwindowfixture.h"
+#include "zupdflistitemdelegate.h"
+#include "zupdflistmodel.h"
 #include "zupdflistview.h"
 #include "zupdfreader.h"
 
@@ -12,6 +14,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -82,6 +86,7 @@ private slots:
     void restoreButtons();
     void setUuid_data();
     void setUuid();
+    void pageCacheKeepsThePicture();
     void screenshots();
 
 private:
@@ -376,6 +381,53 @@ void tst_ZuPdfReader::setUuid()
     for (const QString &file : keep)
         QVERIFY2(QFile::exists(file), qPrintable(file));
     QCOMPARE(QDir(old).exists(), !accepted); // the window's folder goes with it
+}
+
+// Pages painted from the pixmap cache look exactly as pages painted from their files, and a file that
+// changes is painted anew.
+void tst_ZuPdfReader::pageCacheKeepsThePicture()
+{
+    PdfWindow w(fixture(QStringLiteral("pages31.pdf")));
+    w.reader->setGeometry(200, 100, 842, 523);
+    QSignalSpy loaded(w.reader, &ZuPdfReader::sigLoadfinished);
+    w.show();
+    QVERIFY(loaded.wait(180000));
+    ZuPdfListView *list = w.reader->listView();
+    ZuPdfListItemDelegate *delegate = w.reader->itemDelegate();
+    list->verticalScrollBar()->setValue(delegate->itemSize().height() - 200); // pages 1 and 2 both show
+
+    QPixmapCache::clear();
+    delegate->setPageCacheEnabled(false);
+    const QImage fromFiles = list->viewport()->grab().toImage();
+    delegate->setPageCacheEnabled(true);
+    const QImage first = list->viewport()->grab().toImage();
+    const QImage cached = list->viewport()->grab().toImage();
+    QCOMPARE(first, fromFiles);
+    QCOMPARE(cached, fromFiles);
+
+    // And as the page loaded straight into a QPixmap and drawn scaled, inside the outline.
+    const QModelIndex second = w.reader->listModel()->index(1);
+    const QRect item(list->visualRect(second).topLeft(), delegate->itemSize());
+    QImage reference(list->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    reference.fill(Qt::white);
+    {
+        QPainter painter(&reference);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(item, QPixmap(second.data().toString()));
+    }
+    const QRect inside = item.adjusted(1, 1, -1, -1) & reference.rect();
+    QVERIFY(inside.height() > 100);
+    QCOMPARE(cached.copy(inside).convertToFormat(QImage::Format_RGB32),
+        reference.copy(inside).convertToFormat(QImage::Format_RGB32));
+
+    const QString page1 = w.reader->listModel()->data(w.reader->listModel()->index(0)).toString();
+    QImage red(QImage(page1).size(), QImage::Format_RGB888);
+    red.fill(Qt::red);
+    QTest::qWait(20); // a file time of its own
+    QVERIFY(red.save(page1, "png", 50));
+    const QImage changed = list->viewport()->grab().toImage();
+    QCOMPARE(changed.pixelColor(list->viewport()->width() / 2, 20), QColor(Qt::red));
 }
 
 // The teacher's window over a 1920 x 1080 content area: page 1 with the bottom bar, then maximised.
