@@ -346,10 +346,25 @@ void ZuPdfReader::placeMaxButtons()
     m_maxNormalBtn->move(closeX - 2 * (kMaxButtonSide + kMaxButtonGap), y);
 }
 
-void ZuPdfReader::setNormalMaxBtnStyle()
+void ZuPdfReader::enterMaxLayout()
 {
+    m_isMax = true;
+    m_windowLayout->setContentsMargins(0, 0, 0, 0);
+    m_bottomWidget->hide();
+    setMaxButtonsVisible(true);
+    placeMaxButtons();
+    updateDragging();
+}
+
+void ZuPdfReader::leaveMaxLayout()
+{
+    m_bottomWidget->show();
+    setMaxButtonsVisible(false);
+    m_isMax = false;
     m_maxBtn->setStyleSheet(QStringLiteral("#maxBtn{image: url(:/image/max_btn.svg);border:0px;padding:4px;}"
                                            "#maxBtn:pressed{image: url(:/image/max_btn.svg);padding:4px;}"));
+    m_windowLayout->setContentsMargins(kNormalMargin, kNormalMargin, kNormalMargin, kNormalMargin);
+    updateDragging();
 }
 
 void ZuPdfReader::on_maxBtn_clicked()
@@ -357,36 +372,22 @@ void ZuPdfReader::on_maxBtn_clicked()
     if (!m_authorized)
         return;
     if (!m_isMax) {
-        m_isMax = true;
         m_normalSize = size();
         m_normalPos = pos();
-        m_windowLayout->setContentsMargins(0, 0, 0, 0);
+        enterMaxLayout();
         emit sigMax();
-        m_bottomWidget->hide();
-        setMaxButtonsVisible(true);
-        placeMaxButtons();
-        updateDragging();
         return;
     }
-    m_bottomWidget->show();
-    setMaxButtonsVisible(false);
-    m_isMax = false;
-    setNormalMaxBtnStyle();
-    m_windowLayout->setContentsMargins(kNormalMargin, kNormalMargin, kNormalMargin, kNormalMargin);
+    leaveMaxLayout();
     emit sigNormal();
     resize(m_normalSize);
     if (QWidget *parent = parentWidget())
         move((parent->width() - width()) / 2, (parent->height() - height()) / 2);
-    updateDragging();
 }
 
 void ZuPdfReader::restoreFromMax()
 {
-    m_bottomWidget->show();
-    setMaxButtonsVisible(false);
-    m_isMax = false;
-    setNormalMaxBtnStyle();
-    m_windowLayout->setContentsMargins(kNormalMargin, kNormalMargin, kNormalMargin, kNormalMargin);
+    leaveMaxLayout();
     if (QWidget *parent = parentWidget()) {
         if (parent->layout())
             parent->layout()->removeWidget(this);
@@ -399,7 +400,6 @@ void ZuPdfReader::restoreFromMax()
     }
     move(m_normalPos);
     emit sigNormal();
-    updateDragging();
     emit sig_widgetMove(positionObject());
 }
 
@@ -430,26 +430,18 @@ void ZuPdfReader::setWidgetStatus(bool max, bool fromHistory)
     qDebug() << "setWidgetStatus" << max << fromHistory << m_normalSize;
     if (max == m_isMax)
         return;
-    m_isMax = max;
     if (max) {
         if (!fromHistory) {
             m_normalSize = size();
             m_normalPos = pos();
         }
         qDebug() << "m_size =============" << m_normalSize;
-        m_windowLayout->setContentsMargins(0, 0, 0, 0);
-        m_bottomWidget->hide();
-        setMaxButtonsVisible(true);
-        placeMaxButtons();
+        enterMaxLayout();
     } else {
-        m_bottomWidget->show();
-        setMaxButtonsVisible(false);
-        setNormalMaxBtnStyle();
-        m_windowLayout->setContentsMargins(kNormalMargin, kNormalMargin, kNormalMargin, kNormalMargin);
+        leaveMaxLayout();
         resize(m_normalSize);
         move(m_normalPos);
     }
-    updateDragging();
     m_rescalePending = fromHistory;
     if (fromHistory && m_calculationDone) {
         rescaleToList();

@@ -140,7 +140,8 @@ private:
     void setMaxButtonsVisible(bool visible);
     void placeMaxButtons();
     void restoreFromMax();
-    void setNormalMaxBtnStyle();
+    void enterMaxLayout();
+    void leaveMaxLayout();
     void applyScale(int width, int height, int pWidth);
     void updateDragging();
     QWidget *contentWidget() const;
