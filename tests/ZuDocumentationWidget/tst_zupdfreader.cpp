@@ -467,8 +467,11 @@ void tst_ZuPdfReader::screenshots()
                               .convertToFormat(QImage::Format_RGB888);
     const QString referenceScaled = m_work.filePath(QStringLiteral("mutool-page1-scaled.png"));
     QVERIFY(scaled.save(referenceScaled));
-    const QString verdict = pdftest::comparePng(ours, referenceScaled);
-    QVERIFY2(pdftest::samePicture(verdict, 20.0), qPrintable(verdict));
+    // Inside the page's outline and left of the pen board's scroll bar.
+    const QRect inside(2, 2, list->width() - 14, list->height() - 4);
+    const QString verdict = pdftest::comparePng(ours, referenceScaled, inside);
+    qInfo() << "page 1 in the window against mutool:" << verdict;
+    QVERIFY2(pdftest::samePicture(verdict, 35.0), qPrintable(verdict)); // another page scores below 20
 
     QTest::mouseClick(button(w.reader, "maxBtn"), Qt::LeftButton);
     w.reader->setGeometry(0, 0, 1920, 1080);
