@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QUuid>
 #include <QtTest>
 
 using pdftest::fixture;
@@ -86,6 +87,8 @@ private slots:
     void restoreButtons();
     void setUuid_data();
     void setUuid();
+    void keptScrollPosition_data();
+    void keptScrollPosition();
     void pageCacheKeepsThePicture();
     void screenshots();
 
@@ -381,6 +384,48 @@ void tst_ZuPdfReader::setUuid()
     for (const QString &file : keep)
         QVERIFY2(QFile::exists(file), qPrintable(file));
     QCOMPARE(QDir(old).exists(), !accepted); // the window's folder goes with it
+}
+
+void tst_ZuPdfReader::keptScrollPosition_data()
+{
+    QTest::addColumn<bool>("beforeLoad");
+    QTest::newRow("kept before the pages are in") << true;
+    QTest::newRow("given after loading") << false;
+}
+
+// The teacher's reported scroll object brings a member's wider window to the same place in the document.
+void tst_ZuPdfReader::keptScrollPosition()
+{
+    QFETCH(bool, beforeLoad);
+    PdfWindow teacher(fixture(QStringLiteral("pages31.pdf")));
+    teacher.reader->setGeometry(100, 100, 842, 523);
+    QSignalSpy teacherLoaded(teacher.reader, &ZuPdfReader::sigLoadfinished);
+    teacher.show();
+    QVERIFY(teacherLoaded.wait(180000));
+    QSignalSpy reported(teacher.reader, &ZuPdfReader::sig_boardScenePosChanged);
+    ZuBroadBrushObject *board = teacher.reader->penBoard();
+    const int top = int(board->view()->sceneRect().top());
+    const int pageHeight = int(board->view()->sceneRect().height() / 31);
+    board->setScenePos(top + pageHeight * 9 / 2, true); // the middle of page 5
+    QVERIFY(!reported.isEmpty());
+    const QJsonObject scroll = reported.last().first().toJsonObject();
+    QCOMPARE(scroll.value(QStringLiteral("boardId")).toString(), teacher.reader->uuid());
+
+    PdfWindow member(fixture(QStringLiteral("pages31.pdf")), QSize(1500, 900),
+        QUuid::createUuid().toString(QUuid::WithoutBraces));
+    member.reader->setRole(2);
+    member.reader->setGeometry(100, 100, 1142, 700);
+    QSignalSpy memberLoaded(member.reader, &ZuPdfReader::sigLoadfinished);
+    if (beforeLoad)
+        member.reader->setScenePosChangedInfo(scroll);
+    member.show();
+    QVERIFY(memberLoaded.wait(180000));
+    if (!beforeLoad)
+        member.reader->setScenePosChangedInfo(scroll);
+    ZuBroadBrushObject *memberBoard = member.reader->penBoard();
+    const QRectF memberScene = memberBoard->view()->sceneRect();
+    const double memberPages = (memberBoard->scenePos() - memberScene.top()) / (memberScene.height() / 31);
+    QVERIFY2(qAbs(memberPages - 4.5) < 0.02, qPrintable(QString::number(memberPages)));
 }
 
 // Pages painted from the pixmap cache look exactly as pages painted from their files, and a file that
