@@ -127,6 +127,7 @@ void tst_PdfRender::thirtyOnePages()
         const QString reference = m_work.filePath(QStringLiteral("mutool-%1.png").arg(page));
         QVERIFY(pdftest::mutoolRender(fixture(QStringLiteral("pages31.pdf")), page, reference));
         const QString verdict = pdftest::comparePng(expected.at(page - 1), reference);
+        qInfo() << "page" << page << "against mutool:" << verdict;
         QVERIFY2(pdftest::samePicture(verdict, 50.0), qPrintable(QStringLiteral("page %1: %2").arg(page).arg(verdict)));
     }
 }
