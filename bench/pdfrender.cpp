@@ -72,7 +72,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     g_dir = &dir;
-    return zubench::runWithRatios(argc, argv, { { "Pipeline_RenderCopyPng/min_time:2.000/real_time",
-                                                  "MuPdf_RenderPng/min_time:2.000/real_time" } },
+    return zubench::runWithRatios(argc, argv,
+        { { "Pipeline_RenderCopyPng/min_time:2.000/real_time", "MuPdf_RenderPng/min_time:2.000/real_time" } },
         zubench::RatioTime::Cpu);
 }

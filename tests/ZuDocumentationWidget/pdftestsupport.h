@@ -31,8 +31,9 @@ inline QString picturesBase()
 inline bool mutoolRender(const QString &pdf, int page, const QString &out)
 {
     QProcess p;
-    p.start(QStringLiteral(MUTOOL), { QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-r"),
-                                        QStringLiteral("144"), QStringLiteral("-o"), out, pdf, QString::number(page) });
+    p.start(QStringLiteral(MUTOOL),
+        { QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-r"), QStringLiteral("144"),
+            QStringLiteral("-o"), out, pdf, QString::number(page) });
     return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0
         && QFile::exists(out);
 }

@@ -110,14 +110,14 @@ void tst_ZuPdfReader::setPosition_data()
     QTest::addColumn<bool>("maximised");
     QTest::addColumn<QPoint>("position");
     QTest::addColumn<QPoint>("normalPosition");
-    QTest::newRow("1000 wide sender on 1500") << QList<int> { 100, 50, 1000, 600 } << false << QPoint(150, 75)
-                                              << QPoint(150, 75);
-    QTest::newRow("pWidth 0 changes nothing") << QList<int> { 100, 50, 0, 600 } << false << QPoint(200, 100)
-                                              << QPoint(-9999, -9999);
-    QTest::newRow("negative pWidth changes nothing") << QList<int> { 100, 50, -1000, 600 } << false
-                                                     << QPoint(200, 100) << QPoint(-9999, -9999);
-    QTest::newRow("maximised: kept for later") << QList<int> { 100, 50, 1000, 600 } << true << QPoint(200, 100)
-                                               << QPoint(150, 75);
+    QTest::newRow("1000 wide sender on 1500")
+        << QList<int> { 100, 50, 1000, 600 } << false << QPoint(150, 75) << QPoint(150, 75);
+    QTest::newRow("pWidth 0 changes nothing")
+        << QList<int> { 100, 50, 0, 600 } << false << QPoint(200, 100) << QPoint(-9999, -9999);
+    QTest::newRow("negative pWidth changes nothing")
+        << QList<int> { 100, 50, -1000, 600 } << false << QPoint(200, 100) << QPoint(-9999, -9999);
+    QTest::newRow("maximised: kept for later")
+        << QList<int> { 100, 50, 1000, 600 } << true << QPoint(200, 100) << QPoint(150, 75);
 }
 
 void tst_ZuPdfReader::setPosition()
@@ -213,9 +213,10 @@ void tst_ZuPdfReader::releaseReports()
     QCOMPARE(scaled.count(), 0);
     if (moves) {
         const QJsonObject report = moved.first().first().toJsonObject();
-        QCOMPARE(report, QJsonObject({ { QStringLiteral("boardId"), w.reader->uuid() }, { QStringLiteral("x"), 260 },
-                             { QStringLiteral("y"), 140 }, { QStringLiteral("pWidth"), 1500 },
-                             { QStringLiteral("pHeight"), 900 } }));
+        QCOMPARE(report,
+            QJsonObject({ { QStringLiteral("boardId"), w.reader->uuid() }, { QStringLiteral("x"), 260 },
+                { QStringLiteral("y"), 140 }, { QStringLiteral("pWidth"), 1500 },
+                { QStringLiteral("pHeight"), 900 } }));
     }
 }
 
@@ -411,8 +412,8 @@ void tst_ZuPdfReader::keptScrollPosition()
     const QJsonObject scroll = reported.last().first().toJsonObject();
     QCOMPARE(scroll.value(QStringLiteral("boardId")).toString(), teacher.reader->uuid());
 
-    PdfWindow member(fixture(QStringLiteral("pages31.pdf")), QSize(1500, 900),
-        QUuid::createUuid().toString(QUuid::WithoutBraces));
+    PdfWindow member(
+        fixture(QStringLiteral("pages31.pdf")), QSize(1500, 900), QUuid::createUuid().toString(QUuid::WithoutBraces));
     member.reader->setRole(2);
     member.reader->setGeometry(100, 100, 1142, 700);
     QSignalSpy memberLoaded(member.reader, &ZuPdfReader::sigLoadfinished);

@@ -117,7 +117,8 @@ QImage renderPage(const Document &doc, int page, float scale)
         const int pitch = (stride + 3) / 4 * 4;
         std::vector<uchar> buffer(size_t(pitch) * size_t(height), 0);
         for (int y = 0; y < height; ++y)
-            std::memcpy(buffer.data() + size_t(y) * size_t(pitch), samples + size_t(y) * size_t(stride), size_t(stride));
+            std::memcpy(
+                buffer.data() + size_t(y) * size_t(pitch), samples + size_t(y) * size_t(stride), size_t(stride));
         image = QImage(width, height, QImage::Format_RGB888);
         if (!image.isNull()) {
             const size_t rowBytes = size_t(width) * 3;

@@ -95,11 +95,11 @@ void ZuPdfReader::buildForm()
     setWindowTitle(QStringLiteral("Form"));
     resize(842, 523);
     setMinimumSize(544, 359);
-    setStyleSheet(QStringLiteral(
-        "QScrollBar:vertical{width:5px;background:transparent;border-radius:2px;}"
-        "QScrollBar::handle:vertical{background:rgba(0,0,0,60);border-radius:2px;min-height:20px;}"
-        "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0px;}"
-        "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:transparent;}"));
+    setStyleSheet(
+        QStringLiteral("QScrollBar:vertical{width:5px;background:transparent;border-radius:2px;}"
+                       "QScrollBar::handle:vertical{background:rgba(0,0,0,60);border-radius:2px;min-height:20px;}"
+                       "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0px;}"
+                       "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:transparent;}"));
 
     m_windowLayout = new QVBoxLayout(this);
     m_windowLayout->setObjectName(QStringLiteral("verticalLayout_2"));
@@ -514,7 +514,8 @@ QJsonObject ZuPdfReader::sizeObject() const
 {
     QWidget *content = contentWidget();
     return QJsonObject { { QStringLiteral("width"), m_listView->width() },
-        { QStringLiteral("height"), m_listView->height() }, { QStringLiteral("pWidth"), content ? content->width() : 0 },
+        { QStringLiteral("height"), m_listView->height() },
+        { QStringLiteral("pWidth"), content ? content->width() : 0 },
         { QStringLiteral("pHeight"), content ? content->height() : 0 }, { QStringLiteral("boardId"), uuid() } };
 }
 

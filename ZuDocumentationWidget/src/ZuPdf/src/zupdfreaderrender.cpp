@@ -54,8 +54,8 @@ void ZuPdfReader::renderBatch(const RenderJob &job, bool first)
             return;
         }
         if (!sizeSent && !picture.isNull()) {
-            QMetaObject::invokeMethod(window, "changeViewSize", Qt::QueuedConnection, Q_ARG(int, n),
-                Q_ARG(QSize, picture.size()));
+            QMetaObject::invokeMethod(
+                window, "changeViewSize", Qt::QueuedConnection, Q_ARG(int, n), Q_ARG(QSize, picture.size()));
             sizeSent = true;
         }
         const QString path = job.imageFolder + QLatin1Char('/') + QString::number(i + 1) + QStringLiteral(".png");
