@@ -98,6 +98,9 @@ public:
     void setVerticalScrollBarVisible(bool on);
     void scaleView(int width, int height, bool fill);
     void setScenePos(int pos, bool fromRemote);
+    // A kept position (view width vWidth, position pos) at the given width, or the view's own when 0;
+    // applied as a received scroll. A vWidth below 1 is ignored.
+    void setScenePosBySnapshot(int vWidth, int pos, int width);
     int scenePos() const;
 
     // Sent only on a shared board whose drawing is allowed.

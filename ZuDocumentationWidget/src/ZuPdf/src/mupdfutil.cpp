@@ -1,0 +1,144 @@
+#include "mupdfutil.h"
+
+#include <QDebug>
+#include <QFile>
+
+#include <cstring>
+#include <vector>
+
+namespace MuPdfUtil {
+
+Document::Document()
+{
+    // The library's own version string: MuPDF refuses a context asked for with any other.
+    m_ctx = fz_new_context(nullptr, nullptr, FZ_STORE_UNLIMITED);
+    if (!m_ctx) {
+        qDebug() << QStringLiteral("%1. cannot create mupdf m_ctx").arg(QStringLiteral("Document"));
+        m_error = QStringLiteral("cannot create mupdf m_ctx");
+        return;
+    }
+    fz_try(m_ctx) { fz_register_document_handlers(m_ctx); }
+    fz_catch(m_ctx) { fail("context"); }
+}
+
+Document::~Document()
+{
+    if (!m_ctx)
+        return;
+    fz_drop_document(m_ctx, m_doc);
+    fz_drop_context(m_ctx);
+}
+
+void Document::fail(const char *operation) const
+{
+    m_error = QString::fromUtf8(fz_caught_message(m_ctx));
+    qDebug() << QStringLiteral("%2. Error : %1").arg(m_error, QString::fromLatin1(operation));
+    fz_drop_document(m_ctx, m_doc);
+    m_doc = nullptr;
+    fz_drop_context(m_ctx);
+    m_ctx = nullptr;
+    m_pageCount = -1;
+}
+
+bool Document::open(const QString &path)
+{
+    if (!m_ctx || m_doc)
+        return false;
+    const std::string file = path.toStdString();
+    bool locked = false;
+    fz_var(locked);
+    fz_try(m_ctx)
+    {
+        m_doc = fz_open_document(m_ctx, file.c_str());
+        locked = fz_needs_password(m_ctx, m_doc);
+    }
+    fz_catch(m_ctx)
+    {
+        fail("open");
+        return false;
+    }
+    if (locked) {
+        // Without the password only garbage or blank pages could come out.
+        m_error = QStringLiteral("document needs a password");
+        qDebug() << QStringLiteral("%2. Error : %1").arg(m_error, QStringLiteral("open"));
+        fz_drop_document(m_ctx, m_doc);
+        m_doc = nullptr;
+        fz_drop_context(m_ctx);
+        m_ctx = nullptr;
+        return false;
+    }
+    return true;
+}
+
+int Document::pageCount() const
+{
+    if (m_pageCount >= 0 || !m_ctx || !m_doc)
+        return m_pageCount;
+    int n = -1;
+    fz_var(n);
+    fz_try(m_ctx) { n = fz_count_pages(m_ctx, m_doc); }
+    fz_catch(m_ctx)
+    {
+        fail("pageCount");
+        return -1;
+    }
+    m_pageCount = n;
+    return n;
+}
+
+fz_pixmap *Document::loadPixmap(int page, fz_matrix ctm) const
+{
+    if (!m_ctx || !m_doc)
+        return nullptr;
+    fz_pixmap *pixmap = nullptr;
+    fz_var(pixmap);
+    fz_try(m_ctx) { pixmap = fz_new_pixmap_from_page_number(m_ctx, m_doc, page, ctm, fz_device_rgb(m_ctx), 0); }
+    fz_catch(m_ctx)
+    {
+        fail("loadPixmap");
+        return nullptr;
+    }
+    return pixmap;
+}
+
+QImage renderPage(const Document &doc, int page, float scale)
+{
+    fz_pixmap *pixmap = doc.loadPixmap(page, fz_scale(scale, scale));
+    if (!pixmap)
+        return QImage();
+    fz_context *ctx = doc.context();
+    const int width = fz_pixmap_width(ctx, pixmap);
+    const int height = fz_pixmap_height(ctx, pixmap);
+    const int stride = int(fz_pixmap_stride(ctx, pixmap));
+    const int components = fz_pixmap_components(ctx, pixmap);
+    const unsigned char *samples = fz_pixmap_samples(ctx, pixmap);
+    QImage image;
+    if (components == 3 && width > 0 && height > 0 && stride >= width * 3) {
+        const int pitch = (stride + 3) / 4 * 4;
+        std::vector<uchar> buffer(size_t(pitch) * size_t(height), 0);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(
+                buffer.data() + size_t(y) * size_t(pitch), samples + size_t(y) * size_t(stride), size_t(stride));
+        image = QImage(width, height, QImage::Format_RGB888);
+        if (!image.isNull()) {
+            const size_t rowBytes = size_t(width) * 3;
+            for (int y = 0; y < height; ++y)
+                std::memcpy(image.scanLine(y), buffer.data() + size_t(y) * size_t(pitch), rowBytes);
+        }
+    }
+    fz_drop_pixmap(ctx, pixmap);
+    return image;
+}
+
+bool savePage(const QImage &image, const QString &path)
+{
+    if (image.isNull())
+        return false;
+    if (image.save(path, "png", 100))
+        return true;
+    qDebug() << "pdf page not written" << path;
+    QFile::remove(path);
+    return false;
+}
+
+} // namespace MuPdfUtil

@@ -1,0 +1,48 @@
+#pragma once
+// A MuPDF document with a context of its own. One per render batch: made, used and destroyed on the
+// batch's thread, never shared. After any MuPDF error the document and the context are dropped and every
+// later call answers "nothing" without touching MuPDF again.
+
+#include <QImage>
+#include <QString>
+
+#include <mupdf/fitz.h>
+
+namespace MuPdfUtil {
+
+class Document
+{
+public:
+    Document();
+    ~Document();
+    Document(const Document &) = delete;
+    Document &operator=(const Document &) = delete;
+
+    // False when the file cannot be opened, or is encrypted (no password is ever supplied).
+    bool open(const QString &path);
+    // MuPDF's count, asked once; -1 after an error.
+    int pageCount() const;
+    // The 0-based page in device RGB without alpha; null on failure. The caller drops it through context().
+    fz_pixmap *loadPixmap(int page, fz_matrix ctm) const;
+    fz_context *context() const { return m_ctx; }
+    // False once the context is gone (never made, or dropped after an error).
+    bool isUsable() const { return m_ctx != nullptr; }
+    QString errorString() const { return m_error; }
+
+private:
+    void fail(const char *operation) const;
+
+    mutable fz_context *m_ctx = nullptr;
+    mutable fz_document *m_doc = nullptr;
+    mutable int m_pageCount = -1;
+    mutable QString m_error;
+};
+
+// The page as a picture at scale × 72 dpi: rendered, copied row by row through a buffer whose pitch is the
+// stride rounded up to 4 bytes, into an RGB888 image. Null when MuPDF fails.
+QImage renderPage(const Document &doc, int page, float scale);
+
+// Writes the page picture as PNG at quality 100. False (and no file left behind) when it cannot be written.
+bool savePage(const QImage &image, const QString &path);
+
+} // namespace MuPdfUtil
