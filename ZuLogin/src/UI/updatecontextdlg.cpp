@@ -43,6 +43,7 @@ void UpdateContextDlg::initUI()
     QFont font = ui->textEdit->document()->defaultFont();
     font.setPixelSize(16);
     ui->textEdit->document()->setDefaultFont(font);
+    ui->textEdit->setFont(font); // the widget's font would replace the document's at the next setPlainText
     ui->textEdit->setTextColor(QColor(QStringLiteral("#333333")));
     QPalette palette = ui->textEdit->palette();
     palette.setColor(QPalette::Text, QColor(QStringLiteral("#333333")));
