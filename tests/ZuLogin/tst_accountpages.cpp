@@ -61,7 +61,11 @@ private:
     AccountStepPage *open(LoginMain &window, int page);
     bool reachStepTwo(AccountStepPage *page, const QString &phone);
     static void tick(CTimerButton *button, int times);
-    int requestsTo(const char *path) { return m_peers.platform->requests(m_peers.gatewayPath(0) + path).size(); }
+    // Requests the platform saw under the gateway that "zu-service" names now.
+    int requestsTo(const char *path)
+    {
+        return m_peers.platform->requests(m_peers.gatewayPath(qApp->property("zu-service").toInt()) + path).size();
+    }
 
     LoginPeers m_peers;
     QTemporaryDir m_config;
@@ -79,6 +83,7 @@ void tst_AccountPages::initTestCase()
 void tst_AccountPages::init()
 {
     LoginPeers::resetProperties(0);
+    qApp->setProperty("zu-domain", m_peers.domain()); // as the client set it when it was made
     QVERIFY(m_peers.platform->reset());
 }
 

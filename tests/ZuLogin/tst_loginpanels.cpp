@@ -76,6 +76,7 @@ void tst_LoginPanels::initTestCase()
 void tst_LoginPanels::init()
 {
     LoginPeers::resetProperties(0);
+    qApp->setProperty("zu-domain", m_peers.domain()); // as the client set it when it was made
     HttpSession::getInstance()->m_loginActive = true;
     QVERIFY(m_peers.platform->reset());
     QVERIFY(m_peers.platform->command({ { "cmd", "qr" }, { "confirmAt", 100000 } }));
