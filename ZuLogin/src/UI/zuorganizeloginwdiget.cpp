@@ -84,7 +84,8 @@ ZuOrganizeLoginWdiget::ZuOrganizeLoginWdiget(QWidget *parent)
     connect(m_closeBtn, &QPushButton::clicked, this, &ZuOrganizeLoginWdiget::onCloseClicked);
 }
 
-ZuOrganizeLoginWdiget::~ZuOrganizeLoginWdiget() = default;
+// The bridge goes first: it detaches its channel from the view's page, which dies with the view.
+ZuOrganizeLoginWdiget::~ZuOrganizeLoginWdiget() { delete m_bridge; }
 
 void ZuOrganizeLoginWdiget::addInvokeMethod(const QString &, QObject *object)
 {
