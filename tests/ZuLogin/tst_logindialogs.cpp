@@ -3,6 +3,7 @@
 // the login after a confirmed change; the notes of the running version shown once and their file deleted.
 #include "accountconfig.h"
 #include "loginfixture.h"
+#include "logintips.h"
 #include "loginmain.h"
 #include "loginsession.h"
 #include "modalhand.h"
@@ -49,7 +50,6 @@ private:
     template<typename T> static T *child(QWidget *w, const char *name) { return w->findChild<T *>(name); }
     static Settings readAll();
     static void writeNotes(const QStringList &keys);
-    static QString tipText(QWidget *over);
 
     LoginPeers m_peers;
     QTemporaryDir m_config;
@@ -267,17 +267,6 @@ void tst_LoginDialogs::cancelAndCloseWriteNothing()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
     QCOMPARE(qApp->property("zu-service").toInt(), 1);
-}
-
-QString tst_LoginDialogs::tipText(QWidget *over)
-{
-    for (QObject *child : over->children()) {
-        auto *tip = qobject_cast<QWidget *>(child);
-        if (tip && tip->inherits("CFloatTipsWidget") && tip->isVisible())
-            if (auto *label = tip->findChild<QLabel *>())
-                return label->text();
-    }
-    return QString();
 }
 
 // The settings button runs the dialog; a confirm shows the tip and then ends the login with false; a

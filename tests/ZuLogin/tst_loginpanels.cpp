@@ -6,6 +6,7 @@
 #include "accountconfig.h"
 #include "httpsession.h"
 #include "loginfixture.h"
+#include "logintips.h"
 #include "loginmain.h"
 #include "loginpaths.h"
 #include "loginsession.h"
@@ -52,7 +53,6 @@ private slots:
 private:
     template<typename T> static T *child(QWidget *w, const char *name) { return w->findChild<T *>(name); }
     static QString decode(const QPixmap &code);
-    static QString tipText(QWidget *over);
     QList<QJsonObject> oauthRequests(const QString &route);
     QList<int> organLoginTypes(int since);
     void openSignOn(LoginMain &window);
@@ -118,18 +118,6 @@ QString tst_LoginPanels::decode(const QPixmap &code)
     if (!zbar.waitForFinished(30000))
         return QString();
     return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
-}
-
-// The text of the newest tip shown over a widget, or an empty text.
-QString tst_LoginPanels::tipText(QWidget *over)
-{
-    for (QObject *child : over->children()) {
-        auto *tip = qobject_cast<QWidget *>(child);
-        if (tip && tip->inherits("CFloatTipsWidget") && tip->isVisible())
-            if (auto *label = tip->findChild<QLabel *>())
-                return label->text();
-    }
-    return QString();
 }
 
 QList<QJsonObject> tst_LoginPanels::oauthRequests(const QString &route)
@@ -381,6 +369,8 @@ void tst_LoginPanels::signOnWindowCloses()
     openSignOn(window);
     QPointer<ZuOrganizeLoginWdiget> signOn = window.loginWidget()->organizePage();
     QVERIFY(QTest::qWaitForWindowExposed(signOn.data()));
+    QCOMPARE(child<QComboBox>(&window, "cbOrg")->itemText(0), QString("Merovan Edu Cloud"));
+    QVERIFY(window.grab().save(ZU_TEST_ARTEFACTS "/login_orgpanel.png"));
     QCOMPARE(signOn->size(), QSize(1154, 838));
     QCOMPARE(signOn->windowTitle(), QString("Third Login"));
     QVERIFY(signOn->windowFlags() & Qt::WindowStaysOnTopHint);

@@ -112,26 +112,18 @@ void LoginMain::initConnect()
 
 void LoginMain::onJumpPage(int page)
 {
-    QWidget *shown = nullptr;
-    if (page == 1) {
-        if (!m_registerWidget) {
-            m_registerWidget = new RegisterWidget(this);
-            connect(m_registerWidget, &RegisterWidget::jumpPage, this, &LoginMain::showLoginPage);
-            ui->stackedWidget_2->addWidget(m_registerWidget);
-        }
-        m_registerWidget->resetUI();
-        shown = m_registerWidget;
-    } else if (page == 2) {
-        if (!m_forgetPwdWidget) {
-            m_forgetPwdWidget = new ForgetPwdWidget(this);
-            connect(m_forgetPwdWidget, &ForgetPwdWidget::jumpPage, this, &LoginMain::showLoginPage);
-            ui->stackedWidget_2->addWidget(m_forgetPwdWidget);
-        }
-        m_forgetPwdWidget->resetUI();
-        shown = m_forgetPwdWidget;
-    } else {
+    if (page != 1 && page != 2)
         return;
+    AccountStepPage *shown = page == 1 ? static_cast<AccountStepPage *>(m_registerWidget) : m_forgetPwdWidget;
+    if (!shown) {
+        if (page == 1)
+            shown = m_registerWidget = new RegisterWidget(this);
+        else
+            shown = m_forgetPwdWidget = new ForgetPwdWidget(this);
+        connect(shown, &AccountStepPage::jumpPage, this, &LoginMain::showLoginPage);
+        ui->stackedWidget_2->addWidget(shown);
     }
+    shown->resetUI();
     ui->stackedWidget_2->setCurrentWidget(shown);
     ui->stackedWidget->setCurrentWidget(m_banner);
 }
