@@ -75,13 +75,6 @@ public:
 
     // A header of a logged request ("headers": [[name, value], ...]), matched without case; found tells
     // an empty value from a missing header.
-    // Every request so far, in arrival order.
-    QList<QJsonObject> allRequests()
-    {
-        pump(0);
-        return m_requests;
-    }
-
     static QString header(const QJsonObject &request, const QString &name, bool *found = nullptr)
     {
         for (const QJsonValue &pair : request.value(QStringLiteral("headers")).toArray()) {
