@@ -3,7 +3,7 @@
 // conversions and renderers of the same class names; each room's tile must be its own plug-in's class
 // and convert with its own formula (the classroom through swscale, the meeting's integer form, which
 // turns video black into 19). The own camera's frames are the session library's signals, emitted here
-// as it emits them.
+// as it emits them. Nothing the classroom put into the room menu outlives the room.
 #include "ctkPlugin.h"
 #include "ctkPluginContext.h"
 #include "ctkPluginFrameworkLauncher.h"
@@ -16,7 +16,10 @@
 #include "zumaincontroller.h"
 #include "zuroommaincontrol.h"
 
+#include <QAction>
 #include <QDir>
+#include <QMenu>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -179,9 +182,19 @@ void tst_ClassroomThenMeeting::classroomThenMeeting()
         emit MediaSession::getInstance()->localYuv(room, 0, frame, frame.size(), kWidth, kHeight);
         QTRY_COMPARE_WITH_TIMEOUT(centreOf(tile), expected(meeting, luma), kWaitMs);
     }
+    QVERIFY(QDir().mkpath(QStringLiteral(ZU_TEST_ARTEFACTS)));
     QVERIFY(tile->grab().save(QStringLiteral(ZU_TEST_ARTEFACTS "/classroom-then-meeting-") + plugin + ".png"));
+    // The room menu's entries (the classroom teacher's "layout") go with the room.
+    QList<QPointer<QAction>> entries;
+    for (QMenu *menu : ZuRoomMainControl::getInstance()->roomMainWidget()->findChildren<QMenu *>()) {
+        for (QAction *action : menu->actions())
+            entries << action;
+    }
+    QCOMPARE(entries.size(), meeting ? 0 : 1);
     leave(plugin);
     QTRY_VERIFY_WITH_TIMEOUT(shownTiles().isEmpty(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(entries.begin(), entries.end(), [](const QPointer<QAction> &a) { return !a; }),
+        kWaitMs);
 }
 
 QTEST_MAIN(tst_ClassroomThenMeeting)
