@@ -10,13 +10,14 @@ Codes: 2001 unknown course, section or course number; 2003 not allowed (not the 
 applied); 2004 a second apply; 2005 a time overlap with another of the presenter's courses unless
 "violenceType" is 1; 2006 wrong course password; 8002 an ended section. A course's "delayMs" delays
 every reply about it. The update check answers {"has_update": false} until the "updateOffer" control
-line sets an offer.
+line sets an offer. The control line {"cmd": "courseAdd", "course": C} stores one more fixture course.
 
 Fixture: {"courses": [course, ...]}; a course gives "deliverId", "courseNumber", "courseName",
 "classPeriod" (1 single, 2 series), "courseType", "teacherId", "lecturerName", "passwordFlag",
 "coursePassword", "autoOnstageFlag", "autoSilentFlag", optional "delayMs", "members" (groups
-{"name", "userList": [{"userId", "userName"}]}) and "sections" ({"courseSectionId",
-"courseSectionName", "length" minutes, and "dayOffset" + "start" "HH:MM" or "minutesFromNow"}).
+{"name", "userList": [{"userId", "userName", optional "headPath"}]}), optional "creator" (a user id,
+default "teacherId") and "sections" ({"courseSectionId", "courseSectionName", "length" minutes, and
+"dayOffset" + "start" "HH:MM" or "minutesFromNow"}).
 """
 
 import base64
@@ -79,16 +80,20 @@ class CourseStore:
         today = now.replace(hour=0, minute=0)
         self.courses = []
         for course in fixture["courses"]:
-            course = copy.deepcopy(course)
-            for section in course["sections"]:
-                if "minutesFromNow" in section:
-                    start = now + datetime.timedelta(minutes=section["minutesFromNow"])
-                else:
-                    hour, minute = (int(p) for p in section["start"].split(":"))
-                    start = today + datetime.timedelta(days=section["dayOffset"], hours=hour, minutes=minute)
-                section["startAt"] = start
-                section["endAt"] = start + datetime.timedelta(minutes=section["length"])
-            self.courses.append(course)
+            self.add(course, now, today)
+
+    def add(self, course, now, today):
+        """Places a fixture course's sections relative to now and today and stores it."""
+        course = copy.deepcopy(course)
+        for section in course["sections"]:
+            if "minutesFromNow" in section:
+                start = now + datetime.timedelta(minutes=section["minutesFromNow"])
+            else:
+                hour, minute = (int(p) for p in section["start"].split(":"))
+                start = today + datetime.timedelta(days=section["dayOffset"], hours=hour, minutes=minute)
+            section["startAt"] = start
+            section["endAt"] = start + datetime.timedelta(minutes=section["length"])
+        self.courses.append(course)
 
     # --- control lines --------------------------------------------------------------------------
 
@@ -99,6 +104,9 @@ class CourseStore:
         elif command.get("cmd") == "updateOffer":
             self.offer = None if command.get("version") is None else {
                 "app_version": command["version"], "app_force_update": bool(command.get("force", False))}
+        elif command.get("cmd") == "courseAdd":
+            now = datetime.datetime.now().replace(second=0, microsecond=0)
+            self.add(command["course"], now, now.replace(hour=0, minute=0))
         else:
             return False
         return True
@@ -171,7 +179,7 @@ class CourseStore:
     def members(self, course, origin):
         return [{"name": group["name"],
                  "userList": [{"userId": u["userId"], "userName": u["userName"],
-                               "headPath": "http://%s/courseHead/%s.png" % (origin, u["userId"])}
+                               "headPath": u.get("headPath", "http://%s/courseHead/%s.png" % (origin, u["userId"]))}
                               for u in group["userList"]]}
                 for group in course.get("members", [])]
 
@@ -225,7 +233,7 @@ class CourseStore:
         if section is None:
             return reply({}, code=2001, msg="no such section")
         item = self.section_item(course, section, ctx["uuid"])
-        item["creator"] = course["lecturerName"]
+        item["creator"] = course.get("creator", course["teacherId"])  # the creator's user id
         item["listenMemberListMap"] = self.members(course, ctx["origin"])
         return reply(item)
 

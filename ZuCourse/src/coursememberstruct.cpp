@@ -1,0 +1,6 @@
+#include "coursememberstruct.h"
+
+void CourseMemberStruct::registerType()
+{
+    qRegisterMetaType<CourseMemberStruct>("CourseMemberStruct");
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Paints the member rows of a course detail list: a title row only breaks the line; a member cell shows
+// the head picture (42 x 42) over the name, cut to three characters and "..." from four on. Pictures are
+// decoded once and kept; a path whose file is missing is remembered as missing until forgetPicture
+// tells the delegate that it was stored. Nothing is read from disk while painting a known path. GUI thread.
+#include <QHash>
+#include <QPixmap>
+#include <QStyledItemDelegate>
+
+class ZuCourseListDetailDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    explicit ZuCourseListDetailDelegate(QObject *parent = nullptr);
+    ~ZuCourseListDetailDelegate() override;
+
+    void setTitleSize(const QSize &size);
+    void forgetPicture(const QString &path);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // A cell's name as it is drawn.
+    static QString shownName(const QString &userName);
+
+signals:
+    // Declared for the pages; never emitted here.
+    void signalCourseListTop(bool status);
+    void signalCourseListBottom(bool status);
+
+private:
+    const QPixmap &picture(const QString &path) const;
+
+    QSize m_titleSize { 395, 28 };
+    QSize m_cellSize { 65, 70 };
+    mutable QHash<QString, QPixmap> m_pictures; // a null pixmap: no file (yet)
+};
