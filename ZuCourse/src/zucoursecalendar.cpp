@@ -133,6 +133,7 @@ void ZuCourseCalendar::initUI()
     auto *calendarRow = new QHBoxLayout;
     calendarRow->addStretch();
     m_calendar = new LfRemoteCalendar(left);
+    m_calendar->setWindowFlags(Qt::Widget); // it starts as a pop-up; here it sits in the page
     m_calendar->setFixedSize(400, 450);
     calendarRow->addWidget(m_calendar);
     calendarRow->addStretch();

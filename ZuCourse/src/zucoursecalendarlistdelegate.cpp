@@ -112,8 +112,10 @@ void ZuCourseCalendarListDelegate::paintSection(QPainter *painter, const QRectF 
         item.teachStartTime.toString(QStringLiteral("hh:mm")));
     painter->setFont(font(14));
     painter->drawText(QRect(left + 119, top + 21, 400, 20), leftAligned, item.courseName);
-    QRect prev(left + 119, top + 51, 50, 20);
-    painter->drawText(prev, leftAligned, tr("CourseID:"));
+    // The caption's cell is 50 px, or as wide as its text where that needs more (it has no translation).
+    const QString caption = tr("CourseID:");
+    QRect prev(left + 119, top + 51, qMax(50, painter->fontMetrics().horizontalAdvance(caption)), 20);
+    painter->drawText(prev, leftAligned, caption);
     const struct { int gap, width; QString text; } cells[] = {
         { 10, 80, item.courseNumber },
         { 20, 135, item.lengthString },

@@ -80,11 +80,6 @@ class tst_ZuCourseCalendar : public QObject
         qApp->setProperty(ZuAppProperty::kZuRole, role);
         m_page = new ZuCourseCalendar;
         m_page->setObjectName(QStringLiteral("coursePage"));
-        PluginInfo info;
-        info.index = 0;
-        info.text = QStringLiteral("Course");
-        info.widget = m_page;
-        hall()->creatPluginBtn(info);
         hall()->loadPluginWidget(m_page);
         hall()->joinHall(0);
         QVERIFY(QTest::qWaitForWindowExposed(hall()->hallMainWidget()));
@@ -160,6 +155,10 @@ private slots:
              })
             QVERIFY(m_peer.platform->command({ { "cmd", "courseAdd" }, { "course", c } }));
         hall()->initHall();
+        PluginInfo info;
+        info.index = 0;
+        info.text = QStringLiteral("Course");
+        hall()->creatPluginBtn(info);
     }
 
     void init()
@@ -501,7 +500,10 @@ private slots:
             dialog->findChild<QLineEdit *>(QStringLiteral("leOpenDate"))->setText(later.toString("yyyy-MM-dd"));
             dialog->findChild<QLineEdit *>(QStringLiteral("cbBegin"))->setText(QStringLiteral("10:00"));
             dialog->findChild<QLineEdit *>(QStringLiteral("cbEnd"))->setText(QStringLiteral("11:00"));
-            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("pbSubmit")), Qt::LeftButton);
+            // The form's own Submit (the time pickers have one too).
+            QTest::mouseClick(dialog->findChild<QWidget *>(QStringLiteral("widgetContainer"))
+                                  ->findChild<QPushButton *>(QStringLiteral("pbSubmit")),
+                Qt::LeftButton);
         });
         QTest::mouseClick(m_page->findChild<QPushButton *>(QStringLiteral("pbCreate")), Qt::LeftButton);
         QCOMPARE(answer.count(), 1);
@@ -510,7 +512,7 @@ private slots:
         const QString id = share.at(0).at(0).toString();
         QVERIFY(id.startsWith(QStringLiteral("d-new-")));
         QCOMPARE(m_page->calendar()->getCurrentData(), QDate::currentDate());
-        QVERIFY(waitForDay(QDate::currentDate()));
+        QTRY_COMPARE_WITH_TIMEOUT(shownDay(), QDate::currentDate(), 8000);
         QTRY_COMPARE(courseShare.count(), 1); // the new course's detail
         QCOMPARE(courseShare.at(0).at(0).value<CourseListStruct>().deliverId, id);
         QVERIFY(!hall()->hallMainWidget()->findChild<ZuCourseAdd *>());
