@@ -319,19 +319,26 @@ void ZuCourseJoin::showFound(const QJsonObject &data)
     m_stack->setCurrentWidget(m_pageData);
     switch (m_status) {
     case 0:
-        m_pbSubmit->setText(m_course.isLecturer ? QStringLiteral("Prepare Meeting") : QStringLiteral("Apply"));
+        setSubmitText(m_course.isLecturer ? QStringLiteral("Prepare Meeting") : QStringLiteral("Apply"));
         break;
     case 1:
-        m_pbSubmit->setText(QStringLiteral("Start Meeting"));
+        setSubmitText(QStringLiteral("Start Meeting"));
         break;
     case 2:
-        m_pbSubmit->setText(QStringLiteral("Over Meeting"));
+        setSubmitText(QStringLiteral("Over Meeting"));
         m_labEmptyText->setText(QStringLiteral("No meeting information"));
         m_stack->setCurrentWidget(m_pageEmpty);
         break;
     default:
         break;
     }
+}
+
+void ZuCourseJoin::setSubmitText(const QString &text)
+{
+    // 100 px wide, or as wide as an untranslated text needs.
+    m_pbSubmit->setText(text);
+    m_pbSubmit->setFixedSize(qMax(100, m_pbSubmit->fontMetrics().horizontalAdvance(text) + 16), 30);
 }
 
 void ZuCourseJoin::submit()
@@ -362,7 +369,7 @@ void ZuCourseJoin::applyCourse()
     connect(request, &ZuCourseRequest::finished, this,
         [this, number](ZuCourseRequest::Outcome outcome, const QString &msg) {
             if (outcome == ZuCourseRequest::Outcome::Succeeded) {
-                m_pbSubmit->setText(QStringLiteral("Apply Succeed"));
+                setSubmitText(QStringLiteral("Apply Succeed"));
                 emit signalApplySuccess(tr("Apply Succeed"), number);
             } else if (outcome == ZuCourseRequest::Outcome::Failed) {
                 emit signalApplyFaliure(msg, number);

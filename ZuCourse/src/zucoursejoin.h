@@ -42,6 +42,7 @@ private:
     void search();
     void showFound(const QJsonObject &data);
     void submit();
+    void setSubmitText(const QString &text);
 
     NcFramelessHelper *m_helper = nullptr;
     ZuBorderShadow *m_shadow = nullptr;
