@@ -27,6 +27,9 @@ public:
     void getCourseCalendarList(const QDateTime &date);
     void enableItemClick();
 
+    // The reply to a request for date: shown only when date is the day the page shows.
+    void handleReply(const QDateTime &date, const QJsonObject &data);
+
     ZuCourseCalendarListDelegate *delegate() const { return m_delegate; }
     QList<CourseListStruct> rows() const { return m_rows; }
 
@@ -49,7 +52,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void handleReply(const QDateTime &date, const QJsonObject &data);
     CourseListStruct sectionRow(const QJsonObject &section, bool ended, const QDateTime &now);
     void checkValid(const CourseListStruct &item, QObject *context,
         std::function<void(bool ok, int code, const QString &msg)> handler);
