@@ -132,7 +132,7 @@ void ZuCourseCalendarList::getCourseCalendarList(const QDateTime &date)
         });
 }
 
-CourseListStruct ZuCourseCalendarList::sectionRow(const QJsonObject &section, bool ended, const QDateTime &now)
+CourseListStruct ZuCourseCalendarList::sectionRow(const QJsonObject &section, bool ended, qint64 nowMs)
 {
     CourseListStruct row;
     row.fillDayListItem(section, ended);
@@ -144,9 +144,9 @@ CourseListStruct ZuCourseCalendarList::sectionRow(const QJsonObject &section, bo
         : section.value(QLatin1String("lengthString")).toString();
     row.lengthString = QStringLiteral("%1%2%3").arg(tr("DurationText"), QStringLiteral("："), length);
     row.lecturerLabel = QStringLiteral("%1%2").arg(tr("PresenterNameText"), QStringLiteral("："));
-    if (row.teachStartTime.isValid() && row.teachStartTime >= now)
+    if (row.teachStartTime.isValid() && row.teachStartTime.toMSecsSinceEpoch() >= nowMs)
         emit signalNearStartAdd(row.teachStartTime);
-    if (row.teachEndTime.isValid() && row.teachEndTime >= now)
+    if (row.teachEndTime.isValid() && row.teachEndTime.toMSecsSinceEpoch() >= nowMs)
         emit signalNearEndAdd(row.teachEndTime);
     return row;
 }
@@ -162,7 +162,7 @@ void ZuCourseCalendarList::handleReply(const QDateTime &date, const QJsonObject 
             emit signalDataEmpty();
         return;
     }
-    const QDateTime now = ZuCourseClock::now();
+    const qint64 now = ZuCourseClock::now().toMSecsSinceEpoch(); // converted once for every row
     QList<CourseListStruct> rows;
     CourseListStruct heading;
     heading.isHeader = true;
@@ -188,11 +188,14 @@ void ZuCourseCalendarList::handleReply(const QDateTime &date, const QJsonObject 
         return;
     m_rows = rows;
     m_model->clear();
+    QList<QStandardItem *> items;
+    items.reserve(m_rows.size());
     for (const CourseListStruct &row : qAsConst(m_rows)) {
         auto *item = new QStandardItem;
         item->setData(QVariant::fromValue(row), CourseListStruct::kRole);
-        m_model->appendRow(item);
+        items.append(item);
     }
+    m_model->invisibleRootItem()->appendRows(items); // one insertion: the view lays out once
     emit signalDataList();
 }
 

@@ -52,7 +52,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    CourseListStruct sectionRow(const QJsonObject &section, bool ended, const QDateTime &now);
+    CourseListStruct sectionRow(const QJsonObject &section, bool ended, qint64 nowMs);
     void checkValid(const CourseListStruct &item, QObject *context,
         std::function<void(bool ok, int code, const QString &msg)> handler);
     bool askPassword(const CourseListStruct &item, bool shade, bool remember, QWidget *tipParent);
