@@ -138,6 +138,19 @@ class tst_ZuCourseCalendar : public QObject
         return ZuCoursePasswordMemory::isRemembered(item);
     }
 
+    ZuCourseJoin *openJoin(const QString &number, const QString &action)
+    {
+        m_page->getCourseSearch(number, true);
+        ZuCourseJoin *join = hall()->hallMainWidget()->findChild<ZuCourseJoin *>();
+        if (!join)
+            return nullptr;
+        auto *submit = join->findChild<QPushButton *>(QStringLiteral("pbSubmit"));
+        if (!QTest::qWaitFor([&] { return submit->text() == action; }, 8000))
+            return nullptr;
+        QTest::mouseClick(submit, Qt::LeftButton);
+        return join;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -152,6 +165,7 @@ private slots:
                      { { "passwordFlag", 1 }, { "coursePassword", "Pw12" }, { "deliverType", 0 } }),
                  course("d303", "u1001", "Demo Teacher", -100, 30),
                  course("d306", "u2005", "Guest", -5, 60),
+                 course("d307", "u2005", "Guest", 4 * 24 * 60, 60), // on the slow day, which is marked anyway
              })
             QVERIFY(m_peer.platform->command({ { "cmd", "courseAdd" }, { "course", c } }));
         hall()->initHall();
@@ -529,6 +543,42 @@ private slots:
         QTest::mouseClick(m_page->findChild<QPushButton *>(QStringLiteral("pbCreate")), Qt::LeftButton);
         QCOMPARE(answer.count(), 1);
         QCOMPARE(menu.count(), 1);
+    }
+
+    // A running course with a password found in the join dialog: password, application, validity, join.
+    void joinDialogPasswordApplyAndJoin()
+    {
+        QSignalSpy joined(m_page->dayList(), &ZuCourseCalendarList::signalStatusJoinSuccess);
+        Answerer<ZuCoursePassword> answer([](ZuCoursePassword *dialog) {
+            dialog->findChild<ZuCourseLineEdit *>()->setText(QStringLiteral("Pw12"));
+            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("pbSubmit")), Qt::LeftButton);
+        });
+        const int applies = requests(API_CLIENT_APPLY);
+        QPointer<ZuCourseJoin> join = openJoin(QStringLiteral("3302"), QStringLiteral("Start Meeting"));
+        QVERIFY(join);
+        QTRY_COMPARE_WITH_TIMEOUT(joined.count(), 1, 8000);
+        QCOMPARE(answer.count(), 1);
+        QCOMPARE(requests(API_CLIENT_APPLY), applies + 1);
+        QCOMPARE(joined.at(0).at(0).value<CourseListStruct>().courseSectionId, QStringLiteral("s302"));
+        QVERIFY(remembered(QStringLiteral("s302")));
+        QVERIFY(!join->isVisible());
+    }
+
+    void joinDialogAppliesToANotStartedCourse()
+    {
+        QSignalSpy selected(m_page, &ZuCourseCalendar::signalSelectedListItem);
+        QVERIFY(openJoin(QStringLiteral("3307"), QStringLiteral("Apply")));
+        QTRY_COMPARE_WITH_TIMEOUT(selected.count(), 1, 8000);
+        QCOMPARE(selected.at(0).at(0).value<CourseListStruct>().deliverId, QStringLiteral("d307"));
+        QTRY_VERIFY(tooltips().contains(QStringLiteral("报名成功")));
+    }
+
+    void joinDialogPrepareMeetingJoins()
+    {
+        QSignalSpy joined(m_page->dayList(), &ZuCourseCalendarList::signalStatusJoinSuccess);
+        QVERIFY(openJoin(QStringLiteral("3301"), QStringLiteral("Prepare Meeting")));
+        QTRY_COMPARE_WITH_TIMEOUT(joined.count(), 1, 8000);
+        QCOMPARE(joined.at(0).at(0).value<CourseListStruct>().courseSectionId, QStringLiteral("s301"));
     }
 
     void screenshots()
