@@ -80,7 +80,7 @@ void ZuWebBridge::setAllowedOrigins(const QList<QUrl> &origins)
 
 bool ZuWebBridge::currentPageAllowed() const
 {
-    return m_origins.isEmpty() || m_origins.contains(originOf(m_page->url()));
+    return m_page && (m_origins.isEmpty() || m_origins.contains(originOf(m_page->url())));
 }
 
 QString ZuWebBridge::originOf(const QUrl &url)
@@ -96,6 +96,8 @@ QString ZuWebBridge::originOf(const QUrl &url)
 
 void ZuWebBridge::installScripts()
 {
+    if (!m_page)
+        return;
     QWebEngineScriptCollection &scripts = m_page->scripts();
     const QString prefix = QStringLiteral("zuwebbridge:") + m_name;
     for (const QWebEngineScript &old : scripts.toList())

@@ -9,6 +9,7 @@
 // argument arrives as a JavaScript string, unchanged, whatever it holds.
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -50,7 +51,7 @@ private:
     void installScripts();
     void notifyBound() { emit bound(); }
 
-    QWebEnginePage *m_page;
+    QPointer<QWebEnginePage> m_page; // the page may go first
     QWebChannel *m_channel;
     QString m_name;
     QStringList m_functions;

@@ -162,6 +162,16 @@ private slots:
         QCOMPARE(f.host.allowed.last(), false);
     }
 
+    void pageGoneFirst()
+    {
+        auto *page = new QWebEnginePage(m_profile);
+        PageHost host;
+        ZuWebBridge bridge(page, QStringLiteral("zu"), &host);
+        delete page; // its owner may go before the bridge does
+        QVERIFY(!bridge.currentPageAllowed());
+        bridge.setDeliveryFunctions({ QStringLiteral("zuEcho") });
+    } // the bridge's destructor must not touch the page
+
     void originOf_data()
     {
         QTest::addColumn<QUrl>("url");
