@@ -47,7 +47,7 @@ QJsonObject course(const QString &id, const QString &teacher, const QString &lec
     QJsonObject c { { "deliverId", id }, { "courseNumber", "3" + id.mid(1) }, { "courseName", "Course " + id },
         { "classPeriod", 1 }, { "courseType", 1 }, { "teacherId", teacher }, { "lecturerName", lecturer },
         { "passwordFlag", 0 }, { "coursePassword", "" }, { "autoOnstageFlag", 0 }, { "autoSilentFlag", 0 },
-        { "members", QJsonArray { QJsonObject { { "name", "Class A" },
+        { "deliverType", 1 }, { "members", QJsonArray { QJsonObject { { "name", "Class A" },
                          { "userList", QJsonArray { QJsonObject { { "userId", "u1001" }, { "userName", "Demo" } } } } } } },
         { "sections", QJsonArray { QJsonObject { { "courseSectionId", "s" + id.mid(1) },
                           { "courseSectionName", "Section " + id }, { "minutesFromNow", minutesFromNow },

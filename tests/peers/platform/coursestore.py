@@ -14,7 +14,7 @@ line sets an offer. The control line {"cmd": "courseAdd", "course": C} stores on
 
 Fixture: {"courses": [course, ...]}; a course gives "deliverId", "courseNumber", "courseName",
 "classPeriod" (1 single, 2 series), "courseType", "teacherId", "lecturerName", "passwordFlag",
-"coursePassword", "autoOnstageFlag", "autoSilentFlag", optional "delayMs", optional "deliverType" (default 1), "members" (groups
+"coursePassword", "autoOnstageFlag", "autoSilentFlag", optional "delayMs", optional "deliverType" (sent only when given), "members" (groups
 {"name", "userList": [{"userId", "userName", optional "headPath"}]}), optional "creator" (a user id,
 default "teacherId") and "sections" ({"courseSectionId", "courseSectionName", "length" minutes, and
 "dayOffset" + "start" "HH:MM" or "minutesFromNow"}).
@@ -195,8 +195,12 @@ class CourseStore:
 
     @staticmethod
     def length_keys(course, minutes):
-        """"deliverType" (0: a course without an end) and the length text of a course or section."""
-        return {"deliverType": course.get("deliverType", 1), "lengthString": "%d分钟" % minutes}
+        """The length text of a course or section, and "deliverType" (0: a course without an end) where the
+        fixture gives one."""
+        keys = {"lengthString": "%d分钟" % minutes}
+        if "deliverType" in course:
+            keys["deliverType"] = course["deliverType"]
+        return keys
 
     def course_item(self, course, uuid):
         item = self.flags(course, uuid)
