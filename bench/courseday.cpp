@@ -35,11 +35,10 @@ QByteArray dayReply()
             { "deliverId", QStringLiteral("d%1").arg(i) }, { "courseNumber", QString::number(100000 + i) },
             { "courseSectionName", QStringLiteral("Section number %1").arg(i) },
             { "periodStime", at.toString("yyyy-MM-dd hh:mm:ss") },
-            { "periodEtime", at.addSecs(45 * 60).toString("yyyy-MM-dd hh:mm:ss") },
-            { "courseSectionLength", 45 }, { "deliverType", 1 }, { "lengthString", "45分钟" },
-            { "lecturerName", "Demo Teacher" }, { "isLecturer", i % 3 == 0 ? 1 : 0 }, { "autoOnstageFlag", 0 },
-            { "autoSilentFlag", 0 }, { "courseType", 1 }, { "courseSectionStatus", i % 2 }, { "passwordFlag", 0 },
-            { "coursePassword", "" } });
+            { "periodEtime", at.addSecs(45 * 60).toString("yyyy-MM-dd hh:mm:ss") }, { "courseSectionLength", 45 },
+            { "deliverType", 1 }, { "lengthString", "45分钟" }, { "lecturerName", "Demo Teacher" },
+            { "isLecturer", i % 3 == 0 ? 1 : 0 }, { "autoOnstageFlag", 0 }, { "autoSilentFlag", 0 },
+            { "courseType", 1 }, { "courseSectionStatus", i % 2 }, { "passwordFlag", 0 }, { "coursePassword", "" } });
     }
     const QJsonObject reply { { "code", 200 }, { "msg", "" },
         { "data", QJsonObject { { "noEndList", open }, { "endList", QJsonArray() } } } };
@@ -75,7 +74,7 @@ void BM_ParseOnly(benchmark::State &state)
     }
 }
 
-template <typename View>
+template<typename View>
 void scroll(benchmark::State &state, View *view, QWidget *painted)
 {
     QImage target(kListSize, QImage::Format_ARGB32_Premultiplied);

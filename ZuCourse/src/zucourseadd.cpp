@@ -3,9 +3,9 @@
 #include "lfpopupcalendar.h"
 #include "ncframelesshelper.h"
 #include "zuappproperties.h"
-#include "zubordershadow.h"
 #include "zucoursebutton.h"
 #include "zucourseclock.h"
+#include "zucoursedialogframe.h"
 #include "zucoursehttpsession.h"
 #include "zucourselecombobox.h"
 #include "zucourseleicon.h"
@@ -47,8 +47,8 @@ QHBoxLayout *row(int top)
     return layout;
 }
 
-QLabel *caption(QWidget *parent, const char *name, int w, int h, const QString &text, int px = 14,
-    const char *colour = "#FFFFFF")
+QLabel *caption(
+    QWidget *parent, const char *name, int w, int h, const QString &text, int px = 14, const char *colour = "#FFFFFF")
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
@@ -72,10 +72,7 @@ ZuCourseAdd::ZuCourseAdd(QWidget *parent)
     initConnect();
 }
 
-ZuCourseAdd::~ZuCourseAdd()
-{
-    m_helper->removeFrom(this);
-}
+ZuCourseAdd::~ZuCourseAdd() { m_helper->removeFrom(this); }
 
 void ZuCourseAdd::keyPressEvent(QKeyEvent *event)
 {
@@ -86,36 +83,16 @@ void ZuCourseAdd::keyPressEvent(QKeyEvent *event)
 
 void ZuCourseAdd::initUI()
 {
-    m_helper = new NcFramelessHelper(this);
-    m_helper->setWidgetMovable(true);
-    m_helper->setWidgetResizable(false);
-    m_helper->activateOn(this);
-    m_shadow = new ZuBorderShadow(this);
-    m_shadow->setRoundRadius(6);
-    m_shadow->bind(this);
-
     m_beginPicker = new ZuCourseRollingUI(this);
     m_endPicker = new ZuCourseRollingUI(this);
     m_datePopup = new LfPopupCalendar(this);
     m_beginPicker->hide();
     m_endPicker->hide();
     m_datePopup->hide();
-
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setWindowTitle(tr("ZuCourseAdd"));
-    setObjectName(QStringLiteral("ZuCourseAdd"));
-    setFixedSize(780, 616);
-
-    auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(10, 10, 10, 10);
-    outer->setSpacing(0);
-    m_widgetContainer = new QWidget(this);
-    m_widgetContainer->setObjectName(QStringLiteral("widgetContainer"));
-    m_widgetContainer->setAutoFillBackground(true);
-    m_widgetContainer->setAttribute(Qt::WA_StyledBackground);
-    m_widgetContainer->setStyleSheet(QStringLiteral("QWidget#widgetContainer{background:#0D1E3B;border-radius: 6px;}"));
-    outer->addWidget(m_widgetContainer);
+    const ZuCourseDialogFrame::Frame frame
+        = ZuCourseDialogFrame::build(this, tr("ZuCourseAdd"), QStringLiteral("ZuCourseAdd"), QSize(780, 616));
+    m_helper = frame.helper;
+    m_widgetContainer = frame.container;
     QWidget *c = m_widgetContainer;
     auto *column = new QVBoxLayout(c);
     column->setContentsMargins(0, 0, 0, 0);
@@ -145,7 +122,8 @@ void ZuCourseAdd::initUI()
     m_pbClose->setObjectName(QStringLiteral("pbClose"));
     m_pbClose->setFixedSize(20, 20);
     m_pbClose->setCursor(Qt::PointingHandCursor);
-    m_pbClose->setStyleSheet(QStringLiteral("QPushButton{border-image:url(:/ZuCourse/res/img/Close4.svg);border:none;}"));
+    m_pbClose->setStyleSheet(
+        QStringLiteral("QPushButton{border-image:url(:/ZuCourse/res/img/Close4.svg);border:none;}"));
     top->addWidget(m_pbClose);
     top->addSpacing(20);
     column->addLayout(top);
@@ -234,8 +212,8 @@ void ZuCourseAdd::initUI()
     };
     switchRow("labClassAutomatically", tr("Members join the class automatically"), 360, true, m_stageSwitch,
         m_stageState, "labClassAutomatically");
-    switchRow("labAutoMute", tr("Members join the course automatically mute"), 360, false, m_muteSwitch,
-        m_muteState, "labAutoMute");
+    switchRow("labAutoMute", tr("Members join the course automatically mute"), 360, false, m_muteSwitch, m_muteState,
+        "labAutoMute");
     auto *desc = caption(c, "labCoursePasswdDesc", 330, 20,
         tr("You can choose to set a 4-digit password, after setting, you need to enter the password to enter the "
            "course"),
@@ -271,11 +249,12 @@ void ZuCourseAdd::initUI()
     auto *modeLabel = caption(c, "labCourseMode", 60, 17, tr("Course Mode"));
     mode->addWidget(modeLabel);
     mode->addSpacing(29);
-    const QString radio = QStringLiteral(
-        "QRadioButton{%1}QRadioButton::indicator{width:13px;height:13px;border-radius:7px;}"
-        "QRadioButton::indicator:checked,QRadioButton::indicator:pressed{image:url(:/ZuCourse/res/img/radioChecked.svg);}"
-        "QRadioButton::indicator:unchecked{image:url(:/ZuCourse/res/img/radioUnCheck.svg);}")
-                              .arg(captionStyle());
+    const QString radio
+        = QStringLiteral("QRadioButton{%1}QRadioButton::indicator{width:13px;height:13px;border-radius:7px;}"
+                         "QRadioButton::indicator:checked,QRadioButton::indicator:pressed{image:url(:/ZuCourse/res/img/"
+                         "radioChecked.svg);}"
+                         "QRadioButton::indicator:unchecked{image:url(:/ZuCourse/res/img/radioUnCheck.svg);}")
+              .arg(captionStyle());
     auto *courseMode = new QRadioButton(tr("Course Mode"), c);
     courseMode->setObjectName(QStringLiteral("cbCourseMode"));
     courseMode->setFixedSize(120, 17);
@@ -403,12 +382,13 @@ void ZuCourseAdd::submit()
     if (m_cbBegin->text().isEmpty() || m_cbEnd->text().isEmpty())
         return prompt(m_promptRow[3], m_prompt[3], QStringLiteral("Please select a meeting duration"));
     const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
-    const QDateTime start = QDateTime::fromString(
-        QStringLiteral("%1 %2:00").arg(m_leOpenDate->text(), m_cbBegin->text()), format);
+    const QDateTime start
+        = QDateTime::fromString(QStringLiteral("%1 %2:00").arg(m_leOpenDate->text(), m_cbBegin->text()), format);
     const QDateTime end
         = QDateTime::fromString(QStringLiteral("%1 %2:00").arg(m_leOpenDate->text(), m_cbEnd->text()), format);
     if (!(start.toMSecsSinceEpoch() < end.toMSecsSinceEpoch()))
-        return prompt(m_promptRow[3], m_prompt[3], QStringLiteral("The end time cannot be earlier than the start time"));
+        return prompt(
+            m_promptRow[3], m_prompt[3], QStringLiteral("The end time cannot be earlier than the start time"));
     if (m_passwordSwitch->isOpen() && m_leCoursePasswd->text().length() != 4)
         return prompt(m_promptRow[2], m_prompt[2], QStringLiteral("Please enter a 4-digit password"));
 
@@ -433,10 +413,8 @@ void ZuCourseAdd::submit()
 
 void ZuCourseAdd::send(bool resend)
 {
-    const ZuCourseHttpSession::Headers headers { { QStringLiteral("access_token"),
-        qApp->property(ZuAppProperty::kToken).toString() } };
     m_pending = ZuCourseHttpSession::getInstance()->courseAdd(
-        QJsonDocument(m_body).toJson(QJsonDocument::Compact), headers);
+        QJsonDocument(m_body).toJson(QJsonDocument::Compact), ZuCourseHttpSession::tokenHeaders());
     m_pbSubmit->setEnabled(false);
     connect(m_pending, &ZuCourseRequest::finished, this,
         [this, resend](ZuCourseRequest::Outcome outcome, const QString &, const QJsonValue &data, int code) {
@@ -445,8 +423,8 @@ void ZuCourseAdd::send(bool resend)
             const QJsonObject envelope = data.toObject();
             if (outcome == ZuCourseRequest::Outcome::Succeeded) {
                 emit m_pbClose->clicked(false);
-                emit signalCourseAddSubmit(true, QStringLiteral("创建课程成功"),
-                    envelope.value(QLatin1String("data")).toString());
+                emit signalCourseAddSubmit(
+                    true, QStringLiteral("创建课程成功"), envelope.value(QLatin1String("data")).toString());
                 return;
             }
             if (outcome == ZuCourseRequest::Outcome::Failed && code == kCodeOverlap && !resend) {

@@ -15,7 +15,6 @@ class NcFramelessHelper;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class ZuBorderShadow;
 class ZuCourseButton;
 class ZuCourseLEComboBox;
 class ZuCourseLEIcon;
@@ -47,7 +46,6 @@ private:
     void showPopup(QWidget *popup, QWidget *field, int dx);
 
     NcFramelessHelper *m_helper = nullptr;
-    ZuBorderShadow *m_shadow = nullptr;
     QPushButton *m_pbClose = nullptr;
     QWidget *m_widgetContainer = nullptr;
     ZuCourseLineEdit *m_leTitle = nullptr;

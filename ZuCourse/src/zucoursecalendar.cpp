@@ -35,15 +35,7 @@ constexpr int kCodeEnded = 8002;
 const QString kShadeOn = QStringLiteral("#0000000F");
 const QString kShadeOff = QStringLiteral("#B2000000");
 
-ZuCourseHttpSession::Headers tokenHeader()
-{
-    return { { QStringLiteral("access_token"), qApp->property(ZuAppProperty::kToken).toString() } };
-}
-
-QByteArray compact(const QJsonObject &body)
-{
-    return QJsonDocument(body).toJson(QJsonDocument::Compact);
-}
+QByteArray compact(const QJsonObject &body) { return QJsonDocument(body).toJson(QJsonDocument::Compact); }
 
 std::function<void()> &restartHandler()
 {
@@ -53,10 +45,7 @@ std::function<void()> &restartHandler()
 
 } // namespace
 
-void ZuCourseCalendar::setRestartHandler(std::function<void()> handler)
-{
-    restartHandler() = std::move(handler);
-}
+void ZuCourseCalendar::setRestartHandler(std::function<void()> handler) { restartHandler() = std::move(handler); }
 
 ZuCourseCalendar::ZuCourseCalendar(QWidget *parent)
     : QWidget(parent)
@@ -65,10 +54,7 @@ ZuCourseCalendar::ZuCourseCalendar(QWidget *parent)
     initConnect();
 }
 
-ZuCourseCalendar::~ZuCourseCalendar()
-{
-    delete m_join;
-}
+ZuCourseCalendar::~ZuCourseCalendar() { delete m_join; }
 
 void ZuCourseCalendar::initUI()
 {
@@ -84,7 +70,8 @@ void ZuCourseCalendar::initUI()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    const QString font = QStringLiteral("font-size:14px;font-family:\"Microsoft YaHei\";font-weight:400;color:#FFFFFF;");
+    const QString font
+        = QStringLiteral("font-size:14px;font-family:\"Microsoft YaHei\";font-weight:400;color:#FFFFFF;");
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(0);
@@ -93,15 +80,16 @@ void ZuCourseCalendar::initUI()
     m_pbJoin->setText(tr("JoinCourse"));
     m_pbJoin->setCursor(Qt::PointingHandCursor);
     if (qApp->property(ZuAppProperty::kZuRole).toInt() == 1) {
-        const QString style = QStringLiteral(
-            "QPushButton#%1{border-image:url(:/ZuCourse/res/img/CourseButton1.svg);%2border:none;%3}"
-            "QPushButton#%1:pressed{border-image:url(:/ZuCourse/res/img/CourseButton1_press.svg);}");
+        const QString style
+            = QStringLiteral("QPushButton#%1{border-image:url(:/ZuCourse/res/img/CourseButton1.svg);%2border:none;%3}"
+                             "QPushButton#%1:pressed{border-image:url(:/ZuCourse/res/img/CourseButton1_press.svg);}");
         m_pbCreate = new QPushButton(left);
         m_pbCreate->setObjectName(QStringLiteral("pbCreate"));
         m_pbCreate->setText(tr("CreateCourse"));
         m_pbCreate->setFixedSize(180, 60);
         m_pbCreate->setCursor(Qt::PointingHandCursor);
-        m_pbCreate->setStyleSheet(style.arg(QStringLiteral("pbCreate"), font, QStringLiteral("background:transparent;")));
+        m_pbCreate->setStyleSheet(
+            style.arg(QStringLiteral("pbCreate"), font, QStringLiteral("background:transparent;")));
         m_pbJoin->setFixedSize(180, 60);
         m_pbJoin->setStyleSheet(style.arg(QStringLiteral("pbJoin"), font, QString()));
         buttons->addWidget(m_pbCreate);
@@ -109,9 +97,9 @@ void ZuCourseCalendar::initUI()
         buttons->addWidget(m_pbJoin);
     } else {
         m_pbJoin->setFixedSize(350, 79);
-        m_pbJoin->setStyleSheet(QStringLiteral(
-            "QPushButton#pbJoin{border-image:url(:/ZuCourse/res/img/CourseButton2.svg);%1border:1px;}")
-                                    .arg(font));
+        m_pbJoin->setStyleSheet(
+            QStringLiteral("QPushButton#pbJoin{border-image:url(:/ZuCourse/res/img/CourseButton2.svg);%1border:1px;}")
+                .arg(font));
         buttons->addStretch();
         buttons->addWidget(m_pbJoin);
         buttons->addStretch();
@@ -193,7 +181,8 @@ void ZuCourseCalendar::initConnect()
     if (m_pbCreate)
         connect(m_pbCreate, &QPushButton::clicked, this, &ZuCourseCalendar::createCourse);
     connect(m_pbJoin, &QPushButton::clicked, this, [this] { getCourseSearch(QString(), false); });
-    connect(this, &ZuCourseCalendar::signalStatusJoinSuccess, m_dayList, &ZuCourseCalendarList::signalStatusJoinSuccess);
+    connect(
+        this, &ZuCourseCalendar::signalStatusJoinSuccess, m_dayList, &ZuCourseCalendarList::signalStatusJoinSuccess);
     connect(m_dayList, &ZuCourseCalendarList::signalShowTips, this, &ZuCourseCalendar::tip);
     connect(m_dayList, &ZuCourseCalendarList::signalNearStartAdd, this, [this](const QDateTime &t) {
         if (!m_nearStart.contains(t))
@@ -234,10 +223,7 @@ void ZuCourseCalendar::initConnect()
     }
 }
 
-void ZuCourseCalendar::setRefreshInterval(int ms)
-{
-    m_refreshTimer->start(ms);
-}
+void ZuCourseCalendar::setRefreshInterval(int ms) { m_refreshTimer->start(ms); }
 
 void ZuCourseCalendar::tip(const QString &text)
 {
@@ -245,10 +231,7 @@ void ZuCourseCalendar::tip(const QString &text)
     hall->showHallTooltip(text, hall->hallMainWidget(), true, 3000);
 }
 
-void ZuCourseCalendar::clickToday()
-{
-    emit m_pbToday->signalClicked();
-}
+void ZuCourseCalendar::clickToday() { emit m_pbToday->signalClicked(); }
 
 void ZuCourseCalendar::goToday()
 {
@@ -276,7 +259,8 @@ void ZuCourseCalendar::getMonthSectionCount(const QString &month)
     const QDate first = QDate::fromString(month, QStringLiteral("yyyy-MM"));
     const QJsonObject body { { QStringLiteral("date"), double(QDateTime(first, QTime(0, 0)).toMSecsSinceEpoch()) } };
     qDebug() << "getMonthSectionCount" << compact(body);
-    ZuCourseRequest *request = ZuCourseHttpSession::getInstance()->getMonthSectionCount(compact(body), tokenHeader());
+    ZuCourseRequest *request
+        = ZuCourseHttpSession::getInstance()->getMonthSectionCount(compact(body), ZuCourseHttpSession::tokenHeaders());
     connect(request, &ZuCourseRequest::finished, this,
         [this](ZuCourseRequest::Outcome, const QString &, const QJsonValue &data) {
             const QJsonArray days = data.toArray();
@@ -286,8 +270,8 @@ void ZuCourseCalendar::getMonthSectionCount(const QString &month)
             QList<CalendarClassStruct> counts;
             for (const QJsonValue &value : days) {
                 const QJsonObject day = value.toObject();
-                const QDate date = QDate::fromString(day.value(QLatin1String("courseDate")).toString(),
-                    QStringLiteral("yyyy-MM-dd"));
+                const QDate date = QDate::fromString(
+                    day.value(QLatin1String("courseDate")).toString(), QStringLiteral("yyyy-MM-dd"));
                 CalendarClassStruct count;
                 count.year = date.year();
                 count.month = date.month();
@@ -303,8 +287,8 @@ void ZuCourseCalendar::getShareCourseDetail(const QString &deliverId)
 {
     qDebug() << "///getCourseShare";
     const QJsonObject body { { QStringLiteral("deliverId"), deliverId } };
-    ZuCourseRequest *request
-        = ZuCourseHttpSession::getInstance()->getCourseDetailCourseInfo(compact(body), tokenHeader());
+    ZuCourseRequest *request = ZuCourseHttpSession::getInstance()->getCourseDetailCourseInfo(
+        compact(body), ZuCourseHttpSession::tokenHeaders());
     connect(request, &ZuCourseRequest::finished, this,
         [this](ZuCourseRequest::Outcome outcome, const QString &, const QJsonValue &data) {
             if (outcome != ZuCourseRequest::Outcome::Succeeded && outcome != ZuCourseRequest::Outcome::Failed)
@@ -410,7 +394,8 @@ void ZuCourseCalendar::validCourse(const CourseListStruct &item, std::function<v
 {
     const QJsonObject body { { QStringLiteral("courseSectionId"), item.courseSectionId } };
     qDebug() << "======json validCourse" << compact(body);
-    ZuCourseRequest *request = ZuCourseHttpSession::getInstance()->validCourse(compact(body), tokenHeader());
+    ZuCourseRequest *request
+        = ZuCourseHttpSession::getInstance()->validCourse(compact(body), ZuCourseHttpSession::tokenHeaders());
     connect(request, &ZuCourseRequest::finished, this,
         [this, onValid](ZuCourseRequest::Outcome outcome, const QString &msg, const QJsonValue &, int code) {
             if (outcome != ZuCourseRequest::Outcome::Succeeded && outcome != ZuCourseRequest::Outcome::Failed)

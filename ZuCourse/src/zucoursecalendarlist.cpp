@@ -1,8 +1,8 @@
 #include "zucoursecalendarlist.h"
 
 #include "zuappproperties.h"
-#include "zucourseclock.h"
 #include "zucoursecalendarlistdelegate.h"
+#include "zucourseclock.h"
 #include "zucoursehttpsession.h"
 #include "zucourselistdetail.h"
 #include "zucoursepassword.h"
@@ -30,11 +30,6 @@ namespace {
 constexpr int kCodeOk = 200;
 constexpr int kCodeEnded = 8002;
 const QString kEnded = QStringLiteral("课程已结束");
-
-ZuCourseHttpSession::Headers tokenHeader()
-{
-    return { { QStringLiteral("access_token"), qApp->property(ZuAppProperty::kToken).toString() } };
-}
 
 QString scrollBarStyle()
 {
@@ -103,15 +98,9 @@ ZuCourseCalendarList::ZuCourseCalendarList(QWidget *parent)
 
 ZuCourseCalendarList::~ZuCourseCalendarList() = default;
 
-void ZuCourseCalendarList::setCurrentDate(const QString &day)
-{
-    m_currentDay = day;
-}
+void ZuCourseCalendarList::setCurrentDate(const QString &day) { m_currentDay = day; }
 
-void ZuCourseCalendarList::enableItemClick()
-{
-    m_delegate->setClickable(true);
-}
+void ZuCourseCalendarList::enableItemClick() { m_delegate->setClickable(true); }
 
 void ZuCourseCalendarList::resizeEvent(QResizeEvent *event)
 {
@@ -123,7 +112,7 @@ void ZuCourseCalendarList::getCourseCalendarList(const QDateTime &date)
 {
     const QJsonObject body { { QStringLiteral("date"), double(date.toMSecsSinceEpoch()) } };
     ZuCourseRequest *request = ZuCourseHttpSession::getInstance()->getCourseCalendarList(
-        QJsonDocument(body).toJson(QJsonDocument::Compact), tokenHeader());
+        QJsonDocument(body).toJson(QJsonDocument::Compact), ZuCourseHttpSession::tokenHeaders());
     // Each request hears only its own reply, so a second day asked for quickly is not lost.
     connect(request, &ZuCourseRequest::finished, this,
         [this, date](ZuCourseRequest::Outcome outcome, const QString &, const QJsonValue &data) {
@@ -204,17 +193,17 @@ void ZuCourseCalendarList::tip(const QString &text, QWidget *parent, bool onTop)
     ZuHallMainControl::getInstance()->showHallTooltip(text, parent, onTop, 3000);
 }
 
-void ZuCourseCalendarList::checkValid(const CourseListStruct &item, QObject *context,
-    std::function<void(bool ok, int code, const QString &msg)> handler)
+void ZuCourseCalendarList::checkValid(
+    const CourseListStruct &item, QObject *context, std::function<void(bool ok, int code, const QString &msg)> handler)
 {
     const QJsonObject body { { QStringLiteral("courseSectionId"), item.courseSectionId } };
     ZuCourseRequest *request = ZuCourseHttpSession::getInstance()->validCourse(
-        QJsonDocument(body).toJson(QJsonDocument::Compact), tokenHeader());
+        QJsonDocument(body).toJson(QJsonDocument::Compact), ZuCourseHttpSession::tokenHeaders());
     connect(request, &ZuCourseRequest::finished, context,
         [handler](ZuCourseRequest::Outcome outcome, const QString &msg, const QJsonValue &, int code) {
             // A network error or a 403 is the page's to report; the handler only gets its gate back.
-            const bool answered = outcome == ZuCourseRequest::Outcome::Succeeded
-                || outcome == ZuCourseRequest::Outcome::Failed;
+            const bool answered
+                = outcome == ZuCourseRequest::Outcome::Succeeded || outcome == ZuCourseRequest::Outcome::Failed;
             handler(answered, code, msg);
         });
 }

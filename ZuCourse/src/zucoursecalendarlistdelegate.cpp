@@ -83,7 +83,8 @@ void ZuCourseCalendarListDelegate::paint(
     painter->restore();
 }
 
-void ZuCourseCalendarListDelegate::paintHeading(QPainter *painter, const QRectF &rect, const CourseListStruct &item) const
+void ZuCourseCalendarListDelegate::paintHeading(
+    QPainter *painter, const QRectF &rect, const CourseListStruct &item) const
 {
     const int left = int(rect.left());
     const int top = int(rect.top());
@@ -92,15 +93,16 @@ void ZuCourseCalendarListDelegate::paintHeading(QPainter *painter, const QRectF 
         painter->setFont(font(34, 50));
         painter->drawText(day, Qt::AlignCenter, item.headerDate.toString(QStringLiteral("dd")));
         painter->setFont(font(14));
-        painter->drawText(QRect(day.right(), top + 25, 64, 20), Qt::AlignCenter,
-            item.headerDate.toString(QStringLiteral("yyyy-MM")));
+        painter->drawText(
+            QRect(day.right(), top + 25, 64, 20), Qt::AlignCenter, item.headerDate.toString(QStringLiteral("yyyy-MM")));
         return;
     }
     painter->setFont(font(14));
     painter->drawText(QRect(left + 10, top, 54, 25), Qt::AlignCenter, tr("HaveFinished"));
 }
 
-void ZuCourseCalendarListDelegate::paintSection(QPainter *painter, const QRectF &rect, const CourseListStruct &item) const
+void ZuCourseCalendarListDelegate::paintSection(
+    QPainter *painter, const QRectF &rect, const CourseListStruct &item) const
 {
     painter->fillPath(roundedRow(rect, 8), QColor(0x1F, 0x3C, 0x6B, 0xB2));
 
@@ -108,15 +110,19 @@ void ZuCourseCalendarListDelegate::paintSection(QPainter *painter, const QRectF 
     const int top = int(rect.top());
     const Qt::Alignment leftAligned = Qt::AlignLeft | Qt::AlignVCenter;
     painter->setFont(font(24));
-    painter->drawText(QRect(left + 17, top + 28, 83, 32), Qt::AlignCenter,
-        item.teachStartTime.toString(QStringLiteral("hh:mm")));
+    painter->drawText(
+        QRect(left + 17, top + 28, 83, 32), Qt::AlignCenter, item.teachStartTime.toString(QStringLiteral("hh:mm")));
     painter->setFont(font(14));
     painter->drawText(QRect(left + 119, top + 21, 400, 20), leftAligned, item.courseName);
     // The caption's cell is 50 px, or as wide as its text where that needs more (it has no translation).
     const QString caption = tr("CourseID:");
     QRect prev(left + 119, top + 51, qMax(50, painter->fontMetrics().horizontalAdvance(caption)), 20);
     painter->drawText(prev, leftAligned, caption);
-    const struct { int gap, width; QString text; } cells[] = {
+    const struct
+    {
+        int gap, width;
+        QString text;
+    } cells[] = {
         { 10, 80, item.courseNumber },
         { 20, 135, item.lengthString },
         { 20, 50, item.lecturerLabel },

@@ -10,14 +10,8 @@ std::function<QDateTime()> &courseClock()
 
 namespace ZuCourseClock {
 
-QDateTime now()
-{
-    return courseClock() ? courseClock()() : QDateTime::currentDateTime();
-}
+QDateTime now() { return courseClock() ? courseClock()() : QDateTime::currentDateTime(); }
 
-void setClock(std::function<QDateTime()> c)
-{
-    courseClock() = std::move(c);
-}
+void setClock(std::function<QDateTime()> c) { courseClock() = std::move(c); }
 
 } // namespace ZuCourseClock

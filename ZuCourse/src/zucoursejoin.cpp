@@ -2,8 +2,8 @@
 
 #include "ncframelesshelper.h"
 #include "zuappproperties.h"
-#include "zubordershadow.h"
 #include "zucoursebutton.h"
+#include "zucoursedialogframe.h"
 #include "zucoursehttpsession.h"
 #include "zucourseleicon.h"
 #include "zucourserequest.h"
@@ -22,11 +22,6 @@ namespace {
 
 constexpr int kCodeOk = 200;
 constexpr int kCodeNoCourse = 2001;
-
-ZuCourseHttpSession::Headers tokenHeader()
-{
-    return { { QStringLiteral("access_token"), qApp->property(ZuAppProperty::kToken).toString() } };
-}
 
 QString labelStyle(int px, int weight)
 {
@@ -71,33 +66,14 @@ ZuCourseJoin::ZuCourseJoin(QWidget *parent)
     connect(m_pbSubmit, &ZuCourseButton::signalClicked, this, &ZuCourseJoin::submit);
 }
 
-ZuCourseJoin::~ZuCourseJoin()
-{
-    m_helper->removeFrom(this);
-}
+ZuCourseJoin::~ZuCourseJoin() { m_helper->removeFrom(this); }
 
 void ZuCourseJoin::initUI()
 {
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
-    setWindowTitle(tr("ZuCourseJoin"));
-    setObjectName(QStringLiteral("ZuCourseJoin"));
-    setFixedSize(453, 379);
-    m_helper = new NcFramelessHelper(this);
-    m_helper->setWidgetMovable(true);
-    m_helper->setWidgetResizable(false);
-    m_helper->activateOn(this);
-    m_shadow = new ZuBorderShadow(this);
-    m_shadow->setRoundRadius(6);
-    m_shadow->bind(this);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(10, 10, 10, 10);
-    auto *container = new QWidget(this);
-    container->setObjectName(QStringLiteral("widgetContainer"));
-    container->setAttribute(Qt::WA_StyledBackground);
-    container->setStyleSheet(QStringLiteral("QWidget#widgetContainer{background:#0D1E3B;border-radius:6px;}"));
-    outer->addWidget(container);
+    const ZuCourseDialogFrame::Frame frame
+        = ZuCourseDialogFrame::build(this, tr("ZuCourseJoin"), QStringLiteral("ZuCourseJoin"), QSize(453, 379));
+    m_helper = frame.helper;
+    QWidget *container = frame.container;
     auto *column = new QVBoxLayout(container);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -234,10 +210,7 @@ void ZuCourseJoin::initUI()
     m_stack->setCurrentWidget(m_pageInit);
 }
 
-void ZuCourseJoin::setCourseNumber(const QString &number)
-{
-    m_leSearch->setText(number.trimmed());
-}
+void ZuCourseJoin::setCourseNumber(const QString &number) { m_leSearch->setText(number.trimmed()); }
 
 void ZuCourseJoin::searchAtOnce(bool atOnce)
 {
@@ -259,7 +232,7 @@ void ZuCourseJoin::keyPressEvent(QKeyEvent *event)
     }
 }
 
-void ZuCourseJoin::paintEvent(QPaintEvent *) {}
+void ZuCourseJoin::paintEvent(QPaintEvent *) { }
 
 void ZuCourseJoin::search()
 {
@@ -269,7 +242,7 @@ void ZuCourseJoin::search()
     m_labEmptyText->setText(tr("No course information at present"));
     const QJsonObject body { { QStringLiteral("courseNumber"), number } };
     ZuCourseRequest *request = ZuCourseHttpSession::getInstance()->getJoinSearch(
-        QJsonDocument(body).toJson(QJsonDocument::Compact), tokenHeader());
+        QJsonDocument(body).toJson(QJsonDocument::Compact), ZuCourseHttpSession::tokenHeaders());
     connect(request, &ZuCourseRequest::finished, this,
         [this](ZuCourseRequest::Outcome outcome, const QString &, const QJsonValue &data, int code) {
             if (outcome != ZuCourseRequest::Outcome::Succeeded && outcome != ZuCourseRequest::Outcome::Failed)
@@ -364,7 +337,7 @@ void ZuCourseJoin::applyCourse()
     const QJsonObject body { { QStringLiteral("deliverId"), m_course.deliverId },
         { QStringLiteral("userSourceType"), 2 } };
     ZuCourseRequest *request = ZuCourseHttpSession::getInstance()->getCourseApply(
-        QJsonDocument(body).toJson(QJsonDocument::Compact), tokenHeader());
+        QJsonDocument(body).toJson(QJsonDocument::Compact), ZuCourseHttpSession::tokenHeaders());
     const QString number = m_course.courseNumber;
     connect(request, &ZuCourseRequest::finished, this,
         [this, number](ZuCourseRequest::Outcome outcome, const QString &msg) {

@@ -10,7 +10,6 @@
 class NcFramelessHelper;
 class QLabel;
 class QStackedWidget;
-class ZuBorderShadow;
 class ZuCourseButton;
 class ZuCourseLEIcon;
 
@@ -45,7 +44,6 @@ private:
     void setSubmitText(const QString &text);
 
     NcFramelessHelper *m_helper = nullptr;
-    ZuBorderShadow *m_shadow = nullptr;
     ZuCourseButton *m_pbClose = nullptr;
     ZuCourseLEIcon *m_leSearch = nullptr;
     ZuCourseButton *m_pbSearch = nullptr;

@@ -9,8 +9,7 @@ namespace {
 
 QString key(const CourseListStruct &item)
 {
-    return QStringLiteral("course_%1_%2")
-        .arg(qApp->property(ZuAppProperty::kUuid).toString(), item.courseSectionId);
+    return QStringLiteral("course_%1_%2").arg(qApp->property(ZuAppProperty::kUuid).toString(), item.courseSectionId);
 }
 
 } // namespace
@@ -19,9 +18,7 @@ namespace ZuCoursePasswordMemory {
 
 bool isRemembered(const CourseListStruct &item)
 {
-    return COption(getSettingFile(QString()))
-        .getOption(QStringLiteral("course"), key(item), false)
-        .toBool();
+    return COption(getSettingFile(QString())).getOption(QStringLiteral("course"), key(item), false).toBool();
 }
 
 void remember(const CourseListStruct &item)

@@ -2,12 +2,15 @@
 // What the calendar page's tests share: answering a dialog that a page runs in its own event loop (the
 // test's code below it is blocked then, so a timer acts from inside that loop), the hall tooltips shown
 // so far, and screenshots under build/test-artefacts.
+#include "coursefixture.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
+#include <QTranslator>
 #include <QWidget>
 
 #include <functional>
@@ -16,7 +19,7 @@ namespace coursepage {
 
 // Runs act(widget) once for each newly visible top-level or child widget of class T that ready() accepts,
 // polling every 50 ms from whatever event loop runs, until stopped or destroyed.
-template <typename T>
+template<typename T>
 class Answerer : public QObject
 {
 public:
@@ -55,6 +58,16 @@ inline QStringList tooltips()
         }
     }
     return texts;
+}
+
+// The start of every page test: the log watch, the plug-in's Chinese texts, the platform stand-in.
+inline bool startInChinese(coursefixture::CoursePeer &peer, QTranslator &chinese)
+{
+    coursefixture::LogWatch::install();
+    if (!chinese.load(QStringLiteral(":/trans/ZuCourse_CN")))
+        return false;
+    QCoreApplication::installTranslator(&chinese);
+    return peer.start();
 }
 
 inline QString saveShot(QWidget *w, const QString &name)

@@ -35,7 +35,8 @@ class tst_ZuCourseAdd : public QObject
     int sent() { return m_peer.platform->requests(path()).size(); }
     QJsonObject lastBody() { return PlatformPeer::body(m_peer.platform->requests(path()).last()); }
 
-    struct Dialog {
+    struct Dialog
+    {
         ZuCourseAdd dialog { ZuHallMainControl::getInstance()->hallMainWidget() };
         QWidget *form = dialog.findChild<QWidget *>(QStringLiteral("widgetContainer"));
         ZuCourseLineEdit *title = form->findChild<ZuCourseLineEdit *>();
@@ -75,10 +76,7 @@ class tst_ZuCourseAdd : public QObject
 private slots:
     void initTestCase()
     {
-        LogWatch::install();
-        QVERIFY(m_chinese.load(QStringLiteral(":/trans/ZuCourse_CN")));
-        QCoreApplication::installTranslator(&m_chinese);
-        QVERIFY(m_peer.start());
+        QVERIFY(startInChinese(m_peer, m_chinese));
         ZuHallMainControl::getInstance()->initHall();
     }
 
@@ -100,12 +98,29 @@ private slots:
         QTest::addColumn<QString>("password"); // empty: the password switch stays closed
         QTest::addColumn<QString>("prompt");
         QTest::addColumn<QString>("text");
-        QTest::newRow("no title") << "" << "10:00" << "11:00" << "" << "labPrompt1" << "The topic cannot be empty";
-        QTest::newRow("equal times") << "T" << "10:00" << "10:00" << "" << "labPrompt4"
+        QTest::newRow("no title") << ""
+                                  << "10:00"
+                                  << "11:00"
+                                  << ""
+                                  << "labPrompt1"
+                                  << "The topic cannot be empty";
+        QTest::newRow("equal times") << "T"
+                                     << "10:00"
+                                     << "10:00"
+                                     << ""
+                                     << "labPrompt4"
                                      << "The end time cannot be earlier than the start time";
-        QTest::newRow("end first") << "T" << "10:00" << "09:59" << "" << "labPrompt4"
+        QTest::newRow("end first") << "T"
+                                   << "10:00"
+                                   << "09:59"
+                                   << ""
+                                   << "labPrompt4"
                                    << "The end time cannot be earlier than the start time";
-        QTest::newRow("3-character password") << "T" << "10:00" << "11:00" << "ab1" << "labPrompt3"
+        QTest::newRow("3-character password") << "T"
+                                              << "10:00"
+                                              << "11:00"
+                                              << "ab1"
+                                              << "labPrompt3"
                                               << "Please enter a 4-digit password";
     }
 
@@ -167,8 +182,10 @@ private slots:
         QTest::addColumn<int>("roleLevel");
         QTest::addColumn<QString>("place");
         QTest::addColumn<QString>("other");
-        QTest::newRow("role level 2") << 2 << "areaId" << "schoolId";
-        QTest::newRow("role level 1") << 1 << "schoolId" << "areaId";
+        QTest::newRow("role level 2") << 2 << "areaId"
+                                      << "schoolId";
+        QTest::newRow("role level 1") << 1 << "schoolId"
+                                      << "areaId";
     }
 
     void bodyAtThePlatform()

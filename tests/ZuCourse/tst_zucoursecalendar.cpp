@@ -41,17 +41,19 @@ Q_DECLARE_METATYPE(QList<int>)
 
 namespace {
 
-QJsonObject course(const QString &id, const QString &teacher, const QString &lecturer, int minutesFromNow,
-    int length, const QJsonObject &extra = {})
+QJsonObject course(const QString &id, const QString &teacher, const QString &lecturer, int minutesFromNow, int length,
+    const QJsonObject &extra = {})
 {
     QJsonObject c { { "deliverId", id }, { "courseNumber", "3" + id.mid(1) }, { "courseName", "Course " + id },
         { "classPeriod", 1 }, { "courseType", 1 }, { "teacherId", teacher }, { "lecturerName", lecturer },
         { "passwordFlag", 0 }, { "coursePassword", "" }, { "autoOnstageFlag", 0 }, { "autoSilentFlag", 0 },
-        { "deliverType", 1 }, { "members", QJsonArray { QJsonObject { { "name", "Class A" },
-                         { "userList", QJsonArray { QJsonObject { { "userId", "u1001" }, { "userName", "Demo" } } } } } } },
-        { "sections", QJsonArray { QJsonObject { { "courseSectionId", "s" + id.mid(1) },
-                          { "courseSectionName", "Section " + id }, { "minutesFromNow", minutesFromNow },
-                          { "length", length } } } } };
+        { "deliverType", 1 },
+        { "members",
+            QJsonArray { QJsonObject { { "name", "Class A" },
+                { "userList", QJsonArray { QJsonObject { { "userId", "u1001" }, { "userName", "Demo" } } } } } } },
+        { "sections",
+            QJsonArray { QJsonObject { { "courseSectionId", "s" + id.mid(1) }, { "courseSectionName", "Section " + id },
+                { "minutesFromNow", minutesFromNow }, { "length", length } } } } };
     for (auto it = extra.begin(); it != extra.end(); ++it)
         c.insert(it.key(), it.value());
     return c;
@@ -117,11 +119,11 @@ class tst_ZuCourseCalendar : public QObject
         const int row = rowOf(sectionId);
         QVERIFY2(row >= 0, qPrintable(sectionId));
         const QRect rect = view()->visualRect(view()->model()->index(row, 0));
-        const QPoint at = onButton ? ZuCourseCalendarListDelegate::actionArea(
-                                         QRectF(rect.x(), rect.y(), rect.width() - 1, rect.height() - 1))
-                                         .center()
-                                         .toPoint()
-                                   : rect.topLeft() + QPoint(150, 12);
+        const QPoint at = onButton
+            ? ZuCourseCalendarListDelegate::actionArea(QRectF(rect.x(), rect.y(), rect.width() - 1, rect.height() - 1))
+                  .center()
+                  .toPoint()
+            : rect.topLeft() + QPoint(150, 12);
         QTest::mouseClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     }
     int visibleMarks()
@@ -154,17 +156,12 @@ class tst_ZuCourseCalendar : public QObject
 private slots:
     void initTestCase()
     {
-        LogWatch::install();
-        QVERIFY(m_chinese.load(QStringLiteral(":/trans/ZuCourse_CN")));
-        QCoreApplication::installTranslator(&m_chinese);
-        QVERIFY(m_peer.start());
-        const QJsonObject other { { "teacherId", "u2005" } };
+        QVERIFY(startInChinese(m_peer, m_chinese));
         for (const QJsonObject &c : {
                  course("d301", "u1001", "Demo Teacher", 90, 45),
                  course("d302", "u2005", kLongName, -10, 60,
                      { { "passwordFlag", 1 }, { "coursePassword", "Pw12" }, { "deliverType", 0 } }),
-                 course("d303", "u1001", "Demo Teacher", -100, 30),
-                 course("d306", "u2005", "Guest", -5, 60),
+                 course("d303", "u1001", "Demo Teacher", -100, 30), course("d306", "u2005", "Guest", -5, 60),
                  course("d307", "u2005", "Guest", 4 * 24 * 60, 60), // on the slow day, which is marked anyway
              })
             QVERIFY(m_peer.platform->command({ { "cmd", "courseAdd" }, { "course", c } }));
@@ -183,7 +180,8 @@ private slots:
         qApp->setProperty(ZuAppProperty::kSchemeShare, QString());
         ZuCourseClock::setClock(nullptr);
         ZuCourseHttpSession::getInstance()->setNetworkErrorShown(false);
-        COption(getSettingFile(QString())).setOption(QStringLiteral("course"), QStringLiteral("course_u1001_s302"), false);
+        COption(getSettingFile(QString()))
+            .setOption(QStringLiteral("course"), QStringLiteral("course_u1001_s302"), false);
         openPage(1);
     }
 
@@ -243,8 +241,8 @@ private slots:
         QCOMPARE(stack()->currentIndex(), 0);
         QCOMPARE(shownDay(), today);
         // The same empty day picked by the user blanks the list.
-        m_page->calendar()->setCurrentDateTime(today.addDays(20).year(), today.addDays(20).month(),
-            today.addDays(20).day(), true);
+        m_page->calendar()->setCurrentDateTime(
+            today.addDays(20).year(), today.addDays(20).month(), today.addDays(20).day(), true);
         QTRY_COMPARE(stack()->currentIndex(), 1);
     }
 
@@ -479,9 +477,12 @@ private slots:
     {
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("searched"); // empty: no join dialog
-        QTest::newRow("number") << "zuclient://join?courseNumber=300301" << "300301";
-        QTest::newRow("trailing =") << "zuclient://join?courseNumber=" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("number") << "zuclient://join?courseNumber=300301"
+                                << "300301";
+        QTest::newRow("trailing =") << "zuclient://join?courseNumber="
+                                    << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void linkOpensTheJoinDialog()

@@ -28,7 +28,8 @@ class tst_ZuCourseJoin : public QObject
     QString path(const char *api) const { return PlatformPeer::gatewayPath(0) + QLatin1String(api); }
     int requests(const char *api) { return m_peer.platform->requests(path(api)).size(); }
 
-    struct Dialog {
+    struct Dialog
+    {
         ZuCourseJoin dialog;
         QLineEdit *field = dialog.findChild<QLineEdit *>(QStringLiteral("leSearch"));
         ZuCourseButton *search = dialog.findChild<ZuCourseButton *>(QStringLiteral("pbSearch"));
@@ -54,10 +55,7 @@ class tst_ZuCourseJoin : public QObject
 private slots:
     void initTestCase()
     {
-        LogWatch::install();
-        QVERIFY(m_chinese.load(QStringLiteral(":/trans/ZuCourse_CN")));
-        QCoreApplication::installTranslator(&m_chinese);
-        QVERIFY(m_peer.start());
+        QVERIFY(startInChinese(m_peer, m_chinese));
     }
 
     void init()
@@ -103,14 +101,19 @@ private slots:
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("text"); // the empty page's text, or the button's
         QTest::newRow("200, the presenter's course") << "100101" << QJsonObject() << "widgetSearchData"
-                                                    << "Prepare Meeting";
-        QTest::newRow("200, someone else's course") << "100103" << QJsonObject() << "widgetSearchData" << "Apply";
-        QTest::newRow("200, in progress") << "100102" << QJsonObject() << "widgetSearchData" << "Start Meeting";
-        QTest::newRow("200, ended") << "100105" << QJsonObject() << "widgetSearchEmpty" << "No meeting information";
-        QTest::newRow("2001") << "999999" << QJsonObject() << "widgetSearchEmpty" << "No meeting information";
+                                                     << "Prepare Meeting";
+        QTest::newRow("200, someone else's course") << "100103" << QJsonObject() << "widgetSearchData"
+                                                    << "Apply";
+        QTest::newRow("200, in progress") << "100102" << QJsonObject() << "widgetSearchData"
+                                          << "Start Meeting";
+        QTest::newRow("200, ended") << "100105" << QJsonObject() << "widgetSearchEmpty"
+                                    << "No meeting information";
+        QTest::newRow("2001") << "999999" << QJsonObject() << "widgetSearchEmpty"
+                              << "No meeting information";
         QTest::newRow("500") << "100101"
                              << QJsonObject { { "json", QJsonObject { { "code", 500 }, { "msg", "boom" } } } }
-                             << "widgetSearchEmpty" << "Error ID:500";
+                             << "widgetSearchEmpty"
+                             << "Error ID:500";
     }
 
     void searchReplies()
