@@ -588,6 +588,24 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(visibleMarks() > 0, 5000);
         QCOMPARE(hall()->hallMainWidget()->size(), QSize(1300, 740));
         QVERIFY(!saveShot(hall()->hallMainWidget(), QStringLiteral("coursecalendar-role1")).isEmpty());
+        // The colours of the drawing: the list on #19325C, rows #B21F3C6B over it, the button's gradient.
+        const QImage list = m_page->dayList()->grab().toImage();
+        const QRect row = view()->visualRect(view()->model()->index(rowOf("s301"), 0));
+        auto at
+            = [&](int x, int y) { return list.pixelColor(view()->viewport()->mapTo(m_page->dayList(), QPoint(x, y))); };
+        auto near = [](const QColor &c, int r, int g, int b) {
+            return qAbs(c.red() - r) <= 3 && qAbs(c.green() - g) <= 3 && qAbs(c.blue() - b) <= 3;
+        };
+        QVERIFY2(near(at(row.left() + 5, row.bottom() + 5), 0x19, 0x32, 0x5C), "list background");
+        QVERIFY2(near(at(row.left() + 110, row.top() + 6), 29, 57, 102), "row over the list");
+        const QRectF area
+            = ZuCourseCalendarListDelegate::actionArea(QRectF(row.x(), row.y(), row.width() - 1, row.height() - 1));
+        const QColor left = at(int(area.left()) + 3, int(area.top()) + 4);
+        const QColor right = at(int(area.right()) - 3, int(area.top()) + 4);
+        QVERIFY2(qAbs(left.red() - 0x2C) <= 8 && qAbs(left.green() - 0x7D) <= 8 && qAbs(left.blue() - 0xFB) <= 8,
+            "button left");
+        QVERIFY2(qAbs(right.red() - 0x70) <= 8 && qAbs(right.green() - 0x6A) <= 8 && qAbs(right.blue() - 0xD6) <= 8,
+            "button right");
         QVERIFY(showDay(QDate::currentDate().addDays(20)) || stack()->currentIndex() == 1);
         QTRY_COMPARE(stack()->currentIndex(), 1);
         saveShot(hall()->hallMainWidget(), QStringLiteral("coursecalendar-empty"));
