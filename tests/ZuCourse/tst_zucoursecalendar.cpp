@@ -582,6 +582,26 @@ private slots:
         QCOMPARE(joined.at(0).at(0).value<CourseListStruct>().courseSectionId, QStringLiteral("s301"));
     }
 
+    // The update check runs 3 s after a page starts, once per process, and sets the hall's update mark.
+    void updateCheckOncePerProcess()
+    {
+        const QString update = QStringLiteral("/gateway/device/brisko/classroom/v1/appmanager/getupdate?appid=app-7");
+        QVERIFY(m_peer.platform->command({ { "cmd", "updateOffer" }, { "version", "99.0.0" } }));
+        qApp->setProperty(ZuAppProperty::kCheckUpdate, false);
+        delete m_page;
+        const int before = m_peer.platform->requests(update).size();
+        openPage(1);
+        auto *mark = hall()->hallMainWidget()->findChild<QLabel *>(QStringLiteral("labHasUpdate"));
+        QTRY_VERIFY_WITH_TIMEOUT(mark->isVisibleTo(hall()->hallMainWidget()), 8000);
+        QCOMPARE(m_peer.platform->requests(update).size(), before + 1);
+        delete m_page;
+        openPage(1);
+        QTest::qWait(3800);
+        QCOMPARE(m_peer.platform->requests(update).size(), before + 1);
+        QVERIFY(m_peer.platform->command({ { "cmd", "updateOffer" } }));
+        hall()->setHasUpdate(false);
+    }
+
     void screenshots()
     {
         QVERIFY(showDay(QDate::currentDate()));
