@@ -99,6 +99,9 @@ public:
     void scaleView(int width, int height, bool fill);
     void setScenePos(int pos, bool fromRemote);
     int scenePos() const;
+    // Scrolls to a kept position (pos of a view vWidth scene units wide), scaled to width pixels (0: the
+    // view's width), as a received scroll. A vWidth of 0 changes nothing.
+    void setScenePosBySnapshot(int vWidth, int pos, int width);
 
     // Sent only on a shared board whose drawing is allowed.
     void sendScaleViewData(const QJsonObject &data, int width, int height);
@@ -120,6 +123,8 @@ public:
 
     // Pictures: the uuids of removed pictures count once each through itemIsRemove.
     void recordRemovePixmapItemUuid();
+    // A delete action for every picture item of the current page (the page itself is left as it is).
+    void sendRemoveAllPixmapInfo();
     void appendRemovePixmapItem(const QString &uuid);
     bool itemIsRemove(const QString &uuid, bool unused = false);
 

@@ -77,6 +77,15 @@ void ZuBroadBrushObject::setScenePos(int pos, bool fromRemote)
         sendHand(pos);
 }
 
+void ZuBroadBrushObject::setScenePosBySnapshot(int vWidth, int pos, int width)
+{
+    const double s = getViewm11();
+    if (vWidth == 0 || s == 0)
+        return;
+    const int w = width != 0 ? width : m_view->width();
+    setScenePos(int(double(w) / vWidth / s * pos) + int(m_view->sceneRect().top()), true);
+}
+
 void ZuBroadBrushObject::scaleView(int width, int height, bool fill)
 {
     const int w0 = m_view->width();
