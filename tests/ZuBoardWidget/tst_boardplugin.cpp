@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -238,9 +239,9 @@ QString tst_BoardPlugin::picture(const QString &name, const QSize &size, const Q
 
 void tst_BoardPlugin::screenshot(const QString &name)
 {
-    QWidget *room = ZuRoomMainControl::getInstance()->roomMainWidget();
+    // The whole screen: the pop-ups and the loading dialog are windows of their own.
     QCoreApplication::processEvents();
-    QVERIFY(room->grab().save(shotPath(name)));
+    QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(shotPath(name)));
 }
 
 void tst_BoardPlugin::initContextBuildsTheRoomTools_data()
@@ -727,6 +728,12 @@ void tst_BoardPlugin::screenshots()
     const QImage shot = ZuRoomMainControl::getInstance()->roomMainWidget()->grab().toImage();
     const QPoint middle = board()->mapTo(ZuRoomMainControl::getInstance()->roomMainWidget(), board()->rect().center());
     QCOMPARE(QColor(shot.pixel(middle + QPoint(0, 200))).name(), QStringLiteral("#456e80"));
+    // The grey frame: the view sits in "backWidget", which shows round it where the view leaves room
+    // (at 16:9 the view fills it).
+    QWidget *frame = board()->view()->parentWidget();
+    QCOMPARE(frame->objectName(), QStringLiteral("backWidget"));
+    QVERIFY(frame->styleSheet().contains(QStringLiteral("rgba(84, 84, 84, 255)")));
+    QCOMPARE(frame->geometry(), board()->rect());
     leaveRoom();
 
     UserSession::getInstance()->setUser(user(QStringLiteral("self"), 2));
