@@ -135,11 +135,16 @@ void tst_BoardPosition::teacherScrollsSendOneCallEach()
         QCOMPARE(calls.at(i)["sender"].toString(), QStringLiteral("t1"));
         QCOMPARE(calls.at(i)["data"].toObject(), expected.at(i));
     }
-    // The payload as sent: compact, keys in order (an independent reading of the kept record's text).
-    const QJsonObject history = observer->command(QStringLiteral("getGroupRpcHistory"),
+    // Sent with keep 3: the room keeps the teacher's last position as the one record of call 22.
+    const int seq = observer->lineCount();
+    const QJsonObject query = observer->command(QStringLiteral("getGroupRpcHistory"),
         { { "roomId", room }, { "type", 22 }, { "to", double(QDateTime::currentMSecsSinceEpoch() + 60000) } });
-    QVERIFY(waitCallback(*observer, QStringLiteral("groupRpcHistory"),
-        [&](const QJsonObject &l) { return l["requestId"].toString() == history["requestId"].toString(); }, 3));
+    QVERIFY(waitCallback(*observer, QStringLiteral("groupRpcHistory"), after(seq, [&](const QJsonObject &l) {
+        return l["history"]["requestId"].toString() == query["requestId"].toString();
+    }), 3));
+    const QJsonObject history = observer->callbacks(QStringLiteral("groupRpcHistory")).last()["history"].toObject();
+    QCOMPARE(history["list"].toArray().size(), 1);
+    QCOMPARE(history["list"][0]["data"].toObject(), expected.last());
 }
 
 void tst_BoardPosition::lateMemberScrollsToTheKeptPosition_data()
@@ -186,10 +191,8 @@ void tst_BoardPosition::lateMemberScrollsToTheKeptPosition()
     const int width = board["viewWidth"].toInt();
     QVERIFY(width > 0);
     QCOMPARE(board["scale"].toDouble(), 1.0);
-    const int expected = moves ? int(double(width) / 1600 / 1.0 * 2000) + top : top;
-    if (width == 800 && moves)
-        QCOMPARE(expected, top + 1000);
-    QCOMPARE(board["scrollValue"].toInt(), expected);
+    QCOMPARE(width, 800); // the host's offscreen screen is 800 wide, and so is its board
+    QCOMPARE(board["scrollValue"].toInt(), moves ? top + 1000 : top);
 }
 
 void tst_BoardPosition::replyToAnotherQueryIsIgnored()
@@ -206,7 +209,8 @@ void tst_BoardPosition::replyToAnotherQueryIsIgnored()
     const int seq = late->lineCount();
     const QJsonObject query = late->command(QStringLiteral("history"), { { "type", 22 } });
     QVERIFY(waitCallback(*late, QStringLiteral("groupRpcHistory"),
-        after(seq, [&](const QJsonObject &l) { return l["requestId"].toString() == query["requestId"].toString(); }), 3));
+        after(seq, [&](const QJsonObject &l) { return l["history"]["requestId"].toString() == query["requestId"].toString(); }),
+        3));
     QCOMPARE(late->command(QStringLiteral("board"))["scrollValue"].toInt(), at);
 }
 
