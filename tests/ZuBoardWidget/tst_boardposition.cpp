@@ -5,7 +5,9 @@
 // one "zu-domain". Hosts run offscreen.
 #include "sdkscenario.h"
 
+#include <QImage>
 #include <QJsonArray>
+#include <QUuid>
 #include <QtTest>
 
 using namespace sdkscenario;
@@ -31,6 +33,7 @@ private slots:
     void lateMemberScrollsToTheKeptPosition_data();
     void lateMemberScrollsToTheKeptPosition();
     void replyToAnotherQueryIsIgnored();
+    void teachersClearDeletesEveryPictureForTheRoom();
 
 private:
     std::unique_ptr<ZuSdkHost> roomHost(const QString &uuid, int role, const QString &room);
@@ -212,6 +215,35 @@ void tst_BoardPosition::replyToAnotherQueryIsIgnored()
         after(seq, [&](const QJsonObject &l) { return l["history"]["requestId"].toString() == query["requestId"].toString(); }),
         3));
     QCOMPARE(late->command(QStringLiteral("board"))["scrollValue"].toInt(), at);
+}
+
+// Not position, but the same two kinds of member: the eraser pop-up's clear sends a delete for every
+// picture, so the pictures that the documents plug-in placed on each member's board go everywhere.
+void tst_BoardPosition::teachersClearDeletesEveryPictureForTheRoom()
+{
+    const QString room = QStringLiteral("clear-pictures");
+    auto teacher = roomHost(QStringLiteral("t3"), 1, room);
+    QVERIFY(teacher);
+    auto student = roomHost(QStringLiteral("s3"), 2, room);
+    QVERIFY(student);
+    QImage image(120, 90, QImage::Format_ARGB32);
+    image.fill(Qt::darkMagenta);
+    const QString path = m_home.filePath(QStringLiteral("shared.png"));
+    QVERIFY(image.save(path));
+    const QStringList uuids { QUuid::createUuid().toString(QUuid::WithoutBraces),
+        QUuid::createUuid().toString(QUuid::WithoutBraces) };
+    for (ZuSdkHost *host : { teacher.get(), student.get() }) {
+        for (const QString &uuid : uuids) {
+            host->command(QStringLiteral("event"), { { "topic", "org/chengling/ZuRemote/addImg" },
+                { "properties", QJsonObject { { "title", "addImg" }, { "content", path }, { "uuid", uuid } } } });
+        }
+        QVERIFY(QTest::qWaitFor([&] { return host->command(QStringLiteral("board"))["pictures"].toArray().size() == 2; },
+            20000));
+    }
+    teacher->command(QStringLiteral("input"), { { "objectName", "emptyBtn" } });
+    QVERIFY(teacher->command(QStringLiteral("board"))["pictures"].toArray().isEmpty());
+    QVERIFY(QTest::qWaitFor(
+        [&] { return student->command(QStringLiteral("board"))["pictures"].toArray().isEmpty(); }, 20000));
 }
 
 QTEST_GUILESS_MAIN(tst_BoardPosition)

@@ -15,7 +15,7 @@
 //   tool {text}: a left click on the room's tool button with that text
 //   input {objectName | className + text, kind: "click" | "press" | "release"}: QTest input on a widget
 //   scroll {pos}: scrolls the class board as the user does (ZuBroadBrushObject::setScenePos)
-//   board: the class board's "stylus", "scrollValue", "sceneTop", "viewWidth", "scale"
+//   board: the class board's "stylus", "scrollValue", "sceneTop", "viewWidth", "scale", "pictures" (uuids)
 //   grab {path}: a PNG of the room window
 //   history {type}: a history query of the room's kept calls of that type under a request id of its own
 //   children: the content area's children: "type" property, class, geometry, "uuid" property
@@ -38,6 +38,7 @@
 #include "zubroadbrushobject.h"
 #include "zucoreinterface.h"
 #include "zumaincontroller.h"
+#include "zuitem.h"
 #include "zuroommaincontrol.h"
 
 #include <QAbstractButton>
@@ -45,6 +46,7 @@
 #include <QDateTime>
 #include <QUuid>
 #include <QDir>
+#include <QGraphicsItem>
 #include <QGraphicsView>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -216,6 +218,12 @@ std::map<QString, Command> commands(EventWriter *writer)
                 r["sceneTop"] = view->sceneRect().top();
                 r["viewWidth"] = view->width();
                 r["scale"] = view->transform().m11();
+                QJsonArray pictures; // uuids of the picture and SVG items of the current page
+                for (QGraphicsItem *item : view->scene()->items()) {
+                    if (item->type() == 65538 || item->type() == 65570)
+                        pictures.append(dynamic_cast<ZuItem *>(item)->uuid().toString(QUuid::WithoutBraces));
+                }
+                r["pictures"] = pictures;
             } },
         { "grab",
             [](const QJsonObject &a, QJsonObject &r) {
