@@ -86,6 +86,7 @@ private slots:
     void pageIndicator();
     void stylusSaveAndRestore();
     void screenshots();
+    void stoppingThePluginEndsMessage2000();
 
 private:
     void enterRoom(const QString &json);
@@ -743,6 +744,16 @@ void tst_BoardPlugin::screenshots()
     QTRY_VERIFY(loadingShown());
     QTest::qWait(300); // the layer's dialog shows 100 ms after the layer
     screenshot(QStringLiteral("board_loading_layer"));
+}
+
+// Last: the plug-in stops. Its service leaves the dispatcher, so no registration of 2000 outlives it.
+void tst_BoardPlugin::stoppingThePluginEndsMessage2000()
+{
+    QVERIFY(GetMessageDispatcher()->PostLfMessageAsync(DEF_USER_AUTHORIZE, false));
+    QCoreApplication::processEvents();
+    m_plugin->stop();
+    m_plugin.reset();
+    QVERIFY(!GetMessageDispatcher()->PostLfMessageAsync(DEF_USER_AUTHORIZE, true));
 }
 
 QTEST_MAIN(tst_BoardPlugin)
