@@ -82,6 +82,7 @@ private slots:
     void picturesOnTheBoard_data();
     void picturesOnTheBoard();
     void removedPictureIsNotPlaced();
+    void snapshotsOnlyFromTheTeacher();
     void materialXml();
     void pageIndicator();
     void stylusSaveAndRestore();
@@ -348,6 +349,8 @@ void tst_BoardPlugin::toolsAnnounceTheirChoice_data()
                                   kEraserClear + " EraserClear", penColor, penWidth }
                            << 0 << false;
     QTest::newRow("select click") << "pen select" << QStringList { penColor, penWidth, select, select } << 3 << false;
+    QTest::newRow("another plug-in switches to select") << "pen switch" << QStringList { penColor, penWidth } << 3
+                                                        << false;
 }
 
 void tst_BoardPlugin::toolsAnnounceTheirChoice()
@@ -381,6 +384,8 @@ void tst_BoardPlugin::toolsAnnounceTheirChoice()
             emit penPopup()->penWidthChanged(6);
         } else if (step == "clear") {
             emit erasePopup()->clearScene();
+        } else if (step == "switch") {
+            m_events.post(QStringLiteral("org/chengling/view/switchDrawButton"), { { "drawButtonType", 0 } });
         }
         QVERIFY(m_events.settle());
     }
@@ -392,7 +397,7 @@ void tst_BoardPlugin::toolsAnnounceTheirChoice()
         QVERIFY(erasePopup()->isHidden());
         QVERIFY(button(QStringLiteral("笔"))->isChecked());
     }
-    if (action.endsWith("select"))
+    if (action.endsWith("select") || action.endsWith("switch"))
         QVERIFY(button(QStringLiteral("选择"))->isChecked());
 }
 
@@ -602,6 +607,36 @@ void tst_BoardPlugin::removedPictureIsNotPlaced()
     QVERIFY(QMetaObject::invokeMethod(m_service, "addPixmapItem", Q_ARG(QString, path), Q_ARG(QSize, QSize(0, 0)),
         Q_ARG(int, 0), Q_ARG(bool, true), Q_ARG(QString, kept), Q_ARG(QString, QString()), Q_ARG(QString, "m4")));
     QCOMPARE(pictures().size(), 1);
+}
+
+// The snapshot records go through one ordered upload queue: once the teacher's record has arrived,
+// the records of the pictures placed before it by other roles would have arrived too.
+void tst_BoardPlugin::snapshotsOnlyFromTheTeacher()
+{
+    const QString path = picture("roles.png", QSize(60, 40), Qt::gray);
+    QStringList messages;
+    for (const QString &json : { QStringLiteral("{\"mode\":1,\"role\":2}"), QStringLiteral("{\"mode\":1}"),
+             QStringLiteral("{\"mode\":1,\"role\":1}") }) {
+        enterRoom(json);
+        messages << QStringLiteral("roles-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        QVERIFY(QMetaObject::invokeMethod(m_service, "addPixmapItem", Q_ARG(QString, path), Q_ARG(QSize, QSize(0, 0)),
+            Q_ARG(int, 0), Q_ARG(bool, true), Q_ARG(QString, QString()), Q_ARG(QString, QString()),
+            Q_ARG(QString, messages.last())));
+        QCOMPARE(pictures().size(), 1);
+        if (json.contains("\"role\":1"))
+            break;
+        leaveRoom();
+    }
+    auto recorded = [&](const QString &messageId) {
+        for (const QJsonObject &request : m_snapshots->requests(QStringLiteral("/snapshots/newadd"))) {
+            if (request.value("body").toString().contains(messageId))
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(recorded(messages.last()), 20000);
+    QVERIFY(!recorded(messages.at(0)));
+    QVERIFY(!recorded(messages.at(1)));
 }
 
 void tst_BoardPlugin::materialXml()
