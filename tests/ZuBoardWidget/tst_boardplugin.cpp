@@ -85,6 +85,7 @@ private slots:
     void snapshotsOnlyFromTheTeacher();
     void materialXml();
     void pageIndicator();
+    void stylusSaveAndRestore_data();
     void stylusSaveAndRestore();
     void screenshots();
     void stoppingThePluginEndsMessage2000();
@@ -310,18 +311,26 @@ void tst_BoardPlugin::initContextBuildsTheRoomTools()
 void tst_BoardPlugin::desktopShareHidesTheBoardImageButton()
 {
     enterRoom(QStringLiteral("{\"mode\":1,\"role\":1}"));
-    QWidget *room = ZuRoomMainControl::getInstance()->roomMainWidget();
     ZuToolAction *shot = button(QStringLiteral("板书截图"));
     QVERIFY(shot);
-    const bool before = shot->isVisibleTo(room);
+    QVERIFY(!shot->isHidden());
     m_events.post(kShare, { { "title", "startShare" } });
     QVERIFY(m_events.settle());
-    QVERIFY(!shot->isVisibleTo(room) || !shot->isVisible());
+    QVERIFY(shot->isHidden());
+    m_events.post(kShare, { { "title", "other" } });
+    QVERIFY(m_events.settle());
     QVERIFY(shot->isHidden());
     m_events.post(kShare, { { "title", "endShare" } });
     QVERIFY(m_events.settle());
     QVERIFY(!shot->isHidden());
-    Q_UNUSED(before);
+    leaveRoom();
+
+    // A student's is never shown, not even at the end of a share.
+    UserSession::getInstance()->setUser(user(QStringLiteral("self"), 2));
+    enterRoom(QStringLiteral("{\"mode\":1,\"role\":2}"));
+    m_events.post(kShare, { { "title", "endShare" } });
+    QVERIFY(m_events.settle());
+    QVERIFY(!button(QStringLiteral("板书截图")));
 }
 
 void tst_BoardPlugin::toolsAnnounceTheirChoice_data()
@@ -733,23 +742,38 @@ void tst_BoardPlugin::pageIndicator()
     QVERIFY(!label->isVisible());
 }
 
+void tst_BoardPlugin::stylusSaveAndRestore_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<int>("stylus");
+    QTest::addColumn<int>("validStylus");
+    QTest::newRow("a student role takes the tool away") << 1 << "role2" << 19 << 1;
+    QTest::newRow("the right brings back the tool before the role") << 1 << "role2 allow" << 1 << 1;
+    QTest::newRow("withdrawn twice keeps the first saved") << 0 << "deny deny" << 19 << 0;
+    QTest::newRow("withdrawn twice, then granted") << 0 << "deny deny allow" << 0 << 0;
+    QTest::newRow("no tool is never the valid one") << 2 << "none" << 19 << 2;
+}
+
 void tst_BoardPlugin::stylusSaveAndRestore()
 {
+    QFETCH(int, first);
+    QFETCH(QString, steps);
+    QFETCH(int, stylus);
+    QFETCH(int, validStylus);
     enterRoom(QStringLiteral("{\"mode\":1,\"role\":1}"));
     ZuBoardWidget *b = board();
-    b->setStylus(1);
-    b->setRole(2);
-    QCOMPARE(b->stylus(), 19);
-    b->setAuthorize(true);
-    QCOMPARE(b->stylus(), 1); // the stylus before setRole
-    b->setStylus(0);
-    b->setAuthorize(false);
-    b->setAuthorize(false); // 19 is never saved
-    QCOMPARE(b->validStylus(), 0);
-    b->setAuthorize(true);
-    QCOMPARE(b->stylus(), 0);
-    b->setStylus(19);
-    QCOMPARE(b->validStylus(), 0);
+    b->setStylus(first);
+    for (const QString &step : steps.split(' ')) {
+        if (step == "role2")
+            b->setRole(2);
+        else if (step == "allow" || step == "deny")
+            b->setAuthorize(step == "allow");
+        else if (step == "none")
+            b->setStylus(19);
+    }
+    QCOMPARE(b->stylus(), stylus);
+    QCOMPARE(b->validStylus(), validStylus);
 }
 
 void tst_BoardPlugin::screenshots()
