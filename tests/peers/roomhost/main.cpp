@@ -4,9 +4,11 @@
 // answered with one line {"event":"reply","cmd":name, ...}. Every signal of the session library is
 // written as a {"event":"signal", ...} line (tests/peers/zusdkhost/signalrelay.h), every framework event
 // of the topics given to "start" as {"event":"signal","session":"EventAdmin","name":"event","topic",
-// "properties"}. The host ends at the end of its input or on "quit".
+// "properties"}. The host ends at the end of its input or on "quit". The room window fills the screen:
+// its size is the screen's (QT_QPA_PLATFORM=offscreen gives 800 x 600, or an X server of that size).
 // Commands:
-//   start {schedPort, uuid, role, mode, room, plugins: [names], properties: {name: value}}: sets the
+//   start {schedPort, uuid, role, mode, room, plugins: [names], properties: {name: value}, topics: [event
+//       topics to write]}: sets the
 //       application properties, logs in and joins through the session library (scheduler at
 //       127.0.0.1:schedPort), runs ZuMainController::initRoom (role, mode) and loads only the named
 //       plug-ins of bin/wplugins into the room window; reply "ok"
