@@ -166,8 +166,8 @@ void ZuBoardWidgetImpl::connectSession()
 void ZuBoardWidgetImpl::clearContext()
 {
     // The board image button was never handed to the tool bar for a student: it is ours to delete.
-    for (QObject *object : std::initializer_list<QObject *> { m_penButton, m_network, m_boardImageButton,
-             m_boardWidget, m_penPopup, m_erasePopup, m_eraserButton, m_selectButton }) {
+    for (QObject *object : std::initializer_list<QObject *> { m_penButton, m_network, m_boardImageButton, m_boardWidget,
+             m_penPopup, m_erasePopup, m_eraserButton, m_selectButton }) {
         if (object)
             object->deleteLater();
     }
@@ -212,22 +212,29 @@ void ZuBoardWidgetImpl::handleEvent(const ctkEvent &event)
             this, [=] { addPixmapItem(content, size, flags, true, uuid, url, messageId); }, Qt::QueuedConnection);
     } else if (topic == kTopicSwitchDrawButton) {
         const int type = event.getProperty(QStringLiteral("drawButtonType")).toInt();
-        QMetaObject::invokeMethod(this, [this, type] { changedBtn(type); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, type] { changedBtn(type); }, Qt::QueuedConnection);
     } else if (topic == kTopicDesktopShare) {
         if (title != QLatin1String("endShare") && title != QLatin1String("startShare"))
             return;
         const bool show = title == QLatin1String("endShare");
-        QMetaObject::invokeMethod(this, [this, show] {
-            if (m_boardImageButton && m_role == 1)
-                m_boardImageButton->setVisible(show);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, show] {
+                if (m_boardImageButton && m_role == 1)
+                    m_boardImageButton->setVisible(show);
+            },
+            Qt::QueuedConnection);
     } else if (topic == kTopicDocPenLoaded) {
         if (title != QLatin1String("docPenLoadFinished"))
             return;
-        QMetaObject::invokeMethod(this, [this] {
-            m_docPenLoaded = true;
-            checkSnapshotLoadFinished();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_docPenLoaded = true;
+                checkSnapshotLoadFinished();
+            },
+            Qt::QueuedConnection);
     } else if (topic == kTopicCourseDialog) {
         QMetaObject::invokeMethod(this, &ZuBoardWidgetImpl::courseEndDialogShow, Qt::QueuedConnection);
     }

@@ -12,9 +12,9 @@
 #include "zubroadbrushobject.h"
 #include "zucoregraphicsscene.h"
 #include "zuerasepopup.h"
-#include "zuitem.h"
 #include "zugraphicspixmapitem.h"
 #include "zugraphicssvgitem.h"
+#include "zuitem.h"
 #include "zumaincontroller.h"
 #include "zupenpopup.h"
 #include "zuroommaincontrol.h"
@@ -215,10 +215,8 @@ void ZuBoardWidgetImpl::onGroupRpcHistory(const RpcMsgHistory &history)
         return;
     }
     const Sdk::Rpc &call = history.list.first();
-    const QJsonArray records = QJsonDocument::fromJson(call.data().toUtf8())
-                                   .object()
-                                   .value(QStringLiteral("snapshotData"))
-                                   .toArray();
+    const QJsonArray records
+        = QJsonDocument::fromJson(call.data().toUtf8()).object().value(QStringLiteral("snapshotData")).toArray();
     for (const QJsonValue &value : records) {
         const QJsonObject record = value.toObject();
         const int vWidth = record.value(QStringLiteral("vWidth")).toInt();
@@ -281,8 +279,8 @@ void ZuBoardWidgetImpl::addPixmapItem(const QString &path, const QSize &size, in
         return;
     if (centred) {
         const QSizeF shown = item->boundingRect().size();
-        const QPoint inBoard((m_boardWidget->width() - int(shown.width())) / 2,
-            (m_boardWidget->height() - int(shown.height())) / 2);
+        const QPoint inBoard(
+            (m_boardWidget->width() - int(shown.width())) / 2, (m_boardWidget->height() - int(shown.height())) / 2);
         QGraphicsView *view = m_boardWidget->view();
         item->setPos(view->mapToScene(view->mapFrom(m_boardWidget, inBoard)));
     }

@@ -55,7 +55,7 @@ void ZuMaterialCore::showFrame(QGraphicsItem *item)
         delegate->frame()->setOperationMode(ZuGraphicsDelegateFrame::OperationMode(1));
 }
 
-void ZuMaterialCore::showFrameItems(const QList<QGraphicsItem *> &) {}
+void ZuMaterialCore::showFrameItems(const QList<QGraphicsItem *> &) { }
 
 ZuGraphicsItemDelegate *ZuMaterialCore::getItemDelegate(QGraphicsItem *item)
 {

@@ -19,8 +19,8 @@ ZuPageLabel::ZuPageLabel(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     m_label = new QLabel(this);
     m_label->setObjectName(QStringLiteral("label"));
-    m_label->setStyleSheet(QStringLiteral(
-        "background: rgba(0, 0, 0, 0.6);\nborder-radius: 4px;\nfont-size: 12px;\ncolor: #FFFFFF;"));
+    m_label->setStyleSheet(
+        QStringLiteral("background: rgba(0, 0, 0, 0.6);\nborder-radius: 4px;\nfont-size: 12px;\ncolor: #FFFFFF;"));
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setText(QStringLiteral("TextLabel"));
     layout->addWidget(m_label);

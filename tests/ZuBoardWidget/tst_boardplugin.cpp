@@ -350,16 +350,17 @@ void tst_BoardPlugin::toolsAnnounceTheirChoice_data()
     // Choosing the highlighter page already selects it, so the pen click toggles the pop-up open.
     QTest::newRow("highlighter page") << "highlighter pen" << QStringList { hightColor, hightWidth } << 2 << true;
     QTest::newRow("pen width while the highlighter is in use")
-        << "highlighter pen penwidth" << QStringList { hightColor, hightWidth, kView + "penWidthChanged penWidthChanged 6" }
-        << 0 << true;
-    QTest::newRow("eraser") << "eraser" << QStringList { kView + "eraseWidthChanged eraseWidthChanged 75" } << 1 << false;
+        << "highlighter pen penwidth"
+        << QStringList { hightColor, hightWidth, kView + "penWidthChanged penWidthChanged 6" } << 0 << true;
+    QTest::newRow("eraser") << "eraser" << QStringList { kView + "eraseWidthChanged eraseWidthChanged 75" } << 1
+                            << false;
     QTest::newRow("clear") << "eraser clear"
                            << QStringList { kView + "eraseWidthChanged eraseWidthChanged 75",
                                   kEraserClear + " EraserClear", penColor, penWidth }
                            << 0 << false;
     QTest::newRow("select click") << "pen select" << QStringList { penColor, penWidth, select, select } << 3 << false;
-    QTest::newRow("another plug-in switches to select") << "pen switch" << QStringList { penColor, penWidth } << 3
-                                                        << false;
+    QTest::newRow("another plug-in switches to select")
+        << "pen switch" << QStringList { penColor, penWidth } << 3 << false;
 }
 
 void tst_BoardPlugin::toolsAnnounceTheirChoice()
@@ -423,8 +424,8 @@ void tst_BoardPlugin::drawingRightsAndTeacherPresence_data()
     QTest::newRow("teacher leaves with the eraser") << 2 << "grant eraser out" << 19 << true << false << "";
     QTest::newRow("teacher returns to the eraser") << 2 << "grant eraser out in" << 1 << true << true << "橡皮";
     QTest::newRow("a highlighter returns unchecked") << 2 << "grant highlighter out in" << 2 << true << true << "";
-    QTest::newRow("another student leaving changes nothing") << 2 << "grant eraser studentout" << 1 << true << true
-                                                            << "橡皮";
+    QTest::newRow("another student leaving changes nothing")
+        << 2 << "grant eraser studentout" << 1 << true << true << "橡皮";
 }
 
 void tst_BoardPlugin::drawingRightsAndTeacherPresence()
@@ -535,16 +536,16 @@ void tst_BoardPlugin::picturesOnTheBoard_data()
     QTest::addColumn<QVariantMap>("properties");
     QTest::addColumn<QSize>("shown");
     QTest::addColumn<int>("type");
-    QTest::newRow("800 x 600 at half, centred") << "p800.png" << QSize(800, 600) << QVariantMap() << QSize(400, 300)
-                                                << int(ZuGraphicsPixmapItem::kType);
+    QTest::newRow("800 x 600 at half, centred")
+        << "p800.png" << QSize(800, 600) << QVariantMap() << QSize(400, 300) << int(ZuGraphicsPixmapItem::kType);
     QTest::newRow("a given size") << "given.png" << QSize(800, 600)
                                   << QVariantMap { { "imgWidth", 320 }, { "imgHeight", 200 } } << QSize(320, 200)
                                   << int(ZuGraphicsPixmapItem::kType);
-    QTest::newRow("0 x 300 is used as given") << "zero.png" << QSize(800, 600)
-                                              << QVariantMap { { "imgWidth", 0 }, { "imgHeight", 300 } }
-                                              << QSize(0, 300) << int(ZuGraphicsPixmapItem::kType);
-    QTest::newRow("a PNG in a folder named svg") << "svg/inside.png" << QSize(120, 80) << QVariantMap() << QSize()
-                                                 << int(ZuGraphicsSvgItem::kType);
+    QTest::newRow("0 x 300 is used as given")
+        << "zero.png" << QSize(800, 600) << QVariantMap { { "imgWidth", 0 }, { "imgHeight", 300 } } << QSize(0, 300)
+        << int(ZuGraphicsPixmapItem::kType);
+    QTest::newRow("a PNG in a folder named svg")
+        << "svg/inside.png" << QSize(120, 80) << QVariantMap() << QSize() << int(ZuGraphicsSvgItem::kType);
 }
 
 void tst_BoardPlugin::picturesOnTheBoard()

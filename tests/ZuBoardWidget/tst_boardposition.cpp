@@ -18,7 +18,8 @@ const QString kBoardId = QStringLiteral("552bdff4-1895-4150-a62f-0abd3508a82e");
 
 QJsonObject positionPayload(int pos, int vWidth)
 {
-    return { { "snapshotData", QJsonArray { QJsonObject { { "boardId", kBoardId }, { "pos", pos }, { "vWidth", vWidth } } } } };
+    return { { "snapshotData",
+        QJsonArray { QJsonObject { { "boardId", kBoardId }, { "pos", pos }, { "vWidth", vWidth } } } } };
 }
 
 } // namespace
@@ -129,7 +130,8 @@ void tst_BoardPosition::teacherScrollsSendOneCallEach()
     // closes the sequence.
     teacher->command(QStringLiteral("scroll"), { { "pos", 100 } });
     const QJsonObject last = teacher->command(QStringLiteral("board"));
-    expected << positionPayload(int(last["scrollValue"].toInt() / last["scale"].toDouble() - last["sceneTop"].toDouble()),
+    expected << positionPayload(
+        int(last["scrollValue"].toInt() / last["scale"].toDouble() - last["sceneTop"].toDouble()),
         int(last["viewWidth"].toInt() / last["scale"].toDouble()));
     QVERIFY(QTest::qWaitFor([&] { return positionCalls(*observer).size() >= before + expected.size(); }, 30000));
     const QList<QJsonObject> calls = positionCalls(*observer).mid(before);
@@ -142,9 +144,12 @@ void tst_BoardPosition::teacherScrollsSendOneCallEach()
     const int seq = observer->lineCount();
     const QJsonObject query = observer->command(QStringLiteral("getGroupRpcHistory"),
         { { "roomId", room }, { "type", 22 }, { "to", double(QDateTime::currentMSecsSinceEpoch() + 60000) } });
-    QVERIFY(waitCallback(*observer, QStringLiteral("groupRpcHistory"), after(seq, [&](const QJsonObject &l) {
-        return l["history"]["requestId"].toString() == query["requestId"].toString();
-    }), 3));
+    QVERIFY(waitCallback(*observer, QStringLiteral("groupRpcHistory"),
+        after(seq,
+            [&](const QJsonObject &l) {
+                return l["history"]["requestId"].toString() == query["requestId"].toString();
+            }),
+        3));
     const QJsonObject history = observer->callbacks(QStringLiteral("groupRpcHistory")).last()["history"].toObject();
     QCOMPARE(history["list"].toArray().size(), 1);
     QCOMPARE(history["list"][0]["data"].toObject(), expected.last());
@@ -182,13 +187,15 @@ void tst_BoardPosition::lateMemberScrollsToTheKeptPosition()
     QVERIFY2(reply["ok"].toBool(), qPrintable(QJsonDocument(reply).toJson()));
     QVERIFY(historyApplied(*late, 0));
     // The snapshot loads either way, for this room.
-    QVERIFY(QTest::qWaitFor([&] {
-        for (const QJsonObject &request : m_platform->requests(QStringLiteral("/snapshots/newselectpage"))) {
-            if (request["body"].toString().contains(room))
-                return true;
-        }
-        return false;
-    }, 20000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            for (const QJsonObject &request : m_platform->requests(QStringLiteral("/snapshots/newselectpage"))) {
+                if (request["body"].toString().contains(room))
+                    return true;
+            }
+            return false;
+        },
+        20000));
     const QJsonObject board = late->command(QStringLiteral("board"));
     const int top = int(board["sceneTop"].toDouble());
     const int width = board["viewWidth"].toInt();
@@ -208,11 +215,15 @@ void tst_BoardPosition::replyToAnotherQueryIsIgnored()
     QVERIFY(historyApplied(*late, 0));
     const int at = late->command(QStringLiteral("board"))["scrollValue"].toInt();
     teacher->command(QStringLiteral("sendGroupRpc"),
-        { { "roomId", room }, { "type", 22 }, { "data", positionPayload(3000, 800) }, { "storage", 3 }, { "live", true } });
+        { { "roomId", room }, { "type", 22 }, { "data", positionPayload(3000, 800) }, { "storage", 3 },
+            { "live", true } });
     const int seq = late->lineCount();
     const QJsonObject query = late->command(QStringLiteral("history"), { { "type", 22 } });
     QVERIFY(waitCallback(*late, QStringLiteral("groupRpcHistory"),
-        after(seq, [&](const QJsonObject &l) { return l["history"]["requestId"].toString() == query["requestId"].toString(); }),
+        after(seq,
+            [&](const QJsonObject &l) {
+                return l["history"]["requestId"].toString() == query["requestId"].toString();
+            }),
         3));
     QCOMPARE(late->command(QStringLiteral("board"))["scrollValue"].toInt(), at);
 }
@@ -234,11 +245,12 @@ void tst_BoardPosition::teachersClearDeletesEveryPictureForTheRoom()
         QUuid::createUuid().toString(QUuid::WithoutBraces) };
     for (ZuSdkHost *host : { teacher.get(), student.get() }) {
         for (const QString &uuid : uuids) {
-            host->command(QStringLiteral("event"), { { "topic", "org/chengling/ZuRemote/addImg" },
-                { "properties", QJsonObject { { "title", "addImg" }, { "content", path }, { "uuid", uuid } } } });
+            host->command(QStringLiteral("event"),
+                { { "topic", "org/chengling/ZuRemote/addImg" },
+                    { "properties", QJsonObject { { "title", "addImg" }, { "content", path }, { "uuid", uuid } } } });
         }
-        QVERIFY(QTest::qWaitFor([&] { return host->command(QStringLiteral("board"))["pictures"].toArray().size() == 2; },
-            20000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return host->command(QStringLiteral("board"))["pictures"].toArray().size() == 2; }, 20000));
     }
     teacher->command(QStringLiteral("input"), { { "objectName", "emptyBtn" } });
     QVERIFY(teacher->command(QStringLiteral("board"))["pictures"].toArray().isEmpty());

@@ -64,14 +64,17 @@ public:
     {
         const QString mark = QString::number(++m_fences);
         post(kFenceTopic, { { QStringLiteral("title"), mark } });
-        const bool delivered = QTest::qWaitFor([&] {
-            QMutexLocker lock(&m_mutex);
-            for (const ctkEvent &event : m_events) {
-                if (event.getTopic() == kFenceTopic && event.getProperty(QStringLiteral("title")).toString() == mark)
-                    return true;
-            }
-            return false;
-        }, 30000);
+        const bool delivered = QTest::qWaitFor(
+            [&] {
+                QMutexLocker lock(&m_mutex);
+                for (const ctkEvent &event : m_events) {
+                    if (event.getTopic() == kFenceTopic
+                        && event.getProperty(QStringLiteral("title")).toString() == mark)
+                        return true;
+                }
+                return false;
+            },
+            30000);
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         return delivered;

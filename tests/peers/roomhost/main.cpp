@@ -21,8 +21,8 @@
 //   history {type}: a history query of the room's kept calls of that type under a request id of its own
 //   children: the content area's children: "type" property, class, geometry, "uuid" property
 //   quit
-#include "signalrelay.h"
 #include "sdkself.h"
+#include "signalrelay.h"
 
 #include "ctkPlugin.h"
 #include "ctkPluginContext.h"
@@ -38,14 +38,13 @@
 #include "zuboardwidget.h"
 #include "zubroadbrushobject.h"
 #include "zucoreinterface.h"
-#include "zumaincontroller.h"
 #include "zuitem.h"
+#include "zumaincontroller.h"
 #include "zuroommaincontrol.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDateTime>
-#include <QUuid>
 #include <QDir>
 #include <QGraphicsItem>
 #include <QGraphicsView>
@@ -54,6 +53,7 @@
 #include <QJsonObject>
 #include <QScrollBar>
 #include <QTest>
+#include <QUuid>
 
 #include <cstdio>
 #include <functional>
@@ -91,7 +91,10 @@ ZuBoardWidget *classBoard()
     return room ? room->findChild<ZuBoardWidget *>() : nullptr;
 }
 
-QString rectText(const QRect &r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
+QString rectText(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
 
 bool loadPlugins(const QStringList &names, const QString &json)
 {
@@ -128,7 +131,8 @@ void start(const QJsonObject &a, QJsonObject &r, EventWriter *writer)
         return;
     }
     for (const QJsonValue &topic : a["topics"].toArray())
-        context()->registerService(ctkEventHandler_iid, writer, { { ctkEventConstants::EVENT_TOPIC, topic.toString() } });
+        context()->registerService(
+            ctkEventHandler_iid, writer, { { ctkEventConstants::EVENT_TOPIC, topic.toString() } });
     if (!sdkself::connectSelf(quint16(a["schedPort"].toInt()), uuid)) {
         r["error"] = "login failed";
         return;
@@ -167,7 +171,8 @@ std::map<QString, Command> commands(EventWriter *writer)
         { "tool",
             [](const QJsonObject &a, QJsonObject &r) {
                 QWidget *room = ZuRoomMainControl::getInstance()->roomMainWidget();
-                for (QAbstractButton *button : room ? room->findChildren<QAbstractButton *>() : QList<QAbstractButton *>()) {
+                for (QAbstractButton *button :
+                    room ? room->findChildren<QAbstractButton *>() : QList<QAbstractButton *>()) {
                     if (button->inherits("ZuToolAction") && button->text() == a["text"].toString()) {
                         QTest::mouseClick(button, Qt::LeftButton);
                         r["ok"] = true;
@@ -182,7 +187,8 @@ std::map<QString, Command> commands(EventWriter *writer)
                 QWidget *target = nullptr;
                 for (QWidget *widget : room ? room->findChildren<QWidget *>() : QList<QWidget *>()) {
                     const bool named = a.contains("objectName") && widget->objectName() == a["objectName"].toString();
-                    const bool typed = a.contains("className") && widget->inherits(qPrintable(a["className"].toString()))
+                    const bool typed = a.contains("className")
+                        && widget->inherits(qPrintable(a["className"].toString()))
                         && (!a.contains("text") || widget->property("text").toString() == a["text"].toString());
                     if (named || typed)
                         target = widget;
@@ -237,8 +243,8 @@ std::map<QString, Command> commands(EventWriter *writer)
                 QJsonArray out;
                 QWidget *content = ZuRoomMainControl::getInstance()->contentWidget();
                 QWidget *area = content ? content->parentWidget() : nullptr;
-                for (QWidget *child : area ? area->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)
-                                           : QList<QWidget *>()) {
+                for (QWidget *child :
+                    area ? area->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly) : QList<QWidget *>()) {
                     out.append(QJsonObject { { "type", child->property("type").toString() },
                         { "class", child->metaObject()->className() }, { "geometry", rectText(child->geometry()) },
                         { "uuid", child->property("uuid").toString() }, { "visible", child->isVisible() } });
@@ -289,7 +295,8 @@ int main(int argc, char **argv)
                 QMetaObject::invokeMethod(
                     &app, [run, text = QByteArray::fromStdString(line)] { run(text); }, Qt::QueuedConnection);
         }
-        QMetaObject::invokeMethod(&app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
     }).detach();
     app.exec();
     // Confera's pools still run: leave without static destruction under them.
