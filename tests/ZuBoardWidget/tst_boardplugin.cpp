@@ -278,6 +278,16 @@ void tst_BoardPlugin::initContextBuildsTheRoomTools()
         QCOMPARE(button(text)->isVisibleTo(room->roomMainWidget()), drawingButtonsShown);
     }
     QCOMPARE(button(QStringLiteral("板书截图")) != nullptr, boardImageButton);
+    // Each look is one of the plug-in's own drawings, in every state the bar paints.
+    const QList<QPair<QString, QString>> looks { { "笔", ":/src/image/pen_tool" }, { "橡皮", ":/src/image/erase_tool" },
+        { "选择", ":/src/image/select_tool" } };
+    for (const auto &look : looks) {
+        QCOMPARE(button(look.first)->stylePre(), look.second);
+        for (const char *state : { ".svg", "_pressed.svg", "_select.svg" })
+            QVERIFY2(QFile::exists(look.second + state), qPrintable(look.second + state));
+    }
+    for (const char *state : { "_p.svg", "_p_pressed.svg" })
+        QVERIFY(QFile::exists(QStringLiteral(":/res/image/banshujietu1") + state));
     QCOMPARE(board()->stylus(), stylus);
     QVERIFY(penPopup() && penPopup()->isHidden());
     QVERIFY(erasePopup() && erasePopup()->isHidden());
