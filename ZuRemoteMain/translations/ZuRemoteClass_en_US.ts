@@ -242,4 +242,42 @@
         <translation>JSON format error</translation>
     </message>
 </context>
+<context>
+    <name>ZuBoardWidgetImpl</name>
+    <message>
+        <source>Pen</source>
+        <translation>Pen</translation>
+    </message>
+    <message>
+        <source>Erase</source>
+        <translation>Eraser</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>banshujietu</source>
+        <translation>Fast Record</translation>
+    </message>
+    <message>
+        <source>banshu</source>
+        <translation>Writing</translation>
+    </message>
+    <message>
+        <source>banshu save success</source>
+        <translation>Saved to</translation>
+    </message>
+    <message>
+        <source>loading</source>
+        <translation>Loading...</translation>
+    </message>
+</context>
+<context>
+    <name>ZuBoardWidget</name>
+    <message>
+        <source>page</source>
+        <translation>Page</translation>
+    </message>
+</context>
 </TS>

@@ -71,6 +71,8 @@ Gateway (bodies are JSON; replies {"code", "msg", "errorMsg", "data"}, code 200 
   {"cmd": "verifyCode", "code": C}            the code the next text messages "send" (default VERIFY_CODE)
   {"cmd": "oauth", "loginName": N, "tgt": T, "userId": U, "auto": A}  the page's and the check's values
        (defaults "org-user", "TGT-1", "open-1001", true)
+  POST "/snapshots/newadd", "/snapshots/newdelete", "/snapshots/newselectpage", "/snapshots/selectzippage":
+       the board snapshot service of tests/peers/httppeer (its snapshotroutes.py), so one address serves a room.
   The course API (13 POST routes) and member head pictures under "/courseHead/": see coursestore.py,
   with its control line {"cmd": "courseToken", "token": T, "uuid": U} (a token the course routes
   accept, for user U).
@@ -93,6 +95,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from mediaroutes import SCHED_PATH, STREAM_ID_PATH, StreamIds, sched_reply  # noqa: E402
 from peerbase import Peer  # noqa: E402  (the control lines are httppeer's)
 from coursestore import CourseStore, course_head, rgb_png  # noqa: E402
+from snapshotroutes import SNAPSHOT_PATHS, snapshot_reply  # noqa: E402  (one "zu-domain" serves a room)
 
 PREFIXES = ("/gateway/device", "/gateway")
 PLATFORM_CODE = "206"
@@ -476,6 +479,15 @@ def gateway_reply(method, path, query, body_text, ctx):
         return head_reply(path, query, ctx)
     if method == "GET" and path.startswith("/sso-oauth/"):
         return oauth_reply(path, query)
+    if method == "POST" and path in SNAPSHOT_PATHS:
+        try:
+            reply = snapshot_reply(path, json.loads(body_text) if body_text else {}, ctx["knobs"])
+        except (ValueError, TypeError, KeyError) as e:
+            return 400, "application/json", compact({"code": 1, "msg": str(e)}).encode()
+        if isinstance(reply, bytes):
+            ctx["encoding"] = "gzip"
+            return 200, "application/json", reply
+        return 200, "application/json", reply.encode()
     prefix = next((p for p in PREFIXES if path.startswith(p + "/")), None)
     if prefix is None:
         return course_head(method, path)
@@ -522,6 +534,7 @@ class Handler(BaseHTTPRequestHandler):
             delay_ms = path_knobs.get("delayMs", 0)
             close = path_knobs.get("close", False)
             status, content_type, reply = path_knobs.get("status", 200), "application/json", None
+            encoding = None
             if path_knobs.get("failTimes", 0) > 0:
                 path_knobs["failTimes"] -= 1
                 status, reply = path_knobs.get("failStatus", 500), b""
@@ -538,6 +551,7 @@ class Handler(BaseHTTPRequestHandler):
                        "origin": self.headers.get("Host", "127.0.0.1"), "device": False}
                 answer = gateway_reply(method, split.path, urllib.parse.parse_qs(split.query), body, ctx)
                 delay_ms = max(delay_ms, ctx.get("delayMs", 0))
+                encoding = ctx.get("encoding")
                 if answer is None:
                     status, reply = 404, b""
                 else:
@@ -550,6 +564,8 @@ class Handler(BaseHTTPRequestHandler):
             return
         self.send_response(status)
         self.send_header("Content-Type", content_type)
+        if encoding:
+            self.send_header("Content-Encoding", encoding)
         self.send_header("Content-Length", str(len(reply)))
         self.end_headers()
         try:
