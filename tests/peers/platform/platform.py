@@ -61,6 +61,7 @@ Gateway (bodies are JSON; replies {"code", "msg", "errorMsg", "data"}, code 200 
        client, no token needed; without "appid" code 400. An offer (knob "offer", an object, or the
        control line {"cmd": "updateOffer", "version": V, "force": F}) gives data {"has_update": true,
        "update_info": offer}; without one data is {"has_update": false}.
+  The office-document service under "/oss/" (no "/gateway", no token): see officeservice.py.
   The course API (13 POST routes) and member head pictures under "/courseHead/": see coursestore.py,
   with its control line {"cmd": "courseToken", "token": T, "uuid": U} (a token the course routes
   accept, for user U).
@@ -83,6 +84,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from mediaroutes import SCHED_PATH, STREAM_ID_PATH, StreamIds, sched_reply  # noqa: E402
 from peerbase import Peer  # noqa: E402  (the control lines are httppeer's)
 from coursestore import CourseStore, course_head, rgb_png  # noqa: E402
+import officeservice  # noqa: E402  (the office-document service under "/oss/")
 
 PREFIXES = ("/gateway/device", "/gateway")
 PLATFORM_CODE = "206"
@@ -411,6 +413,11 @@ def gateway_reply(method, path, query, body_text, ctx):
         return 200, "application/json", compact(sched_reply(gateway_port, relay_port)).encode()
     if path == STREAM_ID_PATH:
         return 200, "application/json", compact(stream_ids.reply(ctx["knobs"])).encode()
+    if path.startswith("/oss/"):
+        answer = officeservice.reply(method, path, query, body_text.encode("utf-8"), ctx)
+        if answer is not None and len(answer) > 3:
+            ctx["extraHeaders"] = answer[3]
+        return answer[:3] if answer is not None else None
     if method == "GET" and "/resDir/" in path:
         return head_reply(path, query, ctx)
     prefix = next((p for p in PREFIXES if path.startswith(p + "/")), None)
@@ -456,6 +463,7 @@ class Handler(BaseHTTPRequestHandler):
                  "headers": [[k, v] for k, v in self.headers.items()], "body": body}
         with lock:
             path_knobs = self.path_knobs(split.path)
+            extra_headers = {}
             delay_ms = path_knobs.get("delayMs", 0)
             close = path_knobs.get("close", False)
             status, content_type, reply = path_knobs.get("status", 200), "application/json", None
@@ -475,6 +483,7 @@ class Handler(BaseHTTPRequestHandler):
                        "origin": self.headers.get("Host", "127.0.0.1"), "device": False}
                 answer = gateway_reply(method, split.path, urllib.parse.parse_qs(split.query), body, ctx)
                 delay_ms = max(delay_ms, ctx.get("delayMs", 0))
+                extra_headers = ctx.get("extraHeaders", {})
                 if answer is None:
                     status, reply = 404, b""
                 else:
@@ -488,6 +497,8 @@ class Handler(BaseHTTPRequestHandler):
         self.send_response(status)
         self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(reply)))
+        for name, value in extra_headers.items():
+            self.send_header(name, value)
         self.end_headers()
         try:
             self.wfile.write(reply)
