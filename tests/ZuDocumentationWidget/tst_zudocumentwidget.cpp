@@ -35,6 +35,9 @@ QJsonArray call(const QString &fn, const QJsonArray &args = {})
     return QJsonArray { QJsonObject { { QStringLiteral("fn"), fn }, { QStringLiteral("args"), args } } };
 }
 
+// Arrays compared as their JSON text, so that a failure shows both.
+QString json(const QJsonArray &array) { return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)); }
+
 QJsonArray operator+(QJsonArray a, const QJsonArray &b)
 {
     for (const QJsonValue &v : b)
@@ -68,13 +71,16 @@ private slots:
     void screenshots();
 
 private:
-    QString pageUrl(const QString &kind, const QString &reports, bool autoSend = true) const
+    // autoSend false: the test sends the reports (sendReports); delayMs: the page sends them that much later.
+    QString pageUrl(const QString &kind, const QString &reports, bool autoSend = true, int delayMs = 0) const
     {
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("kind"), kind);
         query.addQueryItem(QStringLiteral("reports"), reports);
         if (!autoSend)
             query.addQueryItem(QStringLiteral("auto"), QStringLiteral("0"));
+        if (delayMs > 0)
+            query.addQueryItem(QStringLiteral("delay"), QString::number(delayMs));
         return m_peer.domain() + QStringLiteral("/oss/preview.html?") + query.toString(QUrl::FullyEncoded);
     }
     Window makeWindow(int role, bool authorized, ZuDocumentWidget::Timings timings = {})
@@ -98,19 +104,25 @@ private:
     }
     QVariant evaluate(ZuDocumentWidget *window, const QString &script)
     {
-        QVariant result;
-        bool done = false;
-        window->view()->page()->runJavaScript(script, [&](const QVariant &value) {
-            result = value;
-            done = true;
+        // An answer that comes after the wait must not write into this frame.
+        auto answer = std::make_shared<std::pair<bool, QVariant>>(false, QVariant());
+        window->view()->page()->runJavaScript(script, [answer](const QVariant &value) {
+            answer->first = true;
+            answer->second = value;
         });
-        QTest::qWaitFor([&] { return done; }, 30000);
-        return result;
+        QTest::qWaitFor([&] { return answer->first; }, 30000);
+        return answer->second;
     }
-    QJsonArray calls(ZuDocumentWidget *window)
+    // The page's calls, without the mask calls a member's window makes by itself unless withMasks.
+    QJsonArray calls(ZuDocumentWidget *window, bool withMasks = false)
     {
-        const QString json = evaluate(window, QStringLiteral("JSON.stringify(window.zuCalls)")).toString();
-        return QJsonDocument::fromJson(json.toUtf8()).array();
+        const QString text = evaluate(window, QStringLiteral("JSON.stringify(window.zuCalls)")).toString();
+        QJsonArray result;
+        for (const QJsonValue &entry : QJsonDocument::fromJson(text.toUtf8()).array()) {
+            if (withMasks || !entry.toObject().value(QStringLiteral("fn")).toString().contains(QLatin1String("Mask")))
+                result.append(entry);
+        }
+        return result;
     }
     bool waitForCalls(ZuDocumentWidget *window, int count)
     {
@@ -300,7 +312,7 @@ void TestZuDocumentWidget::spreadsheetOnBothSides()
     for (int i = before; i < all.size(); ++i)
         got.append(all.at(i));
     // The record whose field 1 is 0 changes nothing.
-    QCOMPARE(got, call(QStringLiteral("zuExcelJump"), { 2 }) + call(QStringLiteral("zuRoll"), { 0, 15 }));
+    QCOMPARE(json(got), json(call(QStringLiteral("zuExcelJump"), { 2 }) + call(QStringLiteral("zuRoll"), { 0, 15 })));
 }
 
 void TestZuDocumentWidget::sheetZoomedOnce()
@@ -318,7 +330,7 @@ void TestZuDocumentWidget::sheetZoomedOnce()
         if (entry.toObject().value(QStringLiteral("fn")) == QLatin1String("zuExcelZoom"))
             zooms.append(entry);
     }
-    QCOMPARE(zooms, call(QStringLiteral("zuExcelZoom"), { 130 }));
+    QCOMPARE(json(zooms), json(call(QStringLiteral("zuExcelZoom"), { 130 })));
 }
 
 void TestZuDocumentWidget::pendingRecordsAppliedAfterLoad()
@@ -328,12 +340,12 @@ void TestZuDocumentWidget::pendingRecordsAppliedAfterLoad()
     deck->changedData(QStringLiteral("0,10,2,1,1,1,1,a"));
     deck->changedData(QStringLiteral("0,10,4,1,2,1,1,b"));
     QTest::qWait(300);
-    QCOMPARE(calls(deck.get()), QJsonArray());
+    QCOMPARE(json(calls(deck.get())), json(QJsonArray()));
     QVERIFY(sendReports(deck.get()));
     QTRY_VERIFY_WITH_TIMEOUT(deck->isLoaded(), 10000);
     QVERIFY(waitForCalls(deck.get(), 1));
     QTest::qWait(300);
-    QCOMPARE(calls(deck.get()), call(QStringLiteral("zuJump"), { 4, 2, QStringLiteral("b") }));
+    QCOMPARE(json(calls(deck.get())), json(call(QStringLiteral("zuJump"), { 4, 2, QStringLiteral("b") })));
 
     Window sheet = makeWindow(2, false);
     QVERIFY(load(sheet.get(), pageUrl(QStringLiteral("xls"), QStringLiteral("0,3,1,0,0,1,1,m"), false), QStringLiteral("t.xlsx")));
@@ -342,7 +354,7 @@ void TestZuDocumentWidget::pendingRecordsAppliedAfterLoad()
     QVERIFY(sendReports(sheet.get()));
     QVERIFY(waitForCalls(sheet.get(), 2));
     QTest::qWait(300);
-    QCOMPARE(calls(sheet.get()), call(QStringLiteral("zuExcelJump"), { 5 }) + call(QStringLiteral("zuRoll"), { 1, 20 }));
+    QCOMPARE(json(calls(sheet.get())), json(call(QStringLiteral("zuExcelJump"), { 5 }) + call(QStringLiteral("zuRoll"), { 1, 20 })));
 }
 
 void TestZuDocumentWidget::withdrawalMasksThePage()
@@ -355,7 +367,7 @@ void TestZuDocumentWidget::withdrawalMasksThePage()
     QCOMPARE(member->penBoard()->view()->getStylus(), 19);
     QTRY_VERIFY_WITH_TIMEOUT(evaluate(member.get(), QStringLiteral("window.zuMasked")).toBool(), 10000);
     QString lastMask;
-    for (const QJsonValue &entry : calls(member.get())) {
+    for (const QJsonValue &entry : calls(member.get(), true)) {
         const QString fn = entry.toObject().value(QStringLiteral("fn")).toString();
         if (fn.contains(QLatin1String("Mask")))
             lastMask = fn;
@@ -371,13 +383,15 @@ void TestZuDocumentWidget::closeBeforeLoad()
     Window teacher = makeWindow(1, true);
     QSignalSpy hidden(teacher.get(), &ZuDocumentWidget::sig_hide);
     QSignalSpy closed(teacher.get(), &ZuDocumentWidget::sigClose);
-    QVERIFY(load(teacher.get(), pageUrl(QStringLiteral("ppt"), QStringLiteral("0,10,1,1,1,1,1,m"), false), QStringLiteral("d.pptx")));
+    QVERIFY(load(teacher.get(), pageUrl(QStringLiteral("ppt"), QStringLiteral("0,10,1,1,1,1,1,m"), true, 2000),
+        QStringLiteral("d.pptx")));
+    QVERIFY(!teacher->isLoaded());
     QTest::mouseClick(teacher->findChild<QPushButton *>(QStringLiteral("closeBtn")), Qt::LeftButton);
     QCOMPARE(hidden.size(), 1);
     QVERIFY(!teacher->isVisible());
     QCOMPARE(closed.size(), 0);
-    QVERIFY(sendReports(teacher.get()));
     QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, 10000);
+    QVERIFY(teacher->isLoaded());
     QVERIFY(!teacher->isVisible());
 }
 
@@ -421,7 +435,8 @@ void TestZuDocumentWidget::refusedAddresses()
     evaluate(teacher.get(), QStringLiteral("location.href = '%1'").arg(away));
     QTest::qWait(1000);
     QCOMPARE(teacher->view()->url(), before);
-    QVERIFY(m_peer.platform->requests(QStringLiteral("/oss/preview.html")).size() >= 1);
+    for (const QJsonObject &request : m_peer.platform->allRequests())
+        QVERIFY(!PlatformPeer::header(request, QStringLiteral("Host")).startsWith(QLatin1String("localhost")));
 }
 
 void TestZuDocumentWidget::screenshots()
