@@ -158,15 +158,18 @@ void ZuDocumentWidget::buildForm()
     m_bottomWidget->setObjectName(QStringLiteral("bottomwidget"));
     m_bottomWidget->setFixedHeight(45);
     m_bottomWidget->setAttribute(Qt::WA_StyledBackground);
-    m_bottomWidget->setStyleSheet(QStringLiteral("\nborder-bottom-left-radius: 6px;\nborder-bottom-right-radius: 6px;\n"
-                                                 "border-top:1px  solid #CCCCCC;\nbackground: #23273B;"));
+    // Scoped to the bar: unscoped, its border and corners would also fall on the label and buttons.
+    m_bottomWidget->setStyleSheet(QStringLiteral("#bottomwidget{\nborder-bottom-left-radius: 6px;\n"
+                                                 "border-bottom-right-radius: 6px;\nborder-top:1px  solid #CCCCCC;\n"
+                                                 "background: #23273B;}"));
     auto *bar = new QHBoxLayout(m_bottomWidget);
     bar->setObjectName(QStringLiteral("horizontalLayout"));
     bar->setSpacing(0);
     bar->setContentsMargins(0, 0, 0, 0);
     m_fileNameLabel = new QLabel(QStringLiteral("TextLabel"), m_bottomWidget);
     m_fileNameLabel->setObjectName(QStringLiteral("fileNameLabel"));
-    m_fileNameLabel->setStyleSheet(QStringLiteral("font-size: 16px;\nfont-weight: 400;\ncolor: #FFFFFF;"));
+    m_fileNameLabel->setStyleSheet(
+        QStringLiteral("font-size: 16px;\nfont-weight: 400;\ncolor: #FFFFFF;\nbackground: transparent;"));
     m_preBtn = imageButton(m_bottomWidget, "preBtn", QStringLiteral("ppt_pre_2.svg"), QStringLiteral("ppt_pre_press_2.svg"), 26);
     m_nextBtn = imageButton(m_bottomWidget, "nextBtn", QStringLiteral("ppt_next_2.svg"), QStringLiteral("ppt_next_press_2.svg"), 26);
     m_closeBtn = imageButton(m_bottomWidget, "closeBtn", QStringLiteral("close_btn_2.svg"), QStringLiteral("close_btn_press_2.svg"), 25);
