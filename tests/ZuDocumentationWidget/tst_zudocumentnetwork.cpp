@@ -186,7 +186,8 @@ void TestZuDocumentNetwork::wordDocumentEndsAsPdfInDocTemp()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().startsWith("%PDF-1.4"));
     QCOMPARE(docTempFiles(*client), QStringList { QFileInfo(local).fileName() }); // no temporary left beside it
-    const QJsonObject sent = PlatformPeer::body(m_peer.platform->requests(QStringLiteral("/oss/wordChangePdf")).first());
+    const QJsonObject sent
+        = PlatformPeer::body(m_peer.platform->requests(QStringLiteral("/oss/wordChangePdf")).first());
     QCOMPARE(sent, (QJsonObject { { QStringLiteral("url"), m_peer.domain() + QStringLiteral("/res/report.docx") } }));
 }
 
@@ -257,6 +258,8 @@ void TestZuDocumentNetwork::refusedDownloadWritesNothing()
     QVERIFY(preview.size() == 1 || preview.wait(30000));
     const QList<QVariant> &args = preview.first();
     QCOMPARE(args.at(0).toBool(), false);
+    // A failed conversion says why (the service's message); a failed download only that it failed.
+    QCOMPARE(args.at(1).toString(), convert ? QStringLiteral("not a word document") : QString());
     QCOMPARE(args.at(2).toString(), QString());
     QCOMPARE(args.at(3).toString(), convert ? QStringLiteral("deck.pptx") : QStringLiteral("x.pdf"));
     QCOMPARE(args.at(5).toJsonObject(), info);

@@ -195,7 +195,8 @@ void TestZuDocumentWidget::reportsConvertToText_data()
     QTest::newRow("numbers") << QVariantList { 0.0, 10.0, 3.0, 1.0, 2.5, 1.0, 1.0, QStringLiteral("m3") }
                              << QStringList { "0", "10", "3", "1", "2.5", "1", "1", "m3" };
     QTest::newRow("missing") << QVariantList { QStringLiteral("2"), 1280.0, 720.0, QVariant(), QVariant(), QVariant(),
-        QVariant(), QVariant() } << QStringList { "2", "1280", "720", "", "", "", "", "" };
+        QVariant(), QVariant() }
+                             << QStringList { "2", "1280", "720", "", "", "", "", "" };
 }
 
 void TestZuDocumentWidget::reportsConvertToText()
@@ -204,8 +205,8 @@ void TestZuDocumentWidget::reportsConvertToText()
     QFETCH(QStringList, texts);
     ZuDocumentCallback callback;
     QSignalSpy spy(&callback, &ZuDocumentCallback::sigZuCounts);
-    callback.zuCounts(values.at(0), values.at(1), values.at(2), values.at(3), values.at(4), values.at(5),
-        values.at(6), values.at(7));
+    callback.zuCounts(
+        values.at(0), values.at(1), values.at(2), values.at(3), values.at(4), values.at(5), values.at(6), values.at(7));
     QCOMPARE(spy.size(), 1);
     QStringList got;
     for (const QVariant &v : spy.first())
@@ -213,8 +214,8 @@ void TestZuDocumentWidget::reportsConvertToText()
     QCOMPARE(got, texts);
     // A refused page is not heard.
     callback.setGate([] { return false; });
-    callback.zuCounts(values.at(0), values.at(1), values.at(2), values.at(3), values.at(4), values.at(5),
-        values.at(6), values.at(7));
+    callback.zuCounts(
+        values.at(0), values.at(1), values.at(2), values.at(3), values.at(4), values.at(5), values.at(6), values.at(7));
     QCOMPARE(spy.size(), 1);
 }
 
@@ -267,8 +268,10 @@ void TestZuDocumentWidget::memberAsksTheTeacherToTurn()
 {
     Window teacher = makeWindow(1, true);
     Window member = makeWindow(2, true);
-    QVERIFY(load(teacher.get(), pageUrl(QStringLiteral("ppt"), QStringLiteral("0,10,1,1,1,1,1,m")), QStringLiteral("d.pptx")));
-    QVERIFY(load(member.get(), pageUrl(QStringLiteral("ppt"), QStringLiteral("0,10,1,1,1,1,1,m")), QStringLiteral("d.pptx")));
+    QVERIFY(load(
+        teacher.get(), pageUrl(QStringLiteral("ppt"), QStringLiteral("0,10,1,1,1,1,1,m")), QStringLiteral("d.pptx")));
+    QVERIFY(load(
+        member.get(), pageUrl(QStringLiteral("ppt"), QStringLiteral("0,10,1,1,1,1,1,m")), QStringLiteral("d.pptx")));
     QTRY_VERIFY_WITH_TIMEOUT(teacher->isLoaded() && member->isLoaded(), 15000);
     QSignalSpy sent(member.get(), &ZuDocumentWidget::sig_pptChangedRPC);
     auto *next = member->findChild<QPushButton *>(QStringLiteral("nextBtn"));
@@ -293,14 +296,16 @@ void TestZuDocumentWidget::spreadsheetOnBothSides()
 {
     Window teacher = makeWindow(1, true);
     QSignalSpy sent(teacher.get(), &ZuDocumentWidget::sig_pptChangedRPC);
-    QVERIFY(load(teacher.get(), pageUrl(QStringLiteral("xls"), QStringLiteral("0,3,2,0,15,1,1,m")), QStringLiteral("table.xlsx")));
+    QVERIFY(load(teacher.get(), pageUrl(QStringLiteral("xls"), QStringLiteral("0,3,2,0,15,1,1,m")),
+        QStringLiteral("table.xlsx")));
     QTRY_VERIFY_WITH_TIMEOUT(teacher->isLoaded(), 15000);
     const QStringList expected { QStringLiteral("5:0,3,2,0,15,1,1,m"), QStringLiteral("5:1,3,2,0,15,1,1,m"),
         QStringLiteral("10:4,0,15,0,15,1,1,m") };
     QCOMPARE(records(sent), expected);
 
     Window member = makeWindow(2, false);
-    QVERIFY(load(member.get(), pageUrl(QStringLiteral("xls"), QStringLiteral("0,3,1,0,0,1,1,m")), QStringLiteral("table.xlsx")));
+    QVERIFY(load(
+        member.get(), pageUrl(QStringLiteral("xls"), QStringLiteral("0,3,1,0,0,1,1,m")), QStringLiteral("table.xlsx")));
     QTRY_VERIFY_WITH_TIMEOUT(member->isLoaded(), 15000);
     const int before = calls(member.get()).size();
     for (const QList<QVariant> &record : sent) // kinds 5 and 10 both go to jumpExcelPage
@@ -320,7 +325,8 @@ void TestZuDocumentWidget::sheetZoomedOnce()
     QCOMPARE(QGuiApplication::primaryScreen()->logicalDotsPerInchX(), 96.0);
     Window teacher = makeWindow(1, true);
     QVERIFY(load(teacher.get(),
-        pageUrl(QStringLiteral("xls"), QStringLiteral("0,3,1,0,0,1,1,m;3,0,3,0,0,0,0,m;3,0,3,0,0,0,0,m;1,0,3,0,0,0,0,m")),
+        pageUrl(
+            QStringLiteral("xls"), QStringLiteral("0,3,1,0,0,1,1,m;3,0,3,0,0,0,0,m;3,0,3,0,0,0,0,m;1,0,3,0,0,0,0,m")),
         QStringLiteral("table.xlsx")));
     QTRY_VERIFY_WITH_TIMEOUT(teacher->isLoaded(), 15000);
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(teacher.get(), QStringLiteral("window.zuSent")).toInt(), 4, 10000);
@@ -336,7 +342,8 @@ void TestZuDocumentWidget::sheetZoomedOnce()
 void TestZuDocumentWidget::pendingRecordsAppliedAfterLoad()
 {
     Window deck = makeWindow(2, false);
-    QVERIFY(load(deck.get(), pageUrl(QStringLiteral("ppt"), QStringLiteral("0,10,1,1,1,1,1,m"), false), QStringLiteral("d.pptx")));
+    QVERIFY(load(deck.get(), pageUrl(QStringLiteral("ppt"), QStringLiteral("0,10,1,1,1,1,1,m"), false),
+        QStringLiteral("d.pptx")));
     deck->changedData(QStringLiteral("0,10,2,1,1,1,1,a"));
     deck->changedData(QStringLiteral("0,10,4,1,2,1,1,b"));
     QTest::qWait(300);
@@ -348,19 +355,22 @@ void TestZuDocumentWidget::pendingRecordsAppliedAfterLoad()
     QCOMPARE(json(calls(deck.get())), json(call(QStringLiteral("zuJump"), { 4, 2, QStringLiteral("b") })));
 
     Window sheet = makeWindow(2, false);
-    QVERIFY(load(sheet.get(), pageUrl(QStringLiteral("xls"), QStringLiteral("0,3,1,0,0,1,1,m"), false), QStringLiteral("t.xlsx")));
+    QVERIFY(load(sheet.get(), pageUrl(QStringLiteral("xls"), QStringLiteral("0,3,1,0,0,1,1,m"), false),
+        QStringLiteral("t.xlsx")));
     for (const char *record : { "1,3,2,0,15,1,1,m", "4,0,15,0,15,1,1,m", "1,3,5,0,15,1,1,m", "4,1,20,1,20,1,1,m" })
         sheet->jumpExcelPage(QString::fromLatin1(record));
     QVERIFY(sendReports(sheet.get()));
     QVERIFY(waitForCalls(sheet.get(), 2));
     QTest::qWait(300);
-    QCOMPARE(json(calls(sheet.get())), json(call(QStringLiteral("zuExcelJump"), { 5 }) + call(QStringLiteral("zuRoll"), { 1, 20 })));
+    QCOMPARE(json(calls(sheet.get())),
+        json(call(QStringLiteral("zuExcelJump"), { 5 }) + call(QStringLiteral("zuRoll"), { 1, 20 })));
 }
 
 void TestZuDocumentWidget::withdrawalMasksThePage()
 {
     Window member = makeWindow(2, true);
-    QVERIFY(load(member.get(), pageUrl(QStringLiteral("ppt"), QStringLiteral("0,10,1,1,1,1,1,m")), QStringLiteral("d.pptx")));
+    QVERIFY(load(
+        member.get(), pageUrl(QStringLiteral("ppt"), QStringLiteral("0,10,1,1,1,1,1,m")), QStringLiteral("d.pptx")));
     QTRY_VERIFY_WITH_TIMEOUT(member->isLoaded(), 15000);
     member->setStylus(0);
     member->setAuthorize(false);
@@ -412,7 +422,8 @@ void TestZuDocumentWidget::noLoadWithinTheTimeOut()
     QSignalSpy failed(teacher.get(), &ZuDocumentWidget::sigLoadFailed);
     QSignalSpy closed(teacher.get(), &ZuDocumentWidget::sigClose);
     // The page binds "zu" but never reports its load.
-    QVERIFY(teacher->loadDocument(pageUrl(QStringLiteral("ppt"), QString(), false), QStringLiteral("d.pptx"), QString()));
+    QVERIFY(
+        teacher->loadDocument(pageUrl(QStringLiteral("ppt"), QString(), false), QStringLiteral("d.pptx"), QString()));
     if (closeFirst)
         teacher->on_closeBtn_clicked();
     QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 15000);
@@ -425,11 +436,13 @@ void TestZuDocumentWidget::refusedAddresses()
     Window teacher = makeWindow(1, true);
     QSignalSpy failed(teacher.get(), &ZuDocumentWidget::sigLoadFailed);
     QVERIFY(!teacher->loadDocument(QStringLiteral("file:///etc/hostname"), QStringLiteral("d.pptx"), QString()));
-    QVERIFY(!teacher->loadDocument(QStringLiteral("http://foreign.invalid/p.html"), QStringLiteral("d.pptx"), QString()));
+    QVERIFY(
+        !teacher->loadDocument(QStringLiteral("http://foreign.invalid/p.html"), QStringLiteral("d.pptx"), QString()));
     QCOMPARE(failed.size(), 2);
 
     // Once on the preview, the page cannot take the view elsewhere (another origin: "localhost").
-    QVERIFY(load(teacher.get(), pageUrl(QStringLiteral("ppt"), QStringLiteral("0,10,1,1,1,1,1,m")), QStringLiteral("d.pptx")));
+    QVERIFY(load(
+        teacher.get(), pageUrl(QStringLiteral("ppt"), QStringLiteral("0,10,1,1,1,1,1,m")), QStringLiteral("d.pptx")));
     const QUrl before = teacher->view()->url();
     const QString away = QStringLiteral("http://localhost:%1/oss/preview.html").arg(m_peer.platform->port());
     evaluate(teacher.get(), QStringLiteral("location.href = '%1'").arg(away));

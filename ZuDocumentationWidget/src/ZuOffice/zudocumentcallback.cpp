@@ -21,6 +21,6 @@ void ZuDocumentCallback::zuCounts(const QVariant &type, const QVariant &count, c
         text(triggerCount), text(stnum), text(map) };
     qDebug() << "============================";
     qDebug() << "zuCounts============================" << values;
-    emit sigZuCounts(values.at(0), values.at(1), values.at(2), values.at(3), values.at(4), values.at(5), values.at(6),
-        values.at(7));
+    emit sigZuCounts(
+        values.at(0), values.at(1), values.at(2), values.at(3), values.at(4), values.at(5), values.at(6), values.at(7));
 }

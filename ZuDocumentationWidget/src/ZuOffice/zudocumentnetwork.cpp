@@ -131,26 +131,23 @@ void ZuDocumentNetwork::changedWord2Pdf(const QString &path, const QString &url,
 
 void ZuDocumentNetwork::getPdfFile(const QString &path, const QString &url, const QJsonObject &info)
 {
-    download(url, newTempPath(QStringLiteral("pdf")),
-        [this, path, url, info](bool ok, const QString &error, const QString &localPath) {
-            emit sigGetPrewUrl(ok, error, localPath, path, url, info);
-        });
+    download(url, newTempPath(QStringLiteral("pdf")), [this, path, url, info](bool ok, const QString &localPath) {
+        emit sigGetPrewUrl(ok, QString(), localPath, path, url, info);
+    });
 }
 
-void ZuDocumentNetwork::getReceiveFileUrl(const QString &name, const QString &url, const QString &uuid,
-    const QString &suffix, const QJsonObject &wgtInfo)
+void ZuDocumentNetwork::getReceiveFileUrl(
+    const QString &name, const QString &url, const QString &uuid, const QString &suffix, const QJsonObject &wgtInfo)
 {
     const QString lower = suffix.toLower();
     if (!kReceivedSuffixes.contains(lower)) {
         qWarning() << "received document refused: unknown suffix" << suffix;
-        emit sigGetReceiveFileUrl(
-            false, QStringLiteral("unknown suffix"), QString(), name, url, uuid, wgtInfo);
+        emit sigGetReceiveFileUrl(false, QString(), QString(), name, url, uuid, wgtInfo);
         return;
     }
-    download(url, newTempPath(lower),
-        [this, name, url, uuid, wgtInfo](bool ok, const QString &error, const QString &localPath) {
-            emit sigGetReceiveFileUrl(ok, error, localPath, name, url, uuid, wgtInfo);
-        });
+    download(url, newTempPath(lower), [this, name, url, uuid, wgtInfo](bool ok, const QString &localPath) {
+        emit sigGetReceiveFileUrl(ok, QString(), localPath, name, url, uuid, wgtInfo);
+    });
 }
 
 void ZuDocumentNetwork::postJson(const QUrl &endpoint, const QJsonObject &body, const char *what, EnvelopeHandler done)
@@ -188,7 +185,7 @@ void ZuDocumentNetwork::download(const QString &url, const QString &localPath, D
     const QUrl address(url);
     if (m_tempDir.isEmpty() || !isAllowedUrl(address)) {
         qWarning() << "document download refused: not an address of the service or a resource host";
-        done(false, QStringLiteral("address refused"), QString());
+        done(false, QString());
         return;
     }
     QNetworkRequest request(address);
@@ -240,12 +237,12 @@ void ZuDocumentNetwork::download(const QString &url, const QString &localPath, D
             error = QStringLiteral("file not written");
         if (error.isEmpty() && !transfer->file.commit())
             error = QStringLiteral("file not written");
-        if (!error.isEmpty()) {
+        if (!error.isEmpty()) { // the reason goes to the log; the signal says false with no path
             transfer->file.cancelWriting();
             qWarning() << "document download failed:" << error;
-            done(false, error, QString());
+            done(false, QString());
             return;
         }
-        done(true, QString(), transfer->file.fileName());
+        done(true, transfer->file.fileName());
     });
 }

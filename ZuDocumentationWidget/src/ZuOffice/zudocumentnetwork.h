@@ -33,8 +33,8 @@ public:
     bool isAllowedUrl(const QUrl &url) const;
 
     void uploadFile(const QString &path, const QString &url, bool asUrl, const QJsonObject &info);
-    void getPrewUrl(const QString &id, const QString &fileName, const QString &changedUrl,
-        const QJsonObject &extrenInfo);
+    void getPrewUrl(
+        const QString &id, const QString &fileName, const QString &changedUrl, const QJsonObject &extrenInfo);
     void changedWord2Pdf(const QString &path, const QString &url, const QJsonObject &info);
     void getPdfFile(const QString &path, const QString &url, const QJsonObject &info);
     void getReceiveFileUrl(const QString &name, const QString &url, const QString &uuid, const QString &suffix,
@@ -55,7 +55,7 @@ private:
         QString message;
     };
     using EnvelopeHandler = std::function<void(const Envelope &)>;
-    using DownloadHandler = std::function<void(bool ok, const QString &error, const QString &localPath)>;
+    using DownloadHandler = std::function<void(bool ok, const QString &localPath)>;
 
     void postJson(const QUrl &endpoint, const QJsonObject &body, const char *what, EnvelopeHandler done);
     void finishEnvelope(QNetworkReply *reply, const char *what, const EnvelopeHandler &done);

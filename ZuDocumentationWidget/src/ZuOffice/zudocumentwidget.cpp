@@ -170,11 +170,16 @@ void ZuDocumentWidget::buildForm()
     m_fileNameLabel->setObjectName(QStringLiteral("fileNameLabel"));
     m_fileNameLabel->setStyleSheet(
         QStringLiteral("font-size: 16px;\nfont-weight: 400;\ncolor: #FFFFFF;\nbackground: transparent;"));
-    m_preBtn = imageButton(m_bottomWidget, "preBtn", QStringLiteral("ppt_pre_2.svg"), QStringLiteral("ppt_pre_press_2.svg"), 26);
-    m_nextBtn = imageButton(m_bottomWidget, "nextBtn", QStringLiteral("ppt_next_2.svg"), QStringLiteral("ppt_next_press_2.svg"), 26);
-    m_closeBtn = imageButton(m_bottomWidget, "closeBtn", QStringLiteral("close_btn_2.svg"), QStringLiteral("close_btn_press_2.svg"), 25);
-    m_minBtn = imageButton(m_bottomWidget, "minBtn", QStringLiteral("min_btn_2.svg"), QStringLiteral("min_btn_press_2.svg"), 25);
-    m_maxBtn = imageButton(m_bottomWidget, "maxBtn", QStringLiteral("max_btn_2.svg"), QStringLiteral("max_btn_press_2.svg"), 25);
+    m_preBtn = imageButton(
+        m_bottomWidget, "preBtn", QStringLiteral("ppt_pre_2.svg"), QStringLiteral("ppt_pre_press_2.svg"), 26);
+    m_nextBtn = imageButton(
+        m_bottomWidget, "nextBtn", QStringLiteral("ppt_next_2.svg"), QStringLiteral("ppt_next_press_2.svg"), 26);
+    m_closeBtn = imageButton(
+        m_bottomWidget, "closeBtn", QStringLiteral("close_btn_2.svg"), QStringLiteral("close_btn_press_2.svg"), 25);
+    m_minBtn = imageButton(
+        m_bottomWidget, "minBtn", QStringLiteral("min_btn_2.svg"), QStringLiteral("min_btn_press_2.svg"), 25);
+    m_maxBtn = imageButton(
+        m_bottomWidget, "maxBtn", QStringLiteral("max_btn_2.svg"), QStringLiteral("max_btn_press_2.svg"), 25);
     bar->addItem(fixedSpacer(31));
     bar->addWidget(m_fileNameLabel);
     bar->addItem(fixedSpacer(10));
@@ -224,8 +229,9 @@ void ZuDocumentWidget::initUI(QWebEngineProfile *profile)
     m_callback->setObjectName(QStringLiteral("zu"));
     m_bridge = new ZuWebBridge(page, QStringLiteral("zu"), m_callback, this);
     m_bridge->setDeliveryFunctions(pageFunctions());
-    m_callback->setGate([this] { return !static_cast<PreviewPage *>(m_view->page())->origin.isEmpty()
-                                     && m_bridge->currentPageAllowed(); });
+    m_callback->setGate([this] {
+        return !static_cast<PreviewPage *>(m_view->page())->origin.isEmpty() && m_bridge->currentPageAllowed();
+    });
 
     // The pen board goes before its view among the window's children, so it is deleted first.
     m_penBoard = new ZuBroadBrushObject(this);
@@ -258,7 +264,9 @@ void ZuDocumentWidget::initUI(QWebEngineProfile *profile)
     });
     connect(m_callback, &ZuDocumentCallback::sigZuCounts, this,
         [this](const QString &a, const QString &b, const QString &c, const QString &d, const QString &e,
-            const QString &f, const QString &g, const QString &h) { onReport({ a, b, c, d, e, f, g, h }); });
+            const QString &f, const QString &g, const QString &h) {
+            onReport({ a, b, c, d, e, f, g, h });
+        });
     connect(this, &ZuDocumentWidget::sigLoadfinished, this, &ZuDocumentWidget::onLoaded);
 
     m_loadTimer = new QTimer(this);
@@ -423,10 +431,7 @@ void ZuDocumentWidget::resizeEvent(QResizeEvent *event)
         updateFileNameLabelSize();
 }
 
-QRect ZuDocumentWidget::previewRect() const
-{
-    return QRect(m_view->mapTo(this, QPoint(0, 0)), m_view->size());
-}
+QRect ZuDocumentWidget::previewRect() const { return QRect(m_view->mapTo(this, QPoint(0, 0)), m_view->size()); }
 
 QRect ZuDocumentWidget::fittedSlide() const
 {
@@ -704,9 +709,10 @@ void ZuDocumentWidget::onReport(const QStringList &values)
             send(4, full);
         } else if (m_role == 1 && m_kind == Spreadsheet) {
             send(5, QStringLiteral("1,") + values.mid(1).join(QLatin1Char(',')));
-            send(10, QStringList { QStringLiteral("4"), values.at(3), values.at(4), values.at(3), values.at(4),
-                                       values.at(5), values.at(6), values.at(7) }
-                         .join(QLatin1Char(',')));
+            send(10,
+                QStringList { QStringLiteral("4"), values.at(3), values.at(4), values.at(3), values.at(4), values.at(5),
+                    values.at(6), values.at(7) }
+                    .join(QLatin1Char(',')));
         }
     } else if (type == QLatin1String("1")) {
         if (m_kind == Spreadsheet) {

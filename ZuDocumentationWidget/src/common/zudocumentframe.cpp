@@ -42,7 +42,8 @@ bool boardMovePosition(const QWidget *window, const QJsonObject &data, QPoint *r
     if (w <= 0 || !content)
         return false;
     const double r = content->width() / w;
-    *result = QPoint(int(data.value(QStringLiteral("x")).toDouble() * r), int(data.value(QStringLiteral("y")).toDouble() * r));
+    *result = QPoint(
+        int(data.value(QStringLiteral("x")).toDouble() * r), int(data.value(QStringLiteral("y")).toDouble() * r));
     return true;
 }
 

@@ -471,10 +471,7 @@ void ZuPdfReader::setScenePosChangedInfo(const QJsonObject &object)
 
 QJsonObject ZuPdfReader::positionObject() const { return ZuDocumentFrame::positionObject(this, uuid()); }
 
-QJsonObject ZuPdfReader::sizeObject() const
-{
-    return ZuDocumentFrame::sizeObject(this, m_listView->size(), uuid());
-}
+QJsonObject ZuPdfReader::sizeObject() const { return ZuDocumentFrame::sizeObject(this, m_listView->size(), uuid()); }
 
 void ZuPdfReader::mousePressEvent(QMouseEvent *event)
 {
