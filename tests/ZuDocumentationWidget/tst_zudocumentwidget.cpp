@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -60,6 +61,7 @@ private slots:
     void fileNameLabelWidth();
     void presentationLoadAndFollow();
     void memberAsksTheTeacherToTurn();
+    void teacherDragsByTheBottomBar();
     void spreadsheetOnBothSides();
     void sheetZoomedOnce();
     void pendingRecordsAppliedAfterLoad();
@@ -290,6 +292,45 @@ void TestZuDocumentWidget::memberAsksTheTeacherToTurn()
     QVERIFY(waitForCalls(teacher.get(), before + 1));
     QCOMPARE(calls(teacher.get()).last().toObject(), call(QStringLiteral("zuNextclick")).first().toObject());
     QTRY_VERIFY_WITH_TIMEOUT(next->isEnabled() && previous->isEnabled(), 3000);
+}
+
+// A left-button drag from local point from by offset, as the window (and its frame helper) receive it.
+static void drag(QWidget *window, QPoint from, QPoint offset)
+{
+    const QPoint global = window->mapToGlobal(from);
+    QMouseEvent press(QEvent::MouseButtonPress, from, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &press);
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint delta = offset * step / 4;
+        QMouseEvent move(QEvent::MouseMove, from, global + delta, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &move);
+    }
+    QMouseEvent release(
+        QEvent::MouseButtonRelease, from, global + offset, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &release);
+}
+
+void TestZuDocumentWidget::teacherDragsByTheBottomBar()
+{
+    Window teacher = makeWindow(1, true);
+    teacher->move(100, 100);
+    QVERIFY(load(
+        teacher.get(), pageUrl(QStringLiteral("ppt"), QStringLiteral("0,10,1,1,1,1,1,m")), QStringLiteral("d.pptx")));
+    QTRY_VERIFY_WITH_TIMEOUT(teacher->isLoaded(), 15000);
+    QSignalSpy moved(teacher.get(), &ZuDocumentWidget::sig_widgetMove);
+    drag(teacher.get(), QPoint(300, teacher->height() - 20), QPoint(40, 30));
+    QCOMPARE(teacher->pos(), QPoint(140, 130));
+    QCOMPARE(moved.size(), 1);
+    const QJsonObject position = moved.first().at(0).toJsonObject();
+    QCOMPARE(position.value(QStringLiteral("x")).toInt(), 140);
+    QCOMPARE(position.value(QStringLiteral("y")).toInt(), 130);
+    QCOMPARE(position.value(QStringLiteral("pWidth")).toInt(), 1600);
+
+    // A press inside the preview moves nothing and ends with the page's mouse-up.
+    drag(teacher.get(), QPoint(300, 200), QPoint(40, 30));
+    QCOMPARE(teacher->pos(), QPoint(140, 130));
+    QVERIFY(waitForCalls(teacher.get(), 1));
+    QCOMPARE(calls(teacher.get()).last().toObject(), call(QStringLiteral("zuMouseUp")).first().toObject());
 }
 
 void TestZuDocumentWidget::spreadsheetOnBothSides()

@@ -875,6 +875,9 @@ void ZuDocumentWidget::onLoaded()
     m_pendingRecord.clear();
     m_pendingSheetRecord.clear();
     m_pendingScrollRecord.clear();
+    // The rights take effect on the loaded page now, not only once the pen board's snapshots arrive
+    // (which may be never when the snapshot service is away).
+    setAuthorize(m_authorized);
     if (!m_maxEnableStarted) {
         m_maxEnableStarted = true;
         QTimer::singleShot(m_timings.maxEnable, this, [this] { m_maxBtn->setEnabled(true); });
@@ -940,6 +943,8 @@ void ZuDocumentWidget::setAuthorize(bool authorized)
     m_penBoard->setAuthorize(authorized);
     setMask(authorized);
     m_savedDragging = authorized;
+    // The frame helper reads the permission while the mouse moves: the first drag needs it already.
+    m_frameless->setWidgetMovable(authorized && m_role == 1 && !m_isMax);
 }
 
 void ZuDocumentWidget::setMask(bool authorized)
