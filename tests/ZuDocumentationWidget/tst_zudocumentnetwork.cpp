@@ -113,7 +113,7 @@ void TestZuDocumentNetwork::failedUploadOrPreviewReportsFalse_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QJsonObject>("knobs");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("message"); // "*": any text
     QTest::addColumn<QString>("data");
     const QJsonObject busy { { QStringLiteral("code"), 500 }, { QStringLiteral("msg"), QStringLiteral("busy") },
         { QStringLiteral("data"), QString() } };
@@ -129,6 +129,9 @@ void TestZuDocumentNetwork::failedUploadOrPreviewReportsFalse_data()
     QTest::newRow("preview not JSON") << kPreviewPath
                                       << QJsonObject { { QStringLiteral("body"), QStringLiteral("<html>") } }
                                       << QString() << QString();
+    // A connection closed without a reply: false with the transport's text.
+    QTest::newRow("preview closed") << kPreviewPath << QJsonObject { { QStringLiteral("close"), true } }
+                                    << QStringLiteral("*") << QString();
     QTest::newRow("upload code 500") << QStringLiteral("/oss/osstest")
                                      << QJsonObject { { QStringLiteral("json"), busy } } << QStringLiteral("busy")
                                      << QString();
@@ -150,7 +153,10 @@ void TestZuDocumentNetwork::failedUploadOrPreviewReportsFalse()
         QVERIFY(preview.wait(10000));
         const QList<QVariant> &args = preview.first();
         QCOMPARE(args.at(0).toBool(), false);
-        QCOMPARE(args.at(1).toString(), message);
+        if (message == QLatin1String("*"))
+            QVERIFY(!args.at(1).toString().isEmpty());
+        else
+            QCOMPARE(args.at(1).toString(), message);
         QCOMPARE(args.at(2).toString(), data);
         QCOMPARE(args.at(3).toString(), QStringLiteral("deck.pptx"));
         QCOMPARE(args.at(4).toString(), QStringLiteral("changed"));

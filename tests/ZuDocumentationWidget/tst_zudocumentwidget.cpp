@@ -188,6 +188,7 @@ void TestZuDocumentWidget::kindBySuffix()
     QCOMPARE(window->findChild<QPushButton *>(QStringLiteral("nextBtn"))->isVisible(), pageButtons);
     QCOMPARE(window->findChild<QPushButton *>(QStringLiteral("preBtn"))->isVisible(), pageButtons);
     QCOMPARE(!window->penBoard()->view()->isHidden(), boardShown);
+    QCOMPARE(window->penBoard()->isRemote(), kind != 2); // a spreadsheet's strokes stay local
 }
 
 void TestZuDocumentWidget::reportsConvertToText_data()
