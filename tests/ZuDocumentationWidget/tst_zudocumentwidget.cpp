@@ -59,6 +59,8 @@ private slots:
     void reportsConvertToText_data();
     void reportsConvertToText();
     void fileNameLabelWidth();
+    void receivedPlacement_data();
+    void receivedPlacement();
     void presentationLoadAndFollow();
     void memberAsksTheTeacherToTurn();
     void teacherDragsByTheBottomBar();
@@ -229,6 +231,30 @@ void TestZuDocumentWidget::fileNameLabelWidth()
     QTRY_COMPARE(window->view()->width(), 900);
     window->updateFileNameLabelSize();
     QCOMPARE(window->fileNameLabel()->width(), 379);
+}
+
+void TestZuDocumentWidget::receivedPlacement_data()
+{
+    QTest::addColumn<int>("pWidth");
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<QSize>("size");
+    // The content area is 1600 wide: a sender's 800 doubles everything (the size gains the frame and bar).
+    QTest::newRow("scaled") << 800 << QPoint(200, 100) << QSize(2 * 400 + 10, 45 + 2 * 300);
+    QTest::newRow("no width") << 0 << QPoint(30, 40) << QSize(842, 523);
+    QTest::newRow("negative width") << -800 << QPoint(30, 40) << QSize(842, 523);
+}
+
+void TestZuDocumentWidget::receivedPlacement()
+{
+    QFETCH(int, pWidth);
+    QFETCH(QPoint, position);
+    QFETCH(QSize, size);
+    Window window = makeWindow(1, true);
+    window->move(30, 40);
+    window->setPosition(100, 50, pWidth, 450);
+    window->setScaleInfo(400, 300, pWidth, 450, false);
+    QCOMPARE(window->pos(), position);
+    QCOMPARE(window->size(), size);
 }
 
 void TestZuDocumentWidget::presentationLoadAndFollow()
