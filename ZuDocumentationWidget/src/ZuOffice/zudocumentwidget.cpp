@@ -229,9 +229,8 @@ void ZuDocumentWidget::initUI(QWebEngineProfile *profile)
     m_callback->setObjectName(QStringLiteral("zu"));
     m_bridge = new ZuWebBridge(page, QStringLiteral("zu"), m_callback, this);
     m_bridge->setDeliveryFunctions(pageFunctions());
-    m_callback->setGate([this] {
-        return !static_cast<PreviewPage *>(m_view->page())->origin.isEmpty() && m_bridge->currentPageAllowed();
-    });
+    m_page = page;
+    m_callback->setGate([this] { return m_page && !m_previewOrigin.isEmpty() && m_bridge->currentPageAllowed(); });
 
     // The pen board goes before its view among the window's children, so it is deleted first.
     m_penBoard = new ZuBroadBrushObject(this);
@@ -406,11 +405,16 @@ bool ZuDocumentWidget::loadDocument(const QString &url, const QString &fileName,
         emit sigLoadFailed();
         return false;
     }
-    const QString origin = ZuWebBridge::originOf(address);
-    static_cast<PreviewPage *>(m_view->page())->origin = origin;
+    if (!m_page) {
+        qWarning() << "office preview: the view was closed";
+        emit sigLoadFailed();
+        return false;
+    }
+    m_previewOrigin = ZuWebBridge::originOf(address);
+    static_cast<PreviewPage *>(m_page.data())->origin = m_previewOrigin;
     m_bridge->setAllowedOrigins({ address });
     m_loadTimer->start(m_timings.loadTimeout);
-    m_view->load(address);
+    m_page->load(address);
     return true;
 }
 
@@ -552,7 +556,11 @@ void ZuDocumentWidget::on_minBtn_clicked()
 void ZuDocumentWidget::closeCef()
 {
     m_loadTimer->stop();
-    m_view->page()->triggerAction(QWebEnginePage::Stop);
+    // The page (and its renderer) goes now; the empty view stays until the window goes.
+    if (m_page) {
+        m_page->triggerAction(QWebEnginePage::Stop);
+        delete m_page;
+    }
     m_view->close();
     qDebug() << "closeCef=================";
 }

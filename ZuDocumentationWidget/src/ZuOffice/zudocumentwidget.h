@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,7 @@ class QLabel;
 class QPushButton;
 class QTimer;
 class QVBoxLayout;
+class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
 class NcFramelessHelper;
@@ -170,6 +172,8 @@ private:
     QPushButton *m_maxNormalBtn = nullptr;
 
     QWebEngineView *m_view = nullptr;
+    QPointer<QWebEnginePage> m_page; // the preview page; gone once closeCef ran
+    QString m_previewOrigin;
     ZuDocumentCallback *m_callback = nullptr;
     ZuWebBridge *m_bridge = nullptr;
     ZuBroadBrushObject *m_penBoard = nullptr;
