@@ -279,10 +279,14 @@ void TestZuDocumentWidget::presentationLoadAndFollow()
         QStringLiteral("deck.pptx")));
     QTRY_VERIFY_WITH_TIMEOUT(member->isLoaded(), 15000);
     const int before = calls(member.get()).size();
+    QVERIFY(member->penBoard()->sceneCount() < 3);
     member->changedData(sent.first().at(2).toString());
     QVERIFY(waitForCalls(member.get(), before + 1));
     QCOMPARE(calls(member.get()).last().toObject(),
         call(QStringLiteral("zuJump"), QJsonArray { 3, 1, QStringLiteral("m3") }).first().toObject());
+
+    // Half a second after the last slide record the member's pen board follows to slide 3.
+    QTRY_COMPARE_WITH_TIMEOUT(member->penBoard()->sceneCount(), 3, 5000);
 
     // Text where a number belongs never reaches the page.
     const int now = calls(member.get()).size();
