@@ -61,6 +61,7 @@ Gateway (bodies are JSON; replies {"code", "msg", "errorMsg", "data"}, code 200 
        client, no token needed; without "appid" code 400. An offer (knob "offer", an object, or the
        control line {"cmd": "updateOffer", "version": V, "force": F}) gives data {"has_update": true,
        "update_info": offer}; without one data is {"has_update": false}.
+  GET  .../basic/eduCloudLiveCourse/selectLiveCourseByClassId and .../selectOne: see livecourses.py.
   The course API (13 POST routes) and member head pictures under "/courseHead/": see coursestore.py,
   with its control line {"cmd": "courseToken", "token": T, "uuid": U} (a token the course routes
   accept, for user U).
@@ -83,6 +84,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from mediaroutes import SCHED_PATH, STREAM_ID_PATH, StreamIds, sched_reply  # noqa: E402
 from peerbase import Peer  # noqa: E402  (the control lines are httppeer's)
 from coursestore import CourseStore, course_head, rgb_png  # noqa: E402
+import livecourses  # noqa: E402
 
 PREFIXES = ("/gateway/device", "/gateway")
 PLATFORM_CODE = "206"
@@ -403,6 +405,8 @@ def head_reply(path, query, ctx):
 course_store = CourseStore(os.path.join(os.path.dirname(os.path.abspath(__file__)), "courses.json"),
                            lambda: {token_of(a): a["user"]["uuid"] for a in accounts.values()})
 POSTS.update(course_store.routes())
+# Live courses of a classroom (livecourses.py).
+GETS.update(livecourses.routes(envelope, lambda token: any(token == token_of(a) for a in accounts.values())))
 
 
 def gateway_reply(method, path, query, body_text, ctx):
