@@ -761,7 +761,8 @@ void tst_RecordPlayPlugin::studentRoom()
     QVERIFY(toolAction(QStringLiteral("Camera")) && toolAction(QStringLiteral("Mic")));
     QVERIFY(m_device->emitCommand(kRoom, "lock", "open", { { "roomid", kRoom } }));
     QTRY_VERIFY(deviceButton("lockButton")->isChecked());
-    screenshot(room(), QStringLiteral("recordplay_student"));
+    // The video area only: without a teacher the room window shades everything above it.
+    screenshot(deviceButton("recordButton")->parentWidget(), QStringLiteral("recordplay_student"));
     leaveRoom();
 }
 

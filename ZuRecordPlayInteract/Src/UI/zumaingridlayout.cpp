@@ -1,5 +1,6 @@
 #include "zumaingridlayout.h"
 
+#include "deviceclock.h"
 #include "loginsession.h"
 #include "zuclassroomlistpopwidget.h"
 #include "zulayoutpopwidget.h"
@@ -13,9 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QTime kZero(0, 0, 0);
-const QString kClockFormat = QStringLiteral("hh:mm:ss");
 
 // Buttons that change under incoming commands: their own toggled handlers must not run.
 class Blocker
@@ -47,6 +45,7 @@ ZuMainGridLayout::ZuMainGridLayout(QWidget *parent)
     m_pause = makeButton(QStringLiteral(":/images/pause"), 78, true);
     m_pause->setObjectName(QStringLiteral("pauseButton"));
     m_pause->setBorderRadius(32, 32, 0, 0);
+    m_pause->updateStyle();
     m_pause->setButtonName(tr("Pause recording"));
     m_pause->setTextColor(QColor(QStringLiteral("#FFFFFF")));
     m_pause->setNameVisible(true);
@@ -54,6 +53,7 @@ ZuMainGridLayout::ZuMainGridLayout(QWidget *parent)
     m_record = makeButton(QStringLiteral(":/images/record"), 78, true);
     m_record->setObjectName(QStringLiteral("recordButton"));
     m_record->setBorderRadius(32, 32, 0, 0);
+    m_record->updateStyle();
     m_record->setButtonName(QStringLiteral("00:00:00"));
     m_record->setNameVisible(false);
 
@@ -83,6 +83,7 @@ ZuMainGridLayout::ZuMainGridLayout(QWidget *parent)
     m_pageDown = makeButton(QStringLiteral(":/images/next_page"), 74, false);
     m_pageDown->setObjectName(QStringLiteral("pageDownButton"));
     m_pageDown->setBorderRadius(0, 0, 32, 32);
+    m_pageDown->updateStyle();
     m_pageUp->setButtonEnable(false);
     m_pageDown->setButtonEnable(false);
     for (QWidget *control : { static_cast<QWidget *>(m_pause), static_cast<QWidget *>(m_record),
@@ -99,22 +100,11 @@ ZuMainGridLayout::ZuMainGridLayout(QWidget *parent)
     m_livePop = new ZuLivePopWidget;
     m_livePop->setRelatedWidget(m_living);
 
-    m_recordTimer.setInterval(1000);
-    m_liveTimer.setInterval(1000);
-    m_recordClock = kZero;
-    m_liveClock = kZero;
-    connect(&m_recordTimer, &QTimer::timeout, this, [this] {
-        m_recordClock = m_recordClock.addSecs(1);
-        ++m_recordSeconds;
-        m_record->setButtonName(m_recordClock.toString(kClockFormat));
-    });
-    connect(&m_liveTimer, &QTimer::timeout, this, [this] {
-        m_liveClock = m_liveClock.addSecs(1);
-        ++m_liveSeconds;
-        const QString text = m_liveClock.toString(kClockFormat);
-        m_living->setButtonName(text);
-        m_livePop->setLiveTime(text);
-    });
+    m_recordClock = new DeviceClock(this);
+    m_liveClock = new DeviceClock(this);
+    connect(m_recordClock, &DeviceClock::textChanged, m_record, &ZuToolButton::setButtonName);
+    connect(m_liveClock, &DeviceClock::textChanged, m_living, &ZuToolButton::setButtonName);
+    connect(m_liveClock, &DeviceClock::textChanged, m_livePop, &ZuLivePopWidget::setLiveTime);
 
     connect(m_record, &ZuToolButton::toggled, this, &ZuMainGridLayout::onRecordToggled);
     connect(m_pause, &ZuToolButton::toggled, this, &ZuMainGridLayout::onPauseToggled);
@@ -188,37 +178,13 @@ void ZuMainGridLayout::setChecked(ZuToolButton *button, bool checked)
     button->updateImage(checked);
 }
 
-void ZuMainGridLayout::startRecordTimer(int seconds)
-{
-    m_recordClock = kZero.addSecs(seconds);
-    m_recordSeconds = seconds;
-    m_record->setButtonName(m_recordClock.toString(kClockFormat));
-    m_recordTimer.start();
-}
+void ZuMainGridLayout::startRecordTimer(int seconds) { m_recordClock->start(seconds); }
 
-void ZuMainGridLayout::stopRecordTimer()
-{
-    m_recordTimer.stop();
-    m_recordClock = kZero;
-    m_record->setButtonName(QStringLiteral("00:00:00"));
-    m_recordSeconds = 0;
-}
+void ZuMainGridLayout::stopRecordTimer() { m_recordClock->stop(); }
 
-void ZuMainGridLayout::startLiveTimer(int seconds)
-{
-    m_liveClock = kZero.addSecs(seconds);
-    m_liveSeconds = seconds;
-    m_living->setButtonName(m_liveClock.toString(kClockFormat));
-    m_liveTimer.start();
-}
+void ZuMainGridLayout::startLiveTimer(int seconds) { m_liveClock->start(seconds); }
 
-void ZuMainGridLayout::stopLiveTimer()
-{
-    m_liveTimer.stop();
-    m_liveClock = kZero;
-    m_living->setButtonName(QStringLiteral("00:00:00"));
-    m_liveSeconds = 0;
-}
+void ZuMainGridLayout::stopLiveTimer() { m_liveClock->stop(); }
 
 void ZuMainGridLayout::onRecordToggled(bool checked)
 {
@@ -234,7 +200,7 @@ void ZuMainGridLayout::onRecordToggled(bool checked)
     } else {
         m_record->setBorderRadius(32, 32, 0, 0);
         m_record->updateStyle();
-        send(QStringLiteral("record"), QStringLiteral("stop"), { { QStringLiteral("time"), m_recordSeconds } });
+        send(QStringLiteral("record"), QStringLiteral("stop"), { { QStringLiteral("time"), m_recordClock->seconds() } });
         stopRecordTimer();
         m_record->setNameVisible(false);
     }
@@ -244,12 +210,12 @@ void ZuMainGridLayout::onPauseToggled(bool checked)
 {
     if (checked) {
         m_pause->setButtonName(tr("Resume recording"));
-        m_recordTimer.stop();
-        send(QStringLiteral("record"), QStringLiteral("pause"), { { QStringLiteral("time"), m_recordSeconds } });
+        m_recordClock->halt();
+        send(QStringLiteral("record"), QStringLiteral("pause"), { { QStringLiteral("time"), m_recordClock->seconds() } });
     } else {
         m_pause->setButtonName(tr("Pause recording"));
-        startRecordTimer(int(m_recordSeconds));
-        send(QStringLiteral("record"), QStringLiteral("resume"), { { QStringLiteral("time"), m_recordSeconds } });
+        startRecordTimer(int(m_recordClock->seconds()));
+        send(QStringLiteral("record"), QStringLiteral("resume"), { { QStringLiteral("time"), m_recordClock->seconds() } });
     }
 }
 
@@ -263,7 +229,7 @@ void ZuMainGridLayout::onLiveStatus(bool living, const QVariantMap &map)
                 { QStringLiteral("duration"), QJsonValue::fromVariant(map.value(QStringLiteral("duration"))) } });
         m_liveStack->setCurrentIndex(1);
     } else {
-        send(QStringLiteral("live"), QStringLiteral("stop"), { { QStringLiteral("time"), m_liveSeconds } });
+        send(QStringLiteral("live"), QStringLiteral("stop"), { { QStringLiteral("time"), m_liveClock->seconds() } });
         stopLiveTimer();
         m_liveStack->setCurrentIndex(0);
     }
@@ -335,7 +301,7 @@ void ZuMainGridLayout::recordCommand(const QString &action, const QVariantMap &m
     } else if (action == QLatin1String("pause")) {
         setChecked(m_pause, true);
         m_pause->setButtonName(tr("Resume recording"));
-        m_recordTimer.stop();
+        m_recordClock->halt();
     } else if (action == QLatin1String("resume")) {
         setChecked(m_pause, false);
         m_pause->setButtonName(tr("Pause recording"));

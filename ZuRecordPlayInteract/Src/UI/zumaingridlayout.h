@@ -9,9 +9,8 @@
 #include <QByteArray>
 #include <QGridLayout>
 #include <QJsonObject>
-#include <QTime>
-#include <QTimer>
 
+class DeviceClock;
 class QStackedWidget;
 class QVBoxLayout;
 class ZuClassroomListPopWidget;
@@ -64,12 +63,8 @@ private:
     ZuToolButton *m_pageDown = nullptr;
     ZuClassroomListPopWidget *m_classroomPop = nullptr;
     ZuLayoutPopWidget *m_layoutPop = nullptr;
-    QTimer m_recordTimer;
-    QTime m_recordClock;
-    qint64 m_recordSeconds = 0;
-    QTimer m_liveTimer;
-    QTime m_liveClock;
-    qint64 m_liveSeconds = 0;
+    DeviceClock *m_recordClock = nullptr; // recorded seconds
+    DeviceClock *m_liveClock = nullptr; // broadcast seconds
     ZuLivePopWidget *m_livePop = nullptr;
     QStackedWidget *m_liveStack = nullptr;
     ZuToolButton *m_live = nullptr;
