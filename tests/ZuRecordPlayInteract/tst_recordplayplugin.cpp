@@ -107,6 +107,7 @@ private slots:
     void otherRoomsChangeNothing();
     void ownButtonsFollowTheOwnUser_data();
     void ownButtonsFollowTheOwnUser();
+    void ownButtonsDisabledAndBack();
     void stageRequestGoesToTheDevice();
     void liveCourseFromThePopup();
     void leaveAnswers_data();
@@ -600,6 +601,28 @@ void tst_RecordPlayPlugin::ownButtonsFollowTheOwnUser()
     QTRY_COMPARE_WITH_TIMEOUT(micButton->stypePre(), mic, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(cameraButton->stypePre(), camera, 20000);
     QVERIFY(micButton->isEnabled() && cameraButton->isEnabled());
+}
+
+// State 0 needs an own record without a user id, which no room sends: the session library's update signal is
+// raised here for it. A later real update of the own user enables both buttons again.
+void tst_RecordPlayPlugin::ownButtonsDisabledAndBack()
+{
+    ZuToolAction *micButton = toolAction(QStringLiteral("Mic"));
+    ZuToolAction *cameraButton = toolAction(QStringLiteral("Camera"));
+    const Sdk::User saved = UserSession::getInstance()->self();
+    UserSession::getInstance()->self().setUserId(QString());
+    emit UserSession::getInstance()->userUpdate(Sdk::User());
+    QCOMPARE(micButton->stypePre(), QStringLiteral(":/images/mic_disabled"));
+    QCOMPARE(cameraButton->stypePre(), QStringLiteral(":/images/camera_disabled"));
+    QVERIFY(!micButton->isEnabled() && !cameraButton->isEnabled());
+    UserSession::getInstance()->setUser(saved);
+    QJsonObject self = info(QStringLiteral("t"), 1);
+    self.insert("audio", true);
+    self.insert("video", true);
+    UserSession::getInstance()->updateUserinfo(kRoom, Sdk::User::fromVariantMap(self.toVariantMap()));
+    QTRY_COMPARE_WITH_TIMEOUT(micButton->stypePre(), QStringLiteral(":/images/mic_open"), 20000);
+    QTRY_VERIFY(micButton->isEnabled() && cameraButton->isEnabled());
+    QCOMPARE(cameraButton->stypePre(), QStringLiteral(":/images/camera_open"));
 }
 
 // The member control puts a student on stage through the device (a click on the stage place of the
