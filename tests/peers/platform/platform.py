@@ -74,6 +74,7 @@ Gateway (bodies are JSON; replies {"code", "msg", "errorMsg", "data"}, code 200 
   POST "/snapshots/newadd", "/snapshots/newdelete", "/snapshots/newselectpage", "/snapshots/selectzippage":
        the board snapshot service of tests/peers/httppeer (its snapshotroutes.py), so one address serves a room.
   The office-document service under "/oss/" (no "/gateway", no token): see officeservice.py.
+  GET  .../basic/eduCloudLiveCourse/selectLiveCourseByClassId and .../selectOne: see livecourses.py.
   The course API (13 POST routes) and member head pictures under "/courseHead/": see coursestore.py,
   with its control line {"cmd": "courseToken", "token": T, "uuid": U} (a token the course routes
   accept, for user U).
@@ -98,6 +99,7 @@ from peerbase import Peer  # noqa: E402  (the control lines are httppeer's)
 from coursestore import CourseStore, course_head, rgb_png  # noqa: E402
 from snapshotroutes import SNAPSHOT_PATHS, snapshot_reply  # noqa: E402  (one "zu-domain" serves a room)
 import officeservice  # noqa: E402  (the office-document service under "/oss/")
+import livecourses  # noqa: E402
 
 PREFIXES = ("/gateway/device", "/gateway")
 PLATFORM_CODE = "206"
@@ -418,6 +420,8 @@ def head_reply(path, query, ctx):
 course_store = CourseStore(os.path.join(os.path.dirname(os.path.abspath(__file__)), "courses.json"),
                            lambda: {token_of(a): a["user"]["uuid"] for a in accounts.values()})
 POSTS.update(course_store.routes())
+# Live courses of a classroom (livecourses.py).
+GETS.update(livecourses.routes(envelope, lambda token: any(token == token_of(a) for a in accounts.values())))
 
 
 # --- the organisation's OAuth sign-on server ---------------------------------------------------------
