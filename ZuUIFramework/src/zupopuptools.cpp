@@ -49,7 +49,10 @@ ZuPopupTools::ZuPopupTools(QWidget *parent)
 
 ZuPopupTools::~ZuPopupTools()
 {
-    // The buttons may go with the children, after d: their destroyed signals must not reach it.
+    // The buttons may go with the children, after d: their destroyed signals must not reach it. Every
+    // child is cut off, listed or not.
+    for (QWidget *widget : findChildren<QWidget *>())
+        disconnect(widget, &QObject::destroyed, this, nullptr);
     for (QWidget *widget : qAsConst(d->tools))
         disconnect(widget, &QObject::destroyed, this, nullptr);
 }

@@ -53,8 +53,9 @@ ZuToolBar::ZuToolBar(QWidget *parent)
 
 ZuToolBar::~ZuToolBar()
 {
-    // The tools go with the children, after m_tools: their destroyed signals must not reach it.
-    for (QWidget *widget : qAsConst(m_tools))
+    // The tools go with the children, after m_tools: their destroyed signals must not reach it. Removed
+    // tools may still be children too, so every child is cut off, not only the listed ones.
+    for (QWidget *widget : findChildren<QWidget *>())
         disconnect(widget, &QObject::destroyed, this, nullptr);
 }
 
@@ -80,7 +81,8 @@ void ZuToolBar::addTool(int id, QWidget *widget, bool inGroup)
 
 void ZuToolBar::removeTool(int id, QWidget *widget)
 {
-    m_tools.remove(id);
+    if (QWidget *listed = m_tools.take(id))
+        disconnect(listed, &QObject::destroyed, this, nullptr);
     if (!widget)
         return;
     m_row->removeWidget(widget);

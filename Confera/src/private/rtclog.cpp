@@ -9,8 +9,10 @@ namespace rtc {
 
 RtcLog &RtcLog::instance()
 {
-    static RtcLog log;
-    return log;
+    // Never destroyed: a callback task still running while the process exits may record an event after
+    // static destructors have run.
+    static RtcLog *const log = new RtcLog;
+    return *log;
 }
 
 void RtcLog::setAppAndDevice(const std::string &app, const std::string &device)
