@@ -9,6 +9,7 @@
 #include "coption.h"
 #include "httppeerprocess.h"
 #include "loginsession.h"
+#include "mosquittobroker.h"
 #include "pluginjournal.h"
 #include "privatepulseserver.h"
 #include "sdksession.h"
@@ -19,11 +20,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPointer>
 #include <QSet>
+#include <QStackedWidget>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
@@ -67,6 +71,27 @@ QList<QWidget *> tips()
     return found;
 }
 
+QWidget *named(QWidget *dialog, const char *name) { return dialog->findChild<QWidget *>(QLatin1String(name)); }
+
+QWidget *recordingSwitch(QWidget *dialog)
+{
+    for (QWidget *widget : named(dialog, "widgetTopBar")->findChildren<QWidget *>()) {
+        if (widget->inherits("ZuCourseSwitch"))
+            return widget;
+    }
+    return nullptr;
+}
+
+QVariant stored(const QString &group, const QString &key)
+{
+    return COption(getSettingFile(QString())).getOption(group, key);
+}
+
+void store(const QString &group, const QString &key, const QVariant &value)
+{
+    COption(getSettingFile(QString())).setOption(group, key, value);
+}
+
 QString tipText(QWidget *tip)
 {
     const auto labels = tip->findChildren<QLabel *>();
@@ -86,6 +111,9 @@ private slots:
     void courseCheck_data();
     void courseCheck();
     void nextCallStartsUnchecked();
+    void pairing_data();
+    void pairing();
+    void recordingSwitchOff();
     void withoutThePluginTheJoinIsUnchecked();
 
 private:
@@ -97,6 +125,10 @@ private:
     void enter(QDialog *dialog);
     QStringList probeEntries() const;
 
+    MosquittoBroker m_broker;
+    // Accepts and never answers: the session library's probe waits while the test answers for it.
+    QTcpServer m_silent;
+    quint16 m_refusedPort = 0;
     QTemporaryDir m_data;
     PrivatePulseServer m_pulse;
     HttpPeerProcess m_platform { QStringLiteral(PLATFORM_SCRIPT) };
@@ -121,6 +153,15 @@ void tst_CourseSettingPlugin::initTestCase()
     qApp->setProperty(ZuAppProperty::kZuService, 0);
     qApp->setProperty(ZuAppProperty::kToken, kToken);
     qApp->setProperty(ZuAppProperty::kUuid, kUuid);
+
+    QVERIFY(QDir().mkpath(QStringLiteral(ZU_TEST_ARTEFACTS)));
+    QVERIFY(m_broker.start());
+    QVERIFY(m_silent.listen(QHostAddress::LocalHost));
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        m_refusedPort = closed.serverPort();
+    }
 
     QVERIFY(ctkPluginFrameworkLauncher::start(QStringLiteral("org.commontk.eventadmin")));
     m_context = ctkPluginFrameworkLauncher::getPluginContext();
@@ -340,6 +381,111 @@ void tst_CourseSettingPlugin::nextCallStartsUnchecked()
     QCOMPARE(probeEntries().value(0), QStringLiteral("show 0 check 1"));
     QCOMPARE(probeEntries().value(2), QStringLiteral("show 0 check 0"));
     QCOMPARE(m_platform.requests(kValidPath).size(), before + 1);
+}
+
+// Each row: how the session library's probe is answered (the broker itself, a refused connection, or the
+// test answering while a silent server holds the probe) and what the pairing view then shows.
+void tst_CourseSettingPlugin::pairing_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("enterEnabled");
+    QTest::addColumn<bool>("redetectShown");
+    const QString inClass = QStringLiteral("The current device is in class. Continuing the class will end the current class");
+    QTest::newRow("0 broker reached") << "broker" << 0 << "widgetOpenSuccess" << inClass << true << false;
+    QTest::newRow("1 in class") << "emit" << 1 << "widgetOpenText" << inClass << true << false;
+    QTest::newRow("2 in class") << "emit" << 2 << "widgetOpenText" << inClass << true << false;
+    QTest::newRow("-1 unreachable") << "refused" << -1 << "widgetOpenText"
+                                    << QStringLiteral("Check the power-on status and network connection Settings") << false
+                                    << true;
+    QTest::newRow("3 changes nothing") << "emit" << 3 << "widgetOpenLoading" << inClass << false << false;
+}
+
+void tst_CourseSettingPlugin::pairing()
+{
+    QFETCH(QString, answer);
+    QFETCH(int, result);
+    QFETCH(QString, view);
+    QFETCH(QString, text);
+    QFETCH(bool, enterEnabled);
+    QFETCH(bool, redetectShown);
+    QVERIFY(installSettings());
+    store("user", "mqttip", "127.0.0.1");
+    store("user", "mqttRoomName", QStringLiteral("R301"));
+    store("device", "OpenDevice", true);
+    SdkSession::mqttPort = answer == QLatin1String("broker") ? m_broker.port()
+        : answer == QLatin1String("refused")                 ? m_refusedPort
+                                                             : m_silent.serverPort();
+    runEntry(QStringLiteral("{\"courseID\":\"S-1\"}"), [&](QDialog *dialog) {
+        QWidget *panel = named(dialog, "widgetPanel");
+        QTRY_VERIFY_WITH_TIMEOUT(named(dialog, "widgetOpenContainer")->isVisible(), kWaitMs);
+        QCOMPARE(panel->height(), 360);
+        QCOMPARE(qobject_cast<QLabel *>(named(dialog, "labPairDevice"))->text(), QStringLiteral("R301"));
+        QCOMPARE(stored("device", "CameraOpen").toBool(), false);
+        if (answer == QLatin1String("emit")) {
+            QVERIFY(named(dialog, "widgetOpenLoading")->isVisible());
+            emit LoginSession::getInstance()->findMqttArmRS(result, QStringLiteral("127.0.0.1"), QStringLiteral("t"));
+            QTest::qWait(100);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(named(dialog, qPrintable(view))->isVisible(), kWaitMs);
+        QCOMPARE(qobject_cast<QLabel *>(named(dialog, "labOpenText"))->text(), text);
+        QAbstractButton *enterButton = button(dialog, QStringLiteral("pbSubmit"), QStringLiteral("In the classroom"));
+        QAbstractButton *redetect = button(dialog, QStringLiteral("pbSubmit"), QStringLiteral("Redetect"));
+        QCOMPARE(enterButton->isEnabled(), enterEnabled);
+        QCOMPARE(redetect->isVisible(), redetectShown);
+        QCOMPARE(enterButton->isVisible(), !redetectShown);
+        QVERIFY(dialog->grab().save(QStringLiteral(ZU_TEST_ARTEFACTS "/pairing_%1.png").arg(result)));
+        if (redetectShown) {
+            // Redetect starts over: the starting view, then the broker's own answer.
+            SdkSession::mqttPort = m_broker.port();
+            QTest::mouseClick(redetect, Qt::LeftButton);
+            QVERIFY(named(dialog, "widgetOpenLoading")->isVisible());
+            QVERIFY(!enterButton->isEnabled());
+            QTRY_VERIFY_WITH_TIMEOUT(named(dialog, "widgetOpenSuccess")->isVisible(), kWaitMs);
+            QVERIFY(enterButton->isEnabled());
+        }
+    });
+    QCOMPARE(probeEntries().value(0), QStringLiteral("show 0 check 0"));
+}
+
+// Switching the recording device off brings the local devices back, camera on even without one.
+void tst_CourseSettingPlugin::recordingSwitchOff()
+{
+    QVERIFY(installSettings());
+    QVERIFY(m_platform.set(kValidPath, QJsonObject { { "json", QJsonObject { { "code", 200 } } } }));
+    store("user", "mqttip", "127.0.0.1");
+    store("device", "OpenDevice", true);
+    SdkSession::mqttPort = m_broker.port();
+    qputenv("RTCENGINE_CAMERAS", "0");
+    runEntry(QStringLiteral("{\"courseID\":\"S-1\"}"), [this](QDialog *dialog) {
+        QTRY_VERIFY_WITH_TIMEOUT(named(dialog, "widgetOpenSuccess")->isVisible(), kWaitMs);
+        QCOMPARE(stored("device", "OpenDeviceRoom").toBool(), true);
+        QWidget *sw = recordingSwitch(dialog);
+        QVERIFY(sw && sw->isVisible());
+        QTest::mouseClick(sw, Qt::LeftButton, {}, QPoint(15, 12));
+        QTRY_VERIFY_WITH_TIMEOUT(named(dialog, "widgetCloseContainer")->isVisible(), kWaitMs);
+        QCOMPARE(named(dialog, "widgetPanel")->height(), 536);
+        QCOMPARE(stored("device", "OpenDeviceRoom").toBool(), false);
+        QCOMPARE(stored("device", "CameraOpen").toBool(), true);
+        // On again: pairing starts over.
+        QTest::mouseClick(sw, Qt::LeftButton, {}, QPoint(15, 12));
+        QTRY_VERIFY_WITH_TIMEOUT(named(dialog, "widgetOpenContainer")->isVisible(), kWaitMs);
+        QCOMPARE(stored("device", "OpenDeviceRoom").toBool(), true);
+        QTRY_VERIFY_WITH_TIMEOUT(named(dialog, "widgetOpenSuccess")->isVisible(), kWaitMs);
+        enter(dialog);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), kWaitMs);
+    });
+    qputenv("RTCENGINE_CAMERAS", "2");
+    QCOMPARE(probeEntries().value(0), QStringLiteral("show 0 check 1"));
+    QVERIFY2(probeEntries().value(1).contains("OpenDeviceRoom=true"), qPrintable(probeEntries().join('|')));
+
+    // As a service (no top bar), the recording device cannot be chosen here.
+    qApp->setProperty(ZuAppProperty::kZuService, 1);
+    runEntry(QStringLiteral("{\"courseID\":\"S-1\"}"),
+        [](QDialog *dialog) { QVERIFY(!named(dialog, "widgetTopBar")->isVisible()); });
+    qApp->setProperty(ZuAppProperty::kZuService, 0);
 }
 
 void tst_CourseSettingPlugin::withoutThePluginTheJoinIsUnchecked()

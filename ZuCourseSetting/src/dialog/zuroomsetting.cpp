@@ -482,6 +482,8 @@ void ZuRoomSetting::init()
         m_recordingSwitch->setOpen(openDevice);
         showView(openDevice);
         m_enterButton->setEnabled(!openDevice);
+        if (openDevice)
+            initMqttArm();
     } else {
         m_settingButton->show();
         m_settingIcon->show();
