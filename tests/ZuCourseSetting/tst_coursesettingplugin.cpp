@@ -16,6 +16,7 @@
 #include "zuappproperties.h"
 #include "zucoreinterface.h"
 #include "zuroomsettingservice.h"
+#include "roomentry.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -35,30 +36,14 @@
 
 #include <functional>
 
+using namespace roomentry;
+
 namespace {
 
 constexpr int kWaitMs = 20000;
 const QString kUuid = QStringLiteral("u-self");
 const QString kToken = QStringLiteral("tok-9f3");
 const QString kValidPath = QStringLiteral("/gateway/basic/pairCourse/client/valid/course");
-
-QDialog *entryDialog()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == QLatin1String("ZuRoomSetting") && widget->isVisible())
-            return qobject_cast<QDialog *>(widget);
-    }
-    return nullptr;
-}
-
-QAbstractButton *button(QWidget *dialog, const QString &name, const QString &text = QString())
-{
-    for (auto *candidate : dialog->findChildren<QAbstractButton *>(name)) {
-        if (text.isEmpty() || candidate->text() == text)
-            return candidate;
-    }
-    return nullptr;
-}
 
 // Floating tips shown so far, by their text.
 QList<QWidget *> tips()
@@ -69,27 +54,6 @@ QList<QWidget *> tips()
             found << widget;
     }
     return found;
-}
-
-QWidget *named(QWidget *dialog, const char *name) { return dialog->findChild<QWidget *>(QLatin1String(name)); }
-
-QWidget *recordingSwitch(QWidget *dialog)
-{
-    for (QWidget *widget : named(dialog, "widgetTopBar")->findChildren<QWidget *>()) {
-        if (widget->inherits("ZuCourseSwitch"))
-            return widget;
-    }
-    return nullptr;
-}
-
-QVariant stored(const QString &group, const QString &key)
-{
-    return COption(getSettingFile(QString())).getOption(group, key);
-}
-
-void store(const QString &group, const QString &key, const QVariant &value)
-{
-    COption(getSettingFile(QString())).setOption(group, key, value);
 }
 
 QString tipText(QWidget *tip)
@@ -168,10 +132,7 @@ void tst_CourseSettingPlugin::initTestCase()
     m_probePlugin = m_context->installPlugin(QUrl::fromLocalFile(QStringLiteral(PROBE_PLUGIN)));
     QVERIFY(m_probePlugin);
     m_probePlugin->start();
-    for (const ctkServiceReference &reference : m_context->getServiceReferences(ZuCoreInterface_iid)) {
-        if (reference.getProperty(QStringLiteral("pluginSymbolicName")).toString() == QLatin1String("RoomEntryProbe"))
-            m_probe = qobject_cast<ZuCoreInterface *>(m_context->getService(reference));
-    }
+    m_probe = core(m_context, QStringLiteral("RoomEntryProbe"));
     QVERIFY(m_probe);
 }
 
@@ -211,16 +172,7 @@ QStringList tst_CourseSettingPlugin::probeEntries() const
 
 void tst_CourseSettingPlugin::runEntry(const QString &json, const std::function<void(QDialog *)> &drive)
 {
-    QTimer::singleShot(0, this, [drive] {
-        QDialog *dialog = nullptr;
-        if (QTest::qWaitFor([&dialog] { return (dialog = entryDialog()) != nullptr; }, kWaitMs)) {
-            QPointer<QDialog> guard(dialog);
-            drive(dialog);
-            if (guard && guard->isVisible())
-                guard->reject();
-        }
-    });
-    m_probe->initContext(json);
+    roomentry::run(m_probe, json, drive);
 }
 
 void tst_CourseSettingPlugin::enter(QDialog *dialog)
@@ -240,16 +192,12 @@ void tst_CourseSettingPlugin::registrationsAndCycles()
         for (const ctkServiceReference &reference : m_context->getServiceReferences(ZuCoreInterface_iid))
             names << reference.getProperty(QStringLiteral("pluginSymbolicName")).toString();
         QVERIFY2(names.contains(QStringLiteral("ZuCourseSetting")), qPrintable(names.join(',')));
-        ZuCoreInterface *core = nullptr;
-        for (const ctkServiceReference &reference : m_context->getServiceReferences(ZuCoreInterface_iid)) {
-            if (reference.getProperty(QStringLiteral("pluginSymbolicName")).toString() == QLatin1String("ZuCourseSetting"))
-                core = qobject_cast<ZuCoreInterface *>(m_context->getService(reference));
-        }
-        QVERIFY(core);
-        QVERIFY(core->initInterface());
-        core->initContext(QStringLiteral("{\"role\":0}"));
-        core->initContext(QStringLiteral("not json"));
-        core->clearContext();
+        ZuCoreInterface *settings = core(m_context, QStringLiteral("ZuCourseSetting"));
+        QVERIFY(settings);
+        QVERIFY(settings->initInterface());
+        settings->initContext(QStringLiteral("{\"role\":0}"));
+        settings->initContext(QStringLiteral("not json"));
+        settings->clearContext();
         const QList<ctkServiceReference> room = m_context->getServiceReferences(ZuRoomSettingService_iid);
         QCOMPARE(room.size(), 1);
         QVERIFY(m_context->getService<ZuRoomSettingService>(room.first()));
