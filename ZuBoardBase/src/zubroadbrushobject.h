@@ -123,6 +123,8 @@ public:
 
     // Pictures: the uuids of removed pictures count once each through itemIsRemove.
     void recordRemovePixmapItemUuid();
+    // A delete action for every picture item of the current page (the page itself is left as it is).
+    void sendRemoveAllPixmapInfo();
     void appendRemovePixmapItem(const QString &uuid);
     bool itemIsRemove(const QString &uuid, bool unused = false);
 

@@ -100,6 +100,17 @@ void ZuBroadBrushObject::recordRemovePixmapItemUuid()
     }
 }
 
+void ZuBroadBrushObject::sendRemoveAllPixmapInfo()
+{
+    QGraphicsScene *page = m_view ? m_view->scene() : nullptr;
+    if (!page)
+        return;
+    for (QGraphicsItem *item : page->items()) {
+        if (item->type() == ZuGraphicsPixmapItem::kType)
+            sendDeleteAction(dynamic_cast<ZuItem *>(item)->uuid().toString(QUuid::WithoutBraces));
+    }
+}
+
 void ZuBroadBrushObject::appendRemovePixmapItem(const QString &uuid) { m_removedUuids.append(uuid); }
 
 bool ZuBroadBrushObject::itemIsRemove(const QString &uuid, bool)

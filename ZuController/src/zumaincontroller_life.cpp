@@ -35,13 +35,15 @@ QString ZuMainControllerPrivate::roomJson(int role, int mode)
 void ZuMainControllerPrivate::addRoomMenu()
 {
     ZuRoomMainControl *room = ZuRoomMainControl::getInstance();
-    auto *minimise = new QAction(tr("Min"));
+    // The menu does not own its actions: the room window does, so they go with it at every exit.
+    QWidget *roomWindow = room->roomMainWidget();
+    auto *minimise = new QAction(tr("Min"), roomWindow);
     QObject::connect(minimise, &QAction::triggered, room, [room] {
         if (QWidget *window = room->roomMainWidget())
             window->showMinimized();
     });
     room->addMenuAction(2, minimise);
-    auto *quit = new QAction(tr("Quit"));
+    auto *quit = new QAction(tr("Quit"), roomWindow);
     ZuMainController *owner = q_ptr;
     QObject::connect(quit, &QAction::triggered, owner, [owner, room] {
         if (ZuMessageDialog::information(room->roomMainWidget(), tr("Confirm withdrawal from class?"), true, true) == 1)

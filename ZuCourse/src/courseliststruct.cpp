@@ -14,7 +14,27 @@ QDateTime time(const QJsonObject &o, const char *key) { return CourseListStruct:
 
 QDateTime CourseListStruct::parseTime(const QString &text)
 {
-    return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    // "yyyy-MM-dd hh:mm:ss" read at its fixed places: a day of many sections parses thousands of these,
+    // and the general format parser costs several times more.
+    if (text.size() != 19 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-')
+        || text.at(10) != QLatin1Char(' ') || text.at(13) != QLatin1Char(':') || text.at(16) != QLatin1Char(':'))
+        return QDateTime();
+    bool ok = true;
+    auto number = [&text, &ok](int at, int length) {
+        int value = 0;
+        for (int i = at; i < at + length; ++i) {
+            const QChar c = text.at(i);
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                ok = false;
+            value = value * 10 + (c.unicode() - '0');
+        }
+        return value;
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2));
+    if (!ok || !date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time);
 }
 
 void CourseListStruct::applyServerStatus(int serverStatus)

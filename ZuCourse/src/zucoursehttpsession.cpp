@@ -53,6 +53,11 @@ ZuCourseHttpSession::ZuCourseHttpSession()
 
 ZuCourseHttpSession::~ZuCourseHttpSession() = default;
 
+ZuCourseHttpSession::Headers ZuCourseHttpSession::tokenHeaders()
+{
+    return { { QStringLiteral("access_token"), qApp->property(ZuAppProperty::kToken).toString() } };
+}
+
 QString ZuCourseHttpSession::baseUrl()
 {
     QString url = qApp->property(ZuAppProperty::kZuDomain).toString() + QStringLiteral("/gateway");

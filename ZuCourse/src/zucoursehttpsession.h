@@ -41,6 +41,8 @@ public:
 
     // "zu-domain" + "/gateway", then "/device" when "zu-service" is 1; read at every call.
     static QString baseUrl();
+    // The extra header map every course page sends: {"access_token": the application property "token"}.
+    static Headers tokenHeaders();
     // Posts body with the common headers ("device_type", "Authorization", "Timezone"), then headers
     // (a key given again replaces it); type 1 JSON, 2 form, otherwise no content type. 5000 ms transfer
     // time-out. log: four redacted "post====" lines.

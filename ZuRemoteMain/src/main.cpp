@@ -82,7 +82,8 @@ void startReporting(const Launch &launch, const QString &tag)
             { "cpuArch", utf8(QSysInfo::currentCpuArchitecture()) } });
 }
 
-void installTranslations(QApplication &app, std::unique_ptr<QTranslator> *qt, std::unique_ptr<QTranslator> *own)
+void installTranslations(QApplication &app, std::unique_ptr<QTranslator> *qt, std::unique_ptr<QTranslator> *widgets,
+    std::unique_ptr<QTranslator> *own)
 {
     *qt = std::make_unique<QTranslator>();
     if ((*qt)->load(QStringLiteral(":/translation/qt_zh_CN.qm")))
@@ -92,6 +93,10 @@ void installTranslations(QApplication &app, std::unique_ptr<QTranslator> *qt, st
                              .toInt();
     static const char *const files[] = { ":/translation/ZuRemoteClass_zh_CN.qm", ":/translation/ZuRemoteClass_en_US.qm",
         ":/translation/ZuRemoteClass_ja_JP.qm" };
+    // The widget library's own texts (the calendars' month titles) exist in Chinese only.
+    *widgets = std::make_unique<QTranslator>();
+    if (language == 0 && (*widgets)->load(QStringLiteral(":/ZuUIFramework/translations/zuuiframework_zh_CN.qm")))
+        app.installTranslator(widgets->get());
     *own = std::make_unique<QTranslator>();
     if (language >= 0 && language <= 2 && (*own)->load(QString::fromLatin1(files[language])))
         app.installTranslator(own->get()); // installed last, searched first
@@ -173,8 +178,8 @@ int runPass(int &argc, char **argv, Launch &launch)
     font.setFamily(QStringLiteral("Microsoft YaHei"));
     font.setWeight(50);
     QApplication::setFont(font);
-    std::unique_ptr<QTranslator> qtTranslator, ownTranslator;
-    installTranslations(app, &qtTranslator, &ownTranslator);
+    std::unique_ptr<QTranslator> qtTranslator, widgetTranslator, ownTranslator;
+    installTranslations(app, &qtTranslator, &widgetTranslator, &ownTranslator);
 
     ZuMainController *controller = ZuMainController::getInstance();
     setPlatformProperties(&app,

@@ -164,4 +164,120 @@
         <translation>Invite up</translation>
     </message>
 </context>
+<context>
+    <name>ZuRoomSetting</name>
+    <message>
+        <source>ZuRoomSetting</source>
+        <translation>Room Settings</translation>
+    </message>
+    <message>
+        <source>Enable the recording device</source>
+        <translation>Use the Recording Device</translation>
+    </message>
+    <message>
+        <source>Setting</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>In the classroom</source>
+        <translation>Enter Room</translation>
+    </message>
+    <message>
+        <source>Redetect</source>
+        <translation>Detect Again</translation>
+    </message>
+    <message>
+        <source>Camera</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>Select equipment</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>No equipment</source>
+        <translation>No Device</translation>
+    </message>
+    <message>
+        <source>Microphone</source>
+        <translation>Microphone</translation>
+    </message>
+    <message>
+        <source>Input level</source>
+        <translation>Input Level</translation>
+    </message>
+    <message>
+        <source>The volume</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>Speaker</source>
+        <translation>Speaker</translation>
+    </message>
+    <message>
+        <source>Start Speaker</source>
+        <translation>Test Speaker</translation>
+    </message>
+    <message>
+        <source>Stop Speaker</source>
+        <translation>Stop Test</translation>
+    </message>
+    <message>
+        <source>The output level</source>
+        <translation>Output Level</translation>
+    </message>
+    <message>
+        <source>IP camera</source>
+        <translation>IP Camera</translation>
+    </message>
+</context>
+<context>
+    <name>ZuSettingHttpSession</name>
+    <message>
+        <source>json format error</source>
+        <translation>JSON format error</translation>
+    </message>
+</context>
+<context>
+    <name>ZuBoardWidgetImpl</name>
+    <message>
+        <source>Pen</source>
+        <translation>Pen</translation>
+    </message>
+    <message>
+        <source>Erase</source>
+        <translation>Eraser</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>banshujietu</source>
+        <translation>Fast Record</translation>
+    </message>
+    <message>
+        <source>banshu</source>
+        <translation>Writing</translation>
+    </message>
+    <message>
+        <source>banshu save success</source>
+        <translation>Saved to</translation>
+    </message>
+    <message>
+        <source>loading</source>
+        <translation>Loading...</translation>
+    </message>
+</context>
+<context>
+    <name>ZuBoardWidget</name>
+    <message>
+        <source>page</source>
+        <translation>Page</translation>
+    </message>
+</context>
 </TS>

@@ -164,4 +164,42 @@
         <translation>登壇を招待</translation>
     </message>
 </context>
+<context>
+    <name>ZuBoardWidgetImpl</name>
+    <message>
+        <source>Pen</source>
+        <translation>ペン</translation>
+    </message>
+    <message>
+        <source>Erase</source>
+        <translation>消しゴム</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>選択</translation>
+    </message>
+    <message>
+        <source>banshujietu</source>
+        <translation>板書のスクリーンショット</translation>
+    </message>
+    <message>
+        <source>banshu</source>
+        <translation>板書</translation>
+    </message>
+    <message>
+        <source>banshu save success</source>
+        <translation>板書が保存されています</translation>
+    </message>
+    <message>
+        <source>loading</source>
+        <translation>読み込み中、お待ちください</translation>
+    </message>
+</context>
+<context>
+    <name>ZuBoardWidget</name>
+    <message>
+        <source>page</source>
+        <translation>ページ番号</translation>
+    </message>
+</context>
 </TS>

@@ -47,12 +47,23 @@ ZuPopupTools::ZuPopupTools(QWidget *parent)
     own->addWidget(back);
 }
 
-ZuPopupTools::~ZuPopupTools() = default;
+ZuPopupTools::~ZuPopupTools()
+{
+    // The buttons may go with the children, after d: their destroyed signals must not reach it.
+    for (QWidget *widget : qAsConst(d->tools))
+        disconnect(widget, &QObject::destroyed, this, nullptr);
+}
 
 void ZuPopupTools::addButton(int id, QWidget *widget)
 {
-    if (widget)
-        d->tools.insert(id, widget);
+    if (!widget)
+        return;
+    d->tools.insert(id, widget);
+    // A plug-in may delete its button before the room goes: no stale entry may stay.
+    connect(widget, &QObject::destroyed, this, [this, id, widget] {
+        if (d->tools.value(id) == widget)
+            d->tools.remove(id);
+    });
 }
 
 void ZuPopupTools::setButtonVisible(int id, bool visible)

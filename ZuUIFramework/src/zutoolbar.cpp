@@ -51,7 +51,12 @@ ZuToolBar::ZuToolBar(QWidget *parent)
         "QMenu#bordersubmenu::item:selected{background:transparent;color:transparent;}"));
 }
 
-ZuToolBar::~ZuToolBar() = default;
+ZuToolBar::~ZuToolBar()
+{
+    // The tools go with the children, after m_tools: their destroyed signals must not reach it.
+    for (QWidget *widget : qAsConst(m_tools))
+        disconnect(widget, &QObject::destroyed, this, nullptr);
+}
 
 void ZuToolBar::addTool(int id, QWidget *widget, bool inGroup)
 {
@@ -59,6 +64,11 @@ void ZuToolBar::addTool(int id, QWidget *widget, bool inGroup)
         return;
     m_row->addWidget(widget);
     m_tools.insert(id, widget);
+    // Plug-ins delete their buttons when the room's context is cleared: no stale entry may stay.
+    connect(widget, &QObject::destroyed, this, [this, id, widget] {
+        if (m_tools.value(id) == widget)
+            m_tools.remove(id);
+    });
     if (auto *action = qobject_cast<ZuToolAction *>(widget)) {
         action->setFixedSize(39, 39);
         action->setIsCanDrag(false);

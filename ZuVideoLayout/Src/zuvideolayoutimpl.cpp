@@ -46,7 +46,11 @@ ZuVideoLayoutImpl::ZuVideoLayoutImpl(ctkPluginContext *context, QObject *parent)
     context->registerService(ctkEventHandler_iid, this, { { ctkEventConstants::EVENT_TOPIC, kShareTopic } });
 }
 
-ZuVideoLayoutImpl::~ZuVideoLayoutImpl() { delete m_dialog; }
+ZuVideoLayoutImpl::~ZuVideoLayoutImpl()
+{
+    delete m_dialog;
+    delete m_layoutAction;
+}
 
 bool ZuVideoLayoutImpl::initInterface() { return true; }
 
@@ -73,6 +77,7 @@ void ZuVideoLayoutImpl::clearContext()
 {
     VideoControl::getInstance()->clear();
     delete m_dialog;
+    delete m_layoutAction;
     m_layout = 0;
     m_active = false;
 }
@@ -80,9 +85,10 @@ void ZuVideoLayoutImpl::clearContext()
 void ZuVideoLayoutImpl::initUI()
 {
     if (m_teacher) {
-        auto *action = new QAction(tr("layout"));
-        connect(action, &QAction::triggered, this, &ZuVideoLayoutImpl::openLayoutDialog);
-        room()->addMenuAction(1, action);
+        delete m_layoutAction;
+        m_layoutAction = new QAction(tr("layout"));
+        connect(m_layoutAction, &QAction::triggered, this, &ZuVideoLayoutImpl::openLayoutDialog);
+        room()->addMenuAction(1, m_layoutAction);
     }
     m_top = new ZuMainVLayout;
     m_top->setIsTeacher(m_teacher);

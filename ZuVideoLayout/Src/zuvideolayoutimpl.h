@@ -14,6 +14,7 @@
 
 #include <atomic>
 
+class QAction;
 class ctkPluginContext;
 class ZuLayoutChoiceWidget;
 class ZuMainHLayout;
@@ -54,6 +55,8 @@ private:
 
     ctkPluginContext *m_context = nullptr;
     QPointer<ZuLayoutChoiceWidget> m_dialog;
+    // The teacher's menu entry: the menu only points to it, so it goes when the room is left.
+    QPointer<QAction> m_layoutAction;
     // The room window owns the layouts; they go with it.
     QPointer<ZuMainVLayout> m_top;
     QPointer<ZuMainHLayout> m_side;

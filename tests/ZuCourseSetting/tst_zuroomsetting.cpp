@@ -1,14 +1,17 @@
 // The device dialog on the real stack: the session library over the media library with the loopback
 // engine (synthetic cameras, device test levels), a private PulseAudio server with null devices, the
-// platform stand-in as the scheduler and the network camera stand-in.
+// network camera stand-in, and the test process signed in as the dialog finds it before a room: the
+// platform stand-in as the scheduler naming the gateway stand-in and the media relay.
 #include "confera.h"
 #include "coption.h"
 #include "httppeerprocess.h"
+#include "mediarelayprocess.h"
 #include "mediasession.h"
 #include "privatepulseserver.h"
 #include "rtcengine_fake.h"
 #include "rtspserverprocess.h"
-#include "sdksession.h"
+#include "sdkself.h"
+#include "siggatewayprocess.h"
 #include "yuvimage.h"
 #include "zucoursewidgets.h"
 #include "zuroomsetting.h"
@@ -19,8 +22,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -134,6 +139,8 @@ private slots:
     void rowsOutsideTheListDoNothing();
     void cancelStopsEveryTest_data();
     void cancelStopsEveryTest();
+    void catalogueTexts_data();
+    void catalogueTexts();
     void screenshots();
 
 private:
@@ -141,7 +148,9 @@ private:
 
     QTemporaryDir m_data;
     PrivatePulseServer m_pulse;
-    HttpPeerProcess m_platform { QStringLiteral(PLATFORM_SCRIPT) };
+    SigGatewayProcess m_gateway { QStringLiteral(SIGGATEWAY_PROGRAM) };
+    MediaRelayProcess m_relay { QStringLiteral(MEDIARELAY_PROGRAM) };
+    std::unique_ptr<HttpPeerProcess> m_platform;
     std::unique_ptr<ZuRoomSetting> m_dialog;
 };
 
@@ -156,8 +165,12 @@ void tst_ZuRoomSetting::initTestCase()
     qputenv("XDG_DATA_HOME", m_data.filePath("data").toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", m_data.filePath("config").toLocal8Bit());
     QVERIFY(getSettingFile(QString()).startsWith(m_data.path()));
-    QVERIFY(m_platform.start());
-    QCOMPARE(SdkSession::initSdk(QStringLiteral("127.0.0.1"), m_platform.port()), 0);
+    QVERIFY(m_gateway.start());
+    QVERIFY(m_relay.start());
+    m_platform = std::make_unique<HttpPeerProcess>(QStringLiteral(PLATFORM_SCRIPT),
+        QStringList { QString::number(m_gateway.port()), QString::number(m_relay.port()) });
+    QVERIFY(m_platform->start());
+    QVERIFY(sdkself::connectSelf(m_platform->port(), QStringLiteral("device-user")));
     QTRY_VERIFY_WITH_TIMEOUT(fake::hasTable(), kWaitMs); // the engine exists
 }
 
@@ -513,6 +526,66 @@ void tst_ZuRoomSetting::cancelStopsEveryTest()
             return false;
         }(),
         kWaitMs);
+}
+
+// The dialog's texts under the main program's catalogues and the plug-in's own Chinese one; every text
+// fits its label or button.
+void tst_ZuRoomSetting::catalogueTexts_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::addColumn<QStringList>("texts");
+    const QString dir = QStringLiteral(CATALOGUE_DIR "/ZuRemoteClass_");
+    const QStringList chinese { "房间内设置", "启用录播设备", "摄像头", "选择设备", "输入音量", "音量", "输出音量",
+        "检测扬声器", "停止检测", "取消", "进入房间", "重新检测", "网络摄像头", "json格式转换失败" };
+    QTest::newRow("application, Chinese") << dir + "zh_CN.qm" << chinese;
+    QTest::newRow("application, English")
+        << dir + "en_US.qm"
+        << QStringList { "Room Settings", "Use the Recording Device", "Camera", "Device", "Input Level", "Volume",
+               "Output Level", "Test Speaker", "Stop Test", "Cancel", "Enter Room", "Detect Again", "IP Camera",
+               "JSON format error" };
+    QTest::newRow("plug-in, Chinese") << ":/trans/ZuCourseSetting_CN" << chinese;
+}
+
+void tst_ZuRoomSetting::catalogueTexts()
+{
+    QFETCH(QString, catalogue);
+    QFETCH(QStringList, texts);
+    QTranslator translator;
+    QVERIFY(translator.load(catalogue));
+    QCoreApplication::installTranslator(&translator);
+    ZuRoomSetting *dialog = openDialog();
+    QVERIFY(dialog);
+    Controls c(dialog);
+    auto labelText = [dialog](const char *name) { return dialog->findChild<QLabel *>(QLatin1String(name))->text(); };
+    // The enter button and the redetect button share their place (and object name) in a stack.
+    auto *submit
+        = qobject_cast<QStackedWidget *>(dialog->findChild<QPushButton *>(QStringLiteral("pbSubmit"))->parentWidget());
+    QVERIFY(submit && submit->count() == 2);
+    QTest::mouseClick(c.speakerTest, Qt::LeftButton);
+    const QString stopText = c.speakerTest->text();
+    QTest::mouseClick(c.speakerTest, Qt::LeftButton);
+    const QStringList shown { dialog->windowTitle(), labelText("labTopbarTitle"), labelText("labCamera"),
+        labelText("labCameraDevice"), labelText("labMicrophoneLevel"), labelText("labMicrophoneVolume"),
+        labelText("labSpeakerLevel"), c.speakerTest->text(), stopText, c.cancel->text(), static_cast<QPushButton *>(submit->widget(0))->text(),
+        static_cast<QPushButton *>(submit->widget(1))->text(),
+        c.cameraBox->itemText(c.cameraBox->count() - 1),
+        QCoreApplication::translate("ZuSettingHttpSession", "json format error") };
+    QCOMPARE(shown, texts);
+    QVERIFY(c.panel->grab().save(artefact("roomsetting-texts-" + QString(QTest::currentDataTag()).replace(", ", "-")
+        + ".png")));
+    for (QLabel *label : c.panel->findChildren<QLabel *>()) {
+        if (label->isVisible() && !label->text().isEmpty())
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
+                qPrintable(label->objectName() + ": " + label->text()));
+    }
+    for (QPushButton *button : c.panel->findChildren<QPushButton *>()) {
+        for (const QString &text : { button->text(), button == c.speakerTest ? stopText : QString() }) {
+            if (button->isVisible() && !text.isEmpty())
+                QVERIFY2(button->fontMetrics().horizontalAdvance(text) <= button->width(),
+                    qPrintable(button->objectName() + ": " + text));
+        }
+    }
+    QCoreApplication::removeTranslator(&translator);
 }
 
 void tst_ZuRoomSetting::screenshots()

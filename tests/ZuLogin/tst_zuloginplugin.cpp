@@ -2,12 +2,13 @@
 // registrations, sign-in from the "username" and "password" properties without a window, the window
 // when only one is set (closing it gives false), repeated install-to-uninstall cycles (one HTTP client
 // for all of them), the titles of the
-// login topic's events, and a sign-in again while a call waits on the window.
+// login topic's events, a sign-in again while a call waits on the window, and the server settings flow.
 #include "ctkPlugin.h"
 #include "ctkPluginContext.h"
 #include "ctkPluginFrameworkLauncher.h"
 #include "loginfixture.h"
 #include "loginpaths.h"
+#include "modalhand.h"
 #include "service/event/ctkEventAdmin.h"
 #include "service/event/ctkEventConstants.h"
 #include "service/event/ctkEventHandler.h"
@@ -69,6 +70,7 @@ private slots:
     void eventTitles();
     void backLoginWhileWaiting_data();
     void backLoginWhileWaiting();
+    void settingsChangeEndsLogin();
 
 private:
     QSharedPointer<ctkPlugin> install();
@@ -324,6 +326,39 @@ void tst_ZuLoginPlugin::backLoginWhileWaiting()
     QVERIFY(window.isNull()); // deleted by the event
     QVERIFY(!visibleLoginWindow());
     plugin->uninstall();
+}
+
+// The plug-in's window: its settings button runs the server settings dialog, and a confirmed change ends
+// the call without a login (after the tip), having stored the choice.
+void tst_ZuLoginPlugin::settingsChangeEndsLogin()
+{
+    const QString domain = LoginPeers::settingValue("system", "domain").toString();
+    const QSharedPointer<ctkPlugin> plugin = install();
+    QVERIFY(plugin);
+    bool pressed = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (QWidget *w = visibleLoginWindow(); w && !pressed) {
+            pressed = true;
+            QTest::mouseClick(w->findChild<QPushButton *>("loginSetingBtn"), Qt::LeftButton);
+        }
+    });
+    watch.start(20);
+    QString dialogClass;
+    testsupport::ModalHand hand([&](QDialog *dialog) {
+        dialogClass = QString::fromLatin1(dialog->metaObject()->className());
+        QTest::mouseClick(dialog->findChild<QPushButton *>("btnCloud"), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QPushButton *>("btnConfirm"), Qt::LeftButton);
+    });
+    ZuCoreInterface *login = core();
+    QVERIFY(login);
+    QVERIFY(!login->initInterface());
+    QCOMPARE(dialogClass, QString("PrivateSettingDlg"));
+    QCOMPARE(LoginPeers::settingValue("system", "service").toInt(), 0);
+    QCOMPARE(qApp->property(ZuAppProperty::kZuService).toInt(), 0);
+    QVERIFY(!visibleLoginWindow());
+    plugin->uninstall();
+    LoginPeers::setSetting("system", "domain", domain);
 }
 
 // Log out before the stand-ins stop: the link of the plug-in's session library (the shared one, not

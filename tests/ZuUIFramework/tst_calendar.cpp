@@ -301,6 +301,17 @@ void tst_Calendar::courseTitle()
     calendar.setCurrentDateTime(2016, 9, 5, false);
     QCOMPARE(calendar.findChild<QLabel *>(QStringLiteral("lab_YearMonthHint"))->text(),
         QStringLiteral("2016YearSept.Month"));
+
+    // The library's Chinese catalogue, which the main program installs for zh_CN, names both calendars' months.
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(":/ZuUIFramework/translations/zuuiframework_zh_CN.qm")));
+    QCoreApplication::installTranslator(&translator);
+    calendar.setCurrentDateTime(2016, 12, 5, false);
+    QCOMPARE(calendar.findChild<QLabel *>(QStringLiteral("lab_YearMonthHint"))->text(), QStringLiteral("2016年12月"));
+    LfPopupCalendar popup;
+    popup.setCurrentDateTime(2021, 9, 1, false, false);
+    QCOMPARE(popup.findChild<QLabel *>(QStringLiteral("lab_YearMonthHint"))->text(), QStringLiteral("2021年9月"));
+    QCoreApplication::removeTranslator(&translator);
 }
 
 void tst_Calendar::popupSignals()

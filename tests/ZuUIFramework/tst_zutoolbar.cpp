@@ -49,6 +49,7 @@ private slots:
     void rowPadding_data();
     void rowPadding();
     void emptyBarCollapses();
+    void deletedToolsAreForgotten();
     void menuOpensAboveItsButton();
     void panelToolClickClosesPanel();
     void realClicksToggle_data();
@@ -70,6 +71,31 @@ void tst_ZuToolBar::init()
 }
 
 void tst_ZuToolBar::cleanup() { delete m_host; }
+
+// A room plug-in deletes its buttons at clearContext while the room window lives on; the bar and its
+// panel go on working without them, and a bar destroyed with tools inside it does not crash.
+void tst_ZuToolBar::deletedToolsAreForgotten()
+{
+    m_host->show();
+    auto *kept = new ZuToolAction;
+    auto *gone = new ZuToolAction;
+    auto *panelGone = new ZuToolAction;
+    m_bar->addTool(1, kept, true);
+    m_bar->addTool(2, gone, true);
+    m_bar->addPopupWidget(104, panelGone);
+    m_bar->arrangeTools();
+    const int inRow = rowOrder(m_bar).size();
+    delete gone;
+    delete panelGone;
+    QVERIFY(!m_bar->tool(2));
+    QCOMPARE(m_bar->tool(1), kept);
+    QVERIFY(!m_bar->popupTools()->tool(104));
+    m_bar->arrangeTools();
+    m_bar->resize(m_bar->width() + 40, m_bar->height()); // recounts the visible tools
+    QCOMPARE(rowOrder(m_bar).size(), inRow - 1);
+    QVERIFY(rowOrder(m_bar).contains(kept));
+    m_bar->addTool(3, new ZuToolAction, true); // still a child of the bar when the host goes
+}
 
 void tst_ZuToolBar::arrangeByIdWithRoundedEnds_data()
 {

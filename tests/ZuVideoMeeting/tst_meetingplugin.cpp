@@ -397,18 +397,13 @@ void tst_MeetingPlugin::shareIgnoredAfterClear()
     QVERIFY(tiles().isEmpty());
 }
 
-// The tile, conversion and renderer carry the classroom's class names: each plug-in keeps its own
+// The tile, conversion and renderer carry the classroom's class names: both plug-ins keep their own
 // hidden, so neither binds to the other's copy when both are loaded.
 void tst_MeetingPlugin::ownClassesStayInside_data()
 {
     QTest::addColumn<QString>("plugin");
     QTest::addColumn<QString>("symbol");
-    const QString meeting = QStringLiteral(MEETING_PLUGIN);
-    const QString classroom = QFileInfo(meeting).dir().filePath("ZuVideoLayout.so");
-    QStringList plugins { meeting };
-    if (QFileInfo::exists(classroom))
-        plugins << classroom;
-    for (const QString &plugin : plugins) {
+    for (const QString &plugin : { QStringLiteral(MEETING_PLUGIN), QStringLiteral(CLASSROOM_PLUGIN) }) {
         const QString name = QFileInfo(plugin).baseName();
         QTest::newRow(qPrintable(name + " ConvertThread")) << plugin << "_ZN13ConvertThreadC1Ev";
         QTest::newRow(qPrintable(name + " Worker")) << plugin << "_ZN6Worker9doConvertEv";
@@ -427,8 +422,8 @@ void tst_MeetingPlugin::ownClassesStayInside()
     QVERIFY(library.resolve("qt_plugin_instance")); // the look-up itself works
 }
 
-// The main program as installed with this plug-in (and the classroom's, where it is built) in its
-// plug-in folder: "runCtk" starts them and ends with exit code 0.
+// The main program as installed with this plug-in and the classroom's in its plug-in folder: "runCtk"
+// starts both and ends with exit code 0.
 void tst_MeetingPlugin::runCtkWithThePluginInstalled()
 {
     QTemporaryDir root;
@@ -438,11 +433,7 @@ void tst_MeetingPlugin::runCtkWithThePluginInstalled()
     QVERIFY(QFile::copy(QStringLiteral(REMOTEMAIN_PROGRAM), bin + "/ZuRemoteMain"));
     QFile(bin + "/ZuRemoteMain").setPermissions(QFile::permissions(QStringLiteral(REMOTEMAIN_PROGRAM)));
     QVERIFY(QFile::link(QStringLiteral(BUILD_LIB_DIR), root.path() + "/lib"));
-    QStringList plugins { QStringLiteral(MEETING_PLUGIN) };
-    const QString classroom = QFileInfo(QStringLiteral(MEETING_PLUGIN)).dir().filePath("ZuVideoLayout.so");
-    if (QFileInfo::exists(classroom))
-        plugins << classroom;
-    for (const QString &plugin : plugins)
+    for (const QString &plugin : { QStringLiteral(MEETING_PLUGIN), QStringLiteral(CLASSROOM_PLUGIN) })
         QVERIFY(QFile::copy(plugin, bin + "/wplugins/" + QFileInfo(plugin).fileName()));
     QTemporaryDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -466,9 +457,17 @@ void tst_MeetingPlugin::runCtkWithThePluginInstalled()
     QVERIFY(client.waitForFinished(120000));
     QFile file(errors);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray output = file.readAll();
+    QByteArray output = file.readAll();
+    const QDir logs(bin + "/logs"); // and the log file
+    for (const QString &name : logs.entryList(QDir::Files)) {
+        QFile log(logs.filePath(name));
+        if (log.open(QIODevice::ReadOnly))
+            output += log.readAll();
+    }
     QVERIFY2(client.exitStatus() == QProcess::NormalExit && client.exitCode() == 0, output.right(2000).constData());
-    QVERIFY2(output.contains("swwwwwwwws true"), output.right(2000).constData()); // the activator ran
+    // Both activators ran and found their manifests.
+    QVERIFY2(output.contains("swwwwwwwws true"), output.right(2000).constData());
+    QVERIFY2(output.contains("ZuVideoLayout manifest exists: true"), output.right(2000).constData());
 }
 
 QTEST_MAIN(tst_MeetingPlugin)

@@ -28,4 +28,13 @@ constexpr char kCipherKeyGroup[] = "login";
 constexpr char kCipherKeySetting[] = "cipherKey";
 constexpr char kDefaultCipherKey[] = "k-p-d-n-os-bluey";
 
+// The organisation's OAuth sign-on server: its address and the application key it issued are settings
+// ([login] "oauthServer", "oauthAppKey"); an https address is used with certificate checks.
+constexpr char kOAuthLogin[] = "/sso-oauth/client/login";
+constexpr char kOAuthValidateTgt[] = "/sso-oauth/client/validateTgt";
+constexpr char kOAuthServerSetting[] = "oauthServer";
+constexpr char kOAuthAppKeySetting[] = "oauthAppKey";
+constexpr char kDefaultOAuthServer[] = "https://sso.zevaduze.com";
+constexpr char kDefaultOAuthAppKey[] = "3b0e9a5d27c41f86e0d5b7a912c4e6f8";
+
 } // namespace ZuLoginPath

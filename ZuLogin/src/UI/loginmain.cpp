@@ -3,10 +3,14 @@
 
 #include "accountconfig.h"
 #include "bannerwidget.h"
+#include "forgetpwdwidget.h"
 #include "httpsession.h"
 #include "listitemaccount.h"
 #include "loginwidget.h"
 #include "ncframelesshelper.h"
+#include "privatesettingdlg.h"
+#include "registerwidget.h"
+#include "updatecontextdlg.h"
 #include "zuappproperties.h"
 #include "zubordershadow.h"
 #include "zuhallmaincontrol.h"
@@ -16,6 +20,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScroller>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -68,11 +73,11 @@ void LoginMain::initUI()
     m_closeBtn->setCursor(Qt::PointingHandCursor);
     m_closeBtn->setObjectName(QStringLiteral("loginCloseBtn"));
     connect(m_closeBtn, &QPushButton::clicked, this, [this] { emit loginResult(false); });
-    // Server settings come with their dialog; until then the button does nothing.
     m_settingBtn = new QPushButton(this);
     m_settingBtn->setFixedSize(18, 18);
     m_settingBtn->setCursor(Qt::PointingHandCursor);
     m_settingBtn->setObjectName(QStringLiteral("loginSetingBtn"));
+    connect(m_settingBtn, &QPushButton::clicked, this, &LoginMain::runSettings);
     m_minBtn = new QPushButton(this);
     m_minBtn->setObjectName(QStringLiteral("loginMinBtn"));
     m_minBtn->setFixedSize(14, 14);
@@ -97,11 +102,48 @@ void LoginMain::initConnect()
         if (!need)
             ZuHallMainControl::getInstance()->showHallTooltip(tr("The Latest Version"), this, false, 3000);
     });
+    connect(m_loginWidget, &LoginWidget::jumpPage, this, &LoginMain::onJumpPage);
     connect(m_loginWidget, &LoginWidget::loginFinished, this, &LoginMain::onLoginFinished);
     connect(m_loginWidget, &LoginWidget::sigUpdateHeadImage, this, [](const QString &account, const QString &path) {
         AccountConfig::getInstance()->updateImagePath(account, path);
     });
     connect(ui->listWidget, &QListWidget::currentItemChanged, this, &LoginMain::onCurrentItemChanged);
+}
+
+void LoginMain::onJumpPage(int page)
+{
+    if (page != 1 && page != 2)
+        return;
+    AccountStepPage *shown = page == 1 ? static_cast<AccountStepPage *>(m_registerWidget) : m_forgetPwdWidget;
+    if (!shown) {
+        if (page == 1)
+            shown = m_registerWidget = new RegisterWidget(this);
+        else
+            shown = m_forgetPwdWidget = new ForgetPwdWidget(this);
+        connect(shown, &AccountStepPage::jumpPage, this, &LoginMain::showLoginPage);
+        ui->stackedWidget_2->addWidget(shown);
+    }
+    shown->resetUI();
+    ui->stackedWidget_2->setCurrentWidget(shown);
+    ui->stackedWidget->setCurrentWidget(m_banner);
+}
+
+void LoginMain::showLoginPage()
+{
+    ui->stackedWidget_2->setCurrentWidget(m_loginWidget);
+    const bool accounts = !AccountConfig::getInstance()->m_accountList.isEmpty();
+    ui->stackedWidget->setCurrentWidget(accounts ? ui->pageHistory : static_cast<QWidget *>(m_banner));
+}
+
+// A confirmed change takes effect at the next start: the login ends without a user after the tip.
+void LoginMain::runSettings()
+{
+    PrivateSettingDlg dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    ZuHallMainControl::getInstance()->showHallTooltip(tr("If the configuration is successful, restart the client"),
+                                                      this, false, 3000);
+    QTimer::singleShot(3000, this, [this] { emit loginResult(false); });
 }
 
 void LoginMain::resetUI()
@@ -219,6 +261,18 @@ void LoginMain::closeEvent(QCloseEvent *event)
 {
     emit loginResult(false);
     QDialog::closeEvent(event);
+}
+
+void LoginMain::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    QTimer::singleShot(100, this, [this] {
+        auto *notes = new UpdateContextDlg(this);
+        notes->initUI();
+        notes->showContext();
+        if (!notes->isVisible())
+            notes->deleteLater(); // nothing to show: do not keep one hidden child per showing
+    });
 }
 
 void LoginMain::resizeEvent(QResizeEvent *event)

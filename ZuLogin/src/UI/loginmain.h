@@ -5,6 +5,8 @@
 #include <QDialog>
 
 class BannerWidget;
+class ForgetPwdWidget;
+class RegisterWidget;
 class LoginWidget;
 class QListWidgetItem;
 class QPushButton;
@@ -23,6 +25,8 @@ public:
     void resetUI();
     LoginWidget *loginWidget() const { return m_loginWidget; }
     BannerWidget *banner() const { return m_banner; }
+    RegisterWidget *registerWidget() const { return m_registerWidget; }
+    ForgetPwdWidget *forgetPwdWidget() const { return m_forgetPwdWidget; }
 
 signals:
     void loginResult(bool success);
@@ -30,6 +34,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -39,12 +44,17 @@ private:
     void clearList();
     void changeAccount(int index);
     void deleteAccount(int index);
+    void onJumpPage(int page);
+    void showLoginPage();
+    void runSettings();
     void onCurrentItemChanged(QListWidgetItem *current, QListWidgetItem *previous);
     void onLoginFinished(const QString &account, const QString &pwd, const QString &remeber,
                          const QString &strImagePath, bool isOrgan);
 
     BannerWidget *m_banner = nullptr;
     LoginWidget *m_loginWidget = nullptr;
+    ForgetPwdWidget *m_forgetPwdWidget = nullptr;
+    RegisterWidget *m_registerWidget = nullptr;
     QPushButton *m_closeBtn = nullptr;
     QPushButton *m_minBtn = nullptr;
     QPushButton *m_settingBtn = nullptr;

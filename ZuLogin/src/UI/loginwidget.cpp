@@ -7,9 +7,22 @@
 #include "loginmain.h"
 #include "toast.h"
 #include "zuappproperties.h"
+#include "loginpaths.h"
+#include "zuhallmaincontrol.h"
+#include "zuimagebutton.h"
 #include "zuloadingwidget.h"
+#include "zuorganizelogincallback.h"
+#include "zuorganizeloginwdiget.h"
+#include "zuqrcodewriter.h"
 
 #include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrlQuery>
+#include <QUuid>
+#include <QVBoxLayout>
 
 namespace {
 // The platform's web address shown by the notice of a refused organisation sign-in.
@@ -17,6 +30,22 @@ QString platformAddress()
 {
     return COption(getSettingFile(QString()))
         .getOption(QStringLiteral("system"), QStringLiteral("platformUrl"), QStringLiteral("https://www.zevaduze.com"))
+        .toString();
+}
+
+QVariant loginSetting(const QString &key, const QVariant &defaultValue = QVariant())
+{
+    return COption(getSettingFile(QString())).getOption(QStringLiteral("login"), key, defaultValue);
+}
+
+void setLoginSetting(const QString &key, const QVariant &value)
+{
+    COption(getSettingFile(QString())).setOption(QStringLiteral("login"), key, value);
+}
+
+QString oauthServer()
+{
+    return loginSetting(QLatin1String(ZuLoginPath::kOAuthServerSetting), QLatin1String(ZuLoginPath::kDefaultOAuthServer))
         .toString();
 }
 } // namespace
@@ -34,6 +63,7 @@ LoginWidget::~LoginWidget()
 {
     HttpSession::getInstance()->stopQR();
     delete m_toast;
+    delete m_organPage.data();
     delete ui;
 }
 
@@ -43,6 +73,8 @@ void LoginWidget::setLoginInfo(const QString &account, const QString &password, 
     ui->lineEditPwd->setText(password);
     ui->checkBox->setChecked(remember);
 }
+
+ZuOrganizeLoginWdiget *LoginWidget::organizePage() const { return m_organPage.data(); }
 
 void LoginWidget::setLoginMain(LoginMain *loginMain) { m_loginMain = loginMain; }
 
@@ -67,6 +99,33 @@ void LoginWidget::initUI()
     ui->btnOrg->hide();
     if (qApp->property(ZuAppProperty::kZuService).toInt() == 1)
         ui->btnForgetPwd->hide();
+    initQrPanel();
+    initOrganisationPage();
+}
+
+void LoginWidget::initQrPanel()
+{
+    m_qrMask = new QWidget;
+    m_qrMask->setObjectName(QStringLiteral("qrMask"));
+    m_qrMask->setAttribute(Qt::WA_StyledBackground);
+    m_qrMask->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 0.6);"));
+    auto *maskLayout = new QVBoxLayout(m_qrMask);
+    m_refreshBtn = new ZuImageButton(QStringLiteral(":/ZuLogin/refresh"));
+    m_refreshBtn->setObjectName(QStringLiteral("btnQrRefresh"));
+    maskLayout->addWidget(m_refreshBtn, 0, Qt::AlignCenter);
+    auto *cover = new QVBoxLayout(ui->labelQR);
+    cover->setContentsMargins(0, 0, 0, 0);
+    cover->setSpacing(0);
+    cover->addWidget(m_qrMask);
+    m_qrMask->hide();
+}
+
+// The organisation list and the bridge object; the sign-on window itself is made when first needed.
+void LoginWidget::initOrganisationPage()
+{
+    ui->cbOrg->addItem(QIcon(), tr("Merovan Edu Cloud"));
+    m_organCallback = new ZuOrganizeLoginCallBack(this);
+    connect(m_organCallback, &ZuOrganizeLoginCallBack::sig_loginSuccess, this, &LoginWidget::onOrganizeLoginSuccess);
 }
 
 void LoginWidget::initConnect()
@@ -99,6 +158,9 @@ void LoginWidget::initConnect()
         ui->btnOrg->setChecked(true);
     });
     connect(ui->btnOrgLogin2Icon, &QPushButton::clicked, ui->btnOrgLogin2, &QPushButton::clicked);
+    connect(session, &HttpSession::loginQRRs, this, &LoginWidget::onLoginQRRs);
+    connect(m_refreshBtn, &QPushButton::clicked, this, &LoginWidget::onRefreshClicked);
+    connect(ui->btnGoto, &QPushButton::clicked, this, &LoginWidget::gotoOrganizeLogin);
 }
 
 void LoginWidget::updateLoginButton()
@@ -184,4 +246,111 @@ void LoginWidget::onNetworkError()
         endWaiting();
     showWindowIfHidden();
     m_toast->showMessage(tr("Network exception, please check the network settings"), 0, this);
+}
+
+// --- QR-code panel -------------------------------------------------------------------------------
+
+void LoginWidget::onLoginQRRs(bool result, const QString &id)
+{
+    if (!result) {
+        m_qrMask->show();
+        ui->label_3->setText(id);
+        return;
+    }
+    const QImage code = ZuQRCodeWriter::makeQRcode(id, ui->labelQR->size(), QColor(QStringLiteral("#000000")));
+    ui->labelQR->setPixmap(QPixmap::fromImage(code));
+    if (m_qrMask->isVisible()) {
+        m_qrMask->hide();
+        ui->label_3->setText(tr("Use Zu Remote Interactive APP Login"));
+    }
+}
+
+void LoginWidget::onRefreshClicked()
+{
+    m_qrMask->hide();
+    ui->label_3->setText(tr("Use Zu Remote Interactive APP Login"));
+    HttpSession::getInstance()->startQR();
+}
+
+// --- organisation sign-in --------------------------------------------------------------------------
+
+void LoginWidget::gotoOrganizeLogin()
+{
+    const QString key = QStringLiteral("tolvashDeviceId");
+    if (loginSetting(key).toString().isEmpty())
+        setLoginSetting(key, QUuid::createUuid().toString(QUuid::WithoutBraces));
+    openOrganizeLogin(loginSetting(key).toString());
+}
+
+void LoginWidget::openOrganizeLogin(const QString &deviceId)
+{
+    if (!m_organCallback) {
+        m_organCallback = new ZuOrganizeLoginCallBack(this);
+        connect(m_organCallback, &ZuOrganizeLoginCallBack::sig_loginSuccess, this,
+                &LoginWidget::onOrganizeLoginSuccess);
+    }
+    const QString server = oauthServer();
+    if (!m_organPage) {
+        m_organPage = new ZuOrganizeLoginWdiget;
+        m_organPage->addInvokeMethod(QStringLiteral("oauthCall"), m_organCallback);
+        connect(m_organPage, &ZuOrganizeLoginWdiget::sigWebWidgetClose, this, [this] { m_organPage = nullptr; });
+    }
+    m_organPage->setSignOnServer(QUrl(server));
+    QUrl url(server + QLatin1String(ZuLoginPath::kOAuthLogin));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("deviceId"), deviceId);
+    query.addQueryItem(QStringLiteral("themeType"), QStringLiteral("2"));
+    url.setQuery(query);
+    m_organPage->navigateToUrl(url.toString(QUrl::FullyEncoded));
+    m_organPage->show();
+}
+
+void LoginWidget::onOrganizeLoginSuccess(const QString &loginName, const QString &tgt)
+{
+    const QString deviceId = loginSetting(QStringLiteral("tolvashDeviceId")).toString();
+    if (deviceId.isEmpty()) {
+        ZuHallMainControl::getInstance()->showHallTooltip(QStringLiteral("Error:deviceId authFailed."), this, false, 3000);
+        return;
+    }
+    // The ticket is a credential for the sign-on server alone: it is passed on, never stored.
+    setLoginSetting(QStringLiteral("loginName"), loginName);
+    validateTgt(tgt, deviceId);
+}
+
+void LoginWidget::validateTgt(const QString &tgt, const QString &deviceId)
+{
+    QUrl url(oauthServer() + QLatin1String(ZuLoginPath::kOAuthValidateTgt));
+    // Percent-encoded values: a ticket holding "&" or "=" must stay one value.
+    const QString appKey =
+        loginSetting(QLatin1String(ZuLoginPath::kOAuthAppKeySetting), QLatin1String(ZuLoginPath::kDefaultOAuthAppKey))
+            .toString();
+    QUrlQuery query;
+    const auto add = [&query](const char *key, const QString &value) {
+        query.addQueryItem(QLatin1String(key), QString::fromLatin1(QUrl::toPercentEncoding(value)));
+    };
+    add("appkey", appKey);
+    add("tgt", tgt);
+    add("client", QStringLiteral("pc"));
+    add("deviceId", deviceId);
+    url.setQuery(query);
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    auto *manager = new QNetworkAccessManager(this);
+    QNetworkReply *reply = manager->get(request);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, manager] {
+        const QJsonObject root = QJsonDocument::fromJson(reply->readAll()).object();
+        reply->deleteLater();
+        manager->deleteLater();
+        // "code" must be the string "1": a number reads as empty, and so as 0.
+        const int code = root.value(QLatin1String("code")).toString().toInt();
+        const QString data = root.value(QLatin1String("data")).toString();
+        if (code != 1 || data.isEmpty()) {
+            ZuHallMainControl::getInstance()->showHallTooltip(QStringLiteral("Error:tgt authFailed."), this, false, 3000);
+            return;
+        }
+        setLoginSetting(QStringLiteral("userId"), data);
+        if (m_organPage)
+            m_organPage->closePage();
+        HttpSession::getInstance()->organLogin(1);
+    });
 }

@@ -14,7 +14,7 @@ line sets an offer. The control line {"cmd": "courseAdd", "course": C} stores on
 
 Fixture: {"courses": [course, ...]}; a course gives "deliverId", "courseNumber", "courseName",
 "classPeriod" (1 single, 2 series), "courseType", "teacherId", "lecturerName", "passwordFlag",
-"coursePassword", "autoOnstageFlag", "autoSilentFlag", optional "delayMs", "members" (groups
+"coursePassword", "autoOnstageFlag", "autoSilentFlag", optional "delayMs", optional "deliverType" (sent only when given), "members" (groups
 {"name", "userList": [{"userId", "userName", optional "headPath"}]}), optional "creator" (a user id,
 default "teacherId") and "sections" ({"courseSectionId", "courseSectionName", "length" minutes, and
 "dayOffset" + "start" "HH:MM" or "minutesFromNow"}).
@@ -190,7 +190,17 @@ class CourseStore:
                      "periodStime": text_time(section["startAt"]), "periodEtime": text_time(section["endAt"]),
                      "courseSectionLength": section["length"], "courseSectionStatus": self.status(section),
                      "PasswordFlag": course["passwordFlag"], "courseName": course["courseName"]})
+        item.update(self.length_keys(course, section["length"]))
         return item
+
+    @staticmethod
+    def length_keys(course, minutes):
+        """The length text of a course or section, and "deliverType" (0: a course without an end) where the
+        fixture gives one."""
+        keys = {"lengthString": "%d分钟" % minutes}
+        if "deliverType" in course:
+            keys["deliverType"] = course["deliverType"]
+        return keys
 
     def course_item(self, course, uuid):
         item = self.flags(course, uuid)
@@ -280,7 +290,10 @@ class CourseStore:
         if course is None:
             return reply({}, code=2001, msg="no such course number")
         self.course(course["deliverId"], ctx)
-        return reply(self.course_item(course, ctx["uuid"]))
+        item = self.course_item(course, ctx["uuid"])
+        item.update(self.length_keys(course, item["courseLength"]))
+        item["sectionCount"] = len(course["sections"])
+        return reply(item)
 
     def op_apply(self, body, ctx):
         course = self.course(body.get("deliverId"), ctx)

@@ -61,6 +61,18 @@ Gateway (bodies are JSON; replies {"code", "msg", "errorMsg", "data"}, code 200 
        client, no token needed; without "appid" code 400. An offer (knob "offer", an object, or the
        control line {"cmd": "updateOffer", "version": V, "force": F}) gives data {"has_update": true,
        "update_info": offer}; without one data is {"has_update": false}.
+  The organisation's OAuth sign-on server, on the same port:
+  GET  /sso-oauth/client/login?deviceId=D&themeType=T: a sign-on page that, once the client's bridge
+       "oauthCall" is ready (the DOM event "oauthCallReady"), calls oauthCall.loginSuccess(name, ticket)
+       with the chosen login name and ticket; with "auto" false it waits for a click on its button.
+  GET  /sso-oauth/client/validateTgt?appkey=K&tgt=T&client=pc&deviceId=D: {"code": "1", "data": userId}
+       for the chosen ticket, the application key "3b0e9a5d27c41f86e0d5b7a912c4e6f8", client "pc" and a
+       device id; otherwise {"code": "0", "data": ""}. Scripted answers through the "json" knob.
+  {"cmd": "verifyCode", "code": C}            the code the next text messages "send" (default VERIFY_CODE)
+  {"cmd": "oauth", "loginName": N, "tgt": T, "userId": U, "auto": A}  the page's and the check's values
+       (defaults "org-user", "TGT-1", "open-1001", true)
+  POST "/snapshots/newadd", "/snapshots/newdelete", "/snapshots/newselectpage", "/snapshots/selectzippage":
+       the board snapshot service of tests/peers/httppeer (its snapshotroutes.py), so one address serves a room.
   The course API (13 POST routes) and member head pictures under "/courseHead/": see coursestore.py,
   with its control line {"cmd": "courseToken", "token": T, "uuid": U} (a token the course routes
   accept, for user U).
@@ -83,6 +95,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from mediaroutes import SCHED_PATH, STREAM_ID_PATH, StreamIds, sched_reply  # noqa: E402
 from peerbase import Peer  # noqa: E402  (the control lines are httppeer's)
 from coursestore import CourseStore, course_head, rgb_png  # noqa: E402
+from snapshotroutes import SNAPSHOT_PATHS, snapshot_reply  # noqa: E402  (one "zu-domain" serves a room)
 
 PREFIXES = ("/gateway/device", "/gateway")
 PLATFORM_CODE = "206"
@@ -405,6 +418,57 @@ course_store = CourseStore(os.path.join(os.path.dirname(os.path.abspath(__file__
 POSTS.update(course_store.routes())
 
 
+# --- the organisation's OAuth sign-on server ---------------------------------------------------------
+
+OAUTH_APP_KEY = "3b0e9a5d27c41f86e0d5b7a912c4e6f8"
+oauth = {"loginName": "org-user", "tgt": "TGT-1", "userId": "open-1001", "auto": True}
+
+OAUTH_PAGE = """<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Sign on</title>
+<style>
+body { margin: 0; font-family: sans-serif; background: #F4F6FA; color: #333333; }
+.card { width: 420px; margin: 120px auto; padding: 32px 40px; background: #FFFFFF; border-radius: 8px;
+        box-shadow: 0 2px 12px rgba(0, 0, 0, 0.12); }
+h1 { font-size: 22px; margin: 0 0 24px; }
+.field { border: 1px solid #C8CDD8; border-radius: 4px; padding: 10px 12px; margin-bottom: 16px; font-size: 16px; }
+button { width: 100%%; height: 44px; border: none; border-radius: 4px; background: #2C7DFB; color: #FFFFFF;
+         font-size: 18px; }
+</style>
+<script>
+var loginName = %(name)s, ticket = %(tgt)s, automatic = %(auto)s;
+function signIn() { oauthCall.loginSuccess(loginName, ticket); }
+document.addEventListener('oauthCallReady', function () { if (automatic) signIn(); });
+</script></head>
+<body><div class="card"><h1>Organisation sign-on</h1>
+<div class="field" id="name"></div><div class="field">&#8226;&#8226;&#8226;&#8226;&#8226;&#8226;&#8226;&#8226;</div>
+<button id="signIn" onclick="signIn()">Sign in</button></div>
+<script>document.getElementById('name').textContent = loginName;</script>
+</body></html>
+"""
+
+
+def script_literal(value):
+    """A JSON value as a script literal that cannot end the script element."""
+    return json.dumps(value).replace("<", "\\u003c").replace(">", "\\u003e").replace("&", "\\u0026")
+
+
+def oauth_reply(path, query):
+    """(status, content type, bytes) of the sign-on server's two routes; None for another path."""
+    if path == "/sso-oauth/client/login":
+        page = OAUTH_PAGE % {"name": script_literal(oauth["loginName"]), "tgt": script_literal(oauth["tgt"]),
+                             "auto": "true" if oauth["auto"] else "false"}
+        return 200, "text/html; charset=utf-8", page.encode("utf-8")
+    if path == "/sso-oauth/client/validateTgt":
+        def one(key):
+            values = query.get(key, [])
+            return values[0] if len(values) == 1 else None
+        ok = (one("appkey") == OAUTH_APP_KEY and one("tgt") == oauth["tgt"] and one("client") == "pc"
+              and bool(one("deviceId")))
+        reply = {"code": "1", "data": oauth["userId"]} if ok else {"code": "0", "data": ""}
+        return 200, "application/json", compact(reply).encode()
+    return None
+
+
 def gateway_reply(method, path, query, body_text, ctx):
     """(status, content type, bytes) of a gateway or media route; None for an unknown path."""
     if path == SCHED_PATH:
@@ -413,6 +477,17 @@ def gateway_reply(method, path, query, body_text, ctx):
         return 200, "application/json", compact(stream_ids.reply(ctx["knobs"])).encode()
     if method == "GET" and "/resDir/" in path:
         return head_reply(path, query, ctx)
+    if method == "GET" and path.startswith("/sso-oauth/"):
+        return oauth_reply(path, query)
+    if method == "POST" and path in SNAPSHOT_PATHS:
+        try:
+            reply = snapshot_reply(path, json.loads(body_text) if body_text else {}, ctx["knobs"])
+        except (ValueError, TypeError, KeyError) as e:
+            return 400, "application/json", compact({"code": 1, "msg": str(e)}).encode()
+        if isinstance(reply, bytes):
+            ctx["encoding"] = "gzip"
+            return 200, "application/json", reply
+        return 200, "application/json", reply.encode()
     prefix = next((p for p in PREFIXES if path.startswith(p + "/")), None)
     if prefix is None:
         return course_head(method, path)
@@ -459,6 +534,7 @@ class Handler(BaseHTTPRequestHandler):
             delay_ms = path_knobs.get("delayMs", 0)
             close = path_knobs.get("close", False)
             status, content_type, reply = path_knobs.get("status", 200), "application/json", None
+            encoding = None
             if path_knobs.get("failTimes", 0) > 0:
                 path_knobs["failTimes"] -= 1
                 status, reply = path_knobs.get("failStatus", 500), b""
@@ -475,6 +551,7 @@ class Handler(BaseHTTPRequestHandler):
                        "origin": self.headers.get("Host", "127.0.0.1"), "device": False}
                 answer = gateway_reply(method, split.path, urllib.parse.parse_qs(split.query), body, ctx)
                 delay_ms = max(delay_ms, ctx.get("delayMs", 0))
+                encoding = ctx.get("encoding")
                 if answer is None:
                     status, reply = 404, b""
                 else:
@@ -487,6 +564,8 @@ class Handler(BaseHTTPRequestHandler):
             return
         self.send_response(status)
         self.send_header("Content-Type", content_type)
+        if encoding:
+            self.send_header("Content-Encoding", encoding)
         self.send_header("Content-Length", str(len(reply)))
         self.end_headers()
         try:
@@ -504,6 +583,11 @@ class Handler(BaseHTTPRequestHandler):
 def own_command(command):
     if command.get("cmd") == "qr":
         qr_rule.update({k: command[k] for k in ("confirmAt", "username") if k in command})
+    elif command.get("cmd") == "verifyCode":
+        global VERIFY_CODE
+        VERIFY_CODE = str(command.get("code", VERIFY_CODE))
+    elif command.get("cmd") == "oauth":
+        oauth.update({k: command[k] for k in ("loginName", "tgt", "userId", "auto") if k in command})
     elif command.get("cmd") == "cipherKey":
         cipher_key[0] = command.get("key", "").encode("utf-8")
     else:

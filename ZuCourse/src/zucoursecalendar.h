@@ -1,0 +1,87 @@
+#pragma once
+// The course plug-in's first hall page: a month calendar with the number of the user's sections per day,
+// the create (role 1 only) and join buttons and "Today" on the left, the chosen day's sections or an
+// empty state on the right. It opens the join and create dialogs, keeps the day list fresh when a
+// section starts or ends, runs the one-time update check and shows the session's messages for a network
+// error and for an account signed in elsewhere (which restarts the program). GUI thread.
+#include "courseliststruct.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class LfRemoteCalendar;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
+class ZuCourseButton;
+class ZuCourseCalendarList;
+class ZuCourseJoin;
+
+class ZuCourseCalendar : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ZuCourseCalendar(QWidget *parent = nullptr);
+    ~ZuCourseCalendar() override;
+
+    // What "restart" means after the signed-in-elsewhere message; tests replace it. Empty: the default
+    // (quit and start this program's own executable again, detached, without arguments).
+    static void setRestartHandler(std::function<void()> handler);
+    // The near-time refresh period (2000 ms unless a test sets another).
+    void setRefreshInterval(int ms);
+
+    void setRole(int role) { m_role = role; }
+    void clickToday();
+    void refreshCourseList(const QDate &date, int flag);
+    void getMonthSectionCount(const QString &month);
+    void getShareCourseDetail(const QString &deliverId);
+    void getCourseSearch(const QString &courseNumber, bool searchAtOnce);
+
+    ZuCourseCalendarList *dayList() const { return m_dayList; }
+    LfRemoteCalendar *calendar() const { return m_calendar; }
+    QList<QDateTime> nearStartTimes() const { return m_nearStart; }
+    QList<QDateTime> nearEndTimes() const { return m_nearEnd; }
+
+signals:
+    void signalRedirectDetail(QString courseNumber);
+    void signalStatusJoinSuccess(CourseListStruct item);
+    void signalShareCourseDetail(QString deliverId);
+    void signalCourseShare(CourseListStruct item);
+    void signalCourseRecord(QString CourseID);
+    void signalCourseListOnlyMenu();
+    void signalSelectedListItem(CourseListStruct item);
+
+private:
+    void initUI();
+    void initConnect();
+    void dayChosen(const QDate &date);
+    void goToday();
+    void createCourse();
+    void searchSucceeded(const CourseListStruct &item);
+    void applyAccepted(const QString &msg);
+    void validCourse(const CourseListStruct &item, std::function<void()> onValid);
+    void refreshNearTimes();
+    void deviceLogout();
+    void networkError();
+    void tip(const QString &text);
+
+    LfRemoteCalendar *m_calendar = nullptr;
+    ZuCourseCalendarList *m_dayList = nullptr;
+    ZuCourseButton *m_pbToday = nullptr;
+    QPushButton *m_pbCreate = nullptr;
+    QPushButton *m_pbJoin = nullptr;
+    QStackedWidget *m_stack = nullptr;
+    QWidget *m_widgetEmpty = nullptr;
+    QPointer<ZuCourseJoin> m_join;
+    CourseListStruct m_currentCourse;
+    QTimer *m_refreshTimer = nullptr;
+    int m_tick = 0;
+    int m_role = 0;
+    bool m_logoutShown = false;
+    QList<QDateTime> m_nearStart;
+    QList<QDateTime> m_nearEnd;
+};

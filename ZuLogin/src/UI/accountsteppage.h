@@ -1,0 +1,76 @@
+#pragma once
+// What the registration and forgotten-password pages share: step 1 asks the platform for a text-message
+// code and checks it, step 2 takes a password twice and sends it, all through HttpSession with the page's
+// verify type. The pages bind their own form's widgets and texts and refine the few rules that differ.
+// GUI thread only.
+#include "httpsession.h"
+
+#include <QWidget>
+
+class CTimerButton;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class Toast;
+
+class AccountStepPage : public QWidget
+{
+    Q_OBJECT
+public:
+    ~AccountStepPage() override;
+
+    // Back to step 1 with empty fields and an idle, disabled code button.
+    virtual void resetUI();
+    Toast *toast() const { return m_toast; }
+
+signals:
+    void jumpPage(int page);
+
+protected:
+    struct Fields {
+        QStackedWidget *steps = nullptr;
+        QLineEdit *phone = nullptr;
+        QLineEdit *code = nullptr;
+        CTimerButton *codeButton = nullptr;
+        QPushButton *nextButton = nullptr;
+        QLineEdit *password = nullptr;
+        QLineEdit *passwordAgain = nullptr;
+        QPushButton *doneButton = nullptr;
+        QLabel *phoneMessage = nullptr;
+        QLabel *codeMessage = nullptr;
+        QLabel *passwordMessage = nullptr;
+        QLabel *passwordAgainMessage = nullptr;
+        QCheckBox *consent = nullptr; // registration only
+    };
+    struct Texts {
+        QString codeSent;
+        QString done;
+        QString mismatch;
+    };
+
+    AccountStepPage(HttpSession::VerifyType type, QWidget *parent);
+    // Called by the page's constructor once its form is set up.
+    void bind(const Fields &fields, const Texts &texts);
+
+    // Refinements: whether a code may be asked for now, whether the password passes the page's rule,
+    // what a failed code request does beyond showing its text, and what step 2 changes.
+    virtual bool acceptCodeRequest() { return true; }
+    virtual bool acceptPassword(const QString &) { return true; }
+    virtual void onCodeRequestFailed() {}
+    virtual void onStepTwo() {}
+
+    Fields m_f;
+
+private:
+    void initConnect();
+    void updateNextButton();
+    void updateDoneButton();
+    void onCodeButtonClicked();
+    void submit();
+
+    HttpSession::VerifyType m_type;
+    Texts m_texts;
+    Toast *m_toast = nullptr;
+};

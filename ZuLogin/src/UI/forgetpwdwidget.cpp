@@ -1,0 +1,50 @@
+#include "forgetpwdwidget.h"
+#include "ui_forgetpwdwidget.h"
+
+#include "ctimerbutton.h"
+
+#include <QRegularExpressionValidator>
+
+ForgetPwdWidget::ForgetPwdWidget(QWidget *parent)
+    : AccountStepPage(HttpSession::ForgetPassword, parent)
+    , ui(new Ui::ForgetPwdWidget)
+{
+    ui->setupUi(this);
+    ui->regislineEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]+$")), this));
+    ui->regislineEdit->setMaxLength(11);
+    bind({ ui->stackedWidget, ui->regislineEdit, ui->regisCodelineEdit, ui->verCodeBtn, ui->resnextBtn,
+             ui->settinglineEdit, ui->settingAgainlineEdit, ui->resBtn, ui->regisMsglabel1, ui->regisMsglabel2,
+             ui->passMsgLabel1, ui->passMsgLabel2, nullptr },
+        { tr("Captcha code sent successfully"), tr("Password changed successfully"),
+            tr("The two passwords don't match.") });
+    connect(ui->loginBtn, &QPushButton::clicked, this, [this] { emit jumpPage(0); });
+    connect(ui->loginBtn2, &QPushButton::clicked, this, [this] { emit jumpPage(0); });
+    // Any failed request of the client frees the code button, whichever page sent it.
+    connect(HttpSession::getInstance(), &HttpSession::sigNetworkError, this, [this] {
+        ui->verCodeBtn->stop();
+        ui->verCodeBtn->setEnabled(true);
+    });
+}
+
+ForgetPwdWidget::~ForgetPwdWidget() { delete ui; }
+
+void ForgetPwdWidget::resetUI()
+{
+    AccountStepPage::resetUI();
+    ui->titlelabel->setText(tr("Forget Password"));
+}
+
+bool ForgetPwdWidget::acceptCodeRequest()
+{
+    if (ui->regislineEdit->text().size() == 11)
+        return true;
+    ui->verCodeBtn->stop();
+    ui->verCodeBtn->setEnabled(true);
+    ui->regisMsglabel1->setText(tr("The format of the mobile phone number is not correct."));
+    return false;
+}
+
+void ForgetPwdWidget::onCodeRequestFailed() { ui->verCodeBtn->stop(); }
+
+void ForgetPwdWidget::onStepTwo() { ui->titlelabel->setText(tr("Set Password")); }
