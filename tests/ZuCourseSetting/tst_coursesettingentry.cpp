@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QStackedWidget>
 #include <QTranslator>
 #include <QtTest>
 
@@ -46,6 +47,7 @@ private slots:
     void enterDuringTheWaitQueriesAgain();
     void foreignAnswersChangeNothing();
     void destroyedAfterItsCall();
+    void askInChinese();
 
 private:
     int checks() { return m_platform->requests(kValidPath).size(); }
@@ -69,6 +71,7 @@ private:
     int m_asked = 0;
     bool m_switch = false;
     QString m_askText, m_okText, m_cancelText;
+    QString m_shot; // the ask dialog's screenshot file
 };
 
 void tst_CourseSettingEntry::initTestCase()
@@ -105,8 +108,8 @@ void tst_CourseSettingEntry::initTestCase()
         auto *cancel = dialog->findChild<QAbstractButton *>(QStringLiteral("cancelButton"));
         m_okText = ok->text();
         m_cancelText = cancel->isVisible() ? cancel->text() : QString();
-        if (m_asked == 1)
-            dialog->grab().save(QStringLiteral(ZU_TEST_ARTEFACTS "/entry_ask.png"));
+        if (!m_shot.isEmpty())
+            dialog->grab().save(QStringLiteral(ZU_TEST_ARTEFACTS "/") + m_shot);
         QTest::mouseClick(m_switch ? ok : cancel, Qt::LeftButton);
     });
 
@@ -140,7 +143,10 @@ void tst_CourseSettingEntry::cleanupTestCase()
 void tst_CourseSettingEntry::press(QDialog *dialog, int waitMs)
 {
     dialog->setProperty("signOutWaitMs", waitMs);
-    QAbstractButton *enterButton = button(dialog, QStringLiteral("pbSubmit"), QStringLiteral("In the classroom"));
+    // The enter button is the first of the two buttons in the bottom stack, whatever its language.
+    auto *stack = qobject_cast<QStackedWidget *>(dialog->findChild<QAbstractButton *>(QStringLiteral("pbSubmit"))->parentWidget());
+    QVERIFY(stack);
+    auto *enterButton = qobject_cast<QAbstractButton *>(stack->widget(0));
     QVERIFY(enterButton);
     QTRY_VERIFY_WITH_TIMEOUT(enterButton->isEnabled(), kWaitMs);
     QTest::mouseClick(enterButton, Qt::LeftButton);
@@ -195,6 +201,7 @@ void tst_CourseSettingEntry::switchAccount()
     const int before = checks();
     const int callsBefore = callsAtHost().size();
     m_switch = true;
+    m_shot = QStringLiteral("entry-ask.png");
     const int asked = m_asked;
     run(m_probe, QStringLiteral("{\"courseID\":\"S-1\"}"), [&](QDialog *dialog) {
         press(dialog);
@@ -319,6 +326,25 @@ void tst_CourseSettingEntry::destroyedAfterItsCall()
     QTest::qWait(1500);
     QCOMPARE(checks(), before);
     QCOMPARE(PluginJournal::entries().value(0), QStringLiteral("RoomEntryProbe show 0 check 0"));
+}
+
+void tst_CourseSettingEntry::askInChinese()
+{
+    QTranslator catalogue;
+    QVERIFY(catalogue.load(QStringLiteral(":/trans/ZuCourseSetting_CN")));
+    QCoreApplication::installTranslator(&catalogue);
+    const int asked = m_asked;
+    m_switch = false;
+    m_shot = QStringLiteral("entry-ask-zh_CN.png");
+    run(m_probe, QStringLiteral("{\"courseID\":\"S-1\"}"), [&](QDialog *dialog) {
+        press(dialog);
+        QTRY_COMPARE_WITH_TIMEOUT(m_asked, asked + 1, kWaitMs);
+    });
+    m_shot.clear();
+    QCoreApplication::removeTranslator(&catalogue);
+    QCOMPARE(m_askText, QStringLiteral("您已经在另一台设备加入房间，是否切换账号？"));
+    QCOMPARE(m_okText, QStringLiteral("切换账号"));
+    QCOMPARE(m_cancelText, QStringLiteral("取消"));
 }
 
 QTEST_MAIN(tst_CourseSettingEntry)

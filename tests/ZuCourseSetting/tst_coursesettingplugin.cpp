@@ -78,6 +78,7 @@ private slots:
     void pairing_data();
     void pairing();
     void recordingSwitchOff();
+    void pairingViewsInChinese();
     void withoutThePluginTheJoinIsUnchecked();
 
 private:
@@ -434,6 +435,44 @@ void tst_CourseSettingPlugin::recordingSwitchOff()
     runEntry(QStringLiteral("{\"courseID\":\"S-1\"}"),
         [](QDialog *dialog) { QVERIFY(!named(dialog, "widgetTopBar")->isVisible()); });
     qApp->setProperty(ZuAppProperty::kZuService, 0);
+}
+
+// The pairing view's three states under the Chinese catalogue: texts, fit, screenshots.
+void tst_CourseSettingPlugin::pairingViewsInChinese()
+{
+    QVERIFY(installSettings());
+    QTranslator catalogue;
+    QVERIFY(catalogue.load(QStringLiteral(":/trans/ZuCourseSetting_CN")));
+    QCoreApplication::installTranslator(&catalogue);
+    store("user", "mqttip", "127.0.0.1");
+    store("user", "mqttRoomName", QStringLiteral("三楼 301 教室"));
+    store("device", "OpenDevice", true);
+    SdkSession::mqttPort = m_silent.serverPort();
+    QStringList shown;
+    const quint16 brokerPort = m_broker.port();
+    runEntry(QStringLiteral("{\"courseID\":\"S-1\"}"), [&shown, brokerPort](QDialog *dialog) {
+        QWidget *panel = named(dialog, "widgetPanel");
+        const auto shoot = [&](const char *state, const char *label) {
+            QTRY_VERIFY_WITH_TIMEOUT(named(dialog, state)->isVisible(), kWaitMs);
+            auto *text = qobject_cast<QLabel *>(named(dialog, label));
+            shown << text->text();
+            QVERIFY2(text->fontMetrics().horizontalAdvance(text->text()) <= text->contentsRect().width(),
+                qPrintable(text->text()));
+            QVERIFY(panel->grab().save(QStringLiteral(ZU_TEST_ARTEFACTS "/pairing-zh_CN-%1.png").arg(state)));
+        };
+        shoot("widgetOpenLoading", "labOpenLoading");
+        emit LoginSession::getInstance()->findMqttArmRS(-1, QStringLiteral("127.0.0.1"), QString());
+        shoot("widgetOpenText", "labOpenText");
+        QAbstractButton *redetect = button(dialog, QStringLiteral("pbSubmit"), QStringLiteral("重新检测"));
+        QVERIFY(redetect && redetect->isVisible());
+        QVERIFY(dialog->grab().save(QStringLiteral(ZU_TEST_ARTEFACTS "/pairing-zh_CN-dialog.png")));
+        SdkSession::mqttPort = brokerPort;
+        QTest::mouseClick(redetect, Qt::LeftButton);
+        shoot("widgetOpenSuccess", "labSuccess");
+    });
+    QCoreApplication::removeTranslator(&catalogue);
+    QCOMPARE(shown,
+        (QStringList { "设备启动中", "请检查录播设备开机状态和网络连接设置", "配对成功" }));
 }
 
 void tst_CourseSettingPlugin::withoutThePluginTheJoinIsUnchecked()
