@@ -71,6 +71,7 @@ public:
     // Permission, identity, settings
     void setAuthorize(bool allowed);
     void setRemote(bool remote);
+    bool isRemote() const { return m_isRemote; } // strokes go to the room
     void setRole(int role);
     void setRoomId(const QString &roomId);
     void setPageHeight(int height); // the height sent with pen actions; -1: the scene's

@@ -286,16 +286,21 @@ void tst_ZuRoomSetting::framesOfTheTestOnly()
     const size_t callsBefore = fake::calls().size();
     emit c.cameraBox->signalCurrentRow(1);
     QTRY_VERIFY_WITH_TIMEOUT(dialog->cameraTestId() != runningId, kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(fake::calls().size() > callsBefore + 1, kWaitMs);
-    const auto calls = fake::calls();
+    // Both calls are awaited: on a loaded machine other engine calls may come between them.
     int closedAt = -1, openedAt = -1;
-    for (size_t i = callsBefore; i < calls.size(); ++i) {
-        if (calls[i].name == "AveCloseVideoDevice" && calls[i].args.at(0) == std::to_string(runningId) && closedAt < 0)
-            closedAt = int(i);
-        if (calls[i].name == "AveOpenVideoDevice" && openedAt < 0)
-            openedAt = int(i);
-    }
-    QVERIFY(closedAt >= 0);
+    const auto scan = [&] {
+        const auto calls = fake::calls();
+        closedAt = openedAt = -1;
+        for (size_t i = callsBefore; i < calls.size(); ++i) {
+            if (calls[i].name == "AveCloseVideoDevice" && calls[i].args.at(0) == std::to_string(runningId)
+                && closedAt < 0)
+                closedAt = int(i);
+            if (calls[i].name == "AveOpenVideoDevice" && openedAt < 0)
+                openedAt = int(i);
+        }
+        return closedAt >= 0 && openedAt >= 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(scan(), kWaitMs);
     QVERIFY(openedAt > closedAt);
 }
 

@@ -296,18 +296,19 @@ void tst_ZuSettingHttpSession::updateCheckSilence()
     QFETCH(QJsonObject, knob);
     QFETCH(QString, appId);
     qApp->setProperty(ZuAppProperty::kZuAppId, appId);
+    const QString asked = kUpdatePath + "?appid=" + appId;
+    // The odd answer stays on this address only: Qt sends a request again when its connection is
+    // closed unanswered, and every repetition must get the same odd answer.
     if (!knob.isEmpty())
-        QVERIFY(m_platform.set(kUpdatePath, knob));
+        QVERIFY(m_platform.set(asked, knob));
     ZuSettingHttpSession *session = ZuSettingHttpSession::getInstance();
     QSignalSpy checked(session, &ZuSettingHttpSession::signalCheckUpdate);
     QSignalSpy errors(session, &ZuSettingHttpSession::signalNetworkError);
-    const QString asked = kUpdatePath + "?appid=" + appId;
     const int before = m_platform.requests(asked).size();
     session->checkUpdate();
     QVERIFY(m_platform.waitForRequests(asked, before + 1));
-    // The odd answer has been sent; a good check after it is the only one answered.
-    QVERIFY(m_platform.reset());
-    qApp->setProperty(ZuAppProperty::kZuAppId, QStringLiteral("app-7"));
+    // A good check under another application id is the only one answered.
+    qApp->setProperty(ZuAppProperty::kZuAppId, QStringLiteral("app-good"));
     session->checkUpdate();
     QVERIFY(checked.wait(kWaitMs));
     QCOMPARE(checked.count(), 1);

@@ -21,6 +21,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
+#include <QPointer>
 #include <QNetworkAccessManager>
 #include <QScreen>
 #include <QTranslator>
@@ -300,8 +301,10 @@ void tst_RoomMembers::reconnectOverlayInChinese()
     QVERIFY(room.intersects(overlay->frameGeometry()));
     QVERIFY(QRect(QPoint(0, 0), QSize(1920, 1080)).contains(overlay->frameGeometry()));
     screenshot(QStringLiteral("roommembers_reconnecting_zh"));
+    // Back online the room deletes its overlay: watch it through a guard.
+    const QPointer<QWidget> shown = overlay;
     emit LoginSession::getInstance()->networkChanged(true);
-    QTRY_VERIFY(!overlay->isVisible());
+    QTRY_VERIFY(shown.isNull() || !shown->isVisible());
     QCoreApplication::removeTranslator(&catalogue);
     RoomTimings::current().reconnectMs = RoomTimings().reconnectMs;
 }

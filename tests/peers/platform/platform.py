@@ -73,6 +73,7 @@ Gateway (bodies are JSON; replies {"code", "msg", "errorMsg", "data"}, code 200 
        (defaults "org-user", "TGT-1", "open-1001", true)
   POST "/snapshots/newadd", "/snapshots/newdelete", "/snapshots/newselectpage", "/snapshots/selectzippage":
        the board snapshot service of tests/peers/httppeer (its snapshotroutes.py), so one address serves a room.
+  The office-document service under "/oss/" (no "/gateway", no token): see officeservice.py.
   The course API (13 POST routes) and member head pictures under "/courseHead/": see coursestore.py,
   with its control line {"cmd": "courseToken", "token": T, "uuid": U} (a token the course routes
   accept, for user U).
@@ -96,6 +97,7 @@ from mediaroutes import SCHED_PATH, STREAM_ID_PATH, StreamIds, sched_reply  # no
 from peerbase import Peer  # noqa: E402  (the control lines are httppeer's)
 from coursestore import CourseStore, course_head, rgb_png  # noqa: E402
 from snapshotroutes import SNAPSHOT_PATHS, snapshot_reply  # noqa: E402  (one "zu-domain" serves a room)
+import officeservice  # noqa: E402  (the office-document service under "/oss/")
 
 PREFIXES = ("/gateway/device", "/gateway")
 PLATFORM_CODE = "206"
@@ -475,6 +477,11 @@ def gateway_reply(method, path, query, body_text, ctx):
         return 200, "application/json", compact(sched_reply(gateway_port, relay_port)).encode()
     if path == STREAM_ID_PATH:
         return 200, "application/json", compact(stream_ids.reply(ctx["knobs"])).encode()
+    if path.startswith("/oss/"):
+        answer = officeservice.reply(method, path, query, body_text.encode("utf-8"), ctx)
+        if answer is not None and len(answer) > 3:
+            ctx["extraHeaders"] = answer[3]
+        return answer[:3] if answer is not None else None
     if method == "GET" and "/resDir/" in path:
         return head_reply(path, query, ctx)
     if method == "GET" and path.startswith("/sso-oauth/"):
@@ -531,6 +538,7 @@ class Handler(BaseHTTPRequestHandler):
                  "headers": [[k, v] for k, v in self.headers.items()], "body": body}
         with lock:
             path_knobs = self.path_knobs(split.path)
+            extra_headers = {}
             delay_ms = path_knobs.get("delayMs", 0)
             close = path_knobs.get("close", False)
             status, content_type, reply = path_knobs.get("status", 200), "application/json", None
@@ -552,6 +560,7 @@ class Handler(BaseHTTPRequestHandler):
                 answer = gateway_reply(method, split.path, urllib.parse.parse_qs(split.query), body, ctx)
                 delay_ms = max(delay_ms, ctx.get("delayMs", 0))
                 encoding = ctx.get("encoding")
+                extra_headers = ctx.get("extraHeaders", {})
                 if answer is None:
                     status, reply = 404, b""
                 else:
@@ -567,6 +576,8 @@ class Handler(BaseHTTPRequestHandler):
         if encoding:
             self.send_header("Content-Encoding", encoding)
         self.send_header("Content-Length", str(len(reply)))
+        for name, value in extra_headers.items():
+            self.send_header(name, value)
         self.end_headers()
         try:
             self.wfile.write(reply)

@@ -1,6 +1,7 @@
 // The PDF window's frame: form, bottom bar, maximised state, moves and sizes reported and applied.
 #include "zupdfreader.h"
 
+#include "zudocumentframe.h"
 #include "zupdflistitemdelegate.h"
 #include "zupdflistmodel.h"
 #include "zupdflistview.h"
@@ -183,12 +184,9 @@ void ZuPdfReader::initUI()
     m_penBoard->showScreen();
 
     connect(m_penBoard, &ZuBroadBrushObject::sig_widgetMove, this, [this](const QJsonObject &data) {
-        const double w = data.value(QStringLiteral("width")).toDouble();
-        QWidget *content = contentWidget();
-        if (w <= 0 || !content)
-            return;
-        const double r = content->width() / w;
-        move(int(data.value(QStringLiteral("x")).toDouble() * r), int(data.value(QStringLiteral("y")).toDouble() * r));
+        QPoint position;
+        if (ZuDocumentFrame::boardMovePosition(this, data, &position))
+            move(position);
     });
     connect(m_penBoard, &ZuBroadBrushObject::sig_scaleWidget, this, [this](const QJsonObject &data) {
         applyScale(data.value(QStringLiteral("width")).toInt(), data.value(QStringLiteral("height")).toInt(),
@@ -227,8 +225,6 @@ void ZuPdfReader::initMaxLayout()
     });
 }
 
-QWidget *ZuPdfReader::contentWidget() const { return parentWidget(); }
-
 void ZuPdfReader::setIsSnapshotWidget(bool fromHistory)
 {
     qDebug() << "setIsSnapshotWidget========================";
@@ -264,10 +260,10 @@ void ZuPdfReader::setAuthorize(bool authorized)
 void ZuPdfReader::setSize(const QSize &size)
 {
     setMinimumSize(size);
-    m_normalSize = size;
+    m_placement.normalSize = size;
 }
 
-void ZuPdfReader::setPoint(const QPoint &point) { m_normalPos = point; }
+void ZuPdfReader::setPoint(const QPoint &point) { m_placement.normalPos = point; }
 void ZuPdfReader::setBottomWidgetHeight(int height) { m_bottomWidget->setFixedHeight(height); }
 int ZuPdfReader::bottomWidgetHeight() const { return m_bottomWidget->maximumHeight(); }
 void ZuPdfReader::setZValue(int z) { m_zValue = z; }
@@ -372,15 +368,15 @@ void ZuPdfReader::on_maxBtn_clicked()
     if (!m_authorized)
         return;
     if (!m_isMax) {
-        m_normalSize = size();
-        m_normalPos = pos();
+        m_placement.normalSize = size();
+        m_placement.normalPos = pos();
         enterMaxLayout();
         emit sigMax();
         return;
     }
     leaveMaxLayout();
     emit sigNormal();
-    resize(m_normalSize);
+    resize(m_placement.normalSize);
     if (QWidget *parent = parentWidget())
         move((parent->width() - width()) / 2, (parent->height() - height()) / 2);
 }
@@ -392,13 +388,7 @@ void ZuPdfReader::restoreFromMax()
         if (parent->layout())
             parent->layout()->removeWidget(this);
     }
-    if (m_keptScale[0] != 0) {
-        applyScale(m_keptScale[0], m_keptScale[1], m_keptScale[2]);
-        std::fill(std::begin(m_keptScale), std::end(m_keptScale), 0);
-    } else {
-        resize(m_normalSize);
-    }
-    move(m_normalPos);
+    m_placement.restore(this, bottomWidgetHeight());
     emit sigNormal();
     emit sig_widgetMove(positionObject());
 }
@@ -427,20 +417,20 @@ void ZuPdfReader::rescaleToList()
 
 void ZuPdfReader::setWidgetStatus(bool max, bool fromHistory)
 {
-    qDebug() << "setWidgetStatus" << max << fromHistory << m_normalSize;
+    qDebug() << "setWidgetStatus" << max << fromHistory << m_placement.normalSize;
     if (max == m_isMax)
         return;
     if (max) {
         if (!fromHistory) {
-            m_normalSize = size();
-            m_normalPos = pos();
+            m_placement.normalSize = size();
+            m_placement.normalPos = pos();
         }
-        qDebug() << "m_size =============" << m_normalSize;
+        qDebug() << "m_size =============" << m_placement.normalSize;
         enterMaxLayout();
     } else {
         leaveMaxLayout();
-        resize(m_normalSize);
-        move(m_normalPos);
+        resize(m_placement.normalSize);
+        move(m_placement.normalPos);
     }
     m_rescalePending = fromHistory;
     if (fromHistory && m_calculationDone) {
@@ -453,43 +443,20 @@ void ZuPdfReader::setWidgetStatus(bool max, bool fromHistory)
 void ZuPdfReader::setPosition(int x, int y, int pWidth, int pHeight)
 {
     Q_UNUSED(pHeight)
-    QWidget *content = contentWidget();
-    if (pWidth <= 0 || !content) {
-        qWarning() << "pdf window: position with content width" << pWidth << "ignored";
-        return;
-    }
-    const double r = double(content->width()) / pWidth;
-    m_normalPos = QPoint(int(x * r), int(y * r));
-    if (!m_isMax)
-        move(m_normalPos);
+    if (m_placement.setPosition(this, x, y, pWidth, "pdf window") && !m_isMax)
+        move(m_placement.normalPos);
 }
 
 void ZuPdfReader::setScaleInfo(int width, int height, int pWidth, int pHeight, bool keep)
 {
-    if (pWidth <= 0) {
-        qWarning() << "pdf window: size with content width" << pWidth << "ignored";
-        return;
-    }
-    if (keep) {
-        m_keptScale[0] = width;
-        m_keptScale[1] = height;
-        m_keptScale[2] = pWidth;
-        m_keptScale[3] = pHeight;
-    }
-    if (!m_isMax)
+    if (m_placement.setScaleInfo(width, height, pWidth, pHeight, keep, "pdf window") && !m_isMax)
         applyScale(width, height, pWidth);
 }
 
 // A size from the room is applied as given, even below the size the window first had.
 void ZuPdfReader::applyScale(int width, int height, int pWidth)
 {
-    QWidget *content = contentWidget();
-    if (pWidth <= 0 || !content)
-        return;
-    const double r = double(content->width()) / pWidth;
-    const QSize target(int(width * r) + 10, bottomWidgetHeight() + int(height * r));
-    setMinimumSize(minimumSize().boundedTo(target));
-    resize(target);
+    ZuDocumentFrame::Placement::applyScale(this, width, height, pWidth, bottomWidgetHeight());
 }
 
 void ZuPdfReader::setScenePosChangedInfo(const QJsonObject &object)
@@ -502,22 +469,9 @@ void ZuPdfReader::setScenePosChangedInfo(const QJsonObject &object)
             object.value(QStringLiteral("pos")).toInt(), m_listView->width());
 }
 
-QJsonObject ZuPdfReader::positionObject() const
-{
-    QWidget *content = contentWidget();
-    return QJsonObject { { QStringLiteral("boardId"), uuid() }, { QStringLiteral("x"), x() },
-        { QStringLiteral("y"), y() }, { QStringLiteral("pWidth"), content ? content->width() : 0 },
-        { QStringLiteral("pHeight"), content ? content->height() : 0 } };
-}
+QJsonObject ZuPdfReader::positionObject() const { return ZuDocumentFrame::positionObject(this, uuid()); }
 
-QJsonObject ZuPdfReader::sizeObject() const
-{
-    QWidget *content = contentWidget();
-    return QJsonObject { { QStringLiteral("width"), m_listView->width() },
-        { QStringLiteral("height"), m_listView->height() },
-        { QStringLiteral("pWidth"), content ? content->width() : 0 },
-        { QStringLiteral("pHeight"), content ? content->height() : 0 }, { QStringLiteral("boardId"), uuid() } };
-}
+QJsonObject ZuPdfReader::sizeObject() const { return ZuDocumentFrame::sizeObject(this, m_listView->size(), uuid()); }
 
 void ZuPdfReader::mousePressEvent(QMouseEvent *event)
 {
@@ -539,16 +493,8 @@ void ZuPdfReader::mouseMoveEvent(QMouseEvent *event)
         return;
     }
     m_moved = true;
-    QWidget *parent = parentWidget();
-    if (m_pressed && parent) {
-        int x = std::max(0, this->x());
-        if (x > parent->width() - width())
-            x = parent->width() - width();
-        int y = std::max(0, this->y());
-        if (y > parent->height() - height())
-            y = parent->height() - height();
-        move(x, y);
-    }
+    if (m_pressed && parentWidget())
+        move(ZuDocumentFrame::clampedIntoParent(this));
     QWidget::mouseMoveEvent(event);
 }
 

@@ -15,6 +15,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "zudocumentframe.h"
+
 #include <atomic>
 #include <thread>
 
@@ -74,8 +76,8 @@ public:
     bool isLoaded() const { return m_loaded; }
     int pageCount() const { return m_pageCount; }
     int pagesAdded() const { return m_pagesAdded; }
-    QSize normalSize() const { return m_normalSize; }
-    QPoint normalPosition() const { return m_normalPos; }
+    QSize normalSize() const { return m_placement.normalSize; }
+    QPoint normalPosition() const { return m_placement.normalPos; }
     ZuPdfListView *listView() const { return m_listView; }
     ZuPdfListModel *listModel() const { return m_model; }
     ZuPdfListItemDelegate *itemDelegate() const { return m_delegate; }
@@ -144,7 +146,6 @@ private:
     void leaveMaxLayout();
     void applyScale(int width, int height, int pWidth);
     void updateDragging();
-    QWidget *contentWidget() const;
     QJsonObject positionObject() const;
     QJsonObject sizeObject() const;
     void rescaleToList();
@@ -174,8 +175,6 @@ private:
     QString m_imageFolder;
     QString m_uuidText;
     QString m_changedUrl;
-    QSize m_normalSize { 842, 517 };
-    QPoint m_normalPos { -9999, -9999 };
     bool m_isMax = false;
     QSize m_contentSize;
     bool m_moved = false;
@@ -188,7 +187,7 @@ private:
     bool m_keptScrollWaiting = false;
     int m_role = -1;
     bool m_fromHistory = false;
-    int m_keptScale[4] = { 0, 0, 0, 0 };
+    ZuDocumentFrame::Placement m_placement;
 
     // rendering
     int m_pageCount = 0;

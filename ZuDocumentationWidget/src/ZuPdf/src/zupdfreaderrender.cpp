@@ -111,7 +111,7 @@ void ZuPdfReader::changeViewSize(int pageCount, QSize size)
         return;
     QSize r = m_listView->size();
     if (m_rescalePending)
-        r = m_normalSize;
+        r = m_placement.normalSize;
     m_pageCount = pageCount;
     m_delegate->setPageSize(size);
     m_delegate->setItemWidth(r.width());
