@@ -67,8 +67,8 @@ inline ZuCoreInterface *core(ctkPluginContext *context, const QString &name)
 
 // Runs the probe's join with room info json; drive runs inside the dialog's loop, with the dialog. The
 // dialog is cancelled afterwards if drive left it open, so the join always returns.
-inline void run(ZuCoreInterface *probe, const QString &json, const std::function<void(QDialog *)> &drive,
-    int waitMs = 20000)
+inline void run(
+    ZuCoreInterface *probe, const QString &json, const std::function<void(QDialog *)> &drive, int waitMs = 20000)
 {
     QTimer::singleShot(0, qApp, [drive, waitMs] {
         QDialog *dialog = nullptr;

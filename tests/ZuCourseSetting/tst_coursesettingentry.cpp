@@ -3,9 +3,9 @@
 // signed in again as a session library test host (tests/peers/zusdkhost) sits in a room. The group list,
 // the ask dialog, call 24 to the host and its call 25 back, the wait's end, and the answers that must
 // change nothing. A second host "u2" is another account. Screenshot of the ask dialog in test-artefacts.
+#include "roomentry.h"
 #include "sdkscenario.h"
 #include "sdkself.h"
-#include "roomentry.h"
 
 #include "confera.h"
 #include "ctkPlugin.h"
@@ -144,7 +144,8 @@ void tst_CourseSettingEntry::press(QDialog *dialog, int waitMs)
 {
     dialog->setProperty("signOutWaitMs", waitMs);
     // The enter button is the first of the two buttons in the bottom stack, whatever its language.
-    auto *stack = qobject_cast<QStackedWidget *>(dialog->findChild<QAbstractButton *>(QStringLiteral("pbSubmit"))->parentWidget());
+    auto *stack = qobject_cast<QStackedWidget *>(
+        dialog->findChild<QAbstractButton *>(QStringLiteral("pbSubmit"))->parentWidget());
     QVERIFY(stack);
     auto *enterButton = qobject_cast<QAbstractButton *>(stack->widget(0));
     QVERIFY(enterButton);
@@ -156,7 +157,8 @@ void tst_CourseSettingEntry::press(QDialog *dialog, int waitMs)
 void tst_CourseSettingEntry::answer(ZuSdkHost &host, const QString &loginId)
 {
     host.command(QStringLiteral("sendUserRpc"),
-        { { "type", 25 }, { "receiver", "u1" }, { "data", QJsonObject { { "loginId", loginId } } }, { "sendSelf", true } });
+        { { "type", 25 }, { "receiver", "u1" }, { "data", QJsonObject { { "loginId", loginId } } },
+            { "sendSelf", true } });
 }
 
 // Before the host joins a room the account is in none: enter submits at once. The device keys written.
@@ -188,7 +190,8 @@ void tst_CourseSettingEntry::keysAtEnter()
     });
     QCOMPARE(PluginJournal::entries().value(0), QStringLiteral("RoomEntryProbe show 0 check 1"));
     QCOMPARE(stored("device", "ipCamera").toBool(), ipCamera);
-    const QString camera = QString::fromUtf8(QByteArray::fromBase64(QByteArray::fromHex(stored("device", "camera").toByteArray())));
+    const QString camera
+        = QString::fromUtf8(QByteArray::fromBase64(QByteArray::fromHex(stored("device", "camera").toByteArray())));
     QCOMPARE(camera.isEmpty(), networkCamera);
 }
 

@@ -3,20 +3,20 @@
 // RoomEntryProbe, against the platform stand-in (tests/peers/platform). The session library runs over
 // the loopback media engine with synthetic cameras and a private PulseAudio; the group list answer that
 // lets the entry through is raised by the test (no other sign-in takes part here).
+#include "coption.h"
 #include "ctkPlugin.h"
 #include "ctkPluginContext.h"
 #include "ctkPluginFrameworkLauncher.h"
-#include "coption.h"
 #include "httppeerprocess.h"
 #include "loginsession.h"
 #include "mosquittobroker.h"
 #include "pluginjournal.h"
 #include "privatepulseserver.h"
+#include "roomentry.h"
 #include "sdksession.h"
 #include "zuappproperties.h"
 #include "zucoreinterface.h"
 #include "zuroomsettingservice.h"
-#include "roomentry.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -241,15 +241,15 @@ void tst_CourseSettingPlugin::courseCheck_data()
     QTest::newRow("200 lets the join go on") << section << answer(200, "") << "S-17" << true << "-";
     QTest::newRow("8002 course ended") << section << answer(8002, "ended") << "S-17" << false
                                        << QStringLiteral("课程已结束");
-    QTest::newRow("other code shows errorMsg") << section << answer(2001, "no such section") << "S-17" << false
-                                               << "no such section";
-    QTest::newRow("no JSON shows an empty tip") << section << QJsonObject { { "body", "<html>busy</html>" } }
-                                                << "S-17" << false << "";
-    QTest::newRow("connection reset shows nothing") << section << QJsonObject { { "close", true } } << "S-17"
-                                                    << false << "-";
+    QTest::newRow("other code shows errorMsg")
+        << section << answer(2001, "no such section") << "S-17" << false << "no such section";
+    QTest::newRow("no JSON shows an empty tip")
+        << section << QJsonObject { { "body", "<html>busy</html>" } } << "S-17" << false << "";
+    QTest::newRow("connection reset shows nothing")
+        << section << QJsonObject { { "close", true } } << "S-17" << false << "-";
     QTest::newRow("403 shows nothing") << section << answer(403, "elsewhere") << "S-17" << false << "-";
-    QTest::newRow("numeric courseID sends an empty id") << QStringLiteral("{\"courseID\":17}") << answer(200, "")
-                                                        << "" << true << "-";
+    QTest::newRow("numeric courseID sends an empty id")
+        << QStringLiteral("{\"courseID\":17}") << answer(200, "") << "" << true << "-";
 }
 
 void tst_CourseSettingPlugin::courseCheck()
@@ -301,7 +301,8 @@ void tst_CourseSettingPlugin::courseCheck()
     QCOMPARE(probeEntries().value(0), QStringLiteral("show 0 check %1").arg(accepted ? 1 : 0));
     const QJsonObject request = m_platform.requests(kValidPath).value(before);
     QCOMPARE(request.value("body").toString(),
-        QString::fromUtf8(QJsonDocument(QJsonObject { { "courseSectionId", sentSection } }).toJson(QJsonDocument::Compact)));
+        QString::fromUtf8(
+            QJsonDocument(QJsonObject { { "courseSectionId", sentSection } }).toJson(QJsonDocument::Compact)));
     QCOMPARE(HttpPeerProcess::header(request, "access_token"), kToken);
     if (accepted) {
         QVERIFY2(probeEntries().value(1).contains("OpenDeviceRoom=false"), qPrintable(probeEntries().join('|')));
@@ -342,13 +343,14 @@ void tst_CourseSettingPlugin::pairing_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("enterEnabled");
     QTest::addColumn<bool>("redetectShown");
-    const QString inClass = QStringLiteral("The current device is in class. Continuing the class will end the current class");
+    const QString inClass
+        = QStringLiteral("The current device is in class. Continuing the class will end the current class");
     QTest::newRow("0 broker reached") << "broker" << 0 << "widgetOpenSuccess" << inClass << true << false;
     QTest::newRow("1 in class") << "emit" << 1 << "widgetOpenText" << inClass << true << false;
     QTest::newRow("2 in class") << "emit" << 2 << "widgetOpenText" << inClass << true << false;
     QTest::newRow("-1 unreachable") << "refused" << -1 << "widgetOpenText"
-                                    << QStringLiteral("Check the power-on status and network connection Settings") << false
-                                    << true;
+                                    << QStringLiteral("Check the power-on status and network connection Settings")
+                                    << false << true;
     QTest::newRow("3 changes nothing") << "emit" << 3 << "widgetOpenLoading" << inClass << false << false;
 }
 
@@ -471,8 +473,7 @@ void tst_CourseSettingPlugin::pairingViewsInChinese()
         shoot("widgetOpenSuccess", "labSuccess");
     });
     QCoreApplication::removeTranslator(&catalogue);
-    QCOMPARE(shown,
-        (QStringList { "设备启动中", "请检查录播设备开机状态和网络连接设置", "配对成功" }));
+    QCOMPARE(shown, (QStringList { "设备启动中", "请检查录播设备开机状态和网络连接设置", "配对成功" }));
 }
 
 void tst_CourseSettingPlugin::withoutThePluginTheJoinIsUnchecked()

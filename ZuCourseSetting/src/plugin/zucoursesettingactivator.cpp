@@ -1,8 +1,8 @@
 #include "zucoursesettingactivator.h"
 
 #include "ctkPluginContext.h"
-#include "zucoursesettingimpl.h"
 #include "zucoreinterface.h"
+#include "zucoursesettingimpl.h"
 #include "zuroomsettingimplex.h"
 
 #include <QDebug>
@@ -20,8 +20,8 @@ void ZuCourseSettingActivator::start(ctkPluginContext *context)
 {
     if (!m_impl) {
         m_impl = new ZuCourseSettingImpl(context);
-        context->registerService(
-            ZuCoreInterface_iid, m_impl, { { QStringLiteral("pluginSymbolicName"), QStringLiteral("ZuCourseSetting") } });
+        context->registerService(ZuCoreInterface_iid, m_impl,
+            { { QStringLiteral("pluginSymbolicName"), QStringLiteral("ZuCourseSetting") } });
     }
     if (!m_roomSetting) {
         m_roomSetting = new ZuRoomSettingImplEx(context);

@@ -29,7 +29,7 @@ void ZuCourseSettingImpl::updateTranslator(const QString &first, const QString &
     ZuMainController::getInstance()->updateTranslator(kCatalogue + first, kCatalogue + second);
 }
 
-void ZuCourseSettingImpl::clearContext() {}
+void ZuCourseSettingImpl::clearContext() { }
 
 void ZuCourseSettingImpl::initContext(const QString &json)
 {
