@@ -26,8 +26,9 @@ namespace Sdk {
 class Rpc;
 }
 
-// A dialog that paints its picture scaled over the whole of itself.
-class ZuVideoPreviewWidget : public QDialog
+// A dialog that paints its picture scaled over the whole of itself. Both dialogs are exported from the
+// plug-in file.
+class Q_DECL_EXPORT ZuVideoPreviewWidget : public QDialog
 {
     Q_OBJECT
 public:
@@ -43,7 +44,7 @@ protected:
     QImage image;
 };
 
-class ZuRoomSetting : public ZuVideoPreviewWidget
+class Q_DECL_EXPORT ZuRoomSetting : public ZuVideoPreviewWidget
 {
     Q_OBJECT
     // How long the entry waits for the other sign-in's answer to call 24; tests shorten it.
