@@ -71,6 +71,34 @@
         <source>IP camera</source>
         <translation>网络摄像头</translation>
     </message>
+    <message>
+        <source>Paired device:</source>
+        <translation>已配对设备：</translation>
+    </message>
+    <message>
+        <source>Equipment starting</source>
+        <translation>设备启动中</translation>
+    </message>
+    <message>
+        <source>Successful pairing</source>
+        <translation>配对成功</translation>
+    </message>
+    <message>
+        <source>The current device is in class. Continuing the class will end the current class</source>
+        <translation>当前设备正在上课，继续上课将结束当前房间</translation>
+    </message>
+    <message>
+        <source>Check the power-on status and network connection Settings</source>
+        <translation>请检查录播设备开机状态和网络连接设置</translation>
+    </message>
+    <message>
+        <source>Your account is already in, Switch account?</source>
+        <translation>您已经在另一台设备加入房间，是否切换账号？</translation>
+    </message>
+    <message>
+        <source>Switch account</source>
+        <translation>切换账号</translation>
+    </message>
 </context>
 <context>
     <name>ZuSettingHttpSession</name>

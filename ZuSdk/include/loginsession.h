@@ -51,7 +51,7 @@ signals:
     void loginResult(bool ok, const QString &msg, const QString &loginId);
     void joinRoomResult(const QString &roomId, bool ok, const QString &msg);
     void leaveRoomResult(const QString &roomId, bool ok, const QString &msg);
-    // count: the user's groups that are the current room.
+    // count: the user's groups that are the current room; with no current room, all of them.
     void userGroupList(const QString &userId, int count);
     // A logout notice named this very login: (user id, login id).
     void loginConflict(const QString &userId, const QString &loginId);

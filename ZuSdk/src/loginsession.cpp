@@ -195,7 +195,9 @@ void LoginSession::applyDisconnect() { d->reconnecting = d->loggedIn; }
 
 void LoginSession::applyGroupList(const QString &userId, const QStringList &groupIds)
 {
-    emit userGroupList(userId, int(groupIds.count(roomId())));
+    // Before any join there is no current room: every room the account is in counts.
+    const QString room = roomId();
+    emit userGroupList(userId, room.isEmpty() ? int(groupIds.size()) : int(groupIds.count(room)));
 }
 
 void LoginSession::applyLogoutNotice(const QString &userId, const QString &loginId)
