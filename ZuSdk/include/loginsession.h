@@ -28,15 +28,18 @@ public:
     int login(const QString &uuid, const QString &name, const QString &deviceId);
     // The member's room information is userJson (Sdk::User::toJson); Confera's own rejoin stays off.
     int joinRoom(const QString &roomId, const QString &userJson, const QString &courseName);
-    // The join plus the classroom device's MQTT link; the link is not built yet: the join alone runs.
+    // The join plus the classroom device's MQTT link (devicetopics.h): connect, subscribe to this
+    // room's commands, publish map (courseid, roomname, teachername, mode, autostage, muteaudio,
+    // begintime, duration). Without a device address the join alone runs.
     int joinMqttRoom(const QString &roomId, const QString &userJson, const QVariantMap &map);
+    // Also closes the device link (unsubscribes).
     int leaveRoom();
     // joinRoom again into the current room, with new room information.
     int reJoinRoom(const QString &userJson);
     int disConnect();
     int logout();
     int getGroupList(const QString &userId);
-    // An MQTT reachability probe of the device; answered by findMqttArmRS. Not built yet: -1.
+    // An MQTT reachability probe of the device; answered by findMqttArmRS (0 reachable, -1 not).
     int findMqttArm(const QString &deviceIp);
 
     QString roomId() const;
@@ -48,11 +51,12 @@ signals:
     void loginResult(bool ok, const QString &msg, const QString &loginId);
     void joinRoomResult(const QString &roomId, bool ok, const QString &msg);
     void leaveRoomResult(const QString &roomId, bool ok, const QString &msg);
-    // count: the user's groups that are the current room.
+    // count: the user's groups that are the current room; with no current room, all of them.
     void userGroupList(const QString &userId, int count);
     // A logout notice named this very login: (user id, login id).
     void loginConflict(const QString &userId, const QString &loginId);
     void networkChanged(bool connected);
+    // The device ended the room: ok, or code "-1" (device offline) / "-2" (device used elsewhere).
     void armLeaveRoomResult(const QString &roomId, bool ok, const QString &code);
     void findMqttArmRS(int result, const QString &ip, const QString &msg);
 

@@ -41,7 +41,8 @@ public:
     // Board data: the bytes unchanged to the room's other members (sendSelf as the caller asks).
     int sendBoardData(
         const QString &roomId, int type, const QByteArray &data, bool binary, bool sendSelf, int save, bool live);
-    // A command to the classroom device over MQTT; the link is not built yet: -1.
+    // A command to the classroom device of the current room over MQTT (devicetopics.h); held until the
+    // link is connected. -1 without a device link or for a type or action that names no topic.
     int senMqttCmd(const QString &type, const QString &action, const QByteArray &json);
 
 signals:

@@ -19,5 +19,9 @@ public:
     static int initSdk(const QString &host, int port);
 
     static bool openDeviceRoom; // the room is opened with the classroom device
-    static QString mqttIp; // the device's MQTT broker address ([user] "mqttip"), port 1883
+    static QString mqttIp; // the device's MQTT broker address ([user] "mqttip")
+    static int mqttPort; // 1883 unless a test sets another
+    // The broker's user name and password when the settings give them (none by default); never logged.
+    static QString mqttUser;
+    static QString mqttPassword;
 };

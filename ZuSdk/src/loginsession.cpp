@@ -2,6 +2,7 @@
 #include "zuappproperties.h"
 
 #include "conferalink.h"
+#include "devicelink.h"
 #include "sdkuser.h"
 #include "usersession.h"
 
@@ -87,10 +88,11 @@ int LoginSession::joinRoom(const QString &roomId, const QString &userJson, const
     return rc;
 }
 
-int LoginSession::joinMqttRoom(const QString &roomId, const QString &userJson, const QVariantMap &)
+int LoginSession::joinMqttRoom(const QString &roomId, const QString &userJson, const QVariantMap &map)
 {
-    qWarning("LoginSession::joinMqttRoom: the device link is not built; joining %s without it", qPrintable(roomId));
-    return joinRoom(roomId, userJson, QString());
+    const int rc = joinRoom(roomId, userJson, map.value(QStringLiteral("roomname")).toString());
+    ZuSdk::DeviceLink::instance().open(roomId, map);
+    return rc;
 }
 
 int LoginSession::leaveRoom()
@@ -102,6 +104,7 @@ int LoginSession::leaveRoom()
         d->roomId.clear(); // nothing of the left room is delivered any more
     }
     UserSession::getInstance()->resetRoom();
+    ZuSdk::DeviceLink::instance().close();
     return roomId.isEmpty() ? -1 : ZuSdk::conferaLink().leaveRoom(roomId.toStdString());
 }
 
@@ -147,8 +150,8 @@ int LoginSession::getGroupList(const QString &userId)
 
 int LoginSession::findMqttArm(const QString &deviceIp)
 {
-    qWarning("LoginSession::findMqttArm: the device link is not built (%s)", qPrintable(deviceIp));
-    return -1;
+    ZuSdk::DeviceLink::instance().probe(deviceIp);
+    return 0;
 }
 
 QString LoginSession::roomId() const
@@ -192,7 +195,9 @@ void LoginSession::applyDisconnect() { d->reconnecting = d->loggedIn; }
 
 void LoginSession::applyGroupList(const QString &userId, const QStringList &groupIds)
 {
-    emit userGroupList(userId, int(groupIds.count(roomId())));
+    // Before any join there is no current room: every room the account is in counts.
+    const QString room = roomId();
+    emit userGroupList(userId, room.isEmpty() ? int(groupIds.size()) : int(groupIds.count(room)));
 }
 
 void LoginSession::applyLogoutNotice(const QString &userId, const QString &loginId)

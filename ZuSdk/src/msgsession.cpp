@@ -1,6 +1,7 @@
 #include "msgsession.h"
 
 #include "conferalink.h"
+#include "devicelink.h"
 
 #include "rpcdispatcher.h"
 
@@ -84,8 +85,7 @@ int MsgSession::sendBoardData(
         roomId.toStdString(), type, std::string(data.constData(), size_t(data.size())), binary, sendSelf, save, live);
 }
 
-int MsgSession::senMqttCmd(const QString &type, const QString &action, const QByteArray &)
+int MsgSession::senMqttCmd(const QString &type, const QString &action, const QByteArray &json)
 {
-    qWarning("MsgSession::senMqttCmd: the device link is not built (%s %s)", qPrintable(type), qPrintable(action));
-    return -1;
+    return ZuSdk::DeviceLink::instance().send(type, action, json) ? 0 : -1;
 }

@@ -1,6 +1,7 @@
 #include "sdksession.h"
 
 #include "conferalink.h"
+#include "devicetopics.h"
 #include "sdkbridge.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,9 @@ std::atomic<bool> g_initialised { false };
 
 bool SdkSession::openDeviceRoom = false;
 QString SdkSession::mqttIp;
+int SdkSession::mqttPort = DeviceTopic::kDefaultPort;
+QString SdkSession::mqttUser;
+QString SdkSession::mqttPassword;
 
 bool SdkSession::isInitSdk() { return g_initialised.load(); }
 

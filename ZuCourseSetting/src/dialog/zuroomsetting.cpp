@@ -1,6 +1,12 @@
 #include "zuroomsetting.h"
 
 #include "confera.h"
+#include "loginsession.h"
+#include "msgsession.h"
+#include "rpcdispatcher.h"
+#include "zuappproperties.h"
+#include "zuloadingui.h"
+#include "zumessagedialog.h"
 #include "mediasession.h"
 #include "rtcmediaprofile.h"
 #include "rtspplayer.h"
@@ -32,6 +38,8 @@ constexpr int kDeviceViewHeight = 536;
 constexpr int kPairedViewHeight = 360;
 constexpr int kPanelRight = 10;
 constexpr int kLevelMax = 255;
+constexpr int kSignOutRequest = 24; // RPC_ROOM_SIGN_OUT_RQ
+constexpr int kSignOutAnswer = 25; // RPC_ROOM_SIGN_OUT_RS
 
 rtc::Confera *confera() { return rtc::Confera::getInstance(); }
 
@@ -303,17 +311,19 @@ void ZuRoomSetting::initUI()
     m_cancelButton = textButton(m_container, "pbCancel", tr("Cancel"), QSize(105, 31), false);
     bottom->addWidget(m_cancelButton);
     bottom->addSpacing(10);
-    auto *enterStack = new QStackedWidget(m_container);
-    enterStack->setFixedSize(105, 31);
-    m_enterButton = textButton(enterStack, "pbSubmit", tr("In the classroom"), QSize(105, 31), true);
+    m_bottomStack = new QStackedWidget(m_container);
+    m_bottomStack->setFixedSize(105, 31);
+    m_enterButton = textButton(m_bottomStack, "pbSubmit", tr("In the classroom"), QSize(105, 31), true);
     m_enterButton->setEnabled(false);
-    m_redetectButton = textButton(enterStack, "pbSubmit", tr("Redetect"), QSize(105, 31), true);
-    enterStack->addWidget(m_enterButton);
-    enterStack->addWidget(m_redetectButton);
-    enterStack->setCurrentWidget(m_enterButton);
-    bottom->addWidget(enterStack);
+    m_redetectButton = textButton(m_bottomStack, "pbSubmit", tr("Redetect"), QSize(105, 31), true);
+    m_bottomStack->addWidget(m_enterButton);
+    m_bottomStack->addWidget(m_redetectButton);
+    m_bottomStack->setCurrentWidget(m_enterButton);
+    bottom->addWidget(m_bottomStack);
     bottom->addStretch();
     containerLayout->addLayout(bottom);
+    buildPairedView();
+    m_signOutTimer = new QTimer(this);
     hide();
 }
 
@@ -338,6 +348,16 @@ void ZuRoomSetting::initConnect()
         Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
     connect(media, &ZuSdk::MediaSession::localVolumeLevel, this, &ZuRoomSetting::onMicLevel);
     connect(media, &ZuSdk::MediaSession::playFileVolumeLevel, this, &ZuRoomSetting::onSpeakerLevel);
+    connect(m_enterButton, &QPushButton::clicked, this, &ZuRoomSetting::onEnterClicked);
+    connect(m_redetectButton, &QPushButton::clicked, this, &ZuRoomSetting::onRedetect);
+    connect(m_recordingSwitch, &ZuCourseSwitch::signalClicked, this, &ZuRoomSetting::onRecordingSwitch);
+    connect(m_signOutTimer, &QTimer::timeout, this, [this] {
+        qDebug() << "ZuRoomSetting: no answer to the sign-out call, entering";
+        submit();
+    });
+    connect(LoginSession::getInstance(), &LoginSession::userGroupList, this, &ZuRoomSetting::onGroupList);
+    RpcDispatcher::init();
+    RpcDispatcher::subscribe(kSignOutAnswer, this, "onRpcResponse");
 }
 
 void ZuRoomSetting::init()
@@ -462,6 +482,8 @@ void ZuRoomSetting::init()
         m_recordingSwitch->setOpen(openDevice);
         showView(openDevice);
         m_enterButton->setEnabled(!openDevice);
+        if (openDevice)
+            initMqttArm();
     } else {
         m_settingButton->show();
         m_settingIcon->show();
@@ -763,4 +785,207 @@ void ZuRoomSetting::hideEvent(QHideEvent *event)
 {
     stopTest();
     ZuVideoPreviewWidget::hideEvent(event);
+}
+
+// --- recording device and room entry -------------------------------------------------------------
+
+void ZuRoomSetting::buildPairedView()
+{
+    auto *layout = new QVBoxLayout(m_pairedView);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *title = new QHBoxLayout;
+    title->setContentsMargins(10, 10, 10, 0);
+    title->setSpacing(0);
+    title->addWidget(label(m_pairedView, "labPairDeviceTitle", tr("Paired device:"), QSize(0, 15)));
+    m_pairDeviceLabel = label(m_pairedView, "labPairDevice", QString(), QSize(0, 15));
+    title->addWidget(m_pairDeviceLabel, 1);
+    layout->addLayout(title);
+
+    m_pairStates = new QStackedWidget(m_pairedView);
+    auto centred = [this](const char *name) {
+        auto *view = new QWidget(m_pairStates);
+        view->setObjectName(QLatin1String(name));
+        auto *column = new QVBoxLayout(view);
+        column->setContentsMargins(0, 60, 0, 0);
+        column->setSpacing(0);
+        m_pairStates->addWidget(view);
+        return column;
+    };
+    QVBoxLayout *starting = centred("widgetOpenLoading");
+    auto *loading = new ZuLoadingUI(m_pairStates->widget(0));
+    loading->setFixedSize(60, 60);
+    loading->start();
+    starting->addWidget(loading, 0, Qt::AlignHCenter);
+    starting->addSpacing(10);
+    QLabel *startingText = label(m_pairStates->widget(0), "labOpenLoading", tr("Equipment starting"), QSize(0, 15));
+    startingText->setAlignment(Qt::AlignCenter);
+    starting->addWidget(startingText);
+    starting->addStretch();
+
+    QVBoxLayout *message = centred("widgetOpenText");
+    m_pairText = label(m_pairStates->widget(1), "labOpenText",
+        tr("The current device is in class. Continuing the class will end the current class"), QSize(0, 15));
+    m_pairText->setAlignment(Qt::AlignCenter);
+    message->addWidget(m_pairText);
+    message->addStretch();
+
+    QVBoxLayout *success = centred("widgetOpenSuccess");
+    auto *icon = new QLabel(m_pairStates->widget(2));
+    icon->setObjectName(QStringLiteral("labIconSuccess"));
+    icon->setFixedSize(60, 60);
+    icon->setStyleSheet(
+        QStringLiteral("QLabel#labIconSuccess{image:url(:/ZuCourseSetting/res/img/Success.svg);border:0px;}"));
+    success->addWidget(icon, 0, Qt::AlignHCenter);
+    success->addSpacing(10);
+    QLabel *successText = label(m_pairStates->widget(2), "labSuccess", tr("Successful pairing"), QSize(0, 15));
+    successText->setAlignment(Qt::AlignCenter);
+    success->addWidget(successText);
+    success->addStretch();
+
+    m_pairStarting = m_pairStates->widget(0);
+    m_pairMessage = m_pairStates->widget(1);
+    m_pairSuccess = m_pairStates->widget(2);
+    m_pairStates->setCurrentWidget(m_pairStarting);
+    layout->addWidget(m_pairStates, 1);
+}
+
+void ZuRoomSetting::initMqttArm()
+{
+    showView(true);
+    m_enterButton->setEnabled(false);
+    m_bottomStack->setCurrentWidget(m_enterButton);
+    setCameraStatus(false);
+    const QString roomName = value(kUser, kMqttRoomName, QString()).toString();
+    if (!roomName.isEmpty())
+        m_pairDeviceLabel->setText(roomName);
+    const QString mqttIp = value(kUser, kMqttIp, QString()).toString();
+    LoginSession *login = LoginSession::getInstance();
+    if (!m_mqttAnswer)
+        m_mqttAnswer = connect(login, &LoginSession::findMqttArmRS, this, &ZuRoomSetting::onMqttArmAnswer);
+    login->findMqttArm(mqttIp);
+}
+
+void ZuRoomSetting::onMqttArmAnswer(int result, const QString &ip, const QString &msg)
+{
+    disconnect(m_mqttAnswer);
+    m_mqttAnswer = {};
+    qDebug() << "ZuRoomSetting: recording device answer" << result << ip << msg;
+    switch (result) {
+    case 0:
+        m_enterButton->setEnabled(true);
+        m_pairStates->setCurrentWidget(m_pairSuccess);
+        break;
+    case 1:
+    case 2:
+        m_pairText->setText(tr("The current device is in class. Continuing the class will end the current class"));
+        m_enterButton->setEnabled(true);
+        m_bottomStack->setCurrentWidget(m_enterButton);
+        m_pairStates->setCurrentWidget(m_pairMessage);
+        break;
+    case -1:
+        m_pairText->setText(tr("Check the power-on status and network connection Settings"));
+        m_enterButton->setEnabled(false);
+        m_bottomStack->setCurrentWidget(m_redetectButton);
+        m_pairStates->setCurrentWidget(m_pairMessage);
+        break;
+    default:
+        break;
+    }
+}
+
+void ZuRoomSetting::onRedetect()
+{
+    m_pairStates->setCurrentWidget(m_pairStarting);
+    m_enterButton->setEnabled(false);
+    m_bottomStack->setCurrentWidget(m_enterButton);
+    initMqttArm();
+}
+
+void ZuRoomSetting::onRecordingSwitch(bool on)
+{
+    m_recordingSwitch->setOpen(on);
+    if (on) {
+        initMqttArm();
+    } else {
+        showView(false);
+        m_enterButton->setEnabled(true);
+        m_bottomStack->setCurrentWidget(m_enterButton);
+        setCameraStatus(true);
+        if (m_cameraBox->count() > 0)
+            emit m_cameraBox->signalCurrentRow(m_cameraBox->currentIndex());
+    }
+    setValue(kDevice, kOpenDeviceRoom, on);
+}
+
+void ZuRoomSetting::onEnterClicked()
+{
+    stopTest();
+    confera()->stopMicTest();
+    confera()->stopSoundTest();
+    m_signOutTimer->stop();
+    m_groupListPending = true;
+    LoginSession::getInstance()->getGroupList(qApp->property(ZuAppProperty::kUuid).toString());
+
+    if (!m_microphone.deviceUuid().empty())
+        setValue(kDevice, kMicrophone, encodeDeviceId(uuidOf(m_microphone)));
+    if (!m_speaker.deviceUuid().empty())
+        setValue(kDevice, kSpeaker, encodeDeviceId(uuidOf(m_speaker)));
+    const bool networkCamera = QString::fromStdString(m_camera.deviceName()) == tr("IP camera")
+        || (!m_cameras.empty() && m_camera.deviceIndex() == int(m_cameras.size()) - 1
+            && m_camera.deviceUuid().empty());
+    if (networkCamera && !value(kDevice, kIpCameraUrl, QString()).toString().isEmpty()) {
+        setValue(kDevice, kIpCamera, true);
+    } else {
+        setValue(kDevice, kIpCamera, false);
+        if (!m_camera.deviceUuid().empty())
+            setValue(kDevice, kCamera, encodeDeviceId(uuidOf(m_camera)));
+    }
+}
+
+void ZuRoomSetting::onGroupList(const QString &userId, int count)
+{
+    // Only the answer to the enter button's own query counts.
+    if (!m_groupListPending || userId != qApp->property(ZuAppProperty::kUuid).toString())
+        return;
+    m_groupListPending = false;
+    if (count == 0) {
+        submit();
+        return;
+    }
+    ZuMessageDialog ask(this);
+    ask.setIsCancel(true);
+    ask.setMsgText(tr("Your account is already in, Switch account?"));
+    ask.setCancelButtonText(tr("Cancel"));
+    ask.setOkButtonText(tr("Switch account"));
+    ask.setModal(true);
+    if (ask.exec() != 1)
+        return;
+    const QString uuid = qApp->property(ZuAppProperty::kUuid).toString();
+    Sdk::Rpc rpc(kSignOutRequest, uuid, uuid);
+    rpc.append(QStringLiteral("loginId"), LoginSession::getInstance()->loginId());
+    MsgSession::getInstance()->sendUserRpc(rpc, false, true, 0);
+    m_signOutTimer->start(m_signOutWaitMs);
+}
+
+void ZuRoomSetting::onRpcResponse(const Sdk::Rpc &rpc)
+{
+    if (rpc.type() != kSignOutAnswer)
+        return;
+    // Only the own account's other sign-in, answering the call 24 this dialog is waiting on.
+    if (!m_signOutTimer->isActive() || rpc.sender() != qApp->property(ZuAppProperty::kUuid).toString())
+        return;
+    const QString loginId = rpc.value(QStringLiteral("loginId")).toString();
+    if (loginId.isEmpty() || loginId == LoginSession::getInstance()->loginId())
+        return;
+    submit();
+}
+
+void ZuRoomSetting::submit()
+{
+    m_signOutTimer->stop();
+    stopTest();
+    confera()->stopMicTest();
+    confera()->stopSoundTest();
+    emit signalSubmit();
 }

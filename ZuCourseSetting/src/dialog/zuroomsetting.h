@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QMetaObject>
 
 #include <vector>
 
@@ -20,6 +21,10 @@ class ZuCourseProgressBar;
 class ZuCourseSlider;
 class ZuCourseSwitch;
 class ZuTextButton;
+class QTimer;
+namespace Sdk {
+class Rpc;
+}
 
 // A dialog that paints its picture scaled over the whole of itself.
 class ZuVideoPreviewWidget : public QDialog
@@ -41,6 +46,8 @@ protected:
 class ZuRoomSetting : public ZuVideoPreviewWidget
 {
     Q_OBJECT
+    // How long the entry waits for the other sign-in's answer to call 24; tests shorten it.
+    Q_PROPERTY(int signOutWaitMs READ signOutWaitMs WRITE setSignOutWaitMs)
 public:
     explicit ZuRoomSetting(QWidget *parent = nullptr);
     ~ZuRoomSetting() override;
@@ -56,6 +63,10 @@ public:
     void startSelectedCamera();
 
     int cameraTestId() const { return m_cameraTestId; }
+    // Asks the session library whether the classroom's recording device is free.
+    void initMqttArm();
+    int signOutWaitMs() const { return m_signOutWaitMs; }
+    void setSignOutWaitMs(int ms) { m_signOutWaitMs = ms; }
 
 signals:
     void signalCancel();
@@ -68,7 +79,18 @@ public slots:
 protected:
     void hideEvent(QHideEvent *event) override;
 
+private slots:
+    // Room calls of type 25, delivered by the session library's dispatcher.
+    void onRpcResponse(const Sdk::Rpc &rpc);
+
 private:
+    void buildPairedView();
+    void onEnterClicked();
+    void onGroupList(const QString &userId, int count);
+    void onMqttArmAnswer(int result, const QString &ip, const QString &msg);
+    void onRecordingSwitch(bool on);
+    void onRedetect();
+    void submit();
     void initUI();
     void initConnect();
     void onCameraRow(int row);
@@ -116,6 +138,18 @@ private:
     ZuTextButton *m_cancelButton = nullptr;
     ZuTextButton *m_enterButton = nullptr;
     ZuTextButton *m_redetectButton = nullptr;
+    QStackedWidget *m_bottomStack = nullptr;
+    QLabel *m_pairDeviceLabel = nullptr;
+    QStackedWidget *m_pairStates = nullptr;
+    QWidget *m_pairStarting = nullptr;
+    QWidget *m_pairMessage = nullptr;
+    QWidget *m_pairSuccess = nullptr;
+    QLabel *m_pairText = nullptr;
+    QTimer *m_signOutTimer = nullptr;
+    int m_signOutWaitMs = 15000;
+    // The enter button's group list query is unanswered; other answers are someone else's.
+    bool m_groupListPending = false;
+    QMetaObject::Connection m_mqttAnswer;
     QLabel *m_cameraPlaceholder = nullptr;
     int m_cameraTestId = -1;
     RtspPlayer *m_streamPlayer = nullptr;

@@ -84,6 +84,9 @@ void HttpSession::initSessionLibrary()
     const int rc = SdkSession::initSdk(host, port);
     qInfo("HttpSession: session library initialised, result %d", rc);
     SdkSession::mqttIp = setting(QStringLiteral("user"), QStringLiteral("mqttip"), QString()).toString();
+    // The device broker's account, when one is configured (none by default); never logged.
+    SdkSession::mqttUser = setting(QStringLiteral("user"), QStringLiteral("mqttuser"), QString()).toString();
+    SdkSession::mqttPassword = setting(QStringLiteral("user"), QStringLiteral("mqttpassword"), QString()).toString();
 }
 
 bool HttpSession::serviceIsDevice() const { return appProperty(ZuAppProperty::kZuService).toInt() == 1; }

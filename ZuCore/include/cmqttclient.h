@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zucore_global.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -8,9 +10,10 @@
 
 // A small MQTT 3.1.1 client over libmosquitto, driven by the owner thread's event loop (socket
 // notifiers and a housekeeping timer; no thread of its own), so every signal is emitted on that
-// thread. Only what the share notices need: connect, disconnect, subscribe, receive. No automatic
-// reconnect: the owner decides when to connect again. The password is never logged.
-class CMqttClient : public QObject
+// thread. Connect, disconnect, subscribe, unsubscribe, publish, receive: what the cloud library's share
+// notices and the session library's device link need. No automatic reconnect: the owner decides when
+// to connect again. The password is never logged.
+class ZUCORE_EXPORT CMqttClient : public QObject
 {
     Q_OBJECT
 public:
@@ -48,15 +51,19 @@ public:
 
     // Starts a connection (name resolution may block briefly); the result arrives as stateChanged.
     void connectToHost();
+    // Safe from slots of this client's own signals too (then done once control is back in the event loop).
     void disconnectFromHost();
     // True when the request went out; the broker's grant arrives as subscribed.
     bool subscribe(const QString &topic, int qos);
+    bool unsubscribe(const QString &topic);
+    // Queued for sending while connected; false when not connected or refused (topic with wildcards).
+    bool publish(const QString &topic, const QByteArray &payload, int qos);
 
 signals:
     void stateChanged(CMqttClient::ClientState state);
     void disconnected();
     void subscribed(const QString &topic, int grantedQos);
-    void messageReceived(const QByteArray &message, const QString &topic);
+    void messageReceived(const QByteArray &message, const QString &topic); // queued, in arrival order
 
 private:
     struct Private;

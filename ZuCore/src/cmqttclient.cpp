@@ -29,7 +29,29 @@ struct CMqttClient::Private
     std::unique_ptr<QSocketNotifier> writer;
     QTimer housekeeping;
     QHash<int, QString> pendingTopics; // subscribe message id -> topic
+    bool inCallback = false; // libmosquitto holds its locks: no loop call may run now
 };
+
+namespace {
+
+// Marks the time inside a libmosquitto callback, where slots of our signals run too.
+class CallbackScope
+{
+public:
+    explicit CallbackScope(bool &flag)
+        : m_flag(flag)
+        , m_was(flag)
+    {
+        m_flag = true;
+    }
+    ~CallbackScope() { m_flag = m_was; }
+
+private:
+    bool &m_flag;
+    bool m_was;
+};
+
+} // namespace
 
 CMqttClient::CMqttClient(QObject *parent)
     : QObject(parent)
@@ -94,6 +116,7 @@ void CMqttClient::connectToHost()
                                   m_password.isEmpty() ? nullptr : m_password.toUtf8().constData());
     mosquitto_connect_callback_set(d->mosq, [](mosquitto *, void *self, int rc) {
         auto *client = static_cast<CMqttClient *>(self);
+        CallbackScope scope(client->d->inCallback);
         if (rc != 0) {
             // libmosquitto closes the socket and reports the disconnect right after this.
             client->m_error = rc >= 1 && rc <= 5 ? ClientError(rc) : UnknownError;
@@ -104,17 +127,23 @@ void CMqttClient::connectToHost()
     });
     mosquitto_disconnect_callback_set(d->mosq, [](mosquitto *, void *self, int rc) {
         auto *client = static_cast<CMqttClient *>(self);
+        CallbackScope scope(client->d->inCallback);
         client->lost(rc == 0 ? NoError : (client->m_error != NoError ? client->m_error : TransportInvalid));
     });
     mosquitto_subscribe_callback_set(d->mosq, [](mosquitto *, void *self, int mid, int count, const int *granted) {
         auto *client = static_cast<CMqttClient *>(self);
+        CallbackScope scope(client->d->inCallback);
         const QString topic = client->d->pendingTopics.take(mid);
         emit client->subscribed(topic, count > 0 ? granted[0] : -1);
     });
     mosquitto_message_callback_set(d->mosq, [](mosquitto *, void *self, const mosquitto_message *message) {
         auto *client = static_cast<CMqttClient *>(self);
         const QByteArray payload(static_cast<const char *>(message->payload), message->payloadlen);
-        emit client->messageReceived(payload, QString::fromUtf8(message->topic));
+        const QString topic = QString::fromUtf8(message->topic);
+        // Queued: a receiver may open a dialog and run an event loop, which must not happen under
+        // libmosquitto's locks. Order is kept.
+        QMetaObject::invokeMethod(
+            client, [client, payload, topic] { emit client->messageReceived(payload, topic); }, Qt::QueuedConnection);
     });
     m_error = NoError;
     setState(Connecting);
@@ -131,6 +160,10 @@ void CMqttClient::disconnectFromHost()
 {
     if (!d->mosq || m_state == Disconnected)
         return;
+    if (d->inCallback) { // from a slot of one of our signals: once libmosquitto has returned
+        QMetaObject::invokeMethod(this, &CMqttClient::disconnectFromHost, Qt::QueuedConnection);
+        return;
+    }
     mosquitto_disconnect(d->mosq);
     mosquitto_loop_write(d->mosq, 1); // sends DISCONNECT; libmosquitto then closes and reports it
     if (m_state != Disconnected)
@@ -145,6 +178,30 @@ bool CMqttClient::subscribe(const QString &topic, int qos)
     if (mosquitto_subscribe(d->mosq, &mid, topic.toUtf8().constData(), qos) != MOSQ_ERR_SUCCESS)
         return false;
     d->pendingTopics.insert(mid, topic);
+    updateWriteInterest();
+    return true;
+}
+
+bool CMqttClient::unsubscribe(const QString &topic)
+{
+    if (!d->mosq || m_state != Connected)
+        return false;
+    if (mosquitto_unsubscribe(d->mosq, nullptr, topic.toUtf8().constData()) != MOSQ_ERR_SUCCESS)
+        return false;
+    updateWriteInterest();
+    return true;
+}
+
+bool CMqttClient::publish(const QString &topic, const QByteArray &payload, int qos)
+{
+    if (!d->mosq || m_state != Connected)
+        return false;
+    const int rc = mosquitto_publish(
+        d->mosq, nullptr, topic.toUtf8().constData(), payload.size(), payload.constData(), qos, false);
+    if (rc != MOSQ_ERR_SUCCESS) {
+        qWarning().noquote() << "mqtt publish on" << topic << "refused:" << mosquitto_strerror(rc);
+        return false;
+    }
     updateWriteInterest();
     return true;
 }

@@ -1,0 +1,506 @@
+// The real bin/wplugins/ZuCourseSetting.so loaded by the plug-in framework: its three registrations, its
+// life cycle, and the room-entry check as the course plug-in runs it, through the fixture plug-in
+// RoomEntryProbe, against the platform stand-in (tests/peers/platform). The session library runs over
+// the loopback media engine with synthetic cameras and a private PulseAudio; the group list answer that
+// lets the entry through is raised by the test (no other sign-in takes part here).
+#include "ctkPlugin.h"
+#include "ctkPluginContext.h"
+#include "ctkPluginFrameworkLauncher.h"
+#include "coption.h"
+#include "httppeerprocess.h"
+#include "loginsession.h"
+#include "mosquittobroker.h"
+#include "pluginjournal.h"
+#include "privatepulseserver.h"
+#include "sdksession.h"
+#include "zuappproperties.h"
+#include "zucoreinterface.h"
+#include "zuroomsettingservice.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPointer>
+#include <QSet>
+#include <QStackedWidget>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTranslator>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+const QString kUuid = QStringLiteral("u-self");
+const QString kToken = QStringLiteral("tok-9f3");
+const QString kValidPath = QStringLiteral("/gateway/basic/pairCourse/client/valid/course");
+
+QDialog *entryDialog()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("ZuRoomSetting") && widget->isVisible())
+            return qobject_cast<QDialog *>(widget);
+    }
+    return nullptr;
+}
+
+QAbstractButton *button(QWidget *dialog, const QString &name, const QString &text = QString())
+{
+    for (auto *candidate : dialog->findChildren<QAbstractButton *>(name)) {
+        if (text.isEmpty() || candidate->text() == text)
+            return candidate;
+    }
+    return nullptr;
+}
+
+// Floating tips shown so far, by their text.
+QList<QWidget *> tips()
+{
+    QList<QWidget *> found;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("CFloatTipsWidget"))
+            found << widget;
+    }
+    return found;
+}
+
+QWidget *named(QWidget *dialog, const char *name) { return dialog->findChild<QWidget *>(QLatin1String(name)); }
+
+QWidget *recordingSwitch(QWidget *dialog)
+{
+    for (QWidget *widget : named(dialog, "widgetTopBar")->findChildren<QWidget *>()) {
+        if (widget->inherits("ZuCourseSwitch"))
+            return widget;
+    }
+    return nullptr;
+}
+
+QVariant stored(const QString &group, const QString &key)
+{
+    return COption(getSettingFile(QString())).getOption(group, key);
+}
+
+void store(const QString &group, const QString &key, const QVariant &value)
+{
+    COption(getSettingFile(QString())).setOption(group, key, value);
+}
+
+QString tipText(QWidget *tip)
+{
+    const auto labels = tip->findChildren<QLabel *>();
+    return labels.isEmpty() ? QString() : labels.first()->text();
+}
+
+} // namespace
+
+class tst_CourseSettingPlugin : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void registrationsAndCycles();
+    void courseCheck_data();
+    void courseCheck();
+    void nextCallStartsUnchecked();
+    void pairing_data();
+    void pairing();
+    void recordingSwitchOff();
+    void withoutThePluginTheJoinIsUnchecked();
+
+private:
+    bool installSettings();
+    // Runs the probe's join with room info json; drive runs inside the dialog's loop, with the dialog.
+    // The dialog is cancelled afterwards if drive left it open, so the join always returns.
+    void runEntry(const QString &json, const std::function<void(QDialog *)> &drive);
+    // The enter button pressed and the account found in no other room.
+    void enter(QDialog *dialog);
+    QStringList probeEntries() const;
+
+    MosquittoBroker m_broker;
+    // Accepts and never answers: the session library's probe waits while the test answers for it.
+    QTcpServer m_silent;
+    quint16 m_refusedPort = 0;
+    QTemporaryDir m_data;
+    PrivatePulseServer m_pulse;
+    HttpPeerProcess m_platform { QStringLiteral(PLATFORM_SCRIPT) };
+    ctkPluginContext *m_context = nullptr;
+    QSharedPointer<ctkPlugin> m_settings;
+    QSharedPointer<ctkPlugin> m_probePlugin;
+    ZuCoreInterface *m_probe = nullptr;
+};
+
+void tst_CourseSettingPlugin::initTestCase()
+{
+    qputenv("RTCENGINE_CAMERAS", "2");
+    qputenv("RTCENGINE_MODE", "loopback");
+    QVERIFY2(m_pulse.start(), qPrintable(m_pulse.skipReason()));
+    QVERIFY(m_data.isValid());
+    qputenv("XDG_DATA_HOME", m_data.filePath("data").toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", m_data.filePath("config").toLocal8Bit());
+    QVERIFY(getSettingFile(QString()).startsWith(m_data.path()));
+    QVERIFY(m_platform.start());
+    QCOMPARE(SdkSession::initSdk(QStringLiteral("127.0.0.1"), m_platform.port()), 0);
+    qApp->setProperty(ZuAppProperty::kZuDomain, QStringLiteral("http://") + m_platform.origin());
+    qApp->setProperty(ZuAppProperty::kZuService, 0);
+    qApp->setProperty(ZuAppProperty::kToken, kToken);
+    qApp->setProperty(ZuAppProperty::kUuid, kUuid);
+
+    QVERIFY(QDir().mkpath(QStringLiteral(ZU_TEST_ARTEFACTS)));
+    QVERIFY(m_broker.start());
+    QVERIFY(m_silent.listen(QHostAddress::LocalHost));
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        m_refusedPort = closed.serverPort();
+    }
+
+    QVERIFY(ctkPluginFrameworkLauncher::start(QStringLiteral("org.commontk.eventadmin")));
+    m_context = ctkPluginFrameworkLauncher::getPluginContext();
+    m_probePlugin = m_context->installPlugin(QUrl::fromLocalFile(QStringLiteral(PROBE_PLUGIN)));
+    QVERIFY(m_probePlugin);
+    m_probePlugin->start();
+    for (const ctkServiceReference &reference : m_context->getServiceReferences(ZuCoreInterface_iid)) {
+        if (reference.getProperty(QStringLiteral("pluginSymbolicName")).toString() == QLatin1String("RoomEntryProbe"))
+            m_probe = qobject_cast<ZuCoreInterface *>(m_context->getService(reference));
+    }
+    QVERIFY(m_probe);
+}
+
+void tst_CourseSettingPlugin::init()
+{
+    QVERIFY(m_platform.reset());
+    QFile::remove(getSettingFile(QString()));
+    PluginJournal::clear();
+}
+
+void tst_CourseSettingPlugin::cleanupTestCase()
+{
+    if (m_settings && m_settings->getState() == ctkPlugin::ACTIVE)
+        m_settings->stop();
+}
+
+bool tst_CourseSettingPlugin::installSettings()
+{
+    if (m_settings && m_settings->getState() == ctkPlugin::ACTIVE)
+        return true;
+    m_settings = m_context->installPlugin(QUrl::fromLocalFile(QStringLiteral(SETTING_PLUGIN)));
+    if (!m_settings)
+        return false;
+    m_settings->start();
+    return m_settings->getState() == ctkPlugin::ACTIVE;
+}
+
+QStringList tst_CourseSettingPlugin::probeEntries() const
+{
+    QStringList entries;
+    for (const QString &entry : PluginJournal::entries()) {
+        if (entry.startsWith(QLatin1String("RoomEntryProbe ")))
+            entries << entry.mid(15);
+    }
+    return entries;
+}
+
+void tst_CourseSettingPlugin::runEntry(const QString &json, const std::function<void(QDialog *)> &drive)
+{
+    QTimer::singleShot(0, this, [drive] {
+        QDialog *dialog = nullptr;
+        if (QTest::qWaitFor([&dialog] { return (dialog = entryDialog()) != nullptr; }, kWaitMs)) {
+            QPointer<QDialog> guard(dialog);
+            drive(dialog);
+            if (guard && guard->isVisible())
+                guard->reject();
+        }
+    });
+    m_probe->initContext(json);
+}
+
+void tst_CourseSettingPlugin::enter(QDialog *dialog)
+{
+    QAbstractButton *enterButton = button(dialog, QStringLiteral("pbSubmit"), QStringLiteral("In the classroom"));
+    QVERIFY(enterButton);
+    QTRY_VERIFY_WITH_TIMEOUT(enterButton->isEnabled(), kWaitMs);
+    QTest::mouseClick(enterButton, Qt::LeftButton);
+    emit LoginSession::getInstance()->userGroupList(kUuid, 0);
+}
+
+void tst_CourseSettingPlugin::registrationsAndCycles()
+{
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        QVERIFY(installSettings());
+        QStringList names;
+        for (const ctkServiceReference &reference : m_context->getServiceReferences(ZuCoreInterface_iid))
+            names << reference.getProperty(QStringLiteral("pluginSymbolicName")).toString();
+        QVERIFY2(names.contains(QStringLiteral("ZuCourseSetting")), qPrintable(names.join(',')));
+        ZuCoreInterface *core = nullptr;
+        for (const ctkServiceReference &reference : m_context->getServiceReferences(ZuCoreInterface_iid)) {
+            if (reference.getProperty(QStringLiteral("pluginSymbolicName")).toString() == QLatin1String("ZuCourseSetting"))
+                core = qobject_cast<ZuCoreInterface *>(m_context->getService(reference));
+        }
+        QVERIFY(core);
+        QVERIFY(core->initInterface());
+        core->initContext(QStringLiteral("{\"role\":0}"));
+        core->initContext(QStringLiteral("not json"));
+        core->clearContext();
+        const QList<ctkServiceReference> room = m_context->getServiceReferences(ZuRoomSettingService_iid);
+        QCOMPARE(room.size(), 1);
+        QVERIFY(m_context->getService<ZuRoomSettingService>(room.first()));
+        const QList<ctkServiceReference> menu = m_context->getServiceReferences(ZuMenuSettingService_iid);
+        QCOMPARE(menu.size(), 1);
+        QVERIFY(m_context->getService<ZuMenuSettingService>(menu.first()));
+
+        QFile manifest(QStringLiteral(":/ZuCourseSetting/META-INF/MANIFEST.MF"));
+        QVERIFY(manifest.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(manifest.readAll());
+        for (const char *line : { "Plugin-SymbolicName: ZuCourseSetting.Chengling", "Plugin-ActivationPolicy: eager",
+                 "Plugin-Category: ZuCourseSetting", "Plugin-Name: ZuCourseSetting", "Plugin-Version: 1.0.0",
+                 "Plugin-Description: A plugin for chengling board" })
+            QVERIFY2(text.contains(QLatin1String(line)), line);
+        // The catalogue the controller is handed is the plug-in's own.
+        QTranslator catalogue;
+        QVERIFY(catalogue.load(QStringLiteral(":/trans/ZuCourseSetting_CN")));
+
+        m_settings->stop();
+        QVERIFY(m_context->getServiceReferences(ZuRoomSettingService_iid).isEmpty());
+        QVERIFY(m_context->getServiceReferences(ZuMenuSettingService_iid).isEmpty());
+        m_settings->uninstall();
+        m_settings.reset();
+    }
+}
+
+// Each row: the room info, what the stand-in answers the check with, and what the user sees.
+void tst_CourseSettingPlugin::courseCheck_data()
+{
+    QTest::addColumn<QString>("roomInfo");
+    QTest::addColumn<QJsonObject>("knobs");
+    QTest::addColumn<QString>("sentSection");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("tip"); // "-": no tip at all
+    const auto answer = [](int code, const QString &errorMsg) {
+        return QJsonObject { { "json",
+            QJsonObject { { "code", code }, { "msg", "m-" + errorMsg }, { "errorMsg", errorMsg } } } };
+    };
+    const QString section = QStringLiteral("{\"courseID\":\"S-17\"}");
+    QTest::newRow("200 lets the join go on") << section << answer(200, "") << "S-17" << true << "-";
+    QTest::newRow("8002 course ended") << section << answer(8002, "ended") << "S-17" << false
+                                       << QStringLiteral("课程已结束");
+    QTest::newRow("other code shows errorMsg") << section << answer(2001, "no such section") << "S-17" << false
+                                               << "no such section";
+    QTest::newRow("no JSON shows an empty tip") << section << QJsonObject { { "body", "<html>busy</html>" } }
+                                                << "S-17" << false << "";
+    QTest::newRow("connection reset shows nothing") << section << QJsonObject { { "close", true } } << "S-17"
+                                                    << false << "-";
+    QTest::newRow("403 shows nothing") << section << answer(403, "elsewhere") << "S-17" << false << "-";
+    QTest::newRow("numeric courseID sends an empty id") << QStringLiteral("{\"courseID\":17}") << answer(200, "")
+                                                        << "" << true << "-";
+}
+
+void tst_CourseSettingPlugin::courseCheck()
+{
+    QFETCH(QString, roomInfo);
+    QFETCH(QJsonObject, knobs);
+    QFETCH(QString, sentSection);
+    QFETCH(bool, accepted);
+    QFETCH(QString, tip);
+    QVERIFY(installSettings());
+    QVERIFY(m_platform.set(kValidPath, knobs));
+    QSet<QWidget *> tipsBefore;
+    for (QWidget *widget : tips())
+        tipsBefore.insert(widget);
+    bool stayed = false;
+    QString shownTip = QStringLiteral("-");
+    const int before = m_platform.requests(kValidPath).size(); // the stand-in keeps its log across resets
+
+    runEntry(roomInfo, [&](QDialog *dialog) {
+        enter(dialog);
+        // Qt sends a request again once when the connection closes before any answer: at least one.
+        QTRY_VERIFY_WITH_TIMEOUT(m_platform.requests(kValidPath).size() > before, kWaitMs);
+        if (accepted) {
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), kWaitMs);
+            return;
+        }
+        // A refusal leaves the dialog open; a tip, when there is one, comes with the answer.
+        const auto newTip = [&tipsBefore]() -> QString {
+            for (QWidget *widget : tips()) {
+                if (!tipsBefore.contains(widget) && widget->isVisible())
+                    return tipText(widget);
+            }
+            return QStringLiteral("-");
+        };
+        if (tip == QLatin1String("-")) {
+            QTest::qWait(1500);
+            shownTip = newTip();
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT((shownTip = newTip()) != QLatin1String("-"), kWaitMs);
+        }
+        stayed = dialog->isVisible();
+        // A second enter sends a second check.
+        const int first = m_platform.requests(kValidPath).size();
+        enter(dialog);
+        QTRY_VERIFY_WITH_TIMEOUT(m_platform.requests(kValidPath).size() > first, kWaitMs);
+        QTest::mouseClick(button(dialog, QStringLiteral("pbCancel")), Qt::LeftButton);
+    });
+
+    QCOMPARE(probeEntries().value(0), QStringLiteral("show 0 check %1").arg(accepted ? 1 : 0));
+    const QJsonObject request = m_platform.requests(kValidPath).value(before);
+    QCOMPARE(request.value("body").toString(),
+        QString::fromUtf8(QJsonDocument(QJsonObject { { "courseSectionId", sentSection } }).toJson(QJsonDocument::Compact)));
+    QCOMPARE(HttpPeerProcess::header(request, "access_token"), kToken);
+    if (accepted) {
+        QVERIFY2(probeEntries().value(1).contains("OpenDeviceRoom=false"), qPrintable(probeEntries().join('|')));
+        QVERIFY2(probeEntries().value(1).contains("CameraOpen=true"), qPrintable(probeEntries().join('|')));
+        QVERIFY(entryDialog() == nullptr);
+    } else {
+        QVERIFY(stayed);
+        QCOMPARE(shownTip, tip);
+    }
+}
+
+// After an accepted entry the next one starts unchecked: Escape ends it like cancel.
+void tst_CourseSettingPlugin::nextCallStartsUnchecked()
+{
+    QVERIFY(installSettings());
+    QVERIFY(m_platform.set(kValidPath, QJsonObject { { "json", QJsonObject { { "code", 200 } } } }));
+    const int before = m_platform.requests(kValidPath).size();
+    runEntry(QStringLiteral("{\"courseID\":\"S-1\"}"), [this](QDialog *dialog) {
+        enter(dialog);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), kWaitMs);
+    });
+    runEntry(QStringLiteral("{\"courseID\":\"S-1\"}"), [](QDialog *dialog) {
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), kWaitMs);
+    });
+    QCOMPARE(probeEntries().value(0), QStringLiteral("show 0 check 1"));
+    QCOMPARE(probeEntries().value(2), QStringLiteral("show 0 check 0"));
+    QCOMPARE(m_platform.requests(kValidPath).size(), before + 1);
+}
+
+// Each row: how the session library's probe is answered (the broker itself, a refused connection, or the
+// test answering while a silent server holds the probe) and what the pairing view then shows.
+void tst_CourseSettingPlugin::pairing_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("enterEnabled");
+    QTest::addColumn<bool>("redetectShown");
+    const QString inClass = QStringLiteral("The current device is in class. Continuing the class will end the current class");
+    QTest::newRow("0 broker reached") << "broker" << 0 << "widgetOpenSuccess" << inClass << true << false;
+    QTest::newRow("1 in class") << "emit" << 1 << "widgetOpenText" << inClass << true << false;
+    QTest::newRow("2 in class") << "emit" << 2 << "widgetOpenText" << inClass << true << false;
+    QTest::newRow("-1 unreachable") << "refused" << -1 << "widgetOpenText"
+                                    << QStringLiteral("Check the power-on status and network connection Settings") << false
+                                    << true;
+    QTest::newRow("3 changes nothing") << "emit" << 3 << "widgetOpenLoading" << inClass << false << false;
+}
+
+void tst_CourseSettingPlugin::pairing()
+{
+    QFETCH(QString, answer);
+    QFETCH(int, result);
+    QFETCH(QString, view);
+    QFETCH(QString, text);
+    QFETCH(bool, enterEnabled);
+    QFETCH(bool, redetectShown);
+    QVERIFY(installSettings());
+    store("user", "mqttip", "127.0.0.1");
+    store("user", "mqttRoomName", QStringLiteral("R301"));
+    store("device", "OpenDevice", true);
+    SdkSession::mqttPort = answer == QLatin1String("broker") ? m_broker.port()
+        : answer == QLatin1String("refused")                 ? m_refusedPort
+                                                             : m_silent.serverPort();
+    runEntry(QStringLiteral("{\"courseID\":\"S-1\"}"), [&](QDialog *dialog) {
+        QWidget *panel = named(dialog, "widgetPanel");
+        QTRY_VERIFY_WITH_TIMEOUT(named(dialog, "widgetOpenContainer")->isVisible(), kWaitMs);
+        QCOMPARE(panel->height(), 360);
+        QCOMPARE(qobject_cast<QLabel *>(named(dialog, "labPairDevice"))->text(), QStringLiteral("R301"));
+        QCOMPARE(stored("device", "CameraOpen").toBool(), false);
+        if (answer == QLatin1String("emit")) {
+            QVERIFY(named(dialog, "widgetOpenLoading")->isVisible());
+            emit LoginSession::getInstance()->findMqttArmRS(result, QStringLiteral("127.0.0.1"), QStringLiteral("t"));
+            QTest::qWait(100);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(named(dialog, qPrintable(view))->isVisible(), kWaitMs);
+        QCOMPARE(qobject_cast<QLabel *>(named(dialog, "labOpenText"))->text(), text);
+        QAbstractButton *enterButton = button(dialog, QStringLiteral("pbSubmit"), QStringLiteral("In the classroom"));
+        QAbstractButton *redetect = button(dialog, QStringLiteral("pbSubmit"), QStringLiteral("Redetect"));
+        QCOMPARE(enterButton->isEnabled(), enterEnabled);
+        QCOMPARE(redetect->isVisible(), redetectShown);
+        QCOMPARE(enterButton->isVisible(), !redetectShown);
+        QVERIFY(dialog->grab().save(QStringLiteral(ZU_TEST_ARTEFACTS "/pairing_%1.png").arg(result)));
+        if (redetectShown) {
+            // Redetect starts over: the starting view, then the broker's own answer.
+            SdkSession::mqttPort = m_broker.port();
+            QTest::mouseClick(redetect, Qt::LeftButton);
+            QVERIFY(named(dialog, "widgetOpenLoading")->isVisible());
+            QVERIFY(!enterButton->isEnabled());
+            QTRY_VERIFY_WITH_TIMEOUT(named(dialog, "widgetOpenSuccess")->isVisible(), kWaitMs);
+            QVERIFY(enterButton->isEnabled());
+        }
+    });
+    QCOMPARE(probeEntries().value(0), QStringLiteral("show 0 check 0"));
+}
+
+// Switching the recording device off brings the local devices back, camera on even without one.
+void tst_CourseSettingPlugin::recordingSwitchOff()
+{
+    QVERIFY(installSettings());
+    QVERIFY(m_platform.set(kValidPath, QJsonObject { { "json", QJsonObject { { "code", 200 } } } }));
+    store("user", "mqttip", "127.0.0.1");
+    store("device", "OpenDevice", true);
+    SdkSession::mqttPort = m_broker.port();
+    qputenv("RTCENGINE_CAMERAS", "0");
+    runEntry(QStringLiteral("{\"courseID\":\"S-1\"}"), [this](QDialog *dialog) {
+        QTRY_VERIFY_WITH_TIMEOUT(named(dialog, "widgetOpenSuccess")->isVisible(), kWaitMs);
+        QCOMPARE(stored("device", "OpenDeviceRoom").toBool(), true);
+        QWidget *sw = recordingSwitch(dialog);
+        QVERIFY(sw && sw->isVisible());
+        QTest::mouseClick(sw, Qt::LeftButton, {}, QPoint(15, 12));
+        QTRY_VERIFY_WITH_TIMEOUT(named(dialog, "widgetCloseContainer")->isVisible(), kWaitMs);
+        QCOMPARE(named(dialog, "widgetPanel")->height(), 536);
+        QCOMPARE(stored("device", "OpenDeviceRoom").toBool(), false);
+        QCOMPARE(stored("device", "CameraOpen").toBool(), true);
+        // On again: pairing starts over.
+        QTest::mouseClick(sw, Qt::LeftButton, {}, QPoint(15, 12));
+        QTRY_VERIFY_WITH_TIMEOUT(named(dialog, "widgetOpenContainer")->isVisible(), kWaitMs);
+        QCOMPARE(stored("device", "OpenDeviceRoom").toBool(), true);
+        QTRY_VERIFY_WITH_TIMEOUT(named(dialog, "widgetOpenSuccess")->isVisible(), kWaitMs);
+        enter(dialog);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), kWaitMs);
+    });
+    qputenv("RTCENGINE_CAMERAS", "2");
+    QCOMPARE(probeEntries().value(0), QStringLiteral("show 0 check 1"));
+    QVERIFY2(probeEntries().value(1).contains("OpenDeviceRoom=true"), qPrintable(probeEntries().join('|')));
+
+    // As a service (no top bar), the recording device cannot be chosen here.
+    qApp->setProperty(ZuAppProperty::kZuService, 1);
+    runEntry(QStringLiteral("{\"courseID\":\"S-1\"}"),
+        [](QDialog *dialog) { QVERIFY(!named(dialog, "widgetTopBar")->isVisible()); });
+    qApp->setProperty(ZuAppProperty::kZuService, 0);
+}
+
+void tst_CourseSettingPlugin::withoutThePluginTheJoinIsUnchecked()
+{
+    if (m_settings && m_settings->getState() == ctkPlugin::ACTIVE)
+        m_settings->stop();
+    const int before = m_platform.requests(kValidPath).size();
+    bool dialogSeen = false;
+    QTimer::singleShot(0, this, [&dialogSeen] { dialogSeen = entryDialog() != nullptr; });
+    m_probe->initContext(QStringLiteral("{\"courseID\":\"S-1\"}"));
+    QCOMPARE(probeEntries(), QStringList { "join unchecked" });
+    QTest::qWait(200);
+    QVERIFY(!dialogSeen);
+    QCOMPARE(m_platform.requests(kValidPath).size(), before);
+}
+
+QTEST_MAIN(tst_CourseSettingPlugin)
+#include "tst_coursesettingplugin.moc"
