@@ -65,7 +65,7 @@ class tst_ZuCoursePlugin : public QObject
     {
         QList<QPushButton *> found;
         for (QPushButton *b : hall()->hallMainWidget()->findChildren<QPushButton *>()) {
-            if (b->text() == QLatin1String("Course"))
+            if (b->text() == QStringLiteral("课程"))
                 found << b;
         }
         return found;
@@ -108,15 +108,16 @@ private slots:
         qApp->setProperty(ZuAppProperty::kZuSchoolId, QStringLiteral("school-9"));
         qApp->setProperty(ZuAppProperty::kZuAreaId, QStringLiteral("area-4"));
         hall()->initHall();
-        hall()->joinHall(0);
-        QVERIFY(QTest::qWaitForWindowExposed(hall()->hallMainWidget()));
     }
 
     // The pages and buttons live from one initContext to the next clearContext; the "Course" button and
     // the hall's own calendar tab both bring the calendar page back.
     void pagesAndButtons()
     {
+        // As the controller opens the hall: the hall plug-ins' initContext, then the window.
         m_core->initContext(QStringLiteral("{\"role\":0}"));
+        hall()->joinHall(0);
+        QVERIFY(QTest::qWaitForWindowExposed(hall()->hallMainWidget()));
         QCOMPARE(pages().size(), 1);
         QPointer<QWidget> first = pages().first();
         QCOMPARE(hall()->currentPage(), first.data());
@@ -254,8 +255,10 @@ private slots:
 
     void screenshot()
     {
-        hall()->hallMainWidget()->resize(1300, 740);
-        QTest::mouseClick(courseButtons().last(), Qt::LeftButton);
+        QTest::mouseClick(courseButtons().first(), Qt::LeftButton);
+        QCOMPARE(hall()->hallMainWidget()->size(), QSize(1300, 740));
+        QVERIFY(courseButtons().first()->isVisible());
+        QVERIFY(courseButtons().first()->isChecked());
         QTest::qWait(1500);
         saveShot(hall()->hallMainWidget(), QStringLiteral("zucourseplugin_hall"));
     }
