@@ -12,6 +12,8 @@
 #include "zucoursepasswordmemory.h"
 #include "zucourserequest.h"
 #include "zuhallmaincontrol.h"
+#include "zuloadingwidget.h"
+#include "loginsession.h"
 #include "zumessagedialog.h"
 
 #include <QCoreApplication>
@@ -170,6 +172,11 @@ void ZuCourseCalendar::initUI()
 
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setInterval(2000);
+
+    m_loading = new ZuLoadingWidget(this);
+    m_loading->setObjectName(QStringLiteral("courseLoading"));
+    m_loading->setFixedSize(167, 167);
+    m_loading->hide();
 }
 
 void ZuCourseCalendar::initConnect()
@@ -183,6 +190,8 @@ void ZuCourseCalendar::initConnect()
     connect(m_pbJoin, &QPushButton::clicked, this, [this] { getCourseSearch(QString(), false); });
     connect(
         this, &ZuCourseCalendar::signalStatusJoinSuccess, m_dayList, &ZuCourseCalendarList::signalStatusJoinSuccess);
+    connect(m_dayList, &ZuCourseCalendarList::signalStatusJoinSuccess, this, &ZuCourseCalendar::joinRequested);
+    connect(LoginSession::getInstance(), &LoginSession::joinRoomResult, this, &ZuCourseCalendar::joinRoomResult);
     connect(m_dayList, &ZuCourseCalendarList::signalShowTips, this, &ZuCourseCalendar::tip);
     connect(m_dayList, &ZuCourseCalendarList::signalNearStartAdd, this, [this](const QDateTime &t) {
         if (!m_nearStart.contains(t))

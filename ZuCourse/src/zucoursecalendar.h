@@ -20,6 +20,7 @@ class QTimer;
 class ZuCourseButton;
 class ZuCourseCalendarList;
 class ZuCourseJoin;
+class ZuLoadingWidget;
 
 class ZuCourseCalendar : public QWidget
 {
@@ -40,6 +41,16 @@ public:
     void getMonthSectionCount(const QString &month);
     void getShareCourseDetail(const QString &deliverId);
     void getCourseSearch(const QString &courseNumber, bool searchAtOnce);
+
+    // The room-join flow: the current course becomes the room's course information, the settings plug-in's
+    // device check runs when it is loaded, the room window opens and the session library joins the room.
+    // A join result for that room shows or closes the room window; only the first one acts.
+    void setJoinRoom();
+    void setCurrentCourse(const CourseListStruct &item) { m_currentCourse = item; }
+    bool isJoining() const { return m_joining; }
+    ZuLoadingWidget *loadingWidget() const { return m_loading; }
+    // How long a join counts as under way (20000 ms unless a test sets another); read at each join.
+    static void setJoinBusyInterval(int ms);
 
     ZuCourseCalendarList *dayList() const { return m_dayList; }
     LfRemoteCalendar *calendar() const { return m_calendar; }
@@ -68,6 +79,9 @@ private:
     void deviceLogout();
     void networkError();
     void tip(const QString &text);
+    void joinRequested(const CourseListStruct &item);
+    void endJoinBusy();
+    void joinRoomResult(const QString &roomId, bool ok, const QString &msg);
 
     LfRemoteCalendar *m_calendar = nullptr;
     ZuCourseCalendarList *m_dayList = nullptr;
@@ -82,6 +96,10 @@ private:
     int m_tick = 0;
     int m_role = 0;
     bool m_logoutShown = false;
+    bool m_joining = false;
+    ZuLoadingWidget *m_loading = nullptr;
+    QPointer<QTimer> m_joinTimer; // the busy interval of the join under way
+    QString m_joinRoomId;         // the room whose first join result this page still waits for
     QList<QDateTime> m_nearStart;
     QList<QDateTime> m_nearEnd;
 };

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>ZuCourseImpl</name>
+    <message>
+        <source>Course</source>
+        <translation>课程</translation>
+    </message>
+</context>
+<context>
     <name>ZuCoursePassword</name>
     <message>
         <source>ZuCoursePassword</source>
