@@ -49,6 +49,12 @@ bool tipShown(const QString &text)
 }
 
 // Presses a dialog's button by object name, or the first button with that text.
+// The stand-in's requests of path reach count while the event loop runs (the client needs it to send).
+bool requestsReach(HttpPeerProcess &peer, const QString &path, int count)
+{
+    return QTest::qWaitFor([&] { return peer.requests(path).size() >= count; }, kWaitMs);
+}
+
 void press(QDialog *dialog, const QString &nameOrText)
 {
     for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
@@ -101,6 +107,7 @@ private:
     PlatformPeer m_peer;
     QTemporaryDir m_files;
     QStringList m_hookJournal; // what the restart hook saw
+    int m_logoutsBefore = 0;
     QPointer<ZuPersonalCenter> m_page;
 };
 
@@ -109,8 +116,9 @@ void tst_PersonalCenterPage::initTestCase()
     QVERIFY(m_peer.start());
     ZuHallMainControl::getInstance()->initHall();
     ZuRestart::setRestartHook([this] {
-        m_peer.platform->waitForRequests(kLogout, 1);
-        m_hookJournal << QStringLiteral("restart after %1 log-out requests").arg(m_peer.platform->requests(kLogout).size());
+        m_peer.platform->waitForRequests(kLogout, m_logoutsBefore + 1);
+        m_hookJournal << QStringLiteral("restart after %1 log-out requests")
+                             .arg(m_peer.platform->requests(kLogout).size() - m_logoutsBefore);
     });
 }
 
@@ -123,6 +131,7 @@ void tst_PersonalCenterPage::init()
     qApp->setProperty(ZuAppProperty::kViaLocal, QString());
     qApp->setProperty(ZuAppProperty::kUserName, QString());
     m_hookJournal.clear();
+    m_logoutsBefore = m_peer.platform->requests(kLogout).size();
 }
 
 void tst_PersonalCenterPage::cleanup()
@@ -265,12 +274,12 @@ void tst_PersonalCenterPage::logout()
     QVERIFY(!page->isVisible());
     if (!confirm) {
         QTest::qWait(300); // nothing may come: a short look, not a measurement
-        QCOMPARE(m_peer.platform->requests(kLogout).size(), 0);
+        QCOMPARE(m_peer.platform->requests(kLogout).size(), m_logoutsBefore);
         QVERIFY(m_hookJournal.isEmpty());
         return;
     }
     QTRY_COMPARE_WITH_TIMEOUT(m_hookJournal, QStringList { "restart after 1 log-out requests" }, kWaitMs);
-    const QJsonObject request = m_peer.platform->requests(kLogout).constFirst();
+    const QJsonObject request = m_peer.platform->requests(kLogout).constLast();
     QCOMPARE(request.value("method").toString(), QStringLiteral("GET"));
     QCOMPARE(PlatformPeer::header(request, "access_token"), platformpeer::kToken);
 }
@@ -325,6 +334,7 @@ void tst_PersonalCenterPage::headUpload()
     if (!uploadKnobs.isEmpty())
         QVERIFY(m_peer.platform->set(kUpload, uploadKnobs));
     const int uploadsBefore = m_peer.platform->uploads().size();
+    const int updatesBefore = m_peer.platform->requests(kModAccount).size();
     QSignalSpy headUpdated(page, &ZuPersonalCenter::signalUpdateHeader);
 
     testsupport::ModalHand hand([&](QDialog *dialog) { press(dialog, clipButton); });
@@ -336,7 +346,7 @@ void tst_PersonalCenterPage::headUpload()
         QCOMPARE(qApp->property(ZuAppProperty::kViaLocal).toString(), oldLocal);
         return;
     }
-    QVERIFY(m_peer.platform->waitForRequests(kUpload, 1));
+    QVERIFY(QTest::qWaitFor([&] { return m_peer.platform->uploads().size() > uploadsBefore; }, kWaitMs));
     const QJsonObject upload = m_peer.platform->uploads().constLast();
     const QImage sent = QImage::fromData(
         QByteArray::fromBase64(upload.value("parts").toArray().at(0).toObject().value("body").toString().toLatin1()));
@@ -344,12 +354,12 @@ void tst_PersonalCenterPage::headUpload()
     QCOMPARE(sent.size(), QSize(side, side));
 
     if (updated) {
-        QVERIFY(m_peer.platform->waitForRequests(kModAccount, 1));
+        QVERIFY(requestsReach(*m_peer.platform, kModAccount, updatesBefore + 1));
         const QJsonObject update = PlatformPeer::body(m_peer.platform->requests(kModAccount).constLast());
         QCOMPARE(update.value("userId").toString(), uuid);
         const QString accessUrl = update.value("headPath").toString();
         QVERIFY(accessUrl.startsWith(QStringLiteral("/resDir/upload/")));
-        QVERIFY(headUpdated.wait(kWaitMs) || headUpdated.count() == 1);
+        QTRY_COMPARE_WITH_TIMEOUT(headUpdated.count(), 1, kWaitMs);
         QCOMPARE(qApp->property(ZuAppProperty::kViaUrl).toString(),
             ZuPersonalHttpSession::getInstance()->baseUrl() + accessUrl);
         if (uuid == QLatin1String("u1001")) {
@@ -363,12 +373,12 @@ void tst_PersonalCenterPage::headUpload()
     } else {
         QVERIFY(tipShown(tip));
         QTest::qWait(300);
-        QCOMPARE(m_peer.platform->requests(kModAccount).size(), 0);
+        QCOMPARE(m_peer.platform->requests(kModAccount).size(), updatesBefore);
         QCOMPARE(qApp->property(ZuAppProperty::kViaLocal).toString(), oldLocal);
         QCOMPARE(qApp->property(ZuAppProperty::kViaUrl).toString(), QStringLiteral("old-url"));
     }
     if (!tip.isEmpty())
-        QVERIFY(tipShown(tip));
+        QVERIFY2(tipShown(tip), qPrintable(tips().join(" | ")));
 }
 
 void tst_PersonalCenterPage::sizeLimit_data()
