@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -233,6 +234,10 @@ void tst_PersonalCenterPlugin::installCycles()
 
 void tst_PersonalCenterPlugin::screenshots()
 {
+    // The texts as the main program shows them in English.
+    QTranslator catalogue;
+    QVERIFY(catalogue.load(QStringLiteral(CATALOGUE_DIR "/ZuRemoteClass_en_US.qm")));
+    QCoreApplication::installTranslator(&catalogue);
     const QString picture = m_files.filePath(QStringLiteral("portrait.png"));
     QImage portrait(120, 120, QImage::Format_RGB32);
     portrait.fill(QColor(QStringLiteral("#E8A33C")));
@@ -251,6 +256,8 @@ void tst_PersonalCenterPlugin::screenshots()
     const QImage head = button->grab().toImage();
     QCOMPARE(head.size(), QSize(60, 60) * button->devicePixelRatioF());
     QVERIFY(near(head.pixelColor(head.width() / 2, head.height() / 2), QColor(QStringLiteral("#E8A33C"))));
+    const QColor ring = head.pixelColor(head.width() / 2, 0); // the 1-pixel #2C7DFB ring over the picture
+    QVERIFY2(ring.blue() > ring.red() && ring.blue() > 0x60, qPrintable(ring.name()));
 
     QTest::mouseClick(button, Qt::LeftButton);
     QWidget *page = pages().value(0);
@@ -277,6 +284,8 @@ void tst_PersonalCenterPlugin::screenshots()
     saveShot(clipShot, QStringLiteral("personalcenter-clip.png"));
     QCOMPARE(clipShot.size(), QSize(496, 374));
     QVERIFY(near(clipShot.pixelColor(30, 30), QColor(QStringLiteral("#0D1E3B"))));
+    QCOMPARE(page->findChild<QLabel *>("labPhoneTitle")->text(), QStringLiteral("Phone"));
+    QCoreApplication::removeTranslator(&catalogue);
 }
 
 QTEST_MAIN(tst_PersonalCenterPlugin)
