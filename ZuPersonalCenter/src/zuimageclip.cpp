@@ -1,6 +1,7 @@
 #include "zuimageclip.h"
 
 #include "zubordershadow.h"
+#include "zupanel.h"
 
 #include <QDir>
 #include <QGestureEvent>
@@ -262,26 +263,12 @@ void ZuImageClip::initUI()
 {
     setWindowFlags(windowFlags() | Qt::WindowFlags(0x80d));
     setWindowFlags(windowFlags() | Qt::WindowFlags(0x40800));
-    setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(tr("ZuHeaderUpload"));
     setObjectName(QStringLiteral("ZuHeaderUpload"));
-    setFixedSize(496, 374);
-    m_shadow = new ZuBorderShadow(nullptr);
-    m_shadow->setRoundRadius(6);
-    m_shadow->bind(this);
-
-    auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    m_widgetContainer = new QWidget(this);
-    m_widgetContainer->setObjectName(QStringLiteral("widgetContainer"));
-    m_widgetContainer->setFixedSize(476, 354);
-    m_widgetContainer->setStyleSheet(
-        QStringLiteral("QWidget#widgetContainer{background: #0D1E3B;border-radius: 6px;}"));
-    outer->addWidget(m_widgetContainer);
-    auto *column = new QVBoxLayout(m_widgetContainer);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    const ZuPersonal::Panel panel = ZuPersonal::buildPanel(this, QSize(476, 354));
+    m_shadow = panel.shadow;
+    m_widgetContainer = panel.container;
+    QVBoxLayout *column = panel.column;
 
     auto *titleRow = new QHBoxLayout;
     titleRow->setContentsMargins(0, 17, 0, 0);

@@ -7,6 +7,7 @@
 #include "zuheadbuttons.h"
 #include "zuheadimage.h"
 #include "zuimageclip.h"
+#include "zupanel.h"
 #include "zumessagedialog.h"
 #include "zupersonalhttpsession.h"
 #include "zurestart.h"
@@ -75,26 +76,13 @@ void ZuPersonalCenter::initUI()
 {
     // No drop-shadow switch: X11 has no system-wide one; the page paints its own shadow.
     setWindowFlags(windowFlags() | Qt::Popup | Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(tr("ZuPersonalCenter"));
     setObjectName(QStringLiteral("ZuPersonalCenter"));
     setStyleSheet(QStringLiteral("QWidget#ZuPersonalCenter{border: 0px;}"));
-    setFixedSize(409, 369);
-    m_shadow = new ZuBorderShadow(nullptr);
-    m_shadow->setRoundRadius(6);
-    m_shadow->bind(this);
-
-    auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    m_container = new QWidget(this);
-    m_container->setObjectName(QStringLiteral("widgetContainer"));
-    m_container->setFixedSize(389, 349);
-    m_container->setStyleSheet(QStringLiteral("QWidget#widgetContainer{background: #0D1E3B;border-radius: 6px;}"));
-    outer->addWidget(m_container);
-    auto *column = new QVBoxLayout(m_container);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    const ZuPersonal::Panel panel = ZuPersonal::buildPanel(this, QSize(389, 349));
+    m_shadow = panel.shadow;
+    m_container = panel.container;
+    QVBoxLayout *column = panel.column;
 
     auto *first = new QHBoxLayout;
     first->setContentsMargins(34, 34, 34, 0);

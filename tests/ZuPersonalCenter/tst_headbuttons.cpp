@@ -4,11 +4,13 @@
 #include "zuheadbuttons.h"
 #include "zuimageclip.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -38,6 +40,21 @@ QString picture(const QTemporaryDir &dir, const QString &name, const QSize &size
     const QString path = dir.filePath(name);
     image.save(path, "PNG");
     return path;
+}
+
+// Clicks button once a dialog's own event loop runs (the test body runs outside any): the clip dialog is
+// splash-like and runs events while it shows, before its loop can take an accept.
+void clickInLoop(QAbstractButton *button)
+{
+    auto *poll = new QTimer(button);
+    QObject::connect(poll, &QTimer::timeout, button, [poll, button] {
+        if (QThread::currentThread()->loopLevel() < 1 || !button->window()->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        button->click();
+    });
+    poll->start(10);
 }
 
 void wheel(QWidget *widget, int steps)
@@ -266,8 +283,7 @@ void tst_HeadButtons::submitWritesTheClip()
     ZuImageClip clip;
     clip.initUI();
     clip.setImage(picture(m_dir, "mid.png", { 300, 200 }, Qt::red, Qt::blue));
-    // The dialog is splash-like and runs events while it shows: the press must come once its loop runs.
-    QTimer::singleShot(50, &clip, [&clip] { clip.findChild<QPushButton *>("pbSubmit")->click(); });
+    clickInLoop(clip.findChild<QPushButton *>("pbSubmit"));
     QCOMPARE(clip.exec(), int(QDialog::Accepted));
     QCOMPARE(clip.savedPath(), file);
     const QImage saved(file);
@@ -282,7 +298,7 @@ void tst_HeadButtons::submitWritesTheClip()
     for (const char *button : { "pbCancel", "pbClose" }) {
         ZuImageClip other;
         other.initUI();
-        QTimer::singleShot(50, &other, [&other, button] { other.findChild<QPushButton *>(button)->click(); });
+        clickInLoop(other.findChild<QPushButton *>(button));
         QCOMPARE(other.exec(), int(QDialog::Rejected));
     }
     QVERIFY(!QFile::exists(file));

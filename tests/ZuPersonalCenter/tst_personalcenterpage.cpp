@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -48,6 +49,21 @@ bool tipShown(const QString &text)
     return QTest::qWaitFor([&] { return tips().contains(text); }, kWaitMs);
 }
 
+// Clicks button once a dialog's own event loop runs (the test body runs outside any): the clip dialog is
+// splash-like and runs events while it shows, before its loop can take an accept.
+void clickInLoop(QAbstractButton *button)
+{
+    auto *poll = new QTimer(button);
+    QObject::connect(poll, &QTimer::timeout, button, [poll, button] {
+        if (QThread::currentThread()->loopLevel() < 1 || !button->window()->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        button->click();
+    });
+    poll->start(10);
+}
+
 // Presses a dialog's button by object name, or the first button with that text.
 // The stand-in's requests of path reach count while the event loop runs (the client needs it to send).
 bool requestsReach(HttpPeerProcess &peer, const QString &path, int count)
@@ -59,8 +75,7 @@ void press(QDialog *dialog, const QString &nameOrText)
 {
     for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
         if (button->objectName() == nameOrText || button->text() == nameOrText) {
-            // The clip dialog is splash-like and runs events while it shows: press once its loop runs.
-            QTimer::singleShot(50, button, [button] { button->click(); });
+            clickInLoop(button);
             return;
         }
     }
