@@ -2,6 +2,7 @@
 // keep, the clip's zoom, drags and frame rules, and the file Submit writes.
 #include "clfheadbutton.h" // the UI framework's button of the same name, for the ring comparison
 #include "zuheadbuttons.h"
+#include "clickinloop.h"
 #include "zuimageclip.h"
 
 #include <QAbstractButton>
@@ -40,21 +41,6 @@ QString picture(const QTemporaryDir &dir, const QString &name, const QSize &size
     const QString path = dir.filePath(name);
     image.save(path, "PNG");
     return path;
-}
-
-// Clicks button once a dialog's own event loop runs (the test body runs outside any): the clip dialog is
-// splash-like and runs events while it shows, before its loop can take an accept.
-void clickInLoop(QAbstractButton *button)
-{
-    auto *poll = new QTimer(button);
-    QObject::connect(poll, &QTimer::timeout, button, [poll, button] {
-        if (QThread::currentThread()->loopLevel() < 1 || !button->window()->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        button->click();
-    });
-    poll->start(10);
 }
 
 void wheel(QWidget *widget, int steps)

@@ -2,6 +2,7 @@
 // failure, its own one-shot wait on the shared answer signal, closing on an outside press, log-out and
 // the device log-out ending in the restart hook, and the head picture change through the clip dialog to
 // the upload and the head update.
+#include "clickinloop.h"
 #include "modalhand.h"
 #include "platformpeer.h"
 #include "zuhallmaincontrol.h"
@@ -47,21 +48,6 @@ QStringList tips()
 bool tipShown(const QString &text)
 {
     return QTest::qWaitFor([&] { return tips().contains(text); }, kWaitMs);
-}
-
-// Clicks button once a dialog's own event loop runs (the test body runs outside any): the clip dialog is
-// splash-like and runs events while it shows, before its loop can take an accept.
-void clickInLoop(QAbstractButton *button)
-{
-    auto *poll = new QTimer(button);
-    QObject::connect(poll, &QTimer::timeout, button, [poll, button] {
-        if (QThread::currentThread()->loopLevel() < 1 || !button->window()->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        button->click();
-    });
-    poll->start(10);
 }
 
 // Presses a dialog's button by object name, or the first button with that text.
