@@ -186,6 +186,8 @@ void tst_PersonalCenterPlugin::pageBesideTheHall()
     m_core->initContext(kHallJson);
     QPushButton *button = headButtons().value(0);
     QVERIFY(button);
+    QTest::qWait(200); // lets the stand-in's lines of earlier cases in
+    const int loadsBefore = m_peer.platform->requests(kAccount).size();
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(pages().size(), 1);
     QWidget *page = pages().constFirst();
@@ -200,7 +202,8 @@ void tst_PersonalCenterPlugin::pageBesideTheHall()
     QCOMPARE(pages(), QList<QWidget *> { page });
     QTRY_VERIFY(page->isVisible());
     QCOMPARE(page->pos(), corner);
-    QCOMPARE(m_peer.platform->requests(kAccount).size(), 1); // shown again, not loaded again
+    QTest::qWait(200); // a second load would be on its way by now: a short look
+    QCOMPARE(m_peer.platform->requests(kAccount).size(), loadsBefore + 1); // shown again, not loaded again
 }
 
 void tst_PersonalCenterPlugin::clearContextBeforeClick()
