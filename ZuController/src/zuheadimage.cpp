@@ -1,7 +1,10 @@
 #include "zuheadimage.h"
 
+#include <QDir>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace ZuHeadImage {
 
@@ -22,6 +25,17 @@ QImage circle(const QImage &picture, int side)
     painter.drawImage(0, 0, scaled);
     painter.end();
     return round;
+}
+
+QString cacheFile(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[0-9A-Za-z_-]{1,64}$"));
+    if (!plain.match(name).hasMatch())
+        return QString();
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/imageCache/via");
+    QDir().mkpath(folder);
+    return folder + QLatin1Char('/') + name + QStringLiteral(".png");
 }
 
 } // namespace ZuHeadImage

@@ -28,16 +28,7 @@ QNetworkAccessManager *sharedManager()
 
 } // namespace
 
-QString headCacheFile(const QString &name)
-{
-    static const QRegularExpression plain(QStringLiteral("^[0-9A-Za-z_-]{1,64}$"));
-    if (!plain.match(name).hasMatch())
-        return QString();
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/imageCache/via");
-    QDir().mkpath(folder);
-    return folder + QLatin1Char('/') + name + QStringLiteral(".png");
-}
+QString headCacheFile(const QString &name) { return ZuHeadImage::cacheFile(name); }
 
 User::User() = default;
 

@@ -280,4 +280,85 @@
         <translation>Page</translation>
     </message>
 </context>
+<context>
+    <name>ZuPersonalCenter</name>
+    <message>
+        <source>ZuPersonalCenter</source>
+        <translation>Personal Center</translation>
+    </message>
+    <message>
+        <source>Phone Number</source>
+        <translation>Phone</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>Email</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Logout</source>
+        <translation>Logout</translation>
+    </message>
+    <message>
+        <source>Not bound</source>
+        <translation>Not bound</translation>
+    </message>
+    <message>
+        <source>Are you sure to quit?</source>
+        <translation>Are you sure to quit?</translation>
+    </message>
+    <message>
+        <source>The account has been logged in to another device.</source>
+        <translation>The account has been logged in to another device.</translation>
+    </message>
+    <message>
+        <source>I known</source>
+        <translation>I known</translation>
+    </message>
+    <message>
+        <source>Modify successfully</source>
+        <translation>Modify successfully</translation>
+    </message>
+    <message>
+        <source>Selected</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>Picture(*.png *.jpg *.jpeg *.gif)</source>
+        <translation>Image(*.png *.jpg *.jpeg *.gif)</translation>
+    </message>
+    <message>
+        <source>Avatar cannot exceed 10MB</source>
+        <translation>Avatar cannot exceed 10MB</translation>
+    </message>
+    <message>
+        <source>Failed to save, please try again</source>
+        <translation>Failed to save, please try again</translation>
+    </message>
+</context>
+<context>
+    <name>ZuImageClip</name>
+    <message>
+        <source>ZuHeaderUpload</source>
+        <translation>Upload Profile Picture</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>ZuPersonalHttpSession</name>
+    <message>
+        <source>json format error</source>
+        <translation>json format error</translation>
+    </message>
+</context>
 </TS>

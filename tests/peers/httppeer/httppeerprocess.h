@@ -95,6 +95,13 @@ public:
         return found;
     }
 
+    // The multipart uploads a peer reported as they arrived ({"event": "upload", ...}), in order.
+    QList<QJsonObject> uploads()
+    {
+        pump(0);
+        return m_uploads;
+    }
+
     bool waitForRequests(const QString &path, int count)
     {
         for (int i = 0; i < 100 && requests(path).size() < count; ++i)
@@ -125,6 +132,8 @@ private:
                 ++m_acks;
             else if (kind == QLatin1String("request"))
                 m_requests.append(event);
+            else if (kind == QLatin1String("upload"))
+                m_uploads.append(event);
         }
     }
 
@@ -134,4 +143,5 @@ private:
     quint16 m_port = 0;
     int m_acks = 0;
     QList<QJsonObject> m_requests;
+    QList<QJsonObject> m_uploads;
 };

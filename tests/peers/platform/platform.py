@@ -75,12 +75,26 @@ Gateway (bodies are JSON; replies {"code", "msg", "errorMsg", "data"}, code 200 
        the board snapshot service of tests/peers/httppeer (its snapshotroutes.py), so one address serves a room.
   The office-document service under "/oss/" (no "/gateway", no token): see officeservice.py.
   GET  .../basic/eduCloudLiveCourse/selectLiveCourseByClassId and .../selectOne: see livecourses.py.
+  POST .../user/edu/cloud/mod/account {"userId", "name" or "headPath"}, .../mod/mobile {"mobile",
+       "verCode"}, .../mod/password {"oldPassword", "newPassword", "uuid"} (1002 wrong old password, 1005
+       a new one outside 6..20 characters or with edge blanks), .../user/user/send/email {"emailAddress"}
+       (the code goes to the address), .../user/edu/cloud/bind/email {"emailAddress", "verCode"}; GET
+       .../user/user/logout: the personal centre's requests, each needing an account's token in
+       "Authorization" and "access_token" (else 401). The account request answers the account's profile
+       ("name", "schoolName", "email", "mobile", "username") beside its login fields.
+  POST .../basic/upload/brisko/file: a multipart head picture upload; needs an account's token in
+       "access_token". data {"accessUrl": "/resDir/upload/<n>.png", "fileName"}. Each upload is also
+       reported as it arrived, before its request line:
+       {"event": "upload", "path", "headers", "boundary", "wellFormed" (delimiters and closing line as
+        RFC 2046 has them), "parts": [{"headers": [[name, value], ...] in order, "name", "filename",
+        "body": Base64}]}
   The course API (13 POST routes) and member head pictures under "/courseHead/": see coursestore.py,
   with its control line {"cmd": "courseToken", "token": T, "uuid": U} (a token the course routes
   accept, for user U).
 """
 
 import base64
+import io
 import itertools
 import json
 import os
@@ -424,6 +438,140 @@ POSTS.update(course_store.routes())
 GETS.update(livecourses.routes(envelope, lambda token: any(token == token_of(a) for a in accounts.values())))
 
 
+# --- the personal centre: account profile, account changes, log-out and the head picture upload ---------
+
+PROFILES = {
+    "13800000001": {"name": "Demo Teacher", "schoolName": "First School", "email": "teacher@example.org",
+                    "mobile": "13800000001", "username": "13800000001"},
+    "13800000002": {"name": "Demo Student", "schoolName": "First School", "email": "",
+                    "mobile": "13800000002", "username": "13800000002"},
+}
+for _phone, _profile in PROFILES.items():
+    accounts[_phone]["account"].update(_profile)
+
+UPLOAD_PATH = "/basic/upload/brisko/file"
+uploads_seen = itertools.count(1)
+
+
+def account_of_token(headers):
+    return next((a for a in accounts.values() if authorised(headers, a)), None)
+
+
+def personal_op(kind):
+    def op(body, ctx):
+        account = account_of_token(ctx["headers"])
+        if account is None:
+            return envelope(code=401, msg="token invalid")
+        profile = account["account"]
+        if kind == "account":
+            if body.get("userId") != account["user"]["uuid"]:
+                return envelope(code=400, msg="userId")
+            if isinstance(body.get("name"), str):
+                profile["name"] = account["user"]["name"] = body["name"]
+            if isinstance(body.get("headPath"), str):
+                account["user"]["headPath"] = body["headPath"]
+            return envelope({})
+        if kind == "password":
+            new = body.get("newPassword")
+            if body.get("uuid") != account["user"]["uuid"]:
+                return envelope(code=400, msg="uuid")
+            if body.get("oldPassword") != account["password"]:
+                return envelope(code=1002, msg="wrong password")
+            if not isinstance(new, str) or not 6 <= len(new) <= 20 or new.strip() != new:
+                return envelope(code=1005, msg="password format")
+            account["password"] = new
+            return envelope({})
+        if kind == "emailCode":
+            address = body.get("emailAddress")
+            if not isinstance(address, str) or "@" not in address:
+                return envelope(code=400, msg="emailAddress")
+            codes_sent[address] = VERIFY_CODE
+            return envelope({})
+        key, field = ("mobile", "mobile") if kind == "mobile" else ("emailAddress", "email")
+        value = body.get(key)
+        if not isinstance(value, str) or not code_matches(value, body.get("verCode")):
+            return envelope(code=1003, msg="wrong code")
+        profile[field] = value
+        codes_sent.pop(value, None)
+        return envelope({})
+    return op
+
+
+def op_logout(query, ctx):
+    return envelope() if account_of_token(ctx["headers"]) else envelope(code=401, msg="token invalid")
+
+
+def op_upload(ctx):
+    headers = ctx["headers"]
+    if not any(headers.get("access_token") == token_of(a) for a in accounts.values()):
+        return envelope(code=401, msg="token invalid")
+    return envelope({"accessUrl": "/resDir/upload/%d.png" % next(uploads_seen), "fileName": "head.png"})
+
+
+POSTS.update({
+    "/user/edu/cloud/mod/account": personal_op("account"),
+    "/user/edu/cloud/mod/mobile": personal_op("mobile"),
+    "/user/edu/cloud/mod/password": personal_op("password"),
+    "/user/user/send/email": personal_op("emailCode"),
+    "/user/edu/cloud/bind/email": personal_op("bindEmail"),
+})
+GETS["/user/user/logout"] = op_logout
+
+
+def disposition_params(value):
+    """name and filename of a Content-Disposition value (quoted strings without escapes)."""
+    params = {}
+    for item in value.split(";")[1:]:
+        key, _, text = item.strip().partition("=")
+        params[key.lower()] = text[1:-1] if len(text) >= 2 and text[0] == text[-1] == '"' else text
+    return params.get("name", ""), params.get("filename", "")
+
+
+def parse_multipart(content_type, raw):
+    """The boundary of the Content-Type and the parts of the body, read from the bytes as they came."""
+    boundary = ""
+    for item in content_type.split(";")[1:]:
+        key, _, value = item.strip().partition("=")
+        if key.lower() == "boundary":
+            boundary = value.strip('"')
+    record = {"boundary": boundary, "wellFormed": False, "parts": []}
+    delimiter = b"--" + boundary.encode("latin-1")
+    if not boundary or not raw.startswith(delimiter):
+        return record
+    chunks = raw[len(delimiter):].split(b"\r\n" + delimiter)
+    for index, chunk in enumerate(chunks):
+        if chunk.startswith(b"--"):
+            record["wellFormed"] = chunk in (b"--", b"--\r\n") and index == len(chunks) - 1 and index > 0
+            break
+        head, sep, body = chunk.partition(b"\r\n\r\n")
+        if not head.startswith(b"\r\n") or not sep:
+            break
+        headers = []
+        for line in head[2:].split(b"\r\n"):
+            name, _, value = line.decode("utf-8", "replace").partition(":")
+            headers.append([name, value.strip()])
+        disposition = next((v for k, v in headers if k.lower() == "content-disposition"), "")
+        name, filename = disposition_params(disposition)
+        record["parts"].append({"headers": headers, "name": name, "filename": filename,
+                                "body": base64.b64encode(body).decode("ascii")})
+    return record
+
+
+def keep_raw_body(handler):
+    """Reads a POST body as it arrived, reports an upload, and gives handle_request a copy to read.
+    Returns the connection's own reader, which the caller puts back."""
+    length = int(handler.headers.get("Content-Length") or 0)
+    raw = handler.rfile.read(length) if length else b""
+    path = urllib.parse.urlsplit(handler.path).path
+    if any(path == prefix + UPLOAD_PATH for prefix in PREFIXES):
+        event = {"event": "upload", "path": handler.path, "headers": [[k, v] for k, v in handler.headers.items()]}
+        event.update(parse_multipart(handler.headers.get("Content-Type", ""), raw))
+        emit(event)
+    original = handler.rfile
+    handler.rfile = io.BytesIO(raw)
+    return original
+
+
 # --- the organisation's OAuth sign-on server ---------------------------------------------------------
 
 OAUTH_APP_KEY = "3b0e9a5d27c41f86e0d5b7a912c4e6f8"
@@ -505,6 +653,8 @@ def gateway_reply(method, path, query, body_text, ctx):
     ctx["device"] = prefix == "/gateway/device"
     ctx["query"] = query
     rest = path[len(prefix):]
+    if method == "POST" and rest == UPLOAD_PATH:
+        return 200, "application/json", compact(op_upload(ctx)).encode()
     if method == "POST" and rest in POSTS:
         try:
             body = json.loads(body_text) if body_text else {}
@@ -589,7 +739,9 @@ class Handler(BaseHTTPRequestHandler):
             pass  # the client gave up (a time-out test)
 
     def do_POST(self):
+        original = keep_raw_body(self)
         self.handle_request("POST")
+        self.rfile = original
 
     def do_GET(self):
         self.handle_request("GET")

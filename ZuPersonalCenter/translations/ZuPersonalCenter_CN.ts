@@ -1,0 +1,85 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>ZuPersonalCenter</name>
+    <message>
+        <source>ZuPersonalCenter</source>
+        <translation>个人中心</translation>
+    </message>
+    <message>
+        <source>Phone Number</source>
+        <translation>手机号码</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>邮箱</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Logout</source>
+        <translation>退出登录</translation>
+    </message>
+    <message>
+        <source>Not bound</source>
+        <translation>未绑定</translation>
+    </message>
+    <message>
+        <source>Are you sure to quit?</source>
+        <translation>确定退出？</translation>
+    </message>
+    <message>
+        <source>The account has been logged in to another device.</source>
+        <translation>当前账号已在其他设备登录</translation>
+    </message>
+    <message>
+        <source>I known</source>
+        <translation>我知道了</translation>
+    </message>
+    <message>
+        <source>Modify successfully</source>
+        <translation>修改成功</translation>
+    </message>
+    <message>
+        <source>Selected</source>
+        <translation>选择</translation>
+    </message>
+    <message>
+        <source>Picture(*.png *.jpg *.jpeg *.gif)</source>
+        <translation>图片(*.png *.jpg *.jpeg *.gif)</translation>
+    </message>
+    <message>
+        <source>Avatar cannot exceed 10MB</source>
+        <translation>头像不能超过10MB</translation>
+    </message>
+    <message>
+        <source>Failed to save, please try again</source>
+        <translation>保存失败，请重试</translation>
+    </message>
+</context>
+<context>
+    <name>ZuImageClip</name>
+    <message>
+        <source>ZuHeaderUpload</source>
+        <translation>上传头像</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>ZuPersonalHttpSession</name>
+    <message>
+        <source>json format error</source>
+        <translation>json格式错误</translation>
+    </message>
+</context>
+</TS>
