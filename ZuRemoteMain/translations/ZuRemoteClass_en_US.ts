@@ -361,4 +361,284 @@
         <translation>json format error</translation>
     </message>
 </context>
+<context>
+    <name>LfRemoteCalendar</name>
+    <message>
+        <source>Year</source>
+        <translation> </translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation> </translation>
+    </message>
+</context>
+<context>
+    <name>LfPopupCalendar</name>
+    <message>
+        <source>Year</source>
+        <translation> </translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation> </translation>
+    </message>
+</context>
+<context>
+    <name>ZuHallMainWidget</name>
+    <message>
+        <source>课程日历</source>
+        <translation>Calendar</translation>
+    </message>
+    <message>
+        <source>课程列表</source>
+        <translation>Courses</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCourseImpl</name>
+    <message>
+        <source>Course</source>
+        <translation>Course</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCourseCalendar</name>
+    <message>
+        <source>JoinCourse</source>
+        <translation>Join course</translation>
+    </message>
+    <message>
+        <source>CreateCourse</source>
+        <translation>Create course</translation>
+    </message>
+    <message>
+        <source>Today</source>
+        <translation>Today</translation>
+    </message>
+    <message>
+        <source>No course</source>
+        <translation>No course</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCourseCalendarList</name>
+    <message>
+        <source>DurationText</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>PresenterNameText</source>
+        <translation>Host</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCourseCalendarListDelegate</name>
+    <message>
+        <source>HaveFinished</source>
+        <translation>Ended</translation>
+    </message>
+    <message>
+        <source>CourseID:</source>
+        <translation>Course ID: </translation>
+    </message>
+    <message>
+        <source>PrepareLessons</source>
+        <translation>Prepare</translation>
+    </message>
+    <message>
+        <source>NotStarted</source>
+        <translation>Not started</translation>
+    </message>
+    <message>
+        <source>ClassesBegin</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>CourseRecord</source>
+        <translation>Playback</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCourseListEmpty</name>
+    <message>
+        <source>No course information at present</source>
+        <translation>No course found</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCourseJoin</name>
+    <message>
+        <source>ZuCourseJoin</source>
+        <translation>Join course</translation>
+    </message>
+    <message>
+        <source>Course Join</source>
+        <translation>Join</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>PresenterName:</source>
+        <translation>Host:</translation>
+    </message>
+    <message>
+        <source>CourseID:</source>
+        <translation>Course ID:</translation>
+    </message>
+    <message>
+        <source>CourseOpenTime:</source>
+        <translation>Starts:</translation>
+    </message>
+    <message>
+        <source>CourseDuration:</source>
+        <translation>Length:</translation>
+    </message>
+    <message>
+        <source>CectionCountText:</source>
+        <translation>Sessions:</translation>
+    </message>
+    <message>
+        <source>Course Submit</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>No course information at present</source>
+        <translation>No course found</translation>
+    </message>
+    <message>
+        <source>Apply Succeed</source>
+        <translation>Applied</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCourseListDetail</name>
+    <message>
+        <source>ZuCourseListDetail</source>
+        <translation>Session details</translation>
+    </message>
+    <message>
+        <source>CourseID</source>
+        <translation>Course ID</translation>
+    </message>
+    <message>
+        <source>CourseOpenTime</source>
+        <translation>Starts</translation>
+    </message>
+    <message>
+        <source>CourseDuration</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>Course Begin</source>
+        <translation>Start class</translation>
+    </message>
+    <message>
+        <source>PrepareLessons</source>
+        <translation>Prepare</translation>
+    </message>
+    <message>
+        <source>NotStarted</source>
+        <translation>Not started</translation>
+    </message>
+    <message>
+        <source>CourseRecord</source>
+        <translation>Playback</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCoursePassword</name>
+    <message>
+        <source>ZuCoursePassword</source>
+        <translation>Course password</translation>
+    </message>
+    <message>
+        <source>CoursePassword</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Please enter your course password</source>
+        <translation>Enter the course password</translation>
+    </message>
+    <message>
+        <source>Passwrod Error</source>
+        <translation>Wrong password</translation>
+    </message>
+    <message>
+        <source>Course Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Course Submit</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>PassWord Error</source>
+        <translation>Wrong password</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCourseAdd</name>
+    <message>
+        <source>ZuCourseAdd</source>
+        <translation>Create course</translation>
+    </message>
+    <message>
+        <source>CourseTitle</source>
+        <translation>Topic</translation>
+    </message>
+    <message>
+        <source>Please enter a course topic</source>
+        <translation>Enter a topic</translation>
+    </message>
+    <message>
+        <source>OpenDate</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>OpenTime</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>SwitchOpen</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>SwitchClose</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>Members join the class automatically</source>
+        <translation>Members go on stage when they join</translation>
+    </message>
+    <message>
+        <source>Members join the course automatically mute</source>
+        <translation>Members join muted</translation>
+    </message>
+    <message>
+        <source>You can choose to set a 4-digit password, after setting, you need to enter the password to enter the course</source>
+        <translation>You may set a 4-character password; members then need it to enter the course</translation>
+    </message>
+    <message>
+        <source>Course password</source>
+        <translation>Course password</translation>
+    </message>
+    <message>
+        <source>Please enter the course password, which can be numbers or letters</source>
+        <translation>Letters or digits</translation>
+    </message>
+    <message>
+        <source>Course Mode</source>
+        <translation>Class</translation>
+    </message>
+    <message>
+        <source>Meeting Mode</source>
+        <translation>Meeting</translation>
+    </message>
+    <message>
+        <source>Course Create</source>
+        <translation>Create</translation>
+    </message>
+</context>
 </TS>
