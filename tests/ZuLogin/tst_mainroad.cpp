@@ -22,6 +22,29 @@ const QSize kHall(1300, 740);
 
 QString artefact(const QString &name) { return QStringLiteral(ZU_TEST_ARTEFACTS "/") + name; }
 
+// The client as scripts/run starts it, with a fresh HOME whose settings name the stand-in platform.
+std::unique_ptr<QProcess> clientIn(const QString &home, const QString &domain)
+{
+    QSettings(home + "/data/ZuRemoteMain/config/setting.ini", QSettings::IniFormat).setValue("system/domain", domain);
+    QDir().mkpath(home + "/run");
+    QFile::setPermissions(home + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home);
+    env.insert("XDG_DATA_HOME", home + "/data");
+    env.insert("XDG_CONFIG_HOME", home + "/config");
+    env.insert("XDG_CACHE_HOME", home + "/cache");
+    env.insert("XDG_RUNTIME_DIR", home + "/run");
+    env.insert("RTCENGINE_MODE", "loopback");
+    env.insert("RTCENGINE_CAMERAS", "1");
+    if (::geteuid() == 0)
+        env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1"); // Chromium refuses its sandbox as root
+    auto client = std::make_unique<QProcess>();
+    client->setProcessEnvironment(env);
+    client->setStandardOutputFile(QProcess::nullDevice());
+    client->setStandardErrorFile(home + "/stderr.txt");
+    return client;
+}
+
 } // namespace
 
 class tst_MainRoad : public QObject
@@ -32,6 +55,7 @@ private slots:
     void cleanupTestCase();
     void signInToTheHall_data();
     void signInToTheHall();
+    void startACourse();
 
 private:
     QProcess m_platform;
@@ -77,23 +101,7 @@ void tst_MainRoad::signInToTheHall()
     QFETCH(bool, throughWindow);
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    QSettings(home.path() + "/data/ZuRemoteMain/config/setting.ini", QSettings::IniFormat)
-        .setValue("system/domain", m_domain);
-    QDir().mkpath(home.path() + "/run");
-    QFile::setPermissions(home.path() + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home.path());
-    env.insert("XDG_DATA_HOME", home.path() + "/data");
-    env.insert("XDG_CONFIG_HOME", home.path() + "/config");
-    env.insert("XDG_CACHE_HOME", home.path() + "/cache");
-    env.insert("XDG_RUNTIME_DIR", home.path() + "/run");
-    env.insert("RTCENGINE_MODE", "loopback");
-    if (::geteuid() == 0)
-        env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1"); // Chromium refuses its sandbox as root
-    auto client = std::make_unique<QProcess>();
-    client->setProcessEnvironment(env);
-    client->setStandardOutputFile(QProcess::nullDevice());
-    client->setStandardErrorFile(home.path() + "/stderr.txt");
+    auto client = clientIn(home.path(), m_domain);
     const QString tag = throughWindow ? "window" : "stdin";
     if (throughWindow) {
         client->start(m_install.path() + "/bin/ZuRemoteMain", QStringList());
@@ -125,6 +133,45 @@ void tst_MainRoad::signInToTheHall()
     QVERIFY(client->waitForFinished(60000));
     QCOMPARE(client->exitStatus(), QProcess::NormalExit);
     QCOMPARE(client->exitCode(), 0);
+}
+
+// The teacher's road on: the first course of the day's start button, the device check's "Enter Room", and
+// the classroom with its board.
+void tst_MainRoad::startACourse()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    auto client = clientIn(home.path(), m_domain);
+    client->start(m_install.path() + "/bin/ZuRemoteMain", { "13800000001", "-" });
+    QVERIFY(client->waitForStarted(30000));
+    client->write("demo-pass-1\n");
+    client->closeWriteChannel();
+    QRect hall;
+    QTRY_VERIFY_WITH_TIMEOUT((hall = xdesktop::windowOfSize(kHall)).isValid(), kStartMs);
+    // The day list fills from the platform; its first row's button stands at the row's right end.
+    const QPoint start = hall.topLeft() + QPoint(1198, 198);
+    QTRY_VERIFY_WITH_TIMEOUT(xdesktop::screenshot(artefact("mainroad-course.png")).pixelColor(start).blue() > 200, kStartMs);
+    QVERIFY(xdesktop::click(start));
+    // The device check: a 525 x 536 panel at the screen's right, "Enter Room" near its foot.
+    const QSize screen = xdesktop::screenshot(artefact("mainroad-devicecheck.png")).size();
+    const QPoint panel(screen.width() - 535, (screen.height() - 536) / 2);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        xdesktop::screenshot(artefact("mainroad-devicecheck.png")).pixelColor(panel + QPoint(320, 501)).blue() > 200,
+        kStartMs);
+    QVERIFY(xdesktop::click(panel + QPoint(320, 501)));
+    // The classroom: the board's colour fills the middle of the screen.
+    const QColor board(0x45, 0x6E, 0x80);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const QColor middle = xdesktop::screenshot(artefact("mainroad-room.png"))
+                                      .pixelColor(screen.width() / 2, screen.height() / 2);
+            return qAbs(middle.red() - board.red()) < 12 && qAbs(middle.green() - board.green()) < 12
+                && qAbs(middle.blue() - board.blue()) < 12;
+        }(),
+        kStartMs);
+    client->terminate();
+    if (!client->waitForFinished(30000))
+        client->kill();
 }
 
 QTEST_GUILESS_MAIN(tst_MainRoad)
