@@ -2,6 +2,7 @@
 // (which day's reply is shown, headings, row sizes and painted texts), the near start and end times on a
 // set clock, the row clicks up to signalStatusJoinSuccess with the password asked once, the session's
 // messages, the link that opens the join dialog, creating a course, and screenshots in Chinese.
+#include "noonzone.h"
 #include "coursefixture.h"
 #include "coursepagefixture.h"
 #include "lfremotecalendar.h"
@@ -642,6 +643,7 @@ private slots:
 
 int main(int argc, char **argv)
 {
+    zutest::liveAtNoon();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("ZuCourseTests"));
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));

@@ -2,6 +2,7 @@
 // creator shown as the lecturer, cut names, the default picture, the action button by the section's
 // state, rebuilding on a later reply, replies to other pages left alone, and member pictures that
 // appear in their cells once stored, with fetches that end with the dialog.
+#include "noonzone.h"
 #include "coursefixture.h"
 #include "zucourseapi.h"
 #include "zucoursebutton.h"
@@ -331,6 +332,7 @@ private slots:
 
 int main(int argc, char **argv)
 {
+    zutest::liveAtNoon();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("ZuCourseTests"));
     tst_ZuCourseListDetail test;

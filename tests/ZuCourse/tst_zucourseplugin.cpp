@@ -1,6 +1,7 @@
 // The real plug-in bin/wplugins/ZuCourse.so started by the plug-in framework in the hall: its pages and
 // navigation buttons across initContext and clearContext, and the room options 2004 and 2005 from the
 // dispatcher written into the course's room record at the platform stand-in.
+#include "noonzone.h"
 #include "coursefixture.h"
 #include "coursepagefixture.h"
 #include "ctkPlugin.h"
@@ -271,6 +272,7 @@ private slots:
 
 int main(int argc, char **argv)
 {
+    zutest::liveAtNoon();
     QApplication app(argc, argv);
     tst_ZuCoursePlugin test;
     return LogWatch::verdict(QTest::qExec(&test, argc, argv));

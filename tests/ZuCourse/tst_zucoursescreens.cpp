@@ -1,5 +1,6 @@
 // Screenshots of the course widgets and dialogs in Chinese, on a 1920 x 1080 screen of their own, into
 // build/test-artefacts: sizes and the colours the look depends on are checked here, the rest by eye.
+#include "noonzone.h"
 #include "coursefixture.h"
 #include "zucourselecombobox.h"
 #include "zucourseleicon.h"
@@ -210,6 +211,7 @@ private slots:
 
 int main(int argc, char **argv)
 {
+    zutest::liveAtNoon();
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");

@@ -2,6 +2,7 @@
 // platform, and the built client, with a fresh HOME whose settings name that platform, signs in with a
 // demo account and opens the hall, once with the password on standard input and once typed into the
 // login window with the real pointer and keyboard. Screenshots land in the test artefacts.
+#include "noonzone.h"
 #include "xdesktop.h"
 
 #include <QDir>
@@ -65,6 +66,7 @@ private:
 
 void tst_MainRoad::initTestCase()
 {
+    zutest::liveAtNoon(); // the demo courses of today stay today's however late the test runs
     QVERIFY(m_install.isValid());
     const QString buildBin = QFileInfo(QStringLiteral(REMOTEMAIN_PROGRAM)).absolutePath();
     QVERIFY(QDir().mkpath(m_install.path() + "/bin"));
