@@ -208,8 +208,10 @@ void ZuDocumentNetwork::download(const QString &url, const QString &localPath, D
             reply->abort();
         }
     });
-    connect(reply, &QNetworkReply::readyRead, this, [reply, transfer] {
+    const auto take = [reply, transfer] {
         const QByteArray chunk = reply->readAll();
+        if (chunk.isEmpty())
+            return;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (!transfer->refusal.isEmpty() || status < 200 || status >= 300)
             return; // a redirect's or an error's body is not the file
@@ -223,9 +225,11 @@ void ZuDocumentNetwork::download(const QString &url, const QString &localPath, D
             transfer->refusal = QStringLiteral("file not written");
             reply->abort();
         }
-    });
-    connect(reply, &QNetworkReply::finished, this, [reply, transfer, done = std::move(done)] {
+    };
+    connect(reply, &QNetworkReply::readyRead, this, take);
+    connect(reply, &QNetworkReply::finished, this, [reply, transfer, take, done = std::move(done)] {
         reply->deleteLater();
+        take(); // bytes that came with the end and were not announced by readyRead yet
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         QString error = transfer->refusal;
         if (error.isEmpty() && reply->error() != QNetworkReply::NoError)
