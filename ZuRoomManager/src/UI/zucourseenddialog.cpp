@@ -18,18 +18,7 @@ ZuCourseEndDialog::ZuCourseEndDialog(QWidget *parent)
 {
     setFixedSize(448, 282);
     setWindowFlags(windowFlags() | Qt::Dialog | Qt::WindowStaysOnTopHint);
-    auto *shadow = new ZuBorderShadow(this);
-    shadow->setRoundRadius(4);
-    shadow->bind(this);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(5, 5, 5, 5);
-    outer->setSpacing(0);
-    auto *inner = new QWidget(this);
-    inner->setObjectName(QStringLiteral("WidgetInner"));
-    inner->setAttribute(Qt::WA_StyledBackground);
-    inner->setStyleSheet(QStringLiteral("QWidget#WidgetInner{background: #2E3249;border-radius: 6px;}"));
-    outer->addWidget(inner);
+    QWidget *inner = ZuBorderShadow::framedPanel(this, QStringLiteral("#2E3249"), 6);
 
     auto *layout = new QVBoxLayout(inner);
     layout->setContentsMargins(20, 20, 20, 20);

@@ -61,18 +61,7 @@ ZuLivePopWidget::ZuLivePopWidget(QWidget *parent)
     setWindowFlags(windowFlags() | Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(398, 452);
-    auto *shadow = new ZuBorderShadow(this);
-    shadow->setRoundRadius(4);
-    shadow->bind(this);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(5, 5, 5, 5);
-    outer->setSpacing(0);
-    auto *inner = new QWidget(this);
-    inner->setObjectName(QStringLiteral("WidgetInner"));
-    inner->setAttribute(Qt::WA_StyledBackground);
-    inner->setStyleSheet(QStringLiteral("QWidget#WidgetInner{background: #FFFFFF;border-radius: 8px;}"));
-    outer->addWidget(inner);
+    QWidget *inner = ZuBorderShadow::framedPanel(this, QStringLiteral("#FFFFFF"), 8);
     auto *innerLayout = new QVBoxLayout(inner);
     innerLayout->setContentsMargins(0, 0, 0, 0);
     innerLayout->setSpacing(0);

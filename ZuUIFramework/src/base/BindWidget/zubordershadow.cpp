@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QVBoxLayout>
 #include <QVariant>
 #include <QWidget>
 #include <QtMath>
@@ -63,4 +64,21 @@ void ZuBorderShadow::drawShadow(QWidget *widget)
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(path);
     }
+}
+
+QWidget *ZuBorderShadow::framedPanel(QWidget *owner, const QString &background, int cornerRadius)
+{
+    auto *shadow = new ZuBorderShadow(owner);
+    shadow->setRoundRadius(4);
+    shadow->bind(owner);
+    auto *outer = new QVBoxLayout(owner);
+    outer->setContentsMargins(5, 5, 5, 5);
+    outer->setSpacing(0);
+    auto *inner = new QWidget(owner);
+    inner->setObjectName(QStringLiteral("WidgetInner"));
+    inner->setAttribute(Qt::WA_StyledBackground);
+    inner->setStyleSheet(
+        QStringLiteral("QWidget#WidgetInner{background: %1;border-radius: %2px;}").arg(background).arg(cornerRadius));
+    outer->addWidget(inner);
+    return inner;
 }

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QString>
 
 class QWidget;
 
@@ -22,6 +23,10 @@ public:
     QColor color() const;
     void setBlurRadius(int radius); // the width of the shadow band in pixels
     void setRoundRadius(int radius); // relative roundness 0..99, as QPainterPath::addRoundRect
+
+    // The dialogs' framed panel: a shadow (round radius 4) bound to owner, a 5 px margin, and inside it a
+    // styled panel "WidgetInner" of the given background and corner radius, which is returned.
+    static QWidget *framedPanel(QWidget *owner, const QString &background, int cornerRadius);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -27,18 +27,7 @@ void ZuLayoutChoiceWidget::initUI()
 {
     setFixedSize(776, 554);
     setWindowFlags(windowFlags() | Qt::Dialog);
-    auto *shadow = new ZuBorderShadow(this);
-    shadow->setRoundRadius(4);
-    shadow->bind(this);
-
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(5, 5, 5, 5);
-    outer->setSpacing(0);
-    auto *inner = new QWidget(this);
-    inner->setObjectName(QStringLiteral("WidgetInner"));
-    inner->setAttribute(Qt::WA_StyledBackground);
-    inner->setStyleSheet(QStringLiteral("QWidget#WidgetInner{background: #2E3249;border-radius: 8px;}"));
-    outer->addWidget(inner);
+    QWidget *inner = ZuBorderShadow::framedPanel(this, QStringLiteral("#2E3249"), 8);
     auto *innerBox = new QVBoxLayout(inner);
     innerBox->setContentsMargins(0, 0, 0, 0);
     innerBox->setSpacing(0);
