@@ -230,6 +230,7 @@ void tst_ZuCourseJoinStack::pressStart(const QString &section)
     QCOMPARE(item.courseStatus, int(CourseListStruct::InProgress)); // its button reads "ClassesBegin"
     list->scrollTo(row);
     const QRect rect = list->visualRect(row);
+    // The button is 95 x 35, 110 pixels from the row's right end and 28 below its top.
     QTest::mouseClick(
         list->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(rect.right() - 110 + 47, rect.top() + 45));
 }
