@@ -265,6 +265,10 @@ void tst_ZuCourseJoinStack::classesBeginEntersTheRoom()
     QCOMPARE(user["audioMute"].toBool(), false);
     QCOMPARE(user["stage"].toBool(), true);
 
+    // The media library took its gateway from the scheduler and its stream ids from the stand-in.
+    QVERIFY(!m_peer.platform->requests(QStringLiteral("/v1/newSchedServer")).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_peer.platform->requests(QStringLiteral("/snapshots/getstreamid")).isEmpty(), kWaitMs);
+
     // The room manager, loaded by initRoom, records the join for the section.
     QTRY_VERIFY_WITH_TIMEOUT(!requests("/basic/deliverClass/join/course").isEmpty(), kWaitMs);
     const QJsonObject record = PlatformPeer::body(requests("/basic/deliverClass/join/course").last());
