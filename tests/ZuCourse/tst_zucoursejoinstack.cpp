@@ -9,15 +9,13 @@
 #include "mosquittobroker.h"
 #include "noonzone.h"
 #include "platformpeer.h"
+#include "roomplugin.h"
 #include "sdkscenario.h"
 #include "sdkself.h"
 #include "xdesktop.h"
 
 #include "confera.h"
 #include "coption.h"
-#include "ctkPlugin.h"
-#include "ctkPluginContext.h"
-#include "ctkPluginFrameworkLauncher.h"
 #include "loginsession.h"
 #include "sdksession.h"
 #include "usersession.h"
@@ -125,7 +123,6 @@ private:
     PlatformPeer m_peer;
     std::unique_ptr<SigGatewayProcess> m_gateway;
     std::unique_ptr<ZuSdkHost> m_host;
-    ctkPluginContext *m_context = nullptr;
     ZuCoreInterface *m_course = nullptr;
     QTranslator m_appCatalogue;
     QTranslator m_widgetCatalogue;
@@ -171,17 +168,10 @@ void tst_ZuCourseJoinStack::initTestCase()
         QVERIFY(QFile::link(name, link));
     }
 
-    QVERIFY(ctkPluginFrameworkLauncher::start(QStringLiteral("org.commontk.eventadmin")));
-    m_context = ctkPluginFrameworkLauncher::getPluginContext();
-    ZuMainController::getInstance()->setContext(m_context);
-    QSharedPointer<ctkPlugin> plugin = m_context->installPlugin(QUrl::fromLocalFile(QStringLiteral(COURSE_PLUGIN)));
-    QVERIFY(plugin);
-    plugin->start();
-    for (const ctkServiceReference &reference : m_context->getServiceReferences(ZuCoreInterface_iid)) {
-        if (reference.getProperty(QStringLiteral("pluginSymbolicName")).toString() == QLatin1String("ZuCourse"))
-            m_course = qobject_cast<ZuCoreInterface *>(m_context->getService(reference));
-    }
-    QVERIFY(m_course && m_course->initInterface());
+    const roomplugin::Loaded course = roomplugin::start(QStringLiteral(COURSE_PLUGIN), QStringLiteral("ZuCourse"));
+    QVERIFY(course.core);
+    m_course = course.core;
+    ZuMainController::getInstance()->setContext(course.context); // initRoom loads the room plug-ins into it
     openHall();
 }
 
