@@ -2,8 +2,9 @@
 // process signed in as the teacher "u1001" over the session and media libraries' objects (exported, so the
 // plug-ins bind to them), the gateway stand-in and the platform stand-in as scheduler, stream-id service and
 // course API, another member "u1002" as a session library test host in the section's room. The controller's
-// initRoom loads the real room manager from this program's own plug-in folder. A press on a day-list row's
-// start button ends with the room shown; a device room with Debian's mosquitto and the device simulator.
+// initRoom loads the real room manager, member, video and board plug-ins from this program's own plug-in
+// folder. A press on a day-list row's start button ends with the room shown; a device room with Debian's
+// mosquitto and the device simulator. Screenshot of the room in Chinese in test-artefacts.
 #include "courseliststruct.h"
 #include "devicesimprocess.h"
 #include "mosquittobroker.h"
@@ -44,12 +45,13 @@ const QString kTeacher = QStringLiteral("u1001");
 const QString kStudent = QStringLiteral("u1002");
 const QString kHead = QStringLiteral("http://127.0.0.1:9/resDir/u1001.png");
 
-QJsonObject course(const QString &deliverId, const QString &number, const QString &name, const QString &section,
-    int courseType, int autoSilent)
+// A class the teacher gives, started five minutes ago.
+QJsonObject course(
+    const QString &deliverId, const QString &number, const QString &name, const QString &section, int autoSilent)
 {
     return { { "deliverId", deliverId }, { "courseNumber", number }, { "courseName", name }, { "classPeriod", 1 },
-        { "courseType", courseType }, { "teacherId", kTeacher }, { "lecturerName", "Demo Teacher" },
-        { "passwordFlag", 0 }, { "coursePassword", "" }, { "autoOnstageFlag", 1 }, { "autoSilentFlag", autoSilent },
+        { "courseType", 1 }, { "teacherId", kTeacher }, { "lecturerName", "Demo Teacher" }, { "passwordFlag", 0 },
+        { "coursePassword", "" }, { "autoOnstageFlag", 1 }, { "autoSilentFlag", autoSilent },
         { "members", QJsonArray() },
         { "sections",
             QJsonArray { QJsonObject { { "courseSectionId", section }, { "courseSectionName", name },
@@ -145,9 +147,9 @@ void tst_ZuCourseJoinStack::initTestCase()
     QVERIFY(m_peer.start({ QString::number(m_gateway->port()) }));
     m_peer.setProperties(0);
     QVERIFY(m_peer.platform->command(
-        { { "cmd", "courseAdd" }, { "course", course("d901", "390901", "光学", "s901", 1, 0) } }));
+        { { "cmd", "courseAdd" }, { "course", course("d901", "390901", "光学", "s901", 0) } }));
     QVERIFY(m_peer.platform->command(
-        { { "cmd", "courseAdd" }, { "course", course("d902", "390902", "录播光学", "s902", 1, 1) } }));
+        { { "cmd", "courseAdd" }, { "course", course("d902", "390902", "录播光学", "s902", 1) } }));
     qApp->setProperty(ZuAppProperty::kUuid, kTeacher);
     qApp->setProperty(ZuAppProperty::kUserName, QStringLiteral("Demo Teacher"));
     qApp->setProperty(ZuAppProperty::kViaUrl, kHead);
