@@ -612,4 +612,18 @@
         <translation>json格式错误</translation>
     </message>
 </context>
+<context>
+    <name>ZuRoomInfoWidget</name>
+    <message>
+        <source>CourseID:%1</source>
+        <translation>课程号:%1</translation>
+    </message>
+</context>
+<context>
+    <name>ZuVideoItemWidget</name>
+    <message>
+        <source>no picture</source>
+        <translation>暂无画面</translation>
+    </message>
+</context>
 </TS>

@@ -23,6 +23,13 @@
 //                   is used by another room (armLeaveRoomResult(roomId, false, "-1" / "-2")). Not re-emitted
 //                   as mqttCmd.
 // Every other device-to-client message is re-emitted as MsgSession::mqttCmd.
+//
+// The pairing probe (LoginSession::findMqttArm), outside any room: on its own connection the client
+// subscribes to its probe level's client topic and asks
+//   "device" "status"  client to device, {} on level "probe-" + a fresh id;
+//   "device" "status"  device to client on the same level: {"status": n}; 0 free, 1 in a class, 2 in a
+//                   class that records or streams, 3 starting up (other values: states the client leaves
+//                   alone). The probe answers n; no broker, no answer in time or no number: -1.
 
 #include <QLatin1String>
 #include <QString>
@@ -38,6 +45,9 @@ inline QLatin1String toClient() { return QLatin1String("toclient"); }
 inline QLatin1String roomType() { return QLatin1String("room"); }
 inline QLatin1String joinAction() { return QLatin1String("join"); }
 inline QLatin1String leaveAction() { return QLatin1String("leave"); }
+inline QLatin1String deviceType() { return QLatin1String("device"); }
+inline QLatin1String statusAction() { return QLatin1String("status"); }
+inline QLatin1String probePrefix() { return QLatin1String("probe-"); }
 
 // True when text can stand as one topic level.
 inline bool isTopicLevel(const QString &text)

@@ -39,7 +39,8 @@ public:
     int disConnect();
     int logout();
     int getGroupList(const QString &userId);
-    // An MQTT reachability probe of the device; answered by findMqttArmRS (0 reachable, -1 not).
+    // Asks the device behind the broker at deviceIp for its status (devicetopics.h); answered by
+    // findMqttArmRS (0 free, 1 or 2 in a class, 3 starting up; -1 no broker or no answer).
     int findMqttArm(const QString &deviceIp);
 
     QString roomId() const;

@@ -11,6 +11,7 @@
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUuid>
 
 #include <utility>
 
@@ -185,6 +186,10 @@ void DeviceLink::probe(const QString &ip)
     auto *client = new CMqttClient(this);
     client->setHostname(ip);
     applyCredentials(client);
+    // A level of its own, so two probes on one broker never take each other's answer.
+    const QString level = DeviceTopic::probePrefix() + QUuid::createUuid().toString(QUuid::Id128);
+    const QString answerTopic
+        = DeviceTopic::command(level, DeviceTopic::toClient(), DeviceTopic::deviceType(), DeviceTopic::statusAction());
     auto *guard = new QTimer(client);
     guard->setSingleShot(true);
     auto answer = [client, ip](int result, const QString &text) {
@@ -195,12 +200,29 @@ void DeviceLink::probe(const QString &ip)
         client->disconnectFromHost();
         client->deleteLater();
     };
-    connect(client, &CMqttClient::stateChanged, client, [client, answer](CMqttClient::ClientState state) {
+    connect(client, &CMqttClient::stateChanged, client, [client, answer, answerTopic](CMqttClient::ClientState state) {
         if (state == CMqttClient::Connected)
-            answer(0, QStringLiteral("ok"));
+            client->subscribe(answerTopic, DeviceTopic::kQos);
         else if (state == CMqttClient::Disconnected)
             answer(-1, CMqttClient::errorName(client->error()));
     });
+    // Asked once the answer's topic is ours: the device cannot answer into the void.
+    connect(client, &CMqttClient::subscribed, client, [client, level, answerTopic](const QString &topic) {
+        if (topic == answerTopic)
+            client->publish(DeviceTopic::command(
+                                level, DeviceTopic::toDevice(), DeviceTopic::deviceType(), DeviceTopic::statusAction()),
+                QByteArrayLiteral("{}"), DeviceTopic::kQos);
+    });
+    connect(client, &CMqttClient::messageReceived, client,
+        [answer, answerTopic](const QByteArray &payload, const QString &topic) {
+            if (topic != answerTopic)
+                return;
+            const QJsonValue status = QJsonDocument::fromJson(payload).object().value(QStringLiteral("status"));
+            if (!status.isDouble())
+                answer(-1, QStringLiteral("no status"));
+            else
+                answer(status.toInt(), QStringLiteral("status %1").arg(status.toInt()));
+        });
     connect(guard, &QTimer::timeout, client, [answer] { answer(-1, QStringLiteral("timeout")); });
     guard->start(kProbeTimeoutMs);
     client->connectToHost();

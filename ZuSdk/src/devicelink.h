@@ -33,7 +33,8 @@ public:
     // Fire and forget; held until the connection is up. False without an open link or for a type or
     // action that names no topic.
     bool send(const QString &type, const QString &action, const QByteArray &data);
-    // Whether a broker answers at ip (SdkSession::mqttPort): LoginSession::findMqttArmRS (0 or -1, ip, text).
+    // Asks the device behind the broker at ip (SdkSession::mqttPort) for its status:
+    // LoginSession::findMqttArmRS (its status, or -1 without broker or answer; ip, text).
     void probe(const QString &ip);
 
     QString roomId() const { return m_roomId; }

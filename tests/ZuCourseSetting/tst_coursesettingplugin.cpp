@@ -2,11 +2,13 @@
 // life cycle, and the room-entry check as the course plug-in runs it, through the fixture plug-in
 // RoomEntryProbe, against the platform stand-in (tests/peers/platform). The session library runs over
 // the loopback media engine with synthetic cameras and a private PulseAudio; the group list answer that
-// lets the entry through is raised by the test (no other sign-in takes part here).
+// lets the entry through is raised by the test (no other sign-in takes part here). The recording device
+// is the device simulator (tests/peers/devicesim) behind Debian's mosquitto.
 #include "coption.h"
 #include "ctkPlugin.h"
 #include "ctkPluginContext.h"
 #include "ctkPluginFrameworkLauncher.h"
+#include "devicesimprocess.h"
 #include "httppeerprocess.h"
 #include "loginsession.h"
 #include "mosquittobroker.h"
@@ -91,8 +93,7 @@ private:
     QStringList probeEntries() const;
 
     MosquittoBroker m_broker;
-    // Accepts and never answers: the session library's probe waits while the test answers for it.
-    QTcpServer m_silent;
+    DeviceSimProcess m_device { QStringLiteral(DEVICESIM_SCRIPT) };
     quint16 m_refusedPort = 0;
     QTemporaryDir m_data;
     PrivatePulseServer m_pulse;
@@ -121,7 +122,7 @@ void tst_CourseSettingPlugin::initTestCase()
 
     QVERIFY(QDir().mkpath(QStringLiteral(ZU_TEST_ARTEFACTS)));
     QVERIFY(m_broker.start());
-    QVERIFY(m_silent.listen(QHostAddress::LocalHost));
+    QVERIFY(m_device.start(m_broker.port()));
     {
         QTcpServer closed;
         QVERIFY(closed.listen(QHostAddress::LocalHost));
@@ -140,6 +141,9 @@ void tst_CourseSettingPlugin::initTestCase()
 void tst_CourseSettingPlugin::init()
 {
     QVERIFY(m_platform.reset());
+    QVERIFY(m_device.setStatus(0));
+    QVERIFY(m_device.setAnswers(true));
+    SdkSession::mqttPort = m_broker.port();
     QFile::remove(getSettingFile(QString()));
     PluginJournal::clear();
 }
@@ -333,11 +337,10 @@ void tst_CourseSettingPlugin::nextCallStartsUnchecked()
     QCOMPARE(m_platform.requests(kValidPath).size(), before + 1);
 }
 
-// Each row: how the session library's probe is answered (the broker itself, a refused connection, or the
-// test answering while a silent server holds the probe) and what the pairing view then shows.
+// Each row: the device's answer to the session library's status query (-1: no broker at the address) and
+// what the pairing view then shows.
 void tst_CourseSettingPlugin::pairing_data()
 {
-    QTest::addColumn<QString>("answer");
     QTest::addColumn<int>("result");
     QTest::addColumn<QString>("view");
     QTest::addColumn<QString>("text");
@@ -345,18 +348,17 @@ void tst_CourseSettingPlugin::pairing_data()
     QTest::addColumn<bool>("redetectShown");
     const QString inClass
         = QStringLiteral("The current device is in class. Continuing the class will end the current class");
-    QTest::newRow("0 broker reached") << "broker" << 0 << "widgetOpenSuccess" << inClass << true << false;
-    QTest::newRow("1 in class") << "emit" << 1 << "widgetOpenText" << inClass << true << false;
-    QTest::newRow("2 in class") << "emit" << 2 << "widgetOpenText" << inClass << true << false;
-    QTest::newRow("-1 unreachable") << "refused" << -1 << "widgetOpenText"
+    QTest::newRow("0 free") << 0 << "widgetOpenSuccess" << inClass << true << false;
+    QTest::newRow("1 in class") << 1 << "widgetOpenText" << inClass << true << false;
+    QTest::newRow("2 in class") << 2 << "widgetOpenText" << inClass << true << false;
+    QTest::newRow("-1 unreachable") << -1 << "widgetOpenText"
                                     << QStringLiteral("Check the power-on status and network connection Settings")
                                     << false << true;
-    QTest::newRow("3 changes nothing") << "emit" << 3 << "widgetOpenLoading" << inClass << false << false;
+    QTest::newRow("3 changes nothing") << 3 << "widgetOpenLoading" << inClass << false << false;
 }
 
 void tst_CourseSettingPlugin::pairing()
 {
-    QFETCH(QString, answer);
     QFETCH(int, result);
     QFETCH(QString, view);
     QFETCH(QString, text);
@@ -366,21 +368,22 @@ void tst_CourseSettingPlugin::pairing()
     store("user", "mqttip", "127.0.0.1");
     store("user", "mqttRoomName", QStringLiteral("R301"));
     store("device", "OpenDevice", true);
-    SdkSession::mqttPort = answer == QLatin1String("broker") ? m_broker.port()
-        : answer == QLatin1String("refused")                 ? m_refusedPort
-                                                             : m_silent.serverPort();
+    if (result < 0)
+        SdkSession::mqttPort = m_refusedPort;
+    else
+        QVERIFY(m_device.setStatus(result));
+    QSignalSpy answers(LoginSession::getInstance(), &LoginSession::findMqttArmRS);
+    const int asked = m_device.count();
     runEntry(QStringLiteral("{\"courseID\":\"S-1\"}"), [&](QDialog *dialog) {
         QWidget *panel = named(dialog, "widgetPanel");
         QTRY_VERIFY_WITH_TIMEOUT(named(dialog, "widgetOpenContainer")->isVisible(), kWaitMs);
         QCOMPARE(panel->height(), 360);
         QCOMPARE(qobject_cast<QLabel *>(named(dialog, "labPairDevice"))->text(), QStringLiteral("R301"));
         QCOMPARE(stored("device", "CameraOpen").toBool(), false);
-        if (answer == QLatin1String("emit")) {
-            QVERIFY(named(dialog, "widgetOpenLoading")->isVisible());
-            emit LoginSession::getInstance()->findMqttArmRS(result, QStringLiteral("127.0.0.1"), QStringLiteral("t"));
-            QTest::qWait(100);
-        }
-        QTRY_VERIFY_WITH_TIMEOUT(named(dialog, qPrintable(view))->isVisible(), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, kWaitMs);
+        QCOMPARE(answers.first().at(0).toInt(), result);
+        QTest::qWait(50);
+        QVERIFY(named(dialog, qPrintable(view))->isVisible());
         QCOMPARE(qobject_cast<QLabel *>(named(dialog, "labOpenText"))->text(), text);
         QAbstractButton *enterButton = button(dialog, QStringLiteral("pbSubmit"), QStringLiteral("In the classroom"));
         QAbstractButton *redetect = button(dialog, QStringLiteral("pbSubmit"), QStringLiteral("Redetect"));
@@ -389,7 +392,7 @@ void tst_CourseSettingPlugin::pairing()
         QCOMPARE(enterButton->isVisible(), !redetectShown);
         QVERIFY(dialog->grab().save(QStringLiteral(ZU_TEST_ARTEFACTS "/pairing_%1.png").arg(result)));
         if (redetectShown) {
-            // Redetect starts over: the starting view, then the broker's own answer.
+            // Redetect starts over: the starting view, then the device's own answer.
             SdkSession::mqttPort = m_broker.port();
             QTest::mouseClick(redetect, Qt::LeftButton);
             QVERIFY(named(dialog, "widgetOpenLoading")->isVisible());
@@ -399,6 +402,8 @@ void tst_CourseSettingPlugin::pairing()
         }
     });
     QCOMPARE(probeEntries().value(0), QStringLiteral("show 0 check 0"));
+    // One query reached the device: this attempt's, or with no broker at first, the redetect's.
+    QCOMPARE(m_device.commandsAfter(asked, QStringLiteral("device"), QStringLiteral("status")).size(), 1);
 }
 
 // Switching the recording device off brings the local devices back, camera on even without one.
@@ -449,10 +454,9 @@ void tst_CourseSettingPlugin::pairingViewsInChinese()
     store("user", "mqttip", "127.0.0.1");
     store("user", "mqttRoomName", QStringLiteral("三楼 301 教室"));
     store("device", "OpenDevice", true);
-    SdkSession::mqttPort = m_silent.serverPort();
+    QVERIFY(m_device.setAnswers(false)); // the device stays silent: starting, then the probe gives up
     QStringList shown;
-    const quint16 brokerPort = m_broker.port();
-    runEntry(QStringLiteral("{\"courseID\":\"S-1\"}"), [&shown, brokerPort](QDialog *dialog) {
+    runEntry(QStringLiteral("{\"courseID\":\"S-1\"}"), [this, &shown](QDialog *dialog) {
         QWidget *panel = named(dialog, "widgetPanel");
         const auto shoot = [&](const char *state, const char *label) {
             QTRY_VERIFY_WITH_TIMEOUT(named(dialog, state)->isVisible(), kWaitMs);
@@ -463,12 +467,11 @@ void tst_CourseSettingPlugin::pairingViewsInChinese()
             QVERIFY(panel->grab().save(QStringLiteral(ZU_TEST_ARTEFACTS "/pairing-zh_CN-%1.png").arg(state)));
         };
         shoot("widgetOpenLoading", "labOpenLoading");
-        emit LoginSession::getInstance()->findMqttArmRS(-1, QStringLiteral("127.0.0.1"), QString());
         shoot("widgetOpenText", "labOpenText");
         QAbstractButton *redetect = button(dialog, QStringLiteral("pbSubmit"), QStringLiteral("重新检测"));
         QVERIFY(redetect && redetect->isVisible());
         QVERIFY(dialog->grab().save(QStringLiteral(ZU_TEST_ARTEFACTS "/pairing-zh_CN-dialog.png")));
-        SdkSession::mqttPort = brokerPort;
+        QVERIFY(m_device.setAnswers(true));
         QTest::mouseClick(redetect, Qt::LeftButton);
         shoot("widgetOpenSuccess", "labSuccess");
     });

@@ -2,7 +2,7 @@
 // (127.0.0.1, a free port, its own config) and the device simulator (python3-paho-mqtt) as a process:
 // the join map, commands both ways with their bytes unchanged, the current room's topic only, the
 // device's leave answers, the unsubscribe on leaving, names that make no topic, commands held until the
-// link is up, a broker restart, broker credentials (never logged) and the reachability probe.
+// link is up, a broker restart, broker credentials (never logged) and the pairing probe's status query.
 #include "devicesimprocess.h"
 #include "mosquittobroker.h"
 
@@ -300,23 +300,56 @@ void tst_SdkDeviceLink::brokerCredentials()
     QVERIFY(m_device->start(m_broker.port()));
 }
 
+// The probe asks the device behind the broker for its status on a level of its own and passes the answer
+// on; a broker without a device answering, or no broker, gives -1.
 void tst_SdkDeviceLink::reachabilityProbe()
 {
     QSignalSpy answers(LoginSession::getInstance(), &LoginSession::findMqttArmRS);
+    const auto probe = [&answers] {
+        answers.clear();
+        LoginSession::getInstance()->findMqttArm(QStringLiteral("127.0.0.1"));
+        if (!QTest::qWaitFor([&answers] { return !answers.isEmpty(); }, 15000))
+            return -100;
+        QTest::qWait(100); // one answer only
+        return answers.size() == 1 && answers.last().at(1).toString() == QLatin1String("127.0.0.1")
+            ? answers.last().at(0).toInt()
+            : -200;
+    };
+    QVERIFY(m_device->setAnswers(true));
+    for (const int status : { 0, 1, 2, 3 }) {
+        QVERIFY(m_device->setStatus(status));
+        const int before = m_device->count();
+        QCOMPARE(probe(), status);
+        const QList<QJsonObject> asked
+            = m_device->commandsAfter(before, QStringLiteral("device"), QStringLiteral("status"));
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.first()["room"].toString().startsWith(QLatin1String("probe-")),
+            qPrintable(asked.first()["room"].toString()));
+        QCOMPARE(asked.first()["data"].toObject(), QJsonObject());
+    }
+    QVERIFY(m_device->setStatus(0));
+    // The broker is up but the device is silent.
+    QVERIFY(m_device->setAnswers(false));
+    QCOMPARE(probe(), -1);
+    QCOMPARE(answers.last().at(2).toString(), QStringLiteral("timeout"));
+    // A status that is no number is no answer either (not a free device).
+    answers.clear();
+    const int before = m_device->count();
     LoginSession::getInstance()->findMqttArm(QStringLiteral("127.0.0.1"));
-    QTRY_VERIFY_WITH_TIMEOUT(!answers.isEmpty(), 10000);
-    QCOMPARE(answers.last().at(0).toInt(), 0);
-    QCOMPARE(answers.last().at(1).toString(), QStringLiteral("127.0.0.1"));
+    const QJsonObject asked = m_device->waitCommand(before, QStringLiteral("device"), QStringLiteral("status"));
+    QVERIFY(m_device->emitRaw(asked["room"].toString(), QStringLiteral("device"), QStringLiteral("status"),
+        QStringLiteral("{\"status\":\"free\"}")));
+    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 1, 4000); // before the probe's own time runs out
+    QCOMPARE(answers.last().at(0).toInt(), -1);
+    QCOMPARE(answers.last().at(2).toString(), QStringLiteral("no status"));
     const int saved = SdkSession::mqttPort;
     QTcpServer closed; // a port nobody listens on: bound, then closed
     QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
     SdkSession::mqttPort = closed.serverPort();
     closed.close();
-    LoginSession::getInstance()->findMqttArm(QStringLiteral("127.0.0.1"));
-    QTRY_COMPARE_WITH_TIMEOUT(answers.size(), 2, 10000);
+    const int refused = probe();
     SdkSession::mqttPort = saved;
-    QCOMPARE(answers.last().at(0).toInt(), -1);
-    QCOMPARE(answers.size(), 2);
+    QCOMPARE(refused, -1);
 }
 
 QTEST_GUILESS_MAIN(tst_SdkDeviceLink)

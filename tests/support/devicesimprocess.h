@@ -54,6 +54,8 @@ public:
     }
     bool setAnswers(bool on) { return control({ { "cmd", "answers" }, { "on", on } }); }
     bool setStageCode(int code) { return control({ { "cmd", "stage" }, { "code", code } }); }
+    // The answer to the pairing probe's status query.
+    bool setStatus(int code) { return control({ { "cmd", "status" }, { "code", code } }); }
 
     // Every command heard so far, in arrival order: {"seq", "room", "type", "action", "data", "raw"}.
     QList<QJsonObject> commands()

@@ -16,7 +16,8 @@
 
 namespace sdkself {
 
-inline bool connectSelf(quint16 schedPort, const QString &uuid)
+// name: the sign-in's name, which members see (the uuid when empty).
+inline bool connectSelf(quint16 schedPort, const QString &uuid, const QString &name = QString())
 {
     rtc::RtcNetworkDeviceNotify::instance().setStateProbeForTest([] { return true; });
     qApp->setProperty("zu-appid", QStringLiteral("app"));
@@ -29,7 +30,7 @@ inline bool connectSelf(quint16 schedPort, const QString &uuid)
     login->startConnect();
     if (!connected.wait(30000) || !connected.last().at(0).toBool())
         return false;
-    login->login(uuid, uuid, QStringLiteral("device-test"));
+    login->login(uuid, name.isEmpty() ? uuid : name, QStringLiteral("device-test"));
     return loggedIn.wait(30000) && loggedIn.last().at(0).toBool();
 }
 

@@ -2,7 +2,7 @@
 """Classroom recording device simulator: an MQTT client (python3-paho-mqtt) on the device topics of
 ZuSdk/include/devicetopics.h, written independently of the client's code.
 
-    devicesim.py --port PORT [--host 127.0.0.1] [--maxpage 5]
+    devicesim.py --port PORT [--host 127.0.0.1] [--maxpage 5] [--status 0]
 
 Standard output, one JSON object per line:
     {"event": "ready"}                                   subscribed, commands are heard from now on
@@ -12,6 +12,7 @@ Standard input, one JSON object per line:
     {"cmd": "emit", "room", "type", "action", "data": object}   or "raw": text instead of "data"
     {"cmd": "answers", "on": bool}     the scripted answers below (on at start)
     {"cmd": "stage", "code": n}        the answer to "stage" "on": 0 none, else "stage" "error" {"code": n}
+    {"cmd": "status", "code": n}       the answer to the pairing probe's status query (--status at start)
     {"cmd": "quit"}
 
 Scripted answers (device to client, same room, "roomid" always set):
@@ -22,6 +23,7 @@ Scripted answers (device to client, same room, "roomid" always set):
     vth select / cancel -> the same with "userid"  layout select -> layout select {"type": as sent}
     double, lock, roomaudio -> the same command back
     stage on -> stage error {"code"} when a code is scripted
+    device status -> device status {"status": n} (any level, so also a probe's "probe-..." one)
 """
 import argparse
 import json
@@ -45,9 +47,10 @@ def emit_line(obj):
 
 
 class Device:
-    def __init__(self, host, port, maxpage):
+    def __init__(self, host, port, maxpage, status=0):
         self.answers = True
         self.stage_code = 0
+        self.status = status
         self.maxpage = maxpage
         self.pages = {}
         self.seq = 0
@@ -120,6 +123,8 @@ class Device:
             self.send(room, type_, action, base)
         elif type_ == "stage" and action == "on" and self.stage_code != 0:
             self.send(room, "stage", "error", dict(base, code=self.stage_code))
+        elif type_ == "device" and action == "status":
+            self.send(room, "device", "status", {"status": self.status})
 
     def control(self, line):
         try:
@@ -134,6 +139,8 @@ class Device:
             self.answers = bool(cmd.get("on", True))
         elif name == "stage":
             self.stage_code = int(cmd.get("code", 0))
+        elif name == "status":
+            self.status = int(cmd.get("code", 0))
         elif name == "quit":
             return False
         emit_line({"event": "reply", "cmd": name})
@@ -145,8 +152,9 @@ def main():
     parser.add_argument("--host", default="127.0.0.1")
     parser.add_argument("--port", type=int, required=True)
     parser.add_argument("--maxpage", type=int, default=5)
+    parser.add_argument("--status", type=int, default=0)
     args = parser.parse_args()
-    device = Device(args.host, args.port, args.maxpage)
+    device = Device(args.host, args.port, args.maxpage, args.status)
     for line in sys.stdin:
         line = line.strip()
         if line and not device.control(line):
