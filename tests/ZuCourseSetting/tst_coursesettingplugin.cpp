@@ -3,15 +3,14 @@
 // RoomEntryProbe, against the platform stand-in (tests/peers/platform). The session library runs over
 // the loopback media engine with synthetic cameras and a private PulseAudio; the group list answer that
 // lets the entry through is raised by the test (no other sign-in takes part here).
-#include "coption.h"
 #include "ctkPlugin.h"
 #include "ctkPluginContext.h"
 #include "ctkPluginFrameworkLauncher.h"
+#include "devicestage.h"
 #include "httppeerprocess.h"
 #include "loginsession.h"
 #include "mosquittobroker.h"
 #include "pluginjournal.h"
-#include "privatepulseserver.h"
 #include "roomentry.h"
 #include "sdksession.h"
 #include "zuappproperties.h"
@@ -94,8 +93,7 @@ private:
     // Accepts and never answers: the session library's probe waits while the test answers for it.
     QTcpServer m_silent;
     quint16 m_refusedPort = 0;
-    QTemporaryDir m_data;
-    PrivatePulseServer m_pulse;
+    DeviceStage m_stage;
     HttpPeerProcess m_platform { QStringLiteral(PLATFORM_SCRIPT) };
     ctkPluginContext *m_context = nullptr;
     QSharedPointer<ctkPlugin> m_settings;
@@ -105,13 +103,8 @@ private:
 
 void tst_CourseSettingPlugin::initTestCase()
 {
-    qputenv("RTCENGINE_CAMERAS", "2");
-    qputenv("RTCENGINE_MODE", "loopback");
-    QVERIFY2(m_pulse.start(), qPrintable(m_pulse.skipReason()));
-    QVERIFY(m_data.isValid());
-    qputenv("XDG_DATA_HOME", m_data.filePath("data").toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", m_data.filePath("config").toLocal8Bit());
-    QVERIFY(getSettingFile(QString()).startsWith(m_data.path()));
+    QString failure;
+    QVERIFY2(m_stage.start(&failure), qPrintable(failure));
     QVERIFY(m_platform.start());
     QCOMPARE(SdkSession::initSdk(QStringLiteral("127.0.0.1"), m_platform.port()), 0);
     qApp->setProperty(ZuAppProperty::kZuDomain, QStringLiteral("http://") + m_platform.origin());

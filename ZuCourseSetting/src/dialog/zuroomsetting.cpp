@@ -119,9 +119,6 @@ ZuCourseSwitch *onOff(QWidget *parent, bool open)
     return sw;
 }
 
-// Levels of the tests arrive from 0 to 10 (louder counts as 10); the bars run to 255.
-int barValue(unsigned level) { return int(std::min(level, 10u) * kLevelMax / 10); }
-
 } // namespace
 
 // --- preview ---------------------------------------------------------------------------------------
@@ -714,7 +711,7 @@ void ZuRoomSetting::onMicLevel(unsigned int level)
     if (level == 0)
         m_micLevelBar->setValue(0);
     if (m_micSwitch->isOpen())
-        m_micLevelBar->setValue(barValue(level));
+        m_micLevelBar->setValue(ZuCourseProgressBar::levelValue(level));
 }
 
 void ZuRoomSetting::onSpeakerLevel(unsigned int level)
@@ -722,7 +719,7 @@ void ZuRoomSetting::onSpeakerLevel(unsigned int level)
     if (level == 0)
         m_speakerLevelBar->setValue(0);
     if (m_speakerSwitch->isOpen())
-        m_speakerLevelBar->setValue(barValue(level));
+        m_speakerLevelBar->setValue(ZuCourseProgressBar::levelValue(level));
 }
 
 void ZuRoomSetting::onSpeakerTestClicked()
