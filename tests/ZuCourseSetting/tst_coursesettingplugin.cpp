@@ -12,6 +12,7 @@
 #include "mosquittobroker.h"
 #include "pluginjournal.h"
 #include "roomentry.h"
+#include "settingpages.h"
 #include "sdksession.h"
 #include "zuappproperties.h"
 #include "zucoreinterface.h"
@@ -36,6 +37,8 @@
 #include <functional>
 
 using namespace roomentry;
+using settingpages::tipText;
+using settingpages::tips;
 
 namespace {
 
@@ -43,23 +46,6 @@ constexpr int kWaitMs = 20000;
 const QString kUuid = QStringLiteral("u-self");
 const QString kToken = QStringLiteral("tok-9f3");
 const QString kValidPath = QStringLiteral("/gateway/basic/pairCourse/client/valid/course");
-
-// Floating tips shown so far, by their text.
-QList<QWidget *> tips()
-{
-    QList<QWidget *> found;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->inherits("CFloatTipsWidget"))
-            found << widget;
-    }
-    return found;
-}
-
-QString tipText(QWidget *tip)
-{
-    const auto labels = tip->findChildren<QLabel *>();
-    return labels.isEmpty() ? QString() : labels.first()->text();
-}
 
 } // namespace
 
