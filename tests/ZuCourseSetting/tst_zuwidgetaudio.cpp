@@ -312,13 +312,16 @@ void tst_ZuWidgetAudio::hidingStopsTheTests()
     QTRY_VERIFY_WITH_TIMEOUT(c.micBar->value() > 0, kWaitMs);
     QVERIFY(shot(page).save(artefact("audiopage-testing.png")));
 
+    c.speakerBar->setValue(90);
     page->hide();
+    QCOMPARE(c.micBar->value(), 0);
+    QCOMPARE(c.speakerBar->value(), 0);
+    QCOMPARE(c.micTest->text(), QStringLiteral("Stop Microphone"));
     QVERIFY(fake::waitForCalls("AveCloseAudioRecordingDevice", 1, kWaitMs));
     QCoreApplication::processEvents(); // levels queued before the close
     c.micBar->setValue(0);
     QTest::qWait(300); // no further level arrives once the test is closed
     QCOMPARE(c.micBar->value(), 0);
-    QCOMPARE(c.micTest->text(), QStringLiteral("Stop Microphone"));
 
     // Shown again, the next click ends the test the page still counts as running.
     page->show();
