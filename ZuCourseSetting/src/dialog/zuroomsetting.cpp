@@ -727,8 +727,7 @@ void ZuRoomSetting::onSpeakerTestClicked()
     m_speakerTestOn = !m_speakerTestOn;
     if (m_speakerTestOn) {
         m_speakerTestButton->setText(tr("Stop Speaker"));
-        const QString sound = QCoreApplication::applicationDirPath() + QStringLiteral("/config/sound.raw");
-        confera()->startSoundTest(m_speaker, sound.toStdString(), nullptr, nullptr);
+        confera()->startSoundTest(m_speaker, testSoundPath().toStdString(), nullptr, nullptr);
     } else {
         m_speakerTestButton->setText(tr("Start Speaker"));
         confera()->stopSoundTest();
@@ -737,14 +736,7 @@ void ZuRoomSetting::onSpeakerTestClicked()
 
 void ZuRoomSetting::saveAudioOption()
 {
-    AudioOption option;
-    option.currentSpeaker = uuidOf(m_speaker);
-    option.speakerVolume = rtc::RtcDeviceInfo::getSysSoundVolume();
-    option.currentMic = uuidOf(m_microphone);
-    option.micVolume = rtc::RtcDeviceInfo::getSysMicVolume();
-    option.ns = m_noiseSuppression;
-    option.aec = m_echoCancellation;
-    ZuSettingsControl::getInstance()->setAudioOption(option);
+    publishAudioOption(uuidOf(m_speaker), uuidOf(m_microphone), m_noiseSuppression, m_echoCancellation);
 }
 
 void ZuRoomSetting::saveCameraOption()

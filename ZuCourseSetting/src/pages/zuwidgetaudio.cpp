@@ -9,7 +9,6 @@
 #include "zusettingscontrol.h"
 #include "zutextbutton.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -330,24 +329,15 @@ void ZuWidgetAudio::onSpeakerTest()
         return;
     speakerTesting = !speakerTesting;
     pbSubmit->setText(speakerTesting ? tr("Stop Speaker") : tr("Start Speaker"));
-    if (speakerTesting) {
-        const QString sound = QCoreApplication::applicationDirPath() + QStringLiteral("/config/sound.raw");
-        confera()->startSoundTest(currentSpeaker, sound.toStdString(), nullptr, nullptr);
-    } else {
+    if (speakerTesting)
+        confera()->startSoundTest(currentSpeaker, testSoundPath().toStdString(), nullptr, nullptr);
+    else
         confera()->stopSoundTest();
-    }
 }
 
 void ZuWidgetAudio::saveAudioOption()
 {
-    AudioOption option;
-    option.currentSpeaker = uuidOf(currentSpeaker);
-    option.speakerVolume = rtc::RtcDeviceInfo::getSysSoundVolume();
-    option.currentMic = uuidOf(currentMic);
-    option.micVolume = rtc::RtcDeviceInfo::getSysMicVolume();
-    option.ns = ns;
-    option.aec = aec;
-    ZuSettingsControl::getInstance()->setAudioOption(option);
+    publishAudioOption(uuidOf(currentSpeaker), uuidOf(currentMic), ns, aec);
 }
 
 void ZuWidgetAudio::hideEvent(QHideEvent *event)

@@ -35,6 +35,11 @@ QString floorName(const QJsonValue &value) { return value.isString() ? value.toS
 
 QByteArray compact(const QJsonObject &body) { return QJsonDocument(body).toJson(QJsonDocument::Compact); }
 
+QMap<QString, QString> tokenHeader()
+{
+    return { { QStringLiteral("access_token"), qApp->property(ZuAppProperty::kToken).toString() } };
+}
+
 } // namespace
 
 EquipmentStruct EquipmentStruct::fromJson(const QJsonObject &entry)
@@ -198,8 +203,7 @@ void ZuWidgetTerminal::requestClassroomTree()
              << qApp->property(ZuAppProperty::kZuSchoolId).toString()
              << qApp->property(ZuAppProperty::kZuAreaId).toString();
     ZuSettingHttpSession *session = ZuSettingHttpSession::getInstance();
-    session->getBldClassroomTree(
-        compact(body), { { QStringLiteral("access_token"), qApp->property(ZuAppProperty::kToken).toString() } });
+    session->getBldClassroomTree(compact(body), tokenHeader());
     if (!m_treeAnswer)
         m_treeAnswer = connect(session, &ZuSettingHttpSession::signalBldClassroomTree, this,
             &ZuWidgetTerminal::onClassroomTree);
@@ -282,8 +286,7 @@ void ZuWidgetTerminal::requestEquipment()
         { QStringLiteral("roomId"), roomId }, { QStringLiteral("schoolId"), schoolId() } };
     qDebug() << "//////json" << body;
     ZuSettingHttpSession *session = ZuSettingHttpSession::getInstance();
-    session->getEquipmentByCondition(
-        compact(body), { { QStringLiteral("access_token"), qApp->property(ZuAppProperty::kToken).toString() } });
+    session->getEquipmentByCondition(compact(body), tokenHeader());
     if (!m_equipmentAnswer)
         m_equipmentAnswer = connect(session, &ZuSettingHttpSession::signalEquipmentByCondition, this,
             &ZuWidgetTerminal::onEquipment);
