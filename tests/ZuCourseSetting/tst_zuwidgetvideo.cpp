@@ -300,9 +300,14 @@ void tst_ZuWidgetVideo::networkPreview()
     QTest::keyClicks(c.url, url);
     QTest::keyClick(c.url, Qt::Key_Return);
     QCOMPARE(value(kDevice, kIpCameraUrl).toString(), url);
-    const QFile::Permissions permissions = QFile::permissions(getSettingFile(QString()));
-    QVERIFY(permissions.testFlag(QFile::ReadOwner));
-    QVERIFY(!(permissions & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther)));
+    const auto ownerOnly = [] {
+        const QFile::Permissions permissions = QFile::permissions(getSettingFile(QString()));
+        return permissions.testFlag(QFile::ReadOwner)
+            && !(permissions & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
+    };
+    QVERIFY(ownerOnly());
+    click(c.interlaceSwitch); // later writes keep the file its owner's
+    QVERIFY(ownerOnly());
     QVERIFY(!urlChanged.isEmpty());
     QCOMPARE(urlChanged.last().at(0).toString(), url);
     QVERIFY(c.submit->isEnabled());
