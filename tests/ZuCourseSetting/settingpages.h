@@ -77,6 +77,17 @@ inline QString artefact(const QString &name)
     return QStringLiteral(ZU_TEST_ARTEFACTS "/") + name;
 }
 
+// The first shown label whose text does not fit its width ("name: text"), empty when all fit.
+inline QString cutLabel(QWidget *page)
+{
+    for (QLabel *label : page->findChildren<QLabel *>()) {
+        if (label->isVisible() && !label->text().isEmpty()
+            && label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
+            return label->objectName() + QStringLiteral(": ") + label->text();
+    }
+    return QString();
+}
+
 // The page as its settings window shows it: over the window's panel colour (the pages are transparent).
 inline QImage shot(QWidget *page)
 {

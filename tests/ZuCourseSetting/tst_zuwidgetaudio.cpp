@@ -459,11 +459,7 @@ void tst_ZuWidgetAudio::catalogueTexts()
         labelText("labEliminate") };
     QCOMPARE(shown, texts);
     QVERIFY(shot(page).save(artefact("audiopage-" + QString(QTest::currentDataTag()).replace(", ", "-") + ".png")));
-    for (QLabel *label : page->findChildren<QLabel *>()) {
-        if (label->isVisible() && !label->text().isEmpty())
-            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
-                qPrintable(label->objectName() + ": " + label->text()));
-    }
+    QVERIFY2(cutLabel(page).isEmpty(), qPrintable(cutLabel(page)));
     for (QPushButton *button : { c.speakerTest, c.micTest })
         QVERIFY2(button->fontMetrics().horizontalAdvance(stopText) <= button->width(), qPrintable(stopText));
     QCoreApplication::removeTranslator(&translator);

@@ -445,11 +445,7 @@ void tst_ZuWidgetTerminal::catalogueTexts()
                  c.pairing->text(), labelText("labDescript") }),
         texts);
     QVERIFY(shot(page).save(artefact("terminalpage-" + QString(QTest::currentDataTag()).replace(", ", "-") + ".png")));
-    for (QLabel *label : page->findChildren<QLabel *>()) {
-        if (label->isVisible() && !label->text().isEmpty())
-            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
-                qPrintable(label->objectName() + ": " + label->text()));
-    }
+    QVERIFY2(cutLabel(page).isEmpty(), qPrintable(cutLabel(page)));
     QCoreApplication::removeTranslator(&translator);
 }
 

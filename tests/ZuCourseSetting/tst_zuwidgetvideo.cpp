@@ -487,11 +487,7 @@ void tst_ZuWidgetVideo::catalogueTexts()
           << labelText("labEncode");
     QCOMPARE(shown, texts);
     QVERIFY(shot(page).save(artefact("videopage-" + QString(QTest::currentDataTag()).replace(", ", "-") + ".png")));
-    for (QLabel *label : page->findChildren<QLabel *>()) {
-        if (label->isVisible() && !label->text().isEmpty())
-            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
-                qPrintable(label->objectName() + ": " + label->text()));
-    }
+    QVERIFY2(cutLabel(page).isEmpty(), qPrintable(cutLabel(page)));
     QCoreApplication::removeTranslator(&translator);
 }
 
