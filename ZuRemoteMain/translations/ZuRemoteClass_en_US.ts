@@ -236,6 +236,147 @@
     </message>
 </context>
 <context>
+    <name>ZuWidgetAudio</name>
+    <message>
+        <source>The speaker</source>
+        <translation>Speaker</translation>
+    </message>
+    <message>
+        <source>Select Device</source>
+        <translation>Select Device</translation>
+    </message>
+    <message>
+        <source>No equipment</source>
+        <translation>No Device</translation>
+    </message>
+    <message>
+        <source>Start Speaker</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>Stop Speaker</source>
+        <translation>Stop Test</translation>
+    </message>
+    <message>
+        <source>The output level</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>The volume</source>
+        <translation>Output volume</translation>
+    </message>
+    <message>
+        <source>The Microphone</source>
+        <translation>MIC</translation>
+    </message>
+    <message>
+        <source>Start Microphone</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>Stop Microphone</source>
+        <translation>Stop Test</translation>
+    </message>
+    <message>
+        <source>Input level</source>
+        <translation>Input</translation>
+    </message>
+    <message>
+        <source>Input volume</source>
+        <translation>Input volume</translation>
+    </message>
+    <message>
+        <source>The audio noise reduction</source>
+        <translation>Audio </translation>
+    </message>
+    <message>
+        <source>Reply to eliminate</source>
+        <translation>Echo Cancellation</translation>
+    </message>
+</context>
+<context>
+    <name>ZuWidgetTerminal</name>
+    <message>
+        <source>Automatically enable recording and playback equipment</source>
+        <translation>Auto-enable recording device</translation>
+    </message>
+    <message>
+        <source>Equipment matching</source>
+        <translation>Device Pair</translation>
+    </message>
+    <message>
+        <source>Please select device</source>
+        <translation>Please select device</translation>
+    </message>
+    <message>
+        <source>pairing</source>
+        <translation>Pairing</translation>
+    </message>
+    <message>
+        <source>Ensure that the recording device is powered on during pairing</source>
+        <translation>Please ensure the recording device is powered during pairing</translation>
+    </message>
+    <message>
+        <source>Current location No device has been bound</source>
+        <translation>Current location No device has been bound</translation>
+    </message>
+    <message>
+        <source>Binding fails. Ensure the network connection</source>
+        <translation>Binding fails. Ensure the network connection</translation>
+    </message>
+</context>
+<context>
+    <name>ZuWidgetVideo</name>
+    <message>
+        <source>Select Device</source>
+        <translation>Select Device</translation>
+    </message>
+    <message>
+        <source>No equipment</source>
+        <translation>No Device</translation>
+    </message>
+    <message>
+        <source>Video resolution</source>
+        <translation>Video Resolution</translation>
+    </message>
+    <message>
+        <source>super definition</source>
+        <translation>UHD</translation>
+    </message>
+    <message>
+        <source>high definition</source>
+        <translation>HD</translation>
+    </message>
+    <message>
+        <source>standard definition</source>
+        <translation>SD</translation>
+    </message>
+    <message>
+        <source>Whether to use a webcam</source>
+        <translation>Enable webcam?</translation>
+    </message>
+    <message>
+        <source>submit</source>
+        <translation>Detect</translation>
+    </message>
+    <message>
+        <source>De-interlacing (if your video flickers or is distorted, try to turn it on)</source>
+        <translation>Deinterlace (try to enable if video flicker or distort)</translation>
+    </message>
+    <message>
+        <source>D3D rendering (if your software text deviation or missing, try to open)</source>
+        <translation>D3D rednering(try to enable if text appears skewed or missing)</translation>
+    </message>
+    <message>
+        <source>Open Hard Encode</source>
+        <translation>Enable hardware encoding</translation>
+    </message>
+    <message>
+        <source>No webcam detected. Please check the URL and try again</source>
+        <translation>No webcam detected. Please check the URL and try again</translation>
+    </message>
+</context>
+<context>
     <name>ZuSettingHttpSession</name>
     <message>
         <source>json format error</source>

@@ -9,13 +9,14 @@
 #include "ctkPluginContext.h"
 #include "ctkPluginFrameworkLauncher.h"
 #include "devicesimprocess.h"
+#include "devicestage.h"
 #include "httppeerprocess.h"
 #include "loginsession.h"
 #include "mosquittobroker.h"
 #include "pluginjournal.h"
-#include "privatepulseserver.h"
 #include "roomentry.h"
 #include "sdksession.h"
+#include "settingpages.h"
 #include "zuappproperties.h"
 #include "zucoreinterface.h"
 #include "zuroomsettingservice.h"
@@ -39,6 +40,8 @@
 #include <functional>
 
 using namespace roomentry;
+using settingpages::tipText;
+using settingpages::tips;
 
 namespace {
 
@@ -46,23 +49,6 @@ constexpr int kWaitMs = 20000;
 const QString kUuid = QStringLiteral("u-self");
 const QString kToken = QStringLiteral("tok-9f3");
 const QString kValidPath = QStringLiteral("/gateway/basic/pairCourse/client/valid/course");
-
-// Floating tips shown so far, by their text.
-QList<QWidget *> tips()
-{
-    QList<QWidget *> found;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->inherits("CFloatTipsWidget"))
-            found << widget;
-    }
-    return found;
-}
-
-QString tipText(QWidget *tip)
-{
-    const auto labels = tip->findChildren<QLabel *>();
-    return labels.isEmpty() ? QString() : labels.first()->text();
-}
 
 } // namespace
 
@@ -95,8 +81,7 @@ private:
     MosquittoBroker m_broker;
     DeviceSimProcess m_device { QStringLiteral(DEVICESIM_SCRIPT) };
     quint16 m_refusedPort = 0;
-    QTemporaryDir m_data;
-    PrivatePulseServer m_pulse;
+    DeviceStage m_stage;
     HttpPeerProcess m_platform { QStringLiteral(PLATFORM_SCRIPT) };
     ctkPluginContext *m_context = nullptr;
     QSharedPointer<ctkPlugin> m_settings;
@@ -106,13 +91,8 @@ private:
 
 void tst_CourseSettingPlugin::initTestCase()
 {
-    qputenv("RTCENGINE_CAMERAS", "2");
-    qputenv("RTCENGINE_MODE", "loopback");
-    QVERIFY2(m_pulse.start(), qPrintable(m_pulse.skipReason()));
-    QVERIFY(m_data.isValid());
-    qputenv("XDG_DATA_HOME", m_data.filePath("data").toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", m_data.filePath("config").toLocal8Bit());
-    QVERIFY(getSettingFile(QString()).startsWith(m_data.path()));
+    QString failure;
+    QVERIFY2(m_stage.start(&failure), qPrintable(failure));
     QVERIFY(m_platform.start());
     QCOMPARE(SdkSession::initSdk(QStringLiteral("127.0.0.1"), m_platform.port()), 0);
     qApp->setProperty(ZuAppProperty::kZuDomain, QStringLiteral("http://") + m_platform.origin());

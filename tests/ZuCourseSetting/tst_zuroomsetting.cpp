@@ -3,15 +3,10 @@
 // network camera stand-in, and the test process signed in as the dialog finds it before a room: the
 // platform stand-in as the scheduler naming the gateway stand-in and the media relay.
 #include "confera.h"
-#include "coption.h"
-#include "httppeerprocess.h"
-#include "mediarelayprocess.h"
+#include "devicestage.h"
 #include "mediasession.h"
-#include "privatepulseserver.h"
 #include "rtcengine_fake.h"
 #include "rtspserverprocess.h"
-#include "sdkself.h"
-#include "siggatewayprocess.h"
 #include "yuvimage.h"
 #include "zucoursewidgets.h"
 #include "zuroomsetting.h"
@@ -102,20 +97,6 @@ QByteArray redFrame(int width, int height)
     return frame;
 }
 
-int pulseVolumePercent(const QString &kind)
-{
-    QString output;
-    PrivatePulseServer::pactl({ "get-" + kind + "-volume", kind == "sink" ? "@DEFAULT_SINK@" : "@DEFAULT_SOURCE@" },
-        &output);
-    const int percent = output.indexOf(QLatin1Char('%'));
-    if (percent < 0)
-        return -1;
-    int start = percent;
-    while (start > 0 && output.at(start - 1).isDigit())
-        --start;
-    return output.mid(start, percent - start).toInt();
-}
-
 } // namespace
 
 class tst_ZuRoomSetting : public QObject
@@ -146,31 +127,14 @@ private slots:
 private:
     ZuRoomSetting *openDialog();
 
-    QTemporaryDir m_data;
-    PrivatePulseServer m_pulse;
-    SigGatewayProcess m_gateway { QStringLiteral(SIGGATEWAY_PROGRAM) };
-    MediaRelayProcess m_relay { QStringLiteral(MEDIARELAY_PROGRAM) };
-    std::unique_ptr<HttpPeerProcess> m_platform;
+    SignedInStage m_stage;
     std::unique_ptr<ZuRoomSetting> m_dialog;
 };
 
 void tst_ZuRoomSetting::initTestCase()
 {
-    // Every variable the tests change exists before the engine's threads start: adding one later
-    // reallocates the environment under their getenv calls; changing an existing one does not.
-    qputenv("RTCENGINE_CAMERAS", "2");
-    qputenv("RTCENGINE_MODE", "loopback");
-    QVERIFY2(m_pulse.start(), qPrintable(m_pulse.skipReason()));
-    QVERIFY(m_data.isValid());
-    qputenv("XDG_DATA_HOME", m_data.filePath("data").toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", m_data.filePath("config").toLocal8Bit());
-    QVERIFY(getSettingFile(QString()).startsWith(m_data.path()));
-    QVERIFY(m_gateway.start());
-    QVERIFY(m_relay.start());
-    m_platform = std::make_unique<HttpPeerProcess>(QStringLiteral(PLATFORM_SCRIPT),
-        QStringList { QString::number(m_gateway.port()), QString::number(m_relay.port()) });
-    QVERIFY(m_platform->start());
-    QVERIFY(sdkself::connectSelf(m_platform->port(), QStringLiteral("device-user")));
+    QString failure;
+    QVERIFY2(m_stage.start(&failure), qPrintable(failure));
     QTRY_VERIFY_WITH_TIMEOUT(fake::hasTable(), kWaitMs); // the engine exists
 }
 
@@ -422,17 +386,17 @@ void tst_ZuRoomSetting::volumeSliders()
     for (int volume : { 40, 85 }) {
         c.micSlider->setValue(volume);
         emit c.micSlider->sigSliderReleased(volume);
-        QTRY_COMPARE_WITH_TIMEOUT(pulseVolumePercent("source"), volume, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(DeviceStage::volumePercent("source"), volume, kWaitMs);
         c.speakerSlider->setValue(volume - 10);
         emit c.speakerSlider->sigSliderReleased(volume - 10);
-        QTRY_COMPARE_WITH_TIMEOUT(pulseVolumePercent("sink"), volume - 10, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(DeviceStage::volumePercent("sink"), volume - 10, kWaitMs);
         QCOMPARE(ZuSettingsControl::getInstance()->getAudioOption().micVolume, volume);
     }
     // With its switch off the slider leaves the system volume alone.
     c.speakerSwitch->setOpen(false);
     c.speakerSlider->setValue(20);
     emit c.speakerSlider->sigSliderReleased(20);
-    QCOMPARE(pulseVolumePercent("sink"), 75);
+    QCOMPARE(DeviceStage::volumePercent("sink"), 75);
 }
 
 // [audio] "ns" and "aec" as the audio page writes them; a missing key is the page's default, on.

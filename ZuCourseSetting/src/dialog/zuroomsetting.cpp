@@ -119,9 +119,6 @@ ZuCourseSwitch *onOff(QWidget *parent, bool open)
     return sw;
 }
 
-// Levels of the tests arrive from 0 to 10 (louder counts as 10); the bars run to 255.
-int barValue(unsigned level) { return int(std::min(level, 10u) * kLevelMax / 10); }
-
 } // namespace
 
 // --- preview ---------------------------------------------------------------------------------------
@@ -714,7 +711,7 @@ void ZuRoomSetting::onMicLevel(unsigned int level)
     if (level == 0)
         m_micLevelBar->setValue(0);
     if (m_micSwitch->isOpen())
-        m_micLevelBar->setValue(barValue(level));
+        m_micLevelBar->setValue(ZuCourseProgressBar::levelValue(level));
 }
 
 void ZuRoomSetting::onSpeakerLevel(unsigned int level)
@@ -722,7 +719,7 @@ void ZuRoomSetting::onSpeakerLevel(unsigned int level)
     if (level == 0)
         m_speakerLevelBar->setValue(0);
     if (m_speakerSwitch->isOpen())
-        m_speakerLevelBar->setValue(barValue(level));
+        m_speakerLevelBar->setValue(ZuCourseProgressBar::levelValue(level));
 }
 
 void ZuRoomSetting::onSpeakerTestClicked()
@@ -730,8 +727,7 @@ void ZuRoomSetting::onSpeakerTestClicked()
     m_speakerTestOn = !m_speakerTestOn;
     if (m_speakerTestOn) {
         m_speakerTestButton->setText(tr("Stop Speaker"));
-        const QString sound = QCoreApplication::applicationDirPath() + QStringLiteral("/config/sound.raw");
-        confera()->startSoundTest(m_speaker, sound.toStdString(), nullptr, nullptr);
+        confera()->startSoundTest(m_speaker, testSoundPath().toStdString(), nullptr, nullptr);
     } else {
         m_speakerTestButton->setText(tr("Start Speaker"));
         confera()->stopSoundTest();
@@ -740,14 +736,7 @@ void ZuRoomSetting::onSpeakerTestClicked()
 
 void ZuRoomSetting::saveAudioOption()
 {
-    AudioOption option;
-    option.currentSpeaker = uuidOf(m_speaker);
-    option.speakerVolume = rtc::RtcDeviceInfo::getSysSoundVolume();
-    option.currentMic = uuidOf(m_microphone);
-    option.micVolume = rtc::RtcDeviceInfo::getSysMicVolume();
-    option.ns = m_noiseSuppression;
-    option.aec = m_echoCancellation;
-    ZuSettingsControl::getInstance()->setAudioOption(option);
+    publishAudioOption(uuidOf(m_speaker), uuidOf(m_microphone), m_noiseSuppression, m_echoCancellation);
 }
 
 void ZuRoomSetting::saveCameraOption()

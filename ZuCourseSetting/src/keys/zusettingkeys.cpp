@@ -1,6 +1,10 @@
 #include "zusettingkeys.h"
 
 #include "coption.h"
+#include "rtcdeviceinfo.h"
+#include "zusettingscontrol.h"
+
+#include <QCoreApplication>
 
 #include <QFile>
 
@@ -44,5 +48,19 @@ void setCameraUrl(const QString &url)
     COption(file).setOption(kDevice, kIpCameraUrl, url);
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
 }
+
+void publishAudioOption(const QString &speakerUuid, const QString &micUuid, bool ns, bool aec)
+{
+    AudioOption option;
+    option.currentSpeaker = speakerUuid;
+    option.speakerVolume = rtc::RtcDeviceInfo::getSysSoundVolume();
+    option.currentMic = micUuid;
+    option.micVolume = rtc::RtcDeviceInfo::getSysMicVolume();
+    option.ns = ns;
+    option.aec = aec;
+    ZuSettingsControl::getInstance()->setAudioOption(option);
+}
+
+QString testSoundPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/config/sound.raw"); }
 
 } // namespace ZuSettingKeys

@@ -75,4 +75,10 @@ bool exists(const QString &group, const QString &key);
 // [device] "ipCameraUrl" may carry a camera password: after writing it the file is its owner's alone.
 void setCameraUrl(const QString &url);
 
+// Replaces ZuSettingsControl's audio record with the chosen devices (uuids), the system volumes as they
+// are now and the two switches.
+void publishAudioOption(const QString &speakerUuid, const QString &micUuid, bool ns, bool aec);
+// The speaker test's sound beside the program.
+QString testSoundPath();
+
 } // namespace ZuSettingKeys

@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <algorithm>
+
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -49,6 +51,8 @@ class ZuCourseProgressBar : public QProgressBar
     Q_OBJECT
 public:
     explicit ZuCourseProgressBar(QWidget *parent = nullptr);
+    // A device test's level (0 to 10; louder counts as 10) on a 0..255 meter: 1 gives 25, 5 gives 127.
+    static int levelValue(unsigned level) { return int(std::min(level, 10u) * 255u / 10u); }
 };
 
 class ZuCourseSlider : public ZuRemoteSlider

@@ -55,7 +55,10 @@ Gateway (bodies are JSON; replies {"code", "msg", "errorMsg", "data"}, code 200 
        "bldLevelId", "roomId", "schoolId"} and .../basic/feedbackManage/addFeedback: the settings
        requests; need an account's token in "Authorization" (else 401). The tree is building "b1"
        "Main" > floor 3 > rooms 301 "R301" and 302 "R302"; the equipment of a room is its recording
-       device (type 3, "devIp" 127.0.0.1) for room 301 only. The settings' course check
+       device (type 3, "devIp" 127.0.0.1) for room 301 only. A second building "7" "A" holds floor 12 named by
+       the number 3 > room 40 "R1", and floor 13 named by the text "3F" > room 41 "R2"; room 40's
+       equipment lists a type 2 entry (another device of the room, "devIp" 127.0.0.2) before its recording
+       device (type 3, "devIp" 127.0.0.1, "roomId" 40); room 41 has none. The settings' course check
        .../basic/pairCourse/client/valid/course is the course API's route (coursestore.py).
   GET  /gateway/device/brisko/classroom/v1/appmanager/getupdate?appid=A: the update check of every
        client, no token needed; without "appid" code 400. An offer (knob "offer", an object, or the
@@ -361,6 +364,16 @@ def course_op(rest):
 
 CLASSROOM_TREE = [{"id": "b1", "name": "Main", "list": [
     {"id": 3, "name": 3, "list": [{"id": 301, "name": "R301"}, {"id": 302, "name": "R302"}]}]}]
+CLASSROOM_TREE.append({"id": "7", "name": "A", "list": [
+    {"id": 12, "name": 3, "list": [{"id": 40, "name": "R1"}]},
+    {"id": 13, "name": "3F", "list": [{"id": 41, "name": "R2"}]}]})
+ROOM_EQUIPMENT = {"40": [
+    {"bldLevel": 12, "bldName": "A", "createTime": "2024-02-01", "devIp": "127.0.0.2", "equipmentId": 8,
+     "equipmentName": "Board", "equipmentSn": "SN-8", "equipmentStatus": 1, "equipmentType": 2, "roomId": 40,
+     "roomName": "R1"},
+    {"bldLevel": 12, "bldName": "A", "createTime": "2024-02-01", "devIp": "127.0.0.1", "equipmentId": 9,
+     "equipmentName": "Recorder", "equipmentSn": "SN-9", "equipmentStatus": 1, "equipmentType": 3, "roomId": 40,
+     "roomName": "R1"}]}
 
 
 def settings_op(kind):
@@ -371,6 +384,8 @@ def settings_op(kind):
         if kind == "tree":
             return envelope(CLASSROOM_TREE)
         if kind == "equipment":
+            if str(body.get("roomId")) in ROOM_EQUIPMENT:
+                return envelope({"list": ROOM_EQUIPMENT[str(body.get("roomId"))]})
             devices = [] if str(body.get("roomId")) != "301" else [
                 {"bldLevel": 3, "bldName": "Main", "createTime": "2024-01-01", "devIp": "127.0.0.1",
                  "equipmentId": 7, "equipmentName": "Recorder", "equipmentSn": "SN-7", "equipmentStatus": 1,
