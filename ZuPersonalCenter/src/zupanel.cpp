@@ -3,6 +3,8 @@
 #include "zubordershadow.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace ZuPersonal {
@@ -29,6 +31,88 @@ Panel buildPanel(QWidget *window, const QSize &panelSize)
     panel.column->setContentsMargins(0, 0, 0, 0);
     panel.column->setSpacing(0);
     return panel;
+}
+
+QHBoxLayout *addRow(QVBoxLayout *column, const QMargins &margins)
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(margins);
+    row->setSpacing(0);
+    column->addLayout(row);
+    return row;
+}
+
+TitleRow addTitleRow(QVBoxLayout *column, const QString &title, QWidget *parent)
+{
+    TitleRow parts;
+    QHBoxLayout *row = addRow(column, QMargins(0, 17, 0, 0));
+    row->addItem(new QSpacerItem(20, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    parts.title = new QLabel(title, parent);
+    parts.title->setObjectName(QStringLiteral("labTopbarTitle"));
+    parts.title->setFixedSize(60, 17);
+    parts.title->setStyleSheet(QStringLiteral("QLabel#labTopbarTitle{font-size: 13px;font-family:\"Microsoft YaHei\";"
+                                              "font-weight: 40;color: #FFFFFF;}"));
+    row->addWidget(parts.title);
+    row->addStretch();
+    parts.close = new QPushButton(parent);
+    parts.close->setObjectName(QStringLiteral("pbClose"));
+    parts.close->setFixedSize(20, 20);
+    parts.close->setStyleSheet(
+        QStringLiteral("QPushButton#pbClose{image:url(:/ZuPersonalCenter/res/img/Close2.svg);border:0px;}"));
+    row->addWidget(parts.close);
+    row->addItem(new QSpacerItem(20, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    return parts;
+}
+
+QLabel *caption(const QString &name, const QString &text, const QSize &size, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setFixedSize(size);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setStyleSheet(QStringLiteral("QLabel#%1{font-size: 14px;font-family:\"Microsoft YaHei\";font-weight: 40;"
+                                        "color: #FFFFFF;}")
+                             .arg(name));
+    return label;
+}
+
+QLabel *prompt(const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setFixedHeight(15);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setStyleSheet(QStringLiteral("QLabel#%1{font-size: 11px;font-family:\"Microsoft YaHei\";font-weight: 40;"
+                                        "color: #DE6F6F;}")
+                             .arg(name));
+    label->hide();
+    return label;
+}
+
+QLabel *addPromptRow(QVBoxLayout *column, const QString &name, QWidget *parent)
+{
+    QHBoxLayout *row = addRow(column, QMargins(20, 0, 20, 0));
+    row->addItem(new QSpacerItem(80, 15, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    QLabel *label = prompt(name, parent);
+    row->addWidget(label);
+    row->addStretch();
+    return label;
+}
+
+QPushButton *button(const QString &name, const QString &text, ButtonStyle style, const QSize &size, QWidget *parent)
+{
+    auto *pushButton = new QPushButton(text, parent);
+    pushButton->setObjectName(name);
+    pushButton->setFixedSize(size);
+    const bool filled = style == ButtonStyle::Filled;
+    pushButton->setStyleSheet(
+        QStringLiteral("QPushButton#%1{background:%2;border-radius: 4px;border: 1px solid #2C7DFB;color:%3;"
+                       "font-size: 14px;font-family:\"Microsoft YaHei\";}"
+                       "QPushButton#%1:pressed{background:#2C7DFB;color:#FFFFFF;}"
+                       "QPushButton#%1:disabled{background:#0D1E3B;color:#55677F;border: 1px solid #55677F;}")
+            .arg(name, filled ? QStringLiteral("#2C7DFB") : QStringLiteral("#0D1E3B"),
+                filled ? QStringLiteral("#FFFFFF") : QStringLiteral("#2C7DFB")));
+    return pushButton;
 }
 
 } // namespace ZuPersonal
