@@ -1,6 +1,7 @@
 #include "zumodifiedpassword.h"
 
 #include "zuappproperties.h"
+#include "zubordershadow.h"
 #include "zuinputfields.h"
 #include "zulogredact.h"
 #include "zupanel.h"

@@ -9,6 +9,7 @@
 #include "zuimageclip.h"
 #include "zupanel.h"
 #include "zumessagedialog.h"
+#include "zumodifiedpassword.h"
 #include "zupersonalhttpsession.h"
 #include "zurestart.h"
 
@@ -184,8 +185,7 @@ void ZuPersonalCenter::initConnect()
     });
     connect(m_pbSubmit, &QPushButton::clicked, this, &QWidget::close);
     connect(m_pbHeader, &QPushButton::clicked, this, &ZuPersonalCenter::chooseHeadImage);
-    // The name, phone, e-mail and password dialogs are not part of this page yet: their buttons stay
-    // hidden and open nothing.
+    connect(m_pbPwd, &QPushButton::clicked, this, &ZuPersonalCenter::editPassword);
     connect(m_pbSubmit, &QPushButton::clicked, this, &ZuPersonalCenter::logout);
     connect(ZuPersonalHttpSession::getInstance(), &ZuPersonalHttpSession::signalDeviceLogout, this,
         &ZuPersonalCenter::deviceLogout);
@@ -326,6 +326,18 @@ void ZuPersonalCenter::sendHeadPath(const QString &headPath)
             tip(status ? tr("Modify successfully") : msg);
             emit signalUpdateHeader();
         });
+}
+
+void ZuPersonalCenter::editPassword()
+{
+    close();
+    QWidget *hall = ZuHallMainControl::getInstance()->hallMainWidget();
+    ZuModifiedPassword dialog(hall);
+    connect(&dialog, &ZuModifiedPassword::signalModPasswordSuccess, this, [this, &dialog, hall] {
+        dialog.accept();
+        ZuHallMainControl::getInstance()->showHallTooltip(tr("Modify successfully"), hall, false, 3000);
+    });
+    dialog.exec();
 }
 
 void ZuPersonalCenter::logout()

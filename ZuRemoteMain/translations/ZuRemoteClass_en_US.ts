@@ -641,4 +641,63 @@
         <translation>Create</translation>
     </message>
 </context>
+<context>
+    <name>ZuModifiedPassword</name>
+    <message>
+        <source>ZuModifiedPassword</source>
+        <translation>Modify</translation>
+    </message>
+    <message>
+        <source>Old Password:</source>
+        <translation>Old Password:</translation>
+    </message>
+    <message>
+        <source>New Password:</source>
+        <translation>New Password:</translation>
+    </message>
+    <message>
+        <source>Confirm Password:</source>
+        <translation>Confirm Password:</translation>
+    </message>
+    <message>
+        <source>Please enter password</source>
+        <translation>Please enter password</translation>
+    </message>
+    <message>
+        <source>Please enter new password</source>
+        <translation>Please enter new password</translation>
+    </message>
+    <message>
+        <source>Please enter new password again</source>
+        <translation>Please enter new password again</translation>
+    </message>
+    <message>
+        <source>Please enter old password</source>
+        <translation>Please enter old password</translation>
+    </message>
+    <message>
+        <source>6-16,Support letters, numbers, and underscores.</source>
+        <translation>6-16,Support letters, numbers, and underscores.</translation>
+    </message>
+    <message>
+        <source>The two password entries are inconsistent</source>
+        <translation>The two password entries are inconsistent</translation>
+    </message>
+    <message>
+        <source>The password is invalid</source>
+        <translation>The password is invalid</translation>
+    </message>
+    <message>
+        <source>Password error</source>
+        <translation>Password error</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>OK</translation>
+    </message>
+</context>
 </TS>

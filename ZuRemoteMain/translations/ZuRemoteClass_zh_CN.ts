@@ -612,4 +612,63 @@
         <translation>json格式错误</translation>
     </message>
 </context>
+<context>
+    <name>ZuModifiedPassword</name>
+    <message>
+        <source>ZuModifiedPassword</source>
+        <translation>修改密码</translation>
+    </message>
+    <message>
+        <source>Old Password:</source>
+        <translation>原密码：</translation>
+    </message>
+    <message>
+        <source>New Password:</source>
+        <translation>新密码：</translation>
+    </message>
+    <message>
+        <source>Confirm Password:</source>
+        <translation>确认密码：</translation>
+    </message>
+    <message>
+        <source>Please enter password</source>
+        <translation>请输入密码</translation>
+    </message>
+    <message>
+        <source>Please enter new password</source>
+        <translation>请输入新密码</translation>
+    </message>
+    <message>
+        <source>Please enter new password again</source>
+        <translation>请再次输入新密码</translation>
+    </message>
+    <message>
+        <source>Please enter old password</source>
+        <translation>请输入原密码</translation>
+    </message>
+    <message>
+        <source>6-16,Support letters, numbers, and underscores.</source>
+        <translation>6-16位，且包含大写字母、小写字母、数字、下划线至少三种组合</translation>
+    </message>
+    <message>
+        <source>The two password entries are inconsistent</source>
+        <translation>两次密码输入不一致</translation>
+    </message>
+    <message>
+        <source>The password is invalid</source>
+        <translation>密码设置不符合要求</translation>
+    </message>
+    <message>
+        <source>Password error</source>
+        <translation>密码错误</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>确定</translation>
+    </message>
+</context>
 </TS>
