@@ -9,6 +9,7 @@
 #include "zuimageclip.h"
 #include "zupanel.h"
 #include "zumessagedialog.h"
+#include "zumodifiedname.h"
 #include "zumodifiedpassword.h"
 #include "zupersonalhttpsession.h"
 #include "zurestart.h"
@@ -185,6 +186,7 @@ void ZuPersonalCenter::initConnect()
     });
     connect(m_pbSubmit, &QPushButton::clicked, this, &QWidget::close);
     connect(m_pbHeader, &QPushButton::clicked, this, &ZuPersonalCenter::chooseHeadImage);
+    connect(m_pbName, &QPushButton::clicked, this, &ZuPersonalCenter::editName);
     connect(m_pbPwd, &QPushButton::clicked, this, &ZuPersonalCenter::editPassword);
     connect(m_pbSubmit, &QPushButton::clicked, this, &ZuPersonalCenter::logout);
     connect(ZuPersonalHttpSession::getInstance(), &ZuPersonalHttpSession::signalDeviceLogout, this,
@@ -326,6 +328,28 @@ void ZuPersonalCenter::sendHeadPath(const QString &headPath)
             tip(status ? tr("Modify successfully") : msg);
             emit signalUpdateHeader();
         });
+}
+
+void ZuPersonalCenter::editName()
+{
+    close();
+    ZuHallMainControl *hall = ZuHallMainControl::getInstance();
+    hall->showHallShade(true, QStringLiteral("#0000000F"));
+    ZuModifiedName dialog(hall->hallMainWidget());
+    dialog.getAccountByUserId();
+    connect(&dialog, &ZuModifiedName::signalModNameSuccess, this,
+        [this, &dialog, hall](bool status, const QString &msg, const QString &name) {
+            hall->showHallTooltip(msg, hall->hallMainWidget(), true, 3000);
+            if (!status)
+                return;
+            m_labName->setText(name);
+            qApp->setProperty(ZuAppProperty::kUserName, name);
+            UserSession::getInstance()->updateSelfName(name, QString());
+            dialog.accept();
+        });
+    connect(&dialog, &ZuModifiedName::signalClose, this, [&dialog] { dialog.reject(); });
+    dialog.exec();
+    hall->showHallShade(false, QStringLiteral("#B2000000"));
 }
 
 void ZuPersonalCenter::editPassword()

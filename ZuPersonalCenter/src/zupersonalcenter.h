@@ -45,6 +45,7 @@ private:
     void chooseHeadImage();
     void onUploadAnswer(QNetworkReply *reply, const QString &cacheFile);
     void sendHeadPath(const QString &headPath);
+    void editName();
     void editPassword();
     void logout();
     void deviceLogout();

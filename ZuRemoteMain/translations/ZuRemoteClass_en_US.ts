@@ -700,4 +700,23 @@
         <translation>OK</translation>
     </message>
 </context>
+<context>
+    <name>ZuModifiedName</name>
+    <message>
+        <source>ZuModifiedName</source>
+        <translation>Modify</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Please enter your name</source>
+        <translation>Please enter your name</translation>
+    </message>
+    <message>
+        <source>Complete</source>
+        <translation>Complete</translation>
+    </message>
+</context>
 </TS>

@@ -671,4 +671,23 @@
         <translation>确定</translation>
     </message>
 </context>
+<context>
+    <name>ZuModifiedName</name>
+    <message>
+        <source>ZuModifiedName</source>
+        <translation>修改姓名</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>姓名</translation>
+    </message>
+    <message>
+        <source>Please enter your name</source>
+        <translation>请输入姓名</translation>
+    </message>
+    <message>
+        <source>Complete</source>
+        <translation>完成</translation>
+    </message>
+</context>
 </TS>
