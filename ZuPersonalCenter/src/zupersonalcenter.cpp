@@ -2,6 +2,7 @@
 
 #include "usersession.h"
 #include "zuappproperties.h"
+#include "zubindingemail.h"
 #include "zubordershadow.h"
 #include "zuhallmaincontrol.h"
 #include "zuheadbuttons.h"
@@ -187,6 +188,7 @@ void ZuPersonalCenter::initConnect()
     connect(m_pbSubmit, &QPushButton::clicked, this, &QWidget::close);
     connect(m_pbHeader, &QPushButton::clicked, this, &ZuPersonalCenter::chooseHeadImage);
     connect(m_pbName, &QPushButton::clicked, this, &ZuPersonalCenter::editName);
+    connect(m_pbEmail, &QPushButton::clicked, this, &ZuPersonalCenter::editEmail);
     connect(m_pbPwd, &QPushButton::clicked, this, &ZuPersonalCenter::editPassword);
     connect(m_pbSubmit, &QPushButton::clicked, this, &ZuPersonalCenter::logout);
     connect(ZuPersonalHttpSession::getInstance(), &ZuPersonalHttpSession::signalDeviceLogout, this,
@@ -350,6 +352,18 @@ void ZuPersonalCenter::editName()
     connect(&dialog, &ZuModifiedName::signalClose, this, [&dialog] { dialog.reject(); });
     dialog.exec();
     hall->showHallShade(false, QStringLiteral("#B2000000"));
+}
+
+void ZuPersonalCenter::editEmail()
+{
+    close();
+    ZuBindingEmail dialog(ZuHallMainControl::getInstance()->hallMainWidget());
+    dialog.getAccountByUserId();
+    connect(&dialog, &ZuBindingEmail::signalBindEmailSuccess, this, [this, &dialog](const QString &email) {
+        m_labEmail->setText(email);
+        dialog.accept();
+    });
+    dialog.exec();
 }
 
 void ZuPersonalCenter::editPassword()

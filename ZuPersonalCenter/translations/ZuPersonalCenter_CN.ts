@@ -160,4 +160,55 @@
         <translation>完成</translation>
     </message>
 </context>
+<context>
+    <name>ZuBindingEmail</name>
+    <message>
+        <source>ZuBindingEmail</source>
+        <translation>绑定邮箱</translation>
+    </message>
+    <message>
+        <source>ZuModifyEmail</source>
+        <translation>修改邮箱</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>邮箱</translation>
+    </message>
+    <message>
+        <source>Please enter your email address</source>
+        <translation>请输入邮箱地址</translation>
+    </message>
+    <message>
+        <source>Verification code</source>
+        <translation>验证码</translation>
+    </message>
+    <message>
+        <source>Please enter the email verification code</source>
+        <translation>请输入邮箱验证码</translation>
+    </message>
+    <message>
+        <source>Obtaining verification code</source>
+        <translation>获取验证码</translation>
+    </message>
+    <message>
+        <source>The mailbox format is incorrect</source>
+        <translation>邮箱格式不正确</translation>
+    </message>
+    <message>
+        <source>Verification code error</source>
+        <translation>验证码错误</translation>
+    </message>
+    <message>
+        <source>Email verification code has been send</source>
+        <translation>邮箱验证码已发送，请查收</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>确定</translation>
+    </message>
+</context>
 </TS>

@@ -719,4 +719,55 @@
         <translation>Complete</translation>
     </message>
 </context>
+<context>
+    <name>ZuBindingEmail</name>
+    <message>
+        <source>ZuBindingEmail</source>
+        <translation>Bind Email</translation>
+    </message>
+    <message>
+        <source>ZuModifyEmail</source>
+        <translation>Modify Email</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>Email</translation>
+    </message>
+    <message>
+        <source>Please enter your email address</source>
+        <translation>Please enter your email address</translation>
+    </message>
+    <message>
+        <source>Verification code</source>
+        <translation>Verification code</translation>
+    </message>
+    <message>
+        <source>Please enter the email verification code</source>
+        <translation>Please enter the email verification code</translation>
+    </message>
+    <message>
+        <source>Obtaining verification code</source>
+        <translation>Obtaining verification code</translation>
+    </message>
+    <message>
+        <source>The mailbox format is incorrect</source>
+        <translation>The mailbox format is incorrect</translation>
+    </message>
+    <message>
+        <source>Verification code error</source>
+        <translation>Verification code error</translation>
+    </message>
+    <message>
+        <source>Email verification code has been send</source>
+        <translation>Email verification code has been send</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>OK</translation>
+    </message>
+</context>
 </TS>

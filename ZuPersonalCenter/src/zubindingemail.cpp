@@ -1,0 +1,219 @@
+#include "zubindingemail.h"
+
+#include "zuappproperties.h"
+#include "zubordershadow.h"
+#include "zuhallmaincontrol.h"
+#include "zuinputfields.h"
+#include "zulogredact.h"
+#include "zupanel.h"
+#include "zupersonalhttpsession.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegExpValidator>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// One or more letters or digits, one or more of letters, digits, blank, "|", "-", "." and "_", "@", labels
+// of letters or digits with at most one inner hyphen each closed by ".", and a lower-case last label.
+const char kAddressPattern[] = "^[a-z0-9A-Z]+[- | a-z0-9A-Z . _]+@([a-z0-9A-Z]+(-[a-z0-9A-Z]+)?\\.)+[a-z]{2,}$";
+
+ZuPersonalHttpSession::Headers tokenHeader()
+{
+    return { { QStringLiteral("access_token"), qApp->property(ZuAppProperty::kToken).toString() } };
+}
+
+QByteArray compact(const QJsonObject &object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
+
+QString codeButtonStyle(const char *colour)
+{
+    return QStringLiteral("QPushButton#pbbGetCode{font-size: 14px;font-family:\"Microsoft YaHei\";font-weight:40;"
+                          "color:%1;border: 0px;}")
+        .arg(QLatin1String(colour));
+}
+
+} // namespace
+
+ZuBindingEmail::ZuBindingEmail(QWidget *parent)
+    : QDialog(parent)
+{
+    initUI();
+    initConnect();
+}
+
+ZuBindingEmail::~ZuBindingEmail() { delete m_shadow; }
+
+void ZuBindingEmail::initUI()
+{
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setWindowTitle(tr("ZuBindingEmail"));
+    setObjectName(QStringLiteral("ZuBindingEmail"));
+    const ZuPersonal::Panel panel = ZuPersonal::buildPanel(this, QSize(476, 300));
+    m_shadow = panel.shadow;
+    m_widgetContainer = panel.container;
+    QVBoxLayout *column = panel.column;
+
+    const ZuPersonal::TitleRow title = ZuPersonal::addTitleRow(column, windowTitle(), m_widgetContainer);
+    m_labTopbarTitle = title.title;
+    m_pbClose = title.close;
+    column->addStretch();
+
+    QHBoxLayout *addressRow = ZuPersonal::addRow(column, QMargins(20, 12, 20, 0));
+    addressRow->addWidget(
+        ZuPersonal::caption(QStringLiteral("labCourseTitle"), tr("Email"), QSize(120, 18), m_widgetContainer));
+    addressRow->addItem(new QSpacerItem(10, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    m_address = new ZuCourseLineEdit(m_widgetContainer);
+    m_address->setFixedWidth(290);
+    m_address->setPlaceholderText(tr("Please enter your email address"));
+    m_validator = new QRegExpValidator(QRegExp(QLatin1String(kAddressPattern)), this);
+    m_address->setValidator(m_validator);
+    addressRow->addWidget(m_address);
+    addressRow->addStretch();
+    m_labPrompt1 = ZuPersonal::addPromptRow(column, QStringLiteral("labPrompt1"), m_widgetContainer);
+    m_labPrompt1->setText(tr("The mailbox format is incorrect"));
+
+    QHBoxLayout *codeRow = ZuPersonal::addRow(column, QMargins(20, 12, 20, 0));
+    codeRow->addWidget(
+        ZuPersonal::caption(QStringLiteral("labValiCode"), tr("Verification code"), QSize(120, 18), m_widgetContainer));
+    codeRow->addItem(new QSpacerItem(10, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    m_code = new ZuCourseLineEdit(m_widgetContainer);
+    m_code->setFixedWidth(190);
+    m_code->setPlaceholderText(tr("Please enter the email verification code"));
+    codeRow->addWidget(m_code);
+    codeRow->addItem(new QSpacerItem(20, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    m_pbbGetCode = new QPushButton(tr("Obtaining verification code"), m_widgetContainer);
+    m_pbbGetCode->setObjectName(QStringLiteral("pbbGetCode"));
+    m_pbbGetCode->setFixedSize(80, 33);
+    m_pbbGetCode->setStyleSheet(codeButtonStyle("#FFFFFF"));
+    m_pbbGetCode->setEnabled(false);
+    codeRow->addWidget(m_pbbGetCode);
+    codeRow->addStretch();
+    m_labPrompt2 = ZuPersonal::addPromptRow(column, QStringLiteral("labPrompt2"), m_widgetContainer);
+    m_labPrompt2->setText(tr("Verification code error"));
+    column->addStretch();
+
+    QHBoxLayout *buttons = ZuPersonal::addRow(column, QMargins(0, 12, 0, 20));
+    buttons->addStretch();
+    m_pbCancel = ZuPersonal::button(QStringLiteral("pbCancel"), tr("Cancel"), ZuPersonal::ButtonStyle::Outline,
+        QSize(106, 35), m_widgetContainer);
+    buttons->addWidget(m_pbCancel);
+    buttons->addItem(new QSpacerItem(13, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    m_pbSubmit = ZuPersonal::button(QStringLiteral("pbSubmit"), tr("Submit"), ZuPersonal::ButtonStyle::Filled,
+        QSize(106, 35), m_widgetContainer);
+    m_pbSubmit->setEnabled(false);
+    buttons->addWidget(m_pbSubmit);
+    buttons->addStretch();
+    column->addStretch();
+}
+
+void ZuBindingEmail::initConnect()
+{
+    connect(m_address, &QLineEdit::textChanged, this, &ZuBindingEmail::onAddressChanged);
+    connect(m_code, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_pbSubmit->setEnabled(!text.isEmpty() && !m_address->text().isEmpty());
+    });
+    connect(m_pbClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_pbCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_pbbGetCode, &QPushButton::clicked, this, &ZuBindingEmail::requestCode);
+    connect(m_pbSubmit, &QPushButton::clicked, this, &ZuBindingEmail::bindEmail);
+}
+
+void ZuBindingEmail::onAddressChanged(const QString &text)
+{
+    m_pbbGetCode->setEnabled(!text.isEmpty());
+    m_pbbGetCode->setStyleSheet(codeButtonStyle(text.isEmpty() ? "#999999" : "#2C7DFB"));
+    m_pbSubmit->setEnabled(!text.isEmpty() && !m_code->text().isEmpty());
+}
+
+void ZuBindingEmail::getAccountByUserId()
+{
+    const QByteArray body = compact({ { QStringLiteral("userId"), qApp->property(ZuAppProperty::kUuid).toString() } });
+    qDebug() << "///json" << body;
+    ZuPersonalHttpSession *session = ZuPersonalHttpSession::getInstance();
+    session->getAccountByUserId(body, tokenHeader());
+    if (m_accountAnswer)
+        return;
+    m_accountAnswer = connect(session, &ZuPersonalHttpSession::signalAccountByUserId, this,
+        [this](bool, const QString &, const QJsonObject &data) {
+            disconnect(m_accountAnswer);
+            m_accountAnswer = {};
+            qDebug() << "///signalAccountByUserId" << data.value(QLatin1String("email"));
+            const QString email = data.value(QLatin1String("email")).toString();
+            m_address->setText(email); // shown as it came, even where the pattern would not let it be typed
+            if (email.isEmpty())
+                return;
+            setWindowTitle(tr("ZuModifyEmail"));
+            m_labTopbarTitle->setText(windowTitle());
+        });
+}
+
+void ZuBindingEmail::requestCode()
+{
+    QString address = m_address->text().trimmed();
+    int position = 0;
+    if (m_address->text().isEmpty() || m_validator->validate(address, position) != QValidator::Acceptable) {
+        m_labPrompt1->setText(tr("The mailbox format is incorrect"));
+        m_labPrompt1->show();
+        return;
+    }
+    m_labPrompt1->hide();
+    getEmailCode();
+}
+
+void ZuBindingEmail::getEmailCode()
+{
+    const QByteArray body = compact({ { QStringLiteral("emailAddress"), m_address->text().trimmed() } });
+    qDebug() << "///json" << body;
+    ZuPersonalHttpSession *session = ZuPersonalHttpSession::getInstance();
+    session->getEmailCode(body, tokenHeader());
+    if (m_codeAnswer)
+        return;
+    m_codeAnswer = connect(session, &ZuPersonalHttpSession::signalEmailCode, this,
+        [this](bool status, const QString &msg, const QJsonObject &data) {
+            disconnect(m_codeAnswer);
+            m_codeAnswer = {};
+            qDebug() << "///signalEmailCode" << status << data;
+            if (status) {
+                m_labPrompt2->hide();
+                ZuHallMainControl::getInstance()->showHallTooltip(
+                    tr("Email verification code has been send"), this, false, 3000);
+            } else {
+                m_labPrompt2->setText(msg);
+                m_labPrompt2->show();
+            }
+        });
+}
+
+void ZuBindingEmail::bindEmail()
+{
+    const QByteArray body = compact({ { QStringLiteral("emailAddress"), m_address->text().trimmed() },
+        { QStringLiteral("verCode"), m_code->text().trimmed() } });
+    qDebug() << "///json" << ZuLogRedact::json(body);
+    ZuPersonalHttpSession *session = ZuPersonalHttpSession::getInstance();
+    session->bindEmail(body, tokenHeader());
+    if (m_bindAnswer)
+        return;
+    m_bindAnswer = connect(session, &ZuPersonalHttpSession::signalBindEmail, this,
+        [this](bool status, const QString &msg, const QJsonObject &data) {
+            disconnect(m_bindAnswer);
+            m_bindAnswer = {};
+            qDebug() << "///signalBindEmail" << status << data;
+            ZuHallMainControl::getInstance()->showHallTooltip(msg, this, false, 3000);
+            if (status) {
+                QTimer::singleShot(m_successDelayMs, this,
+                    [this] { emit signalBindEmailSuccess(m_address->text().trimmed()); });
+            }
+        });
+}
+
+void ZuBindingEmail::mousePressEvent(QMouseEvent *) {}
+
+void ZuBindingEmail::mouseReleaseEvent(QMouseEvent *) {}
+
+void ZuBindingEmail::mouseMoveEvent(QMouseEvent *) {}
