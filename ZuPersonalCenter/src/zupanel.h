@@ -22,6 +22,8 @@ struct Panel
 
 // Sizes window to panelSize plus the margin and fills it; window flags and title stay the caller's.
 Panel buildPanel(QWidget *window, const QSize &panelSize);
+// The same look without sizes, filling widget (the phone change's step pages).
+Panel buildPage(QWidget *widget);
 
 // A horizontal row with the given contents margins and spacing 0, added to column.
 QHBoxLayout *addRow(QVBoxLayout *column, const QMargins &margins);

@@ -12,6 +12,7 @@
 #include "zumessagedialog.h"
 #include "zumodifiedname.h"
 #include "zumodifiedpassword.h"
+#include "zumodifiedphone.h"
 #include "zupersonalhttpsession.h"
 #include "zurestart.h"
 
@@ -188,6 +189,7 @@ void ZuPersonalCenter::initConnect()
     connect(m_pbSubmit, &QPushButton::clicked, this, &QWidget::close);
     connect(m_pbHeader, &QPushButton::clicked, this, &ZuPersonalCenter::chooseHeadImage);
     connect(m_pbName, &QPushButton::clicked, this, &ZuPersonalCenter::editName);
+    connect(m_pbPhone, &QPushButton::clicked, this, &ZuPersonalCenter::editPhone);
     connect(m_pbEmail, &QPushButton::clicked, this, &ZuPersonalCenter::editEmail);
     connect(m_pbPwd, &QPushButton::clicked, this, &ZuPersonalCenter::editPassword);
     connect(m_pbSubmit, &QPushButton::clicked, this, &ZuPersonalCenter::logout);
@@ -350,6 +352,22 @@ void ZuPersonalCenter::editName()
             dialog.accept();
         });
     connect(&dialog, &ZuModifiedName::signalClose, this, [&dialog] { dialog.reject(); });
+    dialog.exec();
+    hall->showHallShade(false, QStringLiteral("#B2000000"));
+}
+
+void ZuPersonalCenter::editPhone()
+{
+    close();
+    ZuHallMainControl *hall = ZuHallMainControl::getInstance();
+    hall->showHallShade(true, QStringLiteral("#0000000F"));
+    ZuModifiedPhone dialog(hall->hallMainWidget());
+    connect(&dialog, &ZuModifiedPhone::signalModMobile, this, [this, &dialog, hall](const QString &mobile) {
+        m_labPhone->setText(mobile);
+        hall->showHallTooltip(tr("Modify successfully"), hall->hallMainWidget(), false, 3000);
+        dialog.accept();
+    });
+    connect(&dialog, &ZuModifiedPhone::signalClose, this, [&dialog] { dialog.reject(); });
     dialog.exec();
     hall->showHallShade(false, QStringLiteral("#B2000000"));
 }

@@ -46,6 +46,7 @@ private:
     void onUploadAnswer(QNetworkReply *reply, const QString &cacheFile);
     void sendHeadPath(const QString &headPath);
     void editName();
+    void editPhone();
     void editEmail();
     void editPassword();
     void logout();

@@ -211,4 +211,85 @@
         <translation>确定</translation>
     </message>
 </context>
+<context>
+    <name>ZuModifiedPhone</name>
+    <message>
+        <source>ZuModifiedPhone</source>
+        <translation>修改号码</translation>
+    </message>
+</context>
+<context>
+    <name>ZuModifiedPhone1</name>
+    <message>
+        <source>Phone number:</source>
+        <translation>手机号码：</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>密码：</translation>
+    </message>
+    <message>
+        <source>Please enter login password</source>
+        <translation>请输入登录密码</translation>
+    </message>
+    <message>
+        <source>Password error</source>
+        <translation>密码错误</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>下一步</translation>
+    </message>
+</context>
+<context>
+    <name>ZuModifiedPhone2</name>
+    <message>
+        <source>New phone number:</source>
+        <translation>新手机号码：</translation>
+    </message>
+    <message>
+        <source>Verification code:</source>
+        <translation>验证码：</translation>
+    </message>
+    <message>
+        <source>Please enter your mobile number</source>
+        <translation>请输入手机号码</translation>
+    </message>
+    <message>
+        <source>Please enter the verification code</source>
+        <translation>请输入验证码</translation>
+    </message>
+    <message>
+        <source>Send Code</source>
+        <translation>获取验证码</translation>
+    </message>
+    <message>
+        <source>Phone number format incorrect</source>
+        <translation>手机号码格式不正确</translation>
+    </message>
+    <message>
+        <source>The mobile number is registered</source>
+        <translation>手机号码已注册</translation>
+    </message>
+    <message>
+        <source>Failed to send SMS. Please try again</source>
+        <translation>短信发送失败，请重试</translation>
+    </message>
+    <message>
+        <source>The phone number has been registered</source>
+        <translation>手机号码已经注册</translation>
+    </message>
+    <message>
+        <source>Verification code error</source>
+        <translation>验证码错误</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>确定</translation>
+    </message>
+</context>
 </TS>

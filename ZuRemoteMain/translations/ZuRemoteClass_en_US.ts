@@ -770,4 +770,85 @@
         <translation>OK</translation>
     </message>
 </context>
+<context>
+    <name>ZuModifiedPhone</name>
+    <message>
+        <source>ZuModifiedPhone</source>
+        <translation>Modify</translation>
+    </message>
+</context>
+<context>
+    <name>ZuModifiedPhone1</name>
+    <message>
+        <source>Phone number:</source>
+        <translation>Phone number:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>Please enter login password</source>
+        <translation>Please enter login password</translation>
+    </message>
+    <message>
+        <source>Password error</source>
+        <translation>Password error</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Next</translation>
+    </message>
+</context>
+<context>
+    <name>ZuModifiedPhone2</name>
+    <message>
+        <source>New phone number:</source>
+        <translation>New phone number:</translation>
+    </message>
+    <message>
+        <source>Verification code:</source>
+        <translation>Verification code:</translation>
+    </message>
+    <message>
+        <source>Please enter your mobile number</source>
+        <translation>Please enter your mobile number</translation>
+    </message>
+    <message>
+        <source>Please enter the verification code</source>
+        <translation>Please enter verification code</translation>
+    </message>
+    <message>
+        <source>Send Code</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>Phone number format incorrect</source>
+        <translation>Phone number format incorrect</translation>
+    </message>
+    <message>
+        <source>The mobile number is registered</source>
+        <translation>The mobile number is registered</translation>
+    </message>
+    <message>
+        <source>Failed to send SMS. Please try again</source>
+        <translation>Failed to send SMS. Please try again</translation>
+    </message>
+    <message>
+        <source>The phone number has been registered</source>
+        <translation>Phone is used</translation>
+    </message>
+    <message>
+        <source>Verification code error</source>
+        <translation>Verification Error</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>OK</translation>
+    </message>
+</context>
 </TS>
