@@ -1,5 +1,6 @@
 #include "zubindingemail.h"
 
+#include "zuaccountrequest.h"
 #include "zuappproperties.h"
 #include "zubordershadow.h"
 #include "zuhallmaincontrol.h"
@@ -24,19 +25,7 @@ namespace {
 // of letters or digits with at most one inner hyphen each closed by ".", and a lower-case last label.
 const char kAddressPattern[] = "^[a-z0-9A-Z]+[- | a-z0-9A-Z . _]+@([a-z0-9A-Z]+(-[a-z0-9A-Z]+)?\\.)+[a-z]{2,}$";
 
-ZuPersonalHttpSession::Headers tokenHeader()
-{
-    return { { QStringLiteral("access_token"), qApp->property(ZuAppProperty::kToken).toString() } };
-}
-
-QByteArray compact(const QJsonObject &object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
-
-QString codeButtonStyle(const char *colour)
-{
-    return QStringLiteral("QPushButton#pbbGetCode{font-size: 14px;font-family:\"Microsoft YaHei\";font-weight:40;"
-                          "color:%1;border: 0px;}")
-        .arg(QLatin1String(colour));
-}
+const QString kCodeButton = QStringLiteral("pbbGetCode");
 
 } // namespace
 
@@ -51,17 +40,13 @@ ZuBindingEmail::~ZuBindingEmail() { delete m_shadow; }
 
 void ZuBindingEmail::initUI()
 {
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    setWindowTitle(tr("ZuBindingEmail"));
-    setObjectName(QStringLiteral("ZuBindingEmail"));
-    const ZuPersonal::Panel panel = ZuPersonal::buildPanel(this, QSize(476, 300));
-    m_shadow = panel.shadow;
-    m_widgetContainer = panel.container;
-    QVBoxLayout *column = panel.column;
-
-    const ZuPersonal::TitleRow title = ZuPersonal::addTitleRow(column, windowTitle(), m_widgetContainer);
-    m_labTopbarTitle = title.title;
-    m_pbClose = title.close;
+    const ZuPersonal::DialogFrame frame = ZuPersonal::buildDialog(
+        this, tr("ZuBindingEmail"), QStringLiteral("ZuBindingEmail"), Qt::WindowStaysOnTopHint);
+    m_shadow = frame.panel.shadow;
+    m_widgetContainer = frame.panel.container;
+    QVBoxLayout *column = frame.panel.column;
+    m_labTopbarTitle = frame.title.title;
+    m_pbClose = frame.title.close;
     column->addStretch();
 
     QHBoxLayout *addressRow = ZuPersonal::addRow(column, QMargins(20, 12, 20, 0));
@@ -88,9 +73,9 @@ void ZuBindingEmail::initUI()
     codeRow->addWidget(m_code);
     codeRow->addItem(new QSpacerItem(20, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
     m_pbbGetCode = new QPushButton(tr("Obtaining verification code"), m_widgetContainer);
-    m_pbbGetCode->setObjectName(QStringLiteral("pbbGetCode"));
+    m_pbbGetCode->setObjectName(kCodeButton);
     m_pbbGetCode->setFixedSize(80, 33);
-    m_pbbGetCode->setStyleSheet(codeButtonStyle("#FFFFFF"));
+    m_pbbGetCode->setStyleSheet(ZuPersonal::codeButtonStyle(kCodeButton, "#FFFFFF"));
     m_pbbGetCode->setEnabled(false);
     codeRow->addWidget(m_pbbGetCode);
     codeRow->addStretch();
@@ -127,22 +112,17 @@ void ZuBindingEmail::initConnect()
 void ZuBindingEmail::onAddressChanged(const QString &text)
 {
     m_pbbGetCode->setEnabled(!text.isEmpty());
-    m_pbbGetCode->setStyleSheet(codeButtonStyle(text.isEmpty() ? "#999999" : "#2C7DFB"));
+    m_pbbGetCode->setStyleSheet(ZuPersonal::codeButtonStyle(kCodeButton, text.isEmpty() ? "#999999" : "#2C7DFB"));
     m_pbSubmit->setEnabled(!text.isEmpty() && !m_code->text().isEmpty());
 }
 
 void ZuBindingEmail::getAccountByUserId()
 {
-    const QByteArray body = compact({ { QStringLiteral("userId"), qApp->property(ZuAppProperty::kUuid).toString() } });
+    const QByteArray body = ZuPersonal::userIdBody();
     qDebug() << "///json" << body;
-    ZuPersonalHttpSession *session = ZuPersonalHttpSession::getInstance();
-    session->getAccountByUserId(body, tokenHeader());
-    if (m_accountAnswer)
-        return;
-    m_accountAnswer = connect(session, &ZuPersonalHttpSession::signalAccountByUserId, this,
+    ZuPersonalHttpSession::getInstance()->getAccountByUserId(body, ZuPersonal::tokenHeader());
+    ZuPersonal::waitOnce(m_accountAnswer, &ZuPersonalHttpSession::signalAccountByUserId, this,
         [this](bool, const QString &, const QJsonObject &data) {
-            disconnect(m_accountAnswer);
-            m_accountAnswer = {};
             qDebug() << "///signalAccountByUserId" << data.value(QLatin1String("email"));
             const QString email = data.value(QLatin1String("email")).toString();
             m_address->setText(email); // shown as it came, even where the pattern would not let it be typed
@@ -168,16 +148,11 @@ void ZuBindingEmail::requestCode()
 
 void ZuBindingEmail::getEmailCode()
 {
-    const QByteArray body = compact({ { QStringLiteral("emailAddress"), m_address->text().trimmed() } });
+    const QByteArray body = ZuPersonal::compact({ { QStringLiteral("emailAddress"), m_address->text().trimmed() } });
     qDebug() << "///json" << body;
-    ZuPersonalHttpSession *session = ZuPersonalHttpSession::getInstance();
-    session->getEmailCode(body, tokenHeader());
-    if (m_codeAnswer)
-        return;
-    m_codeAnswer = connect(session, &ZuPersonalHttpSession::signalEmailCode, this,
+    ZuPersonalHttpSession::getInstance()->getEmailCode(body, ZuPersonal::tokenHeader());
+    ZuPersonal::waitOnce(m_codeAnswer, &ZuPersonalHttpSession::signalEmailCode, this,
         [this](bool status, const QString &msg, const QJsonObject &data) {
-            disconnect(m_codeAnswer);
-            m_codeAnswer = {};
             qDebug() << "///signalEmailCode" << status << data;
             if (status) {
                 m_labPrompt2->hide();
@@ -192,17 +167,12 @@ void ZuBindingEmail::getEmailCode()
 
 void ZuBindingEmail::bindEmail()
 {
-    const QByteArray body = compact({ { QStringLiteral("emailAddress"), m_address->text().trimmed() },
+    const QByteArray body = ZuPersonal::compact({ { QStringLiteral("emailAddress"), m_address->text().trimmed() },
         { QStringLiteral("verCode"), m_code->text().trimmed() } });
     qDebug() << "///json" << ZuLogRedact::json(body);
-    ZuPersonalHttpSession *session = ZuPersonalHttpSession::getInstance();
-    session->bindEmail(body, tokenHeader());
-    if (m_bindAnswer)
-        return;
-    m_bindAnswer = connect(session, &ZuPersonalHttpSession::signalBindEmail, this,
+    ZuPersonalHttpSession::getInstance()->bindEmail(body, ZuPersonal::tokenHeader());
+    ZuPersonal::waitOnce(m_bindAnswer, &ZuPersonalHttpSession::signalBindEmail, this,
         [this](bool status, const QString &msg, const QJsonObject &data) {
-            disconnect(m_bindAnswer);
-            m_bindAnswer = {};
             qDebug() << "///signalBindEmail" << status << data;
             ZuHallMainControl::getInstance()->showHallTooltip(msg, this, false, 3000);
             if (status) {

@@ -1,5 +1,6 @@
 #include "zumodifiedname.h"
 
+#include "zuaccountrequest.h"
 #include "zuappproperties.h"
 #include "zubordershadow.h"
 #include "zuinputfields.h"
@@ -16,15 +17,6 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
-namespace {
-
-ZuPersonalHttpSession::Headers tokenHeader()
-{
-    return { { QStringLiteral("access_token"), qApp->property(ZuAppProperty::kToken).toString() } };
-}
-
-} // namespace
-
 ZuModifiedName::ZuModifiedName(QWidget *parent)
     : QDialog(parent)
 {
@@ -36,15 +28,12 @@ ZuModifiedName::~ZuModifiedName() { delete m_shadow; }
 
 void ZuModifiedName::initUI()
 {
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    setWindowTitle(tr("ZuModifiedName"));
-    setObjectName(QStringLiteral("ZuModifiedName"));
-    const ZuPersonal::Panel panel = ZuPersonal::buildPanel(this, QSize(476, 300));
-    m_shadow = panel.shadow;
-    m_widgetContainer = panel.container;
-    QVBoxLayout *column = panel.column;
-
-    m_pbClose = ZuPersonal::addTitleRow(column, windowTitle(), m_widgetContainer).close;
+    const ZuPersonal::DialogFrame frame = ZuPersonal::buildDialog(
+        this, tr("ZuModifiedName"), QStringLiteral("ZuModifiedName"), Qt::WindowStaysOnTopHint);
+    m_shadow = frame.panel.shadow;
+    m_widgetContainer = frame.panel.container;
+    QVBoxLayout *column = frame.panel.column;
+    m_pbClose = frame.title.close;
     column->addStretch();
     QHBoxLayout *row = ZuPersonal::addRow(column, QMargins(20, 12, 20, 0));
     row->addWidget(ZuPersonal::caption(QStringLiteral("labNameTitle"), tr("Name"), QSize(70, 18), m_widgetContainer));
@@ -92,18 +81,11 @@ void ZuModifiedName::initConnect()
 
 void ZuModifiedName::getAccountByUserId()
 {
-    const QByteArray body = QJsonDocument(QJsonObject { { QStringLiteral("userId"),
-                                              qApp->property(ZuAppProperty::kUuid).toString() } })
-                                .toJson(QJsonDocument::Compact);
+    const QByteArray body = ZuPersonal::userIdBody();
     qDebug() << "///json" << body;
-    ZuPersonalHttpSession *session = ZuPersonalHttpSession::getInstance();
-    session->getAccountByUserId(body, tokenHeader());
-    if (m_accountAnswer)
-        return;
-    m_accountAnswer = connect(session, &ZuPersonalHttpSession::signalAccountByUserId, this,
+    ZuPersonalHttpSession::getInstance()->getAccountByUserId(body, ZuPersonal::tokenHeader());
+    ZuPersonal::waitOnce(m_accountAnswer, &ZuPersonalHttpSession::signalAccountByUserId, this,
         [this](bool, const QString &, const QJsonObject &data) {
-            disconnect(m_accountAnswer);
-            m_accountAnswer = {};
             qDebug() << "///signalAccountByUserId" << data.value(QLatin1String("name"));
             m_leSearch->setText(data.value(QLatin1String("name")).toString()); // cut to kMaxNameLength
         });
@@ -115,19 +97,13 @@ void ZuModifiedName::submit()
     m_pbSubmit->setEnabled(!name.isEmpty());
     if (name.isEmpty())
         return;
-    const QByteArray body = QJsonDocument(QJsonObject {
-                                              { QStringLiteral("userId"), qApp->property(ZuAppProperty::kUuid).toString() },
-                                              { QStringLiteral("name"), name } })
-                                .toJson(QJsonDocument::Compact);
+    const QByteArray body = ZuPersonal::compact(
+        { { QStringLiteral("userId"), qApp->property(ZuAppProperty::kUuid).toString() },
+            { QStringLiteral("name"), name } });
     qDebug() << "//////json" << ZuLogRedact::json(body);
-    ZuPersonalHttpSession *session = ZuPersonalHttpSession::getInstance();
-    session->modAccount(body, tokenHeader());
-    if (m_modAnswer)
-        return;
-    m_modAnswer = connect(session, &ZuPersonalHttpSession::signalModAccount, this,
+    ZuPersonalHttpSession::getInstance()->modAccount(body, ZuPersonal::tokenHeader());
+    ZuPersonal::waitOnce(m_modAnswer, &ZuPersonalHttpSession::signalModAccount, this,
         [this](bool status, const QString &msg, const QJsonObject &data) {
-            disconnect(m_modAnswer);
-            m_modAnswer = {};
             qDebug() << "///signalModAccount" << data;
             emit signalModNameSuccess(status, msg, m_leSearch->text());
         });

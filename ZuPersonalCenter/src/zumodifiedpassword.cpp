@@ -1,5 +1,6 @@
 #include "zumodifiedpassword.h"
 
+#include "zuaccountrequest.h"
 #include "zuappproperties.h"
 #include "zubordershadow.h"
 #include "zuinputfields.h"
@@ -44,16 +45,12 @@ ZuCourseLineEditPassword *ZuModifiedPassword::passwordField(const QString &place
 
 void ZuModifiedPassword::initUI()
 {
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    setWindowTitle(tr("ZuModifiedPassword"));
-    setObjectName(QStringLiteral("ZuModifiedPassword"));
-    const ZuPersonal::Panel panel = ZuPersonal::buildPanel(this, QSize(476, 300));
-    m_shadow = panel.shadow;
-    m_widgetContainer = panel.container;
-    QVBoxLayout *column = panel.column;
-
-    const ZuPersonal::TitleRow title = ZuPersonal::addTitleRow(column, windowTitle(), m_widgetContainer);
-    m_pbClose = title.close;
+    const ZuPersonal::DialogFrame frame = ZuPersonal::buildDialog(
+        this, tr("ZuModifiedPassword"), QStringLiteral("ZuModifiedPassword"), Qt::WindowStaysOnTopHint);
+    m_shadow = frame.panel.shadow;
+    m_widgetContainer = frame.panel.container;
+    QVBoxLayout *column = frame.panel.column;
+    m_pbClose = frame.title.close;
     column->addStretch(1);
 
     const struct {
@@ -176,33 +173,21 @@ void ZuModifiedPassword::submit()
     const QJsonObject body { { QStringLiteral("newPassword"), newPassword },
         { QStringLiteral("oldPassword"), m_oldPassword->text().trimmed() },
         { QStringLiteral("uuid"), qApp->property(ZuAppProperty::kUuid).toString() } };
-    const QByteArray json = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    const QByteArray json = ZuPersonal::compact(body);
     qDebug() << "///json" << ZuLogRedact::json(json);
     m_sentPassword = newPassword;
     ZuPersonalHttpSession *session = ZuPersonalHttpSession::getInstance();
-    session->modPassword(json, { { QStringLiteral("access_token"), qApp->property(ZuAppProperty::kToken).toString() } });
-    if (!m_resultAnswer)
-        m_resultAnswer = connect(session, &ZuPersonalHttpSession::signalModPassword, this, &ZuModifiedPassword::onResult);
-    if (!m_formatAnswer) {
-        m_formatAnswer = connect(session, &ZuPersonalHttpSession::signalModPasswordErrorFormat, this, [this] {
-            disconnect(m_formatAnswer);
-            m_formatAnswer = {};
-            showTip(m_labPrompt2, tr("The password is invalid"));
-        });
-    }
-    if (!m_wrongAnswer) {
-        m_wrongAnswer = connect(session, &ZuPersonalHttpSession::signalModPasswordErrorPwd, this, [this] {
-            disconnect(m_wrongAnswer);
-            m_wrongAnswer = {};
-            showTip(m_labPrompt1, tr("Password error"));
-        });
-    }
+    session->modPassword(json, ZuPersonal::tokenHeader());
+    ZuPersonal::waitOnce(m_resultAnswer, &ZuPersonalHttpSession::signalModPassword, this,
+        [this](bool status, const QString &msg, const QJsonObject &data) { onResult(status, msg, data); });
+    ZuPersonal::waitOnce(m_formatAnswer, &ZuPersonalHttpSession::signalModPasswordErrorFormat, this,
+        [this](bool, const QString &, const QJsonObject &) { showTip(m_labPrompt2, tr("The password is invalid")); });
+    ZuPersonal::waitOnce(m_wrongAnswer, &ZuPersonalHttpSession::signalModPasswordErrorPwd, this,
+        [this](bool, const QString &, const QJsonObject &) { showTip(m_labPrompt1, tr("Password error")); });
 }
 
 void ZuModifiedPassword::onResult(bool status, const QString &msg, const QJsonObject &data)
 {
-    disconnect(m_resultAnswer);
-    m_resultAnswer = {};
     qDebug() << "///signalModPassword" << status << data;
     if (!status)
         return showTip(m_labPrompt1, msg);

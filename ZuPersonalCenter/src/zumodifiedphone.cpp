@@ -26,15 +26,13 @@ ZuModifiedPhone::~ZuModifiedPhone() { delete m_shadow; }
 
 void ZuModifiedPhone::initUI()
 {
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setWindowTitle(tr("ZuModifiedPhone"));
-    setObjectName(QStringLiteral("ZuModifiedPhone"));
-    const ZuPersonal::Panel panel = ZuPersonal::buildPanel(this, QSize(476, 300));
-    m_shadow = panel.shadow;
-    m_widgetContainer = panel.container;
-    m_pbClose = ZuPersonal::addTitleRow(panel.column, windowTitle(), m_widgetContainer).close;
+    const ZuPersonal::DialogFrame frame
+        = ZuPersonal::buildDialog(this, tr("ZuModifiedPhone"), QStringLiteral("ZuModifiedPhone"), {});
+    m_shadow = frame.panel.shadow;
+    m_widgetContainer = frame.panel.container;
+    m_pbClose = frame.title.close;
     m_stack = new QStackedWidget(m_widgetContainer);
-    panel.column->addWidget(m_stack);
+    frame.panel.column->addWidget(m_stack);
 }
 
 void ZuModifiedPhone::initConnect()

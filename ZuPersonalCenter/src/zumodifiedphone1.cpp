@@ -1,5 +1,6 @@
 #include "zumodifiedphone1.h"
 
+#include "zuaccountrequest.h"
 #include "zuappproperties.h"
 #include "zubordershadow.h"
 #include "zuinputfields.h"
@@ -17,9 +18,7 @@
 ZuModifiedPhone1::ZuModifiedPhone1(QWidget *parent)
     : QDialog(parent)
 {
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    setObjectName(QStringLiteral("ZuModifiedPhone1"));
-    const ZuPersonal::Panel panel = ZuPersonal::buildPage(this);
+    const ZuPersonal::Panel panel = ZuPersonal::buildStep(this, QStringLiteral("ZuModifiedPhone1"));
     m_shadow = panel.shadow;
     m_widgetContainer = panel.container;
     QVBoxLayout *column = panel.column;
@@ -73,18 +72,9 @@ ZuModifiedPhone1::~ZuModifiedPhone1() { delete m_shadow; }
 
 void ZuModifiedPhone1::getAccountByUserId()
 {
-    const QByteArray body = QJsonDocument(QJsonObject { { QStringLiteral("userId"),
-                                              qApp->property(ZuAppProperty::kUuid).toString() } })
-                                .toJson(QJsonDocument::Compact);
-    ZuPersonalHttpSession *session = ZuPersonalHttpSession::getInstance();
-    session->getAccountByUserId(
-        body, { { QStringLiteral("access_token"), qApp->property(ZuAppProperty::kToken).toString() } });
-    if (m_accountAnswer)
-        return;
-    m_accountAnswer = connect(session, &ZuPersonalHttpSession::signalAccountByUserId, this,
+    ZuPersonalHttpSession::getInstance()->getAccountByUserId(ZuPersonal::userIdBody(), ZuPersonal::tokenHeader());
+    ZuPersonal::waitOnce(m_accountAnswer, &ZuPersonalHttpSession::signalAccountByUserId, this,
         [this](bool, const QString &, const QJsonObject &data) {
-            disconnect(m_accountAnswer);
-            m_accountAnswer = {};
             m_labPhoneNumber->setText(data.value(QLatin1String("mobile")).toString());
         });
 }

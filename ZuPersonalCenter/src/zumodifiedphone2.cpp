@@ -1,5 +1,6 @@
 #include "zumodifiedphone2.h"
 
+#include "zuaccountrequest.h"
 #include "zuappproperties.h"
 #include "zubordershadow.h"
 #include "zuinputfields.h"
@@ -24,16 +25,7 @@ constexpr int kCodeOk = 200;
 constexpr int kCodeNumberTaken = 2004;
 constexpr int kCodeWrongCode = 3000;
 
-QString token() { return qApp->property(ZuAppProperty::kToken).toString(); }
-
-QByteArray compact(const QJsonObject &object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
-
-QString codeButtonStyle(const char *colour)
-{
-    return QStringLiteral("QPushButton#pbbGetCode{font-size: 14px;font-family:\"Microsoft YaHei\";font-weight:40;"
-                          "color:%1;border: 0px;}")
-        .arg(QLatin1String(colour));
-}
+const QString kCodeButton = QStringLiteral("pbbGetCode");
 
 } // namespace
 
@@ -58,9 +50,7 @@ bool ZuModifiedPhone2::isMobileNumber(const QString &text)
 
 void ZuModifiedPhone2::initUI()
 {
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    setObjectName(QStringLiteral("ZuModifiedPhone2"));
-    const ZuPersonal::Panel panel = ZuPersonal::buildPage(this);
+    const ZuPersonal::Panel panel = ZuPersonal::buildStep(this, QStringLiteral("ZuModifiedPhone2"));
     m_shadow = panel.shadow;
     m_widgetContainer = panel.container;
     QVBoxLayout *column = panel.column;
@@ -89,9 +79,9 @@ void ZuModifiedPhone2::initUI()
     m_codeStack = new QStackedWidget(m_widgetContainer);
     m_codeStack->setFixedSize(80, 33);
     m_pbbGetCode = new QPushButton(tr("Send Code"), m_codeStack);
-    m_pbbGetCode->setObjectName(QStringLiteral("pbbGetCode"));
+    m_pbbGetCode->setObjectName(kCodeButton);
     m_pbbGetCode->setFixedSize(80, 33);
-    m_pbbGetCode->setStyleSheet(codeButtonStyle("#FFFFFF"));
+    m_pbbGetCode->setStyleSheet(ZuPersonal::codeButtonStyle(kCodeButton, "#FFFFFF"));
     m_labGetCodeTimer = new QLabel(m_codeStack);
     m_labGetCodeTimer->setObjectName(QStringLiteral("labGetCodeTimer"));
     m_labGetCodeTimer->setFixedSize(80, 33);
@@ -136,7 +126,7 @@ void ZuModifiedPhone2::onFieldsChanged()
     const bool hasNumber = !m_number->text().isEmpty();
     m_pbSubmit->setEnabled(hasNumber && !m_code->text().isEmpty());
     m_pbbGetCode->setEnabled(hasNumber);
-    m_pbbGetCode->setStyleSheet(codeButtonStyle(hasNumber ? "#2C7DFB" : "#CCCCCC"));
+    m_pbbGetCode->setStyleSheet(ZuPersonal::codeButtonStyle(kCodeButton, hasNumber ? "#2C7DFB" : "#CCCCCC"));
 }
 
 void ZuModifiedPhone2::showPrompt(QLabel *prompt, const QString &text)
@@ -156,8 +146,9 @@ void ZuModifiedPhone2::sendCode()
     const QString number = typed.trimmed();
     ZuPersonalHttpSession *session = ZuPersonalHttpSession::getInstance();
     QNetworkReply *reply = session->post(session->baseUrl() + QStringLiteral("/user/user/brisko/phone/isUse"),
-        compact({ { QStringLiteral("username"), number } }),
-        { { QStringLiteral("access_token"), token() }, { QStringLiteral("device_type"), QStringLiteral("client") } });
+        ZuPersonal::compact({ { QStringLiteral("username"), number } }),
+        { { QStringLiteral("access_token"), qApp->property(ZuAppProperty::kToken).toString() },
+            { QStringLiteral("device_type"), QStringLiteral("client") } });
     connect(reply, &QNetworkReply::finished, this, [this, reply, number] { onNumberChecked(reply, number); });
 }
 
@@ -170,12 +161,10 @@ void ZuModifiedPhone2::onNumberChecked(QNetworkReply *reply, const QString &numb
     if (session->isSuccess(reply->readAll(), out)) {
         const QJsonValue data = out.json.value(QLatin1String("data"));
         if (data.isString() && data.toString() == QLatin1String("0")) {
-            session->getRegisterPhoneCaptcha(compact({ { QStringLiteral("phoneNum"), number } }),
-                { { QStringLiteral("access_token"), token() } });
-            if (!m_captchaAnswer) {
-                m_captchaAnswer = connect(session, &ZuPersonalHttpSession::signalRegisterPhoneCaptcha, this,
-                    [this](bool status) { onCaptcha(status); });
-            }
+            session->getRegisterPhoneCaptcha(
+                ZuPersonal::compact({ { QStringLiteral("phoneNum"), number } }), ZuPersonal::tokenHeader());
+            ZuPersonal::waitOnce(m_captchaAnswer, &ZuPersonalHttpSession::signalRegisterPhoneCaptcha, this,
+                [this](bool status, const QString &, const QJsonObject &) { onCaptcha(status); });
         } else {
             m_labPrompt2->hide();
             m_labPrompt2->clear();
@@ -187,8 +176,6 @@ void ZuModifiedPhone2::onNumberChecked(QNetworkReply *reply, const QString &numb
 
 void ZuModifiedPhone2::onCaptcha(bool status)
 {
-    disconnect(m_captchaAnswer);
-    m_captchaAnswer = {};
     if (!status) {
         m_labPrompt1->hide();
         m_labPrompt1->clear();
@@ -216,21 +203,16 @@ void ZuModifiedPhone2::submit()
     m_labPrompt2->hide();
     if (!isMobileNumber(m_number->text()))
         return showPrompt(m_labPrompt1, tr("Phone number format incorrect"));
-    const QByteArray body = compact({ { QStringLiteral("mobile"), m_number->text().trimmed() },
+    const QByteArray body = ZuPersonal::compact({ { QStringLiteral("mobile"), m_number->text().trimmed() },
         { QStringLiteral("verCode"), m_code->text().trimmed() } });
     qDebug() << "///json" << ZuLogRedact::json(body);
-    ZuPersonalHttpSession *session = ZuPersonalHttpSession::getInstance();
-    session->modMobile(body, { { QStringLiteral("access_token"), token() } });
-    if (m_modAnswer)
-        return;
-    m_modAnswer = connect(session, &ZuPersonalHttpSession::signalModMobile, this,
+    ZuPersonalHttpSession::getInstance()->modMobile(body, ZuPersonal::tokenHeader());
+    ZuPersonal::waitOnce(m_modAnswer, &ZuPersonalHttpSession::signalModMobile, this,
         [this](int code, const QString &, const QJsonObject &data) { onModMobile(code, data); });
 }
 
 void ZuModifiedPhone2::onModMobile(int code, const QJsonObject &data)
 {
-    disconnect(m_modAnswer);
-    m_modAnswer = {};
     if (code == kCodeOk)
         emit signalModMobile(data.value(QLatin1String("mobile")).toString());
     else if (code == kCodeNumberTaken)

@@ -121,4 +121,29 @@ QPushButton *button(const QString &name, const QString &text, ButtonStyle style,
     return pushButton;
 }
 
+DialogFrame buildDialog(QWidget *dialog, const QString &title, const QString &name, Qt::WindowFlags extraFlags)
+{
+    dialog->setWindowFlags(dialog->windowFlags() | Qt::FramelessWindowHint | extraFlags);
+    dialog->setWindowTitle(title);
+    dialog->setObjectName(name);
+    DialogFrame frame;
+    frame.panel = buildPanel(dialog, QSize(476, 300));
+    frame.title = addTitleRow(frame.panel.column, title, frame.panel.container);
+    return frame;
+}
+
+Panel buildStep(QWidget *page, const QString &name)
+{
+    page->setWindowFlags(page->windowFlags() | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    page->setObjectName(name);
+    return buildPage(page);
+}
+
+QString codeButtonStyle(const QString &name, const char *colour)
+{
+    return QStringLiteral("QPushButton#%1{font-size: 14px;font-family:\"Microsoft YaHei\";font-weight:40;"
+                          "color:%2;border: 0px;}")
+        .arg(name, QLatin1String(colour));
+}
+
 } // namespace ZuPersonal

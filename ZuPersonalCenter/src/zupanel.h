@@ -49,4 +49,18 @@ QLabel *addPromptRow(QVBoxLayout *column, const QString &name, QWidget *parent);
 enum class ButtonStyle { Outline, Filled };
 QPushButton *button(const QString &name, const QString &text, ButtonStyle style, const QSize &size, QWidget *parent);
 
+// A change dialog's frame: its flags plus frameless and extraFlags, title, object name, the 476 x 300
+// panel and the title row.
+struct DialogFrame
+{
+    Panel panel;
+    TitleRow title;
+};
+DialogFrame buildDialog(QWidget *dialog, const QString &title, const QString &name, Qt::WindowFlags extraFlags);
+// A step page of the phone change: frameless and stays-on-top (until a stack takes it), named, filled.
+Panel buildStep(QWidget *page, const QString &name);
+
+// The borderless code buttons: 14 px text in colour.
+QString codeButtonStyle(const QString &name, const char *colour);
+
 } // namespace ZuPersonal

@@ -1,6 +1,7 @@
 #include "zupersonalcenter.h"
 
 #include "usersession.h"
+#include "zuaccountrequest.h"
 #include "zuappproperties.h"
 #include "zubindingemail.h"
 #include "zubordershadow.h"
@@ -38,13 +39,6 @@ const char kDefaultHead[] = ":/ZuPersonalCenter/res/img/HeaderDefault.svg";
 const QString kFont = QStringLiteral("font-family:\"Microsoft YaHei\";");
 
 QString appText(const char *name) { return qApp->property(name).toString(); }
-
-ZuPersonalHttpSession::Headers tokenHeader()
-{
-    return { { QStringLiteral("access_token"), appText(ZuAppProperty::kToken) } };
-}
-
-QByteArray compact(const QJsonObject &object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
 
 QLabel *rowLabel(const QString &name, const QString &text, QWidget *parent)
 {
@@ -200,18 +194,13 @@ void ZuPersonalCenter::initConnect()
 
 void ZuPersonalCenter::getAccountByUserId()
 {
-    ZuPersonalHttpSession *session = ZuPersonalHttpSession::getInstance();
-    session->getAccountByUserId(compact({ { QStringLiteral("userId"), appText(ZuAppProperty::kUuid) } }),
-        tokenHeader());
-    if (!m_accountAnswer) // one wait of our own, whatever else listens
-        m_accountAnswer = connect(session, &ZuPersonalHttpSession::signalAccountByUserId, this,
-            &ZuPersonalCenter::fillAccount);
+    ZuPersonalHttpSession::getInstance()->getAccountByUserId(ZuPersonal::userIdBody(), ZuPersonal::tokenHeader());
+    ZuPersonal::waitOnce(m_accountAnswer, &ZuPersonalHttpSession::signalAccountByUserId, this,
+        [this](bool status, const QString &msg, const QJsonObject &data) { fillAccount(status, msg, data); });
 }
 
 void ZuPersonalCenter::fillAccount(bool status, const QString &, const QJsonObject &data)
 {
-    disconnect(m_accountAnswer);
-    m_accountAnswer = {};
     if (!status) {
         qDebug() << "ZuPersonalCenter: the account answer failed; the page keeps what it shows";
         return;
@@ -319,16 +308,12 @@ void ZuPersonalCenter::onUploadAnswer(QNetworkReply *reply, const QString &cache
 
 void ZuPersonalCenter::sendHeadPath(const QString &headPath)
 {
-    ZuPersonalHttpSession *session = ZuPersonalHttpSession::getInstance();
-    session->updateHeader(compact({ { QStringLiteral("userId"), appText(ZuAppProperty::kUuid) },
-                              { QStringLiteral("headPath"), headPath } }),
-        tokenHeader());
-    if (m_headAnswer)
-        return;
-    m_headAnswer = connect(session, &ZuPersonalHttpSession::signalUpdateHeader, this,
+    ZuPersonalHttpSession::getInstance()->updateHeader(
+        ZuPersonal::compact({ { QStringLiteral("userId"), appText(ZuAppProperty::kUuid) },
+            { QStringLiteral("headPath"), headPath } }),
+        ZuPersonal::tokenHeader());
+    ZuPersonal::waitOnce(m_headAnswer, &ZuPersonalHttpSession::signalUpdateHeader, this,
         [this](bool status, const QString &msg) {
-            disconnect(m_headAnswer);
-            m_headAnswer = {};
             tip(status ? tr("Modify successfully") : msg);
             emit signalUpdateHeader();
         });
@@ -414,7 +399,7 @@ void ZuPersonalCenter::logout()
     connect(session, &ZuPersonalHttpSession::signalNetworkError, wait, done);
     connect(session, &ZuPersonalHttpSession::signalDeviceLogout, wait, [wait] { wait->deleteLater(); });
     QTimer::singleShot(kLogoutWaitMs, wait, done);
-    session->loginout(QByteArrayLiteral("{}"), tokenHeader());
+    session->loginout(QByteArrayLiteral("{}"), ZuPersonal::tokenHeader());
 }
 
 void ZuPersonalCenter::deviceLogout()
