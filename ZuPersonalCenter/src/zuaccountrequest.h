@@ -17,7 +17,7 @@ QByteArray userIdBody();
 // Connects handler (context: the waiter) to the session's signal unless wait already holds a connection,
 // and removes that one connection when the first answer came: the waiter handles one answer per wait
 // and other listeners keep theirs.
-template <typename Signal, typename Handler>
+template<typename Signal, typename Handler>
 void waitOnce(QMetaObject::Connection &wait, Signal signal, QObject *context, Handler handler)
 {
     if (wait)

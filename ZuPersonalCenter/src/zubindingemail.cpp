@@ -85,12 +85,12 @@ void ZuBindingEmail::initUI()
 
     QHBoxLayout *buttons = ZuPersonal::addRow(column, QMargins(0, 12, 0, 20));
     buttons->addStretch();
-    m_pbCancel = ZuPersonal::button(QStringLiteral("pbCancel"), tr("Cancel"), ZuPersonal::ButtonStyle::Outline,
-        QSize(106, 35), m_widgetContainer);
+    m_pbCancel = ZuPersonal::button(
+        QStringLiteral("pbCancel"), tr("Cancel"), ZuPersonal::ButtonStyle::Outline, QSize(106, 35), m_widgetContainer);
     buttons->addWidget(m_pbCancel);
     buttons->addItem(new QSpacerItem(13, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
-    m_pbSubmit = ZuPersonal::button(QStringLiteral("pbSubmit"), tr("Submit"), ZuPersonal::ButtonStyle::Filled,
-        QSize(106, 35), m_widgetContainer);
+    m_pbSubmit = ZuPersonal::button(
+        QStringLiteral("pbSubmit"), tr("Submit"), ZuPersonal::ButtonStyle::Filled, QSize(106, 35), m_widgetContainer);
     m_pbSubmit->setEnabled(false);
     buttons->addWidget(m_pbSubmit);
     buttons->addStretch();
@@ -100,9 +100,8 @@ void ZuBindingEmail::initUI()
 void ZuBindingEmail::initConnect()
 {
     connect(m_address, &QLineEdit::textChanged, this, &ZuBindingEmail::onAddressChanged);
-    connect(m_code, &QLineEdit::textChanged, this, [this](const QString &text) {
-        m_pbSubmit->setEnabled(!text.isEmpty() && !m_address->text().isEmpty());
-    });
+    connect(m_code, &QLineEdit::textChanged, this,
+        [this](const QString &text) { m_pbSubmit->setEnabled(!text.isEmpty() && !m_address->text().isEmpty()); });
     connect(m_pbClose, &QPushButton::clicked, this, &QWidget::close);
     connect(m_pbCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_pbbGetCode, &QPushButton::clicked, this, &ZuBindingEmail::requestCode);
@@ -176,14 +175,14 @@ void ZuBindingEmail::bindEmail()
             qDebug() << "///signalBindEmail" << status << data;
             ZuHallMainControl::getInstance()->showHallTooltip(msg, this, false, 3000);
             if (status) {
-                QTimer::singleShot(m_successDelayMs, this,
-                    [this] { emit signalBindEmailSuccess(m_address->text().trimmed()); });
+                QTimer::singleShot(
+                    m_successDelayMs, this, [this] { emit signalBindEmailSuccess(m_address->text().trimmed()); });
             }
         });
 }
 
-void ZuBindingEmail::mousePressEvent(QMouseEvent *) {}
+void ZuBindingEmail::mousePressEvent(QMouseEvent *) { }
 
-void ZuBindingEmail::mouseReleaseEvent(QMouseEvent *) {}
+void ZuBindingEmail::mouseReleaseEvent(QMouseEvent *) { }
 
-void ZuBindingEmail::mouseMoveEvent(QMouseEvent *) {}
+void ZuBindingEmail::mouseMoveEvent(QMouseEvent *) { }

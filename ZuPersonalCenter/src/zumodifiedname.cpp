@@ -97,8 +97,8 @@ void ZuModifiedName::submit()
     m_pbSubmit->setEnabled(!name.isEmpty());
     if (name.isEmpty())
         return;
-    const QByteArray body = ZuPersonal::compact(
-        { { QStringLiteral("userId"), qApp->property(ZuAppProperty::kUuid).toString() },
+    const QByteArray body
+        = ZuPersonal::compact({ { QStringLiteral("userId"), qApp->property(ZuAppProperty::kUuid).toString() },
             { QStringLiteral("name"), name } });
     qDebug() << "//////json" << ZuLogRedact::json(body);
     ZuPersonalHttpSession::getInstance()->modAccount(body, ZuPersonal::tokenHeader());
@@ -109,8 +109,8 @@ void ZuModifiedName::submit()
         });
 }
 
-void ZuModifiedName::mousePressEvent(QMouseEvent *) {}
+void ZuModifiedName::mousePressEvent(QMouseEvent *) { }
 
-void ZuModifiedName::mouseReleaseEvent(QMouseEvent *) {}
+void ZuModifiedName::mouseReleaseEvent(QMouseEvent *) { }
 
-void ZuModifiedName::mouseMoveEvent(QMouseEvent *) {}
+void ZuModifiedName::mouseMoveEvent(QMouseEvent *) { }

@@ -53,7 +53,8 @@ void ZuModifiedPassword::initUI()
     m_pbClose = frame.title.close;
     column->addStretch(1);
 
-    const struct {
+    const struct
+    {
         const char *caption;
         QString text;
         QString placeholder;
@@ -81,12 +82,12 @@ void ZuModifiedPassword::initUI()
 
     QHBoxLayout *buttons = ZuPersonal::addRow(column, QMargins(0, 12, 0, 20));
     buttons->addStretch();
-    m_pbCancel = ZuPersonal::button(QStringLiteral("pbCancel"), tr("Cancel"), ZuPersonal::ButtonStyle::Outline,
-        QSize(106, 35), m_widgetContainer);
+    m_pbCancel = ZuPersonal::button(
+        QStringLiteral("pbCancel"), tr("Cancel"), ZuPersonal::ButtonStyle::Outline, QSize(106, 35), m_widgetContainer);
     buttons->addWidget(m_pbCancel);
     buttons->addItem(new QSpacerItem(13, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
-    m_pbSubmit = ZuPersonal::button(QStringLiteral("pbSubmit"), tr("Submit"), ZuPersonal::ButtonStyle::Outline,
-        QSize(106, 35), m_widgetContainer);
+    m_pbSubmit = ZuPersonal::button(
+        QStringLiteral("pbSubmit"), tr("Submit"), ZuPersonal::ButtonStyle::Outline, QSize(106, 35), m_widgetContainer);
     buttons->addWidget(m_pbSubmit);
     buttons->addStretch();
     column->addStretch(1);
@@ -112,8 +113,8 @@ void ZuModifiedPassword::initUI()
     auto *hintText = new QLabel(tr("6-16,Support letters, numbers, and underscores."), bubble);
     hintText->setObjectName(QStringLiteral("labPromptText"));
     hintText->setWordWrap(true);
-    hintText->setStyleSheet(QStringLiteral(
-        "QLabel#labPromptText{font-size: 14px;font-family:\"Microsoft YaHei\";color: #FFFFFF;background: transparent;}"));
+    hintText->setStyleSheet(QStringLiteral("QLabel#labPromptText{font-size: 14px;font-family:\"Microsoft "
+                                           "YaHei\";color: #FFFFFF;background: transparent;}"));
     bubbleLayout->addWidget(hintText);
     m_hint->hide();
 }
@@ -135,8 +136,8 @@ void ZuModifiedPassword::initConnect()
 
 void ZuModifiedPassword::applySubmitRule()
 {
-    m_pbSubmit->setEnabled(!m_oldPassword->text().isEmpty() && !m_newPassword->text().isEmpty()
-        && !m_confirmPassword->text().isEmpty());
+    m_pbSubmit->setEnabled(
+        !m_oldPassword->text().isEmpty() && !m_newPassword->text().isEmpty() && !m_confirmPassword->text().isEmpty());
 }
 
 void ZuModifiedPassword::showHint()
@@ -197,8 +198,8 @@ void ZuModifiedPassword::onResult(bool status, const QString &msg, const QJsonOb
     emit signalModPasswordSuccess();
 }
 
-void ZuModifiedPassword::mousePressEvent(QMouseEvent *) {}
+void ZuModifiedPassword::mousePressEvent(QMouseEvent *) { }
 
-void ZuModifiedPassword::mouseReleaseEvent(QMouseEvent *) {}
+void ZuModifiedPassword::mouseReleaseEvent(QMouseEvent *) { }
 
-void ZuModifiedPassword::mouseMoveEvent(QMouseEvent *) {}
+void ZuModifiedPassword::mouseMoveEvent(QMouseEvent *) { }

@@ -46,8 +46,8 @@ void ZuModifiedPhone::initConnect()
     connect(m_step2, &ZuModifiedPhone2::signalModMobile, this, &ZuModifiedPhone::signalModMobile);
 }
 
-void ZuModifiedPhone::mousePressEvent(QMouseEvent *) {}
+void ZuModifiedPhone::mousePressEvent(QMouseEvent *) { }
 
-void ZuModifiedPhone::mouseReleaseEvent(QMouseEvent *) {}
+void ZuModifiedPhone::mouseReleaseEvent(QMouseEvent *) { }
 
-void ZuModifiedPhone::mouseMoveEvent(QMouseEvent *) {}
+void ZuModifiedPhone::mouseMoveEvent(QMouseEvent *) { }

@@ -25,8 +25,8 @@ ZuModifiedPhone1::ZuModifiedPhone1(QWidget *parent)
 
     column->addStretch();
     QHBoxLayout *numberRow = ZuPersonal::addRow(column, QMargins(20, 20, 20, 0));
-    numberRow->addWidget(ZuPersonal::caption(
-        QStringLiteral("labCourseTitle"), tr("Phone number:"), QSize(100, 18), m_widgetContainer));
+    numberRow->addWidget(
+        ZuPersonal::caption(QStringLiteral("labCourseTitle"), tr("Phone number:"), QSize(100, 18), m_widgetContainer));
     numberRow->addItem(new QSpacerItem(10, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
     m_labPhoneNumber = new QLabel(m_widgetContainer);
     m_labPhoneNumber->setObjectName(QStringLiteral("labPhoneNumber"));
@@ -98,8 +98,8 @@ void ZuModifiedPhone1::next()
     emit signalNext(m_labPhoneNumber->text());
 }
 
-void ZuModifiedPhone1::mousePressEvent(QMouseEvent *) {}
+void ZuModifiedPhone1::mousePressEvent(QMouseEvent *) { }
 
-void ZuModifiedPhone1::mouseReleaseEvent(QMouseEvent *) {}
+void ZuModifiedPhone1::mouseReleaseEvent(QMouseEvent *) { }
 
-void ZuModifiedPhone1::mouseMoveEvent(QMouseEvent *) {}
+void ZuModifiedPhone1::mouseMoveEvent(QMouseEvent *) { }

@@ -86,8 +86,8 @@ void ZuModifiedPhone2::initUI()
     m_labGetCodeTimer->setObjectName(QStringLiteral("labGetCodeTimer"));
     m_labGetCodeTimer->setFixedSize(80, 33);
     m_labGetCodeTimer->setAlignment(Qt::AlignCenter);
-    m_labGetCodeTimer->setStyleSheet(QStringLiteral(
-        "QLabel#labGetCodeTimer{font-size: 14px;font-family:\"Microsoft YaHei\";color: #FFFFFF;}"));
+    m_labGetCodeTimer->setStyleSheet(
+        QStringLiteral("QLabel#labGetCodeTimer{font-size: 14px;font-family:\"Microsoft YaHei\";color: #FFFFFF;}"));
     m_codeStack->addWidget(m_pbbGetCode);
     m_codeStack->addWidget(m_labGetCodeTimer);
     codeRow->addWidget(m_codeStack);
@@ -221,8 +221,8 @@ void ZuModifiedPhone2::onModMobile(int code, const QJsonObject &data)
         showPrompt(m_labPrompt2, tr("Verification code error"));
 }
 
-void ZuModifiedPhone2::mousePressEvent(QMouseEvent *) {}
+void ZuModifiedPhone2::mousePressEvent(QMouseEvent *) { }
 
-void ZuModifiedPhone2::mouseReleaseEvent(QMouseEvent *) {}
+void ZuModifiedPhone2::mouseReleaseEvent(QMouseEvent *) { }
 
-void ZuModifiedPhone2::mouseMoveEvent(QMouseEvent *) {}
+void ZuModifiedPhone2::mouseMoveEvent(QMouseEvent *) { }

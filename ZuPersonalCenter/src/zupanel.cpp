@@ -21,8 +21,7 @@ Panel buildPage(QWidget *widget)
     outer->setSpacing(0);
     panel.container = new QWidget(widget);
     panel.container->setObjectName(QStringLiteral("widgetContainer"));
-    panel.container->setStyleSheet(
-        QStringLiteral("QWidget#widgetContainer{background: #0D1E3B;border-radius: 6px;}"));
+    panel.container->setStyleSheet(QStringLiteral("QWidget#widgetContainer{background: #0D1E3B;border-radius: 6px;}"));
     outer->addWidget(panel.container);
     panel.column = new QVBoxLayout(panel.container);
     panel.column->setContentsMargins(0, 0, 0, 0);

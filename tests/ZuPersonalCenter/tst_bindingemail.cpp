@@ -2,6 +2,7 @@
 // code button, the two titles, the code request's answers, binding without a code request, the delayed
 // success and the account page's e-mail action.
 #include "modalhand.h"
+#include "personaltest.h"
 #include "platformpeer.h"
 #include "zubindingemail.h"
 #include "zuhallmaincontrol.h"
@@ -18,27 +19,17 @@
 
 namespace {
 
-constexpr int kWaitMs = 30000;
+using personaltest::kWaitMs;
+using personaltest::tips;
 const QString kAccount = QStringLiteral("/gateway/user/edu/cloud/get/account/by/userId");
 const QString kSendEmail = QStringLiteral("/gateway/user/user/send/email");
 const QString kBindEmail = QStringLiteral("/gateway/user/edu/cloud/bind/email");
 const QString kCode = QStringLiteral("246810"); // what the stand-in mails
 
-QStringList tips()
-{
-    QStringList texts;
-    for (QWidget *widget : QApplication::allWidgets()) {
-        if (widget->inherits("CFloatTipsWidget") && widget->isVisible()) {
-            for (QLabel *label : widget->findChildren<QLabel *>())
-                texts << label->text();
-        }
-    }
-    return texts;
-}
-
 QJsonObject account(const QString &email)
 {
-    return { { "json", QJsonObject { { "code", 200 }, { "data", QJsonObject { { "name", "T" }, { "email", email } } } } } };
+    return { { "json",
+        QJsonObject { { "code", 200 }, { "data", QJsonObject { { "name", "T" }, { "email", email } } } } } };
 }
 
 struct Parts
@@ -118,13 +109,27 @@ void tst_BindingEmail::addressPattern_data()
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("text"); // what the field holds after the keys
     QTest::addColumn<QString>("sent"); // the code request's address; empty: refused with labPrompt1
-    QTest::newRow("a second @ is refused") << "ab@c@d.org" << "ab@cd.org" << "ab@cd.org";
-    QTest::newRow("a leading blank is refused") << " ab@c.org" << "ab@c.org" << "ab@c.org";
-    QTest::newRow("an underscore in the domain is refused") << "ab@c_d.org" << "ab@cd.org" << "ab@cd.org";
-    QTest::newRow("@ after one character is refused") << "a@b.org" << "ab.org" << "";
-    QTest::newRow("an upper-case last label is typed, not accepted") << "ab@c.ORG" << "ab@c.ORG" << "";
-    QTest::newRow("a blank and | before @ pass") << "a b|c@x.org" << "a b|c@x.org" << "a b|c@x.org";
-    QTest::newRow("two hyphens in a label are refused") << "ab@c-d-e.org" << "ab@c-de.org" << "ab@c-de.org";
+    QTest::newRow("a second @ is refused") << "ab@c@d.org"
+                                           << "ab@cd.org"
+                                           << "ab@cd.org";
+    QTest::newRow("a leading blank is refused") << " ab@c.org"
+                                                << "ab@c.org"
+                                                << "ab@c.org";
+    QTest::newRow("an underscore in the domain is refused") << "ab@c_d.org"
+                                                            << "ab@cd.org"
+                                                            << "ab@cd.org";
+    QTest::newRow("@ after one character is refused") << "a@b.org"
+                                                      << "ab.org"
+                                                      << "";
+    QTest::newRow("an upper-case last label is typed, not accepted") << "ab@c.ORG"
+                                                                     << "ab@c.ORG"
+                                                                     << "";
+    QTest::newRow("a blank and | before @ pass") << "a b|c@x.org"
+                                                 << "a b|c@x.org"
+                                                 << "a b|c@x.org";
+    QTest::newRow("two hyphens in a label are refused") << "ab@c-d-e.org"
+                                                        << "ab@c-de.org"
+                                                        << "ab@c-de.org";
 }
 
 void tst_BindingEmail::addressPattern()
@@ -151,8 +156,8 @@ void tst_BindingEmail::addressPattern()
     }
     QVERIFY(p.prompt1->isHidden());
     QVERIFY(answered.wait(kWaitMs));
-    QCOMPARE(PlatformPeer::body(m_peer.platform->requests(kSendEmail).last()),
-        (QJsonObject { { "emailAddress", sent } }));
+    QCOMPARE(
+        PlatformPeer::body(m_peer.platform->requests(kSendEmail).last()), (QJsonObject { { "emailAddress", sent } }));
 }
 
 void tst_BindingEmail::titles_data()
@@ -160,9 +165,12 @@ void tst_BindingEmail::titles_data()
     QTest::addColumn<QString>("email");
     QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("codeButton");
-    QTest::newRow("no address: the bind title") << "" << "ZuBindingEmail" << false;
-    QTest::newRow("a bound address: the change title") << "old@example.org" << "ZuModifyEmail" << true;
-    QTest::newRow("a bound address the pattern refuses is shown") << "Old_Box@Example.ORG" << "ZuModifyEmail" << true;
+    QTest::newRow("no address: the bind title") << ""
+                                                << "ZuBindingEmail" << false;
+    QTest::newRow("a bound address: the change title") << "old@example.org"
+                                                       << "ZuModifyEmail" << true;
+    QTest::newRow("a bound address the pattern refuses is shown") << "Old_Box@Example.ORG"
+                                                                  << "ZuModifyEmail" << true;
 }
 
 void tst_BindingEmail::titles()

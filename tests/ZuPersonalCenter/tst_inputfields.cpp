@@ -52,42 +52,40 @@ void tst_InputFields::pointer_data()
     const QPoint eye(266, 15), clear(308, 16), text(40, 15);
     const int hidden = QLineEdit::Password, normal = QLineEdit::Normal;
     const QRect unplaced(0, 0, 0, 0), eyeRect(260, 9, 14, 14), clearRect(302, 10, 14, 14);
-    QTest::newRow("password: hidden echo before any icon")
-        << "password" << false << QSize() << "abc" << QList<QPoint>() << kNoMove << unplaced << hidden << ""
-        << 0 << 0 << 0 << -1;
+    QTest::newRow("password: hidden echo before any icon") << "password" << false << QSize() << "abc" << QList<QPoint>()
+                                                           << kNoMove << unplaced << hidden << "" << 0 << 0 << 0 << -1;
     QTest::newRow("password: icons set, the hide image, a size before the paths places nothing")
         << "password" << true << QSize() << "" << QList<QPoint>() << kNoMove << unplaced << hidden << kHide << 0 << 0
         << 0 << -1;
-    QTest::newRow("password: the eye at (260, 9)")
-        << "password" << true << password << "abc" << QList<QPoint>() << kNoMove << eyeRect << hidden << kHide << 0
-        << 0 << 0 << -1;
+    QTest::newRow("password: the eye at (260, 9)") << "password" << true << password << "abc" << QList<QPoint>()
+                                                   << kNoMove << eyeRect << hidden << kHide << 0 << 0 << 0 << -1;
     QTest::newRow("password: two presses on the eye flip back")
         << "password" << true << password << "abc" << QList<QPoint> { eye, eye } << kNoMove << eyeRect << hidden
         << kHide << 2 << 0 << 0 << -1;
     QTest::newRow("password: a press on the hidden eye of an empty field still flips")
-        << "password" << true << password << "" << QList<QPoint> { eye } << kNoMove << eyeRect << normal << kShow
-        << 1 << 0 << 0 << -1;
+        << "password" << true << password << "" << QList<QPoint> { eye } << kNoMove << eyeRect << normal << kShow << 1
+        << 0 << 0 << -1;
     QTest::newRow("password: a press on the text puts the cursor at the end")
-        << "password" << true << password << "abc" << QList<QPoint> { text } << kNoMove << eyeRect << hidden
-        << kHide << 0 << 1 << 3 << -1;
+        << "password" << true << password << "abc" << QList<QPoint> { text } << kNoMove << eyeRect << hidden << kHide
+        << 0 << 1 << 3 << -1;
     QTest::newRow("icon: a press on the text leaves the cursor")
         << "icon" << true << icon << "abc" << QList<QPoint> { text } << kNoMove << clearRect << normal << kClear << 0
         << 1 << 0 << -1;
     QTest::newRow("icon: the clear icon at (302, 10), a press on it")
-        << "icon" << true << icon << "abc" << QList<QPoint> { clear } << kNoMove << clearRect << normal << kClear
-        << 1 << 0 << 0 << -1;
+        << "icon" << true << icon << "abc" << QList<QPoint> { clear } << kNoMove << clearRect << normal << kClear << 1
+        << 0 << 0 << -1;
     QTest::newRow("password: arrow 3 px right of the eye")
         << "password" << true << password << "abc" << QList<QPoint>() << QPoint(273 + 3, 15) << eyeRect << hidden
         << kHide << 0 << 0 << 0 << int(Qt::ArrowCursor);
     QTest::newRow("password: I-beam 6 px above the eye")
-        << "password" << true << QSize(280, 40) << "abc" << QList<QPoint>() << QPoint(266, 14 - 6) << QRect(260, 14, 14, 14)
-        << hidden << kHide << 0 << 0 << 0 << int(Qt::IBeamCursor);
+        << "password" << true << QSize(280, 40) << "abc" << QList<QPoint>() << QPoint(266, 14 - 6)
+        << QRect(260, 14, 14, 14) << hidden << kHide << 0 << 0 << 0 << int(Qt::IBeamCursor);
     QTest::newRow("icon: arrow 3 px left of the icon")
-        << "icon" << true << icon << "abc" << QList<QPoint>() << QPoint(302 - 3, 16) << clearRect << normal
-        << kClear << 0 << 0 << 0 << int(Qt::ArrowCursor);
+        << "icon" << true << icon << "abc" << QList<QPoint>() << QPoint(302 - 3, 16) << clearRect << normal << kClear
+        << 0 << 0 << 0 << int(Qt::ArrowCursor);
     QTest::newRow("icon: I-beam 6 px right of the icon")
-        << "icon" << true << icon << "abc" << QList<QPoint>() << QPoint(315 + 6, 16) << clearRect << normal
-        << kClear << 0 << 0 << 0 << int(Qt::IBeamCursor);
+        << "icon" << true << icon << "abc" << QList<QPoint>() << QPoint(315 + 6, 16) << clearRect << normal << kClear
+        << 0 << 0 << 0 << int(Qt::IBeamCursor);
 }
 
 void tst_InputFields::pointer()

@@ -2,6 +2,7 @@
 // test process signed in through the real session library against the gateway stand-in: the name
 // reaches the gateway as a name update and comes back as the session's name change.
 #include "modalhand.h"
+#include "personaltest.h"
 #include "platformpeer.h"
 #include "sdkself.h"
 #include "sigdefs.h"
@@ -20,32 +21,11 @@
 
 namespace {
 
-constexpr int kWaitMs = 30000;
+using personaltest::kWaitMs;
+using personaltest::shade;
+using personaltest::tips;
 const QString kModAccount = QStringLiteral("/gateway/user/edu/cloud/mod/account");
 const QString kAccount = QStringLiteral("/gateway/user/edu/cloud/get/account/by/userId");
-
-QStringList tips()
-{
-    QStringList texts;
-    for (QWidget *widget : QApplication::allWidgets()) {
-        if (widget->inherits("CFloatTipsWidget") && widget->isVisible()) {
-            for (QLabel *label : widget->findChildren<QLabel *>())
-                texts << label->text();
-        }
-    }
-    return texts;
-}
-
-// The hall's shade: its colour when shown, empty when hidden.
-QString shade()
-{
-    for (QWidget *child : ZuHallMainControl::getInstance()->hallMainWidget()->findChildren<QWidget *>(
-             QString(), Qt::FindDirectChildrenOnly)) {
-        if (child->styleSheet().startsWith(QLatin1String("background-color:#")))
-            return child->isHidden() ? QString() : child->styleSheet().mid(17).chopped(1);
-    }
-    return QStringLiteral("no shade");
-}
 
 } // namespace
 
@@ -87,8 +67,8 @@ void tst_ModifiedName::init()
     qApp->setProperty(ZuAppProperty::kUuid, QStringLiteral("u1001"));
     // The stand-in keeps a changed name; each test starts from its own.
     QSignalSpy restored(ZuPersonalHttpSession::getInstance(), &ZuPersonalHttpSession::signalModAccount);
-    ZuPersonalHttpSession::getInstance()->modAccount(R"({"name":"Demo Teacher","userId":"u1001"})",
-        { { "access_token", platformpeer::kToken } });
+    ZuPersonalHttpSession::getInstance()->modAccount(
+        R"({"name":"Demo Teacher","userId":"u1001"})", { { "access_token", platformpeer::kToken } });
     QVERIFY(restored.wait(kWaitMs));
 }
 
@@ -108,9 +88,15 @@ void tst_ModifiedName::typing_data()
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("cursor");
-    QTest::newRow("quotes vanish while typed") << "" << "Li'Le\"i" << "LiLei" << 5;
-    QTest::newRow("a quote typed at the start leaves the cursor at the end") << "Anna" << "'" << "Anna" << 4;
-    QTest::newRow("the twelfth character is refused") << "" << "abcdefghijkl" << "abcdefghijk" << 11;
+    QTest::newRow("quotes vanish while typed") << ""
+                                               << "Li'Le\"i"
+                                               << "LiLei" << 5;
+    QTest::newRow("a quote typed at the start leaves the cursor at the end") << "Anna"
+                                                                             << "'"
+                                                                             << "Anna" << 4;
+    QTest::newRow("the twelfth character is refused") << ""
+                                                      << "abcdefghijkl"
+                                                      << "abcdefghijk" << 11;
 }
 
 void tst_ModifiedName::typing()

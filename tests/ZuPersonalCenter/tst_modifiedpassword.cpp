@@ -1,7 +1,9 @@
 // The password change dialog against the platform stand-in: the local checks that send nothing, the
 // platform's refusals under the field concerned, one success after failures with "zu-pwd" following it,
 // the hint bubble, and the page's password action over the hall.
+#include "messagecapture.h"
 #include "modalhand.h"
+#include "personaltest.h"
 #include "platformpeer.h"
 #include "zuhallmaincontrol.h"
 #include "zuinputfields.h"
@@ -17,7 +19,8 @@
 
 namespace {
 
-constexpr int kWaitMs = 30000;
+using personaltest::kWaitMs;
+using personaltest::tips;
 const QString kPath = QStringLiteral("/gateway/user/edu/cloud/mod/password");
 const QString kPassword = QStringLiteral("demo-pass-1"); // the stand-in's first account
 const QStringList kTips { "labPrompt1", "labPrompt2", "labPrompt3" };
@@ -59,18 +62,6 @@ struct Dialog
     QWidget *hint = nullptr;
 };
 
-QStringList tips()
-{
-    QStringList texts;
-    for (QWidget *widget : QApplication::allWidgets()) {
-        if (widget->inherits("CFloatTipsWidget")) {
-            for (QLabel *label : widget->findChildren<QLabel *>())
-                texts << label->text();
-        }
-    }
-    return texts;
-}
-
 } // namespace
 
 class tst_ModifiedPassword : public QObject
@@ -87,14 +78,18 @@ private slots:
     void submitRule();
     void hintBubble();
     void fromThePage();
+    void logHoldsNoSecret();
 
 private:
     bool changeBack(const QString &from);
+    // Installed in initTestCase, after the test library's own handler, which it passes lines on to.
+    std::unique_ptr<testsupport::MessageCapture> m_log;
     PlatformPeer m_peer;
 };
 
 void tst_ModifiedPassword::initTestCase()
 {
+    m_log = std::make_unique<testsupport::MessageCapture>();
     QVERIFY(m_peer.start());
     ZuHallMainControl::getInstance()->initHall();
 }
@@ -123,17 +118,21 @@ void tst_ModifiedPassword::localChecksSendNothing_data()
     QTest::addColumn<QStringList>("typed"); // old, new, confirmation
     QTest::addColumn<QString>("tip");
     QTest::addColumn<QString>("text");
-    QTest::newRow("Submit at once") << QStringList { "", "", "" } << "labPrompt1" << "Please enter old password";
-    QTest::newRow("no new password") << QStringList { "a", "", "b" } << "labPrompt2" << "Please enter new password";
+    QTest::newRow("Submit at once") << QStringList { "", "", "" } << "labPrompt1"
+                                    << "Please enter old password";
+    QTest::newRow("no new password") << QStringList { "a", "", "b" } << "labPrompt2"
+                                     << "Please enter new password";
     QTest::newRow("no confirmation") << QStringList { "a", "b", "" } << "labPrompt3"
                                      << "Please enter new password again";
     QTest::newRow("confirmation with a trailing blank")
         << QStringList { kPassword, "fresh-pass-9", "fresh-pass-9 " } << "labPrompt3"
         << "The two password entries are inconsistent";
-    QTest::newRow("both begin with the same blank") << QStringList { kPassword, " fresh-pass-9", " fresh-pass-9" }
-                                                    << "labPrompt2" << "The password is invalid";
+    QTest::newRow("both begin with the same blank")
+        << QStringList { kPassword, " fresh-pass-9", " fresh-pass-9" } << "labPrompt2"
+        << "The password is invalid";
     QTest::newRow("both end with a tab") << QStringList { kPassword, "fresh-pass-9\t", "fresh-pass-9\t" }
-                                         << "labPrompt2" << "The password is invalid";
+                                         << "labPrompt2"
+                                         << "The password is invalid";
 }
 
 void tst_ModifiedPassword::localChecksSendNothing()
@@ -163,16 +162,19 @@ void tst_ModifiedPassword::refusals_data()
     QTest::addColumn<QString>("tip");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("body"); // as the stand-in saw it
-    QTest::newRow("wrong old password: 1002") << "  not-mine " << "fresh-pass-9" << QJsonObject() << "labPrompt1"
-                                              << "Password error"
-                                              << R"({"newPassword":"fresh-pass-9","oldPassword":"not-mine","uuid":"u1001"})";
-    QTest::newRow("new password too short: 1005") << kPassword << "abc12" << QJsonObject() << "labPrompt2"
-                                                  << "The password is invalid"
-                                                  << R"({"newPassword":"abc12","oldPassword":"demo-pass-1","uuid":"u1001"})";
-    QTest::newRow("another code: its msg") << kPassword << "fresh-pass-9"
-                                           << QJsonObject { { "codes", QJsonArray { 500 } } } << "labPrompt1"
-                                           << "code 500"
-                                           << R"({"newPassword":"fresh-pass-9","oldPassword":"demo-pass-1","uuid":"u1001"})";
+    QTest::newRow("wrong old password: 1002")
+        << "  not-mine "
+        << "fresh-pass-9" << QJsonObject() << "labPrompt1"
+        << "Password error"
+        << R"({"newPassword":"fresh-pass-9","oldPassword":"not-mine","uuid":"u1001"})";
+    QTest::newRow("new password too short: 1005")
+        << kPassword << "abc12" << QJsonObject() << "labPrompt2"
+        << "The password is invalid"
+        << R"({"newPassword":"abc12","oldPassword":"demo-pass-1","uuid":"u1001"})";
+    QTest::newRow("another code: its msg")
+        << kPassword << "fresh-pass-9" << QJsonObject { { "codes", QJsonArray { 500 } } } << "labPrompt1"
+        << "code 500"
+        << R"({"newPassword":"fresh-pass-9","oldPassword":"demo-pass-1","uuid":"u1001"})";
 }
 
 void tst_ModifiedPassword::refusals()
@@ -277,6 +279,7 @@ void tst_ModifiedPassword::fromThePage()
     QSignalSpy account(ZuPersonalHttpSession::getInstance(), &ZuPersonalHttpSession::signalAccountByUserId);
     ZuPersonalCenter page(ZuHallMainControl::getInstance()->hallMainWidget());
     QVERIFY(account.wait(kWaitMs));
+    ZuHallMainControl::getInstance()->hallMainWidget()->show(); // the tooltip shows over it
     page.show();
     QWidget *dialogParent = nullptr;
     bool pageShown = true;
@@ -296,6 +299,15 @@ void tst_ModifiedPassword::fromThePage()
     QVERIFY(tips().contains(QStringLiteral("Modify successfully")));
     QCOMPARE(qApp->property(ZuAppProperty::kZuPwd).toString(), fresh);
     QVERIFY(changeBack(fresh));
+}
+
+void tst_ModifiedPassword::logHoldsNoSecret()
+{
+    // The passwords typed and the codes sent by the cases above; the requests were logged.
+    const QStringList lines = m_log->lines();
+    QVERIFY(lines.filter(QStringLiteral("post body")).size() > 5);
+    for (const char *secret : { "demo-pass-1", "fresh-pass-9", "not-mine", "abc12", "tk-u1001" })
+        QVERIFY2(lines.filter(QLatin1String(secret)).isEmpty(), secret);
 }
 
 QTEST_MAIN(tst_ModifiedPassword)

@@ -1,7 +1,9 @@
 // The phone change against the platform stand-in: step 1's number and local password check, the phone
 // rule, the free-number check before the SMS code (to the number that was checked), the countdown, the
 // change's answers, one countdown for two clicks, and the account page's phone action over the hall.
+#include "messagecapture.h"
 #include "modalhand.h"
+#include "personaltest.h"
 #include "platformpeer.h"
 #include "zuhallmaincontrol.h"
 #include "zuinputfields.h"
@@ -20,40 +22,15 @@
 
 namespace {
 
-constexpr int kWaitMs = 30000;
+using personaltest::kWaitMs;
+using personaltest::requestsReach;
+using personaltest::shade;
+using personaltest::tips;
 const QString kPassword = QStringLiteral("demo-pass-1");
 const QString kIsUse = QStringLiteral("/gateway/user/user/brisko/phone/isUse");
 const QString kCaptcha = QStringLiteral("/gateway/user/user/register/phoneCaptcha/");
 const QString kModMobile = QStringLiteral("/gateway/user/edu/cloud/mod/mobile");
 const QString kCode = QStringLiteral("246810"); // what the stand-in "sends"
-
-QStringList tips()
-{
-    QStringList texts;
-    for (QWidget *widget : QApplication::allWidgets()) {
-        if (widget->inherits("CFloatTipsWidget") && widget->isVisible()) {
-            for (QLabel *label : widget->findChildren<QLabel *>())
-                texts << label->text();
-        }
-    }
-    return texts;
-}
-
-// The stand-in's requests of path reach count while the event loop runs (the client needs it to send).
-bool requestsReach(HttpPeerProcess &peer, const QString &path, int count)
-{
-    return QTest::qWaitFor([&] { return peer.requests(path).size() >= count; }, kWaitMs);
-}
-
-QString shade()
-{
-    for (QWidget *child : ZuHallMainControl::getInstance()->hallMainWidget()->findChildren<QWidget *>(
-             QString(), Qt::FindDirectChildrenOnly)) {
-        if (child->styleSheet().startsWith(QLatin1String("background-color:#")))
-            return child->isHidden() ? QString() : child->styleSheet().mid(17).chopped(1);
-    }
-    return QStringLiteral("no shade");
-}
 
 struct Steps
 {
@@ -120,16 +97,20 @@ private slots:
     void captchaTakesTheCheckedNumber();
     void fromThePage_data();
     void fromThePage();
+    void logHoldsNoSecret();
 
 private:
     ZuModifiedPhone *loadedDialog();
     ZuModifiedPhone2 *stepTwo(const QString &number);
+    // Installed in initTestCase, after the test library's own handler, which it passes lines on to.
+    std::unique_ptr<testsupport::MessageCapture> m_log;
     PlatformPeer m_peer;
     std::unique_ptr<ZuModifiedPhone> m_dialog;
 };
 
 void tst_ModifiedPhone::initTestCase()
 {
+    m_log = std::make_unique<testsupport::MessageCapture>();
     QVERIFY(m_peer.start());
     ZuHallMainControl::getInstance()->initHall();
 }
@@ -172,9 +153,12 @@ void tst_ModifiedPhone::stepOne_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("prompt"); // empty: step 2 opens
-    QTest::newRow("Next at once") << "" << "Please enter login password";
-    QTest::newRow("a trailing blank") << "demo-pass-1 " << "Password error";
-    QTest::newRow("another letter case") << "Demo-pass-1" << "Password error";
+    QTest::newRow("Next at once") << ""
+                                  << "Please enter login password";
+    QTest::newRow("a trailing blank") << "demo-pass-1 "
+                                      << "Password error";
+    QTest::newRow("another letter case") << "Demo-pass-1"
+                                         << "Password error";
     QTest::newRow("the login password") << kPassword << "";
 }
 
@@ -193,7 +177,8 @@ void tst_ModifiedPhone::stepOne()
     QSignalSpy next(s.step1, &ZuModifiedPhone1::signalNext);
     QTest::mouseClick(s.next, Qt::LeftButton);
     auto *stack = s.step1->parentWidget()->inherits("QStackedWidget")
-        ? static_cast<QStackedWidget *>(s.step1->parentWidget()) : nullptr;
+        ? static_cast<QStackedWidget *>(s.step1->parentWidget())
+        : nullptr;
     QVERIFY(stack);
     if (!prompt.isEmpty()) {
         QCOMPARE(Steps::prompts(s.step1), (QMap<QString, QString> { { "labPrompt2", prompt } }));
@@ -240,8 +225,7 @@ void tst_ModifiedPhone::freeNumberCheck_data()
     QTest::addColumn<bool>("free");
     QTest::newRow("data \"0\": free") << "13900000031" << QJsonObject() << true;
     QTest::newRow("a known account's number") << "13800000002" << QJsonObject() << false;
-    QTest::newRow("data 0 as a number")
-        << "13900000032" << QJsonObject { { "code", 200 }, { "data", 0 } } << false;
+    QTest::newRow("data 0 as a number") << "13900000032" << QJsonObject { { "code", 200 }, { "data", 0 } } << false;
     QTest::newRow("data \"1\"") << "13900000033" << QJsonObject { { "code", 200 }, { "data", "1" } } << false;
 }
 
@@ -313,17 +297,24 @@ void tst_ModifiedPhone::submitAnswers_data()
     QTest::addColumn<QString>("emitted"); // the number signalModMobile carries; empty: none
     QTest::addColumn<QString>("prompt"); // "labPromptN: text", empty: none
     QTest::newRow("200 carries the platform's number")
-        << "13900000051" << "1"
-        << QJsonObject { { "json", QJsonObject { { "code", 200 }, { "data", QJsonObject { { "mobile", "13900000077" } } } } } }
-        << "13900000077" << "";
-    QTest::newRow("2004: another account's number") << "13800000002" << "123456" << QJsonObject() << ""
+        << "13900000051"
+        << "1"
+        << QJsonObject { { "json",
+               QJsonObject { { "code", 200 }, { "data", QJsonObject { { "mobile", "13900000077" } } } } } }
+        << "13900000077"
+        << "";
+    QTest::newRow("2004: another account's number") << "13800000002"
+                                                    << "123456" << QJsonObject() << ""
                                                     << "labPrompt1: The phone number has been registered";
-    QTest::newRow("3000: a code that was not sent") << "13900000052" << "000000" << QJsonObject() << ""
+    QTest::newRow("3000: a code that was not sent") << "13900000052"
+                                                    << "975310" << QJsonObject() << ""
                                                     << "labPrompt2: Verification code error";
-    QTest::newRow("500: nothing changes") << "13900000053" << "123456"
-                                          << QJsonObject { { "codes", QJsonArray { 500 } } } << "" << "";
-    QTest::newRow("a number the rule refuses is not sent") << "1390000005" << "123456" << QJsonObject() << ""
-                                                          << "labPrompt1: Phone number format incorrect";
+    QTest::newRow("500: nothing changes") << "13900000053"
+                                          << "123456" << QJsonObject { { "codes", QJsonArray { 500 } } } << ""
+                                          << "";
+    QTest::newRow("a number the rule refuses is not sent") << "1390000005"
+                                                           << "123456" << QJsonObject() << ""
+                                                           << "labPrompt1: Phone number format incorrect";
 }
 
 void tst_ModifiedPhone::submitAnswers()
@@ -371,13 +362,13 @@ void tst_ModifiedPhone::twoClicksOneCountdown()
     step2->setCountdownIntervalMs(50);
     QStringList shown;
     connect(step2->findChild<QTimer *>(), &QTimer::timeout, this, [&] { shown << s.timerLabel->text(); });
+    QSignalSpy answers(ZuPersonalHttpSession::getInstance(), &ZuPersonalHttpSession::signalRegisterPhoneCaptcha);
     QTest::mouseClick(s.getCode, Qt::LeftButton);
     s.newNumber->setText(second);
     QTest::mouseClick(s.getCode, Qt::LeftButton);
+    QVERIFY(requestsReach(*m_peer.platform, kCaptcha + first, 1));
     QVERIFY(requestsReach(*m_peer.platform, kCaptcha + second, 1));
-    QCOMPARE(m_peer.platform->requests(kCaptcha + first).size(), 1);
-    QSignalSpy late(ZuPersonalHttpSession::getInstance(), &ZuPersonalHttpSession::signalRegisterPhoneCaptcha);
-    QVERIFY(late.wait(kWaitMs)); // the second number's answer
+    QTRY_COMPARE_WITH_TIMEOUT(answers.count(), 2, kWaitMs); // the second number's answer came last
     QTest::qWait(200);
     QVERIFY2(shown.size() > 5, qPrintable(shown.join(' ')));
     // One countdown: it never starts again at 60.
@@ -433,7 +424,8 @@ void tst_ModifiedPhone::fromThePage()
                 return s.cancel->click();
             s.step2->setCountdownIntervalMs(20);
             s.newNumber->setText(fresh);
-            QSignalSpy captcha(ZuPersonalHttpSession::getInstance(), &ZuPersonalHttpSession::signalRegisterPhoneCaptcha);
+            QSignalSpy captcha(
+                ZuPersonalHttpSession::getInstance(), &ZuPersonalHttpSession::signalRegisterPhoneCaptcha);
             s.getCode->click();
             QVERIFY(captcha.wait(kWaitMs));
             QTest::keyClicks(s.code, kCode);
@@ -450,6 +442,15 @@ void tst_ModifiedPhone::fromThePage()
     }
     QCOMPARE(page.findChild<QLabel *>("labPhone")->text(), fresh);
     QVERIFY(tips().contains(QStringLiteral("Modify successfully")));
+}
+
+void tst_ModifiedPhone::logHoldsNoSecret()
+{
+    // The passwords typed and the codes sent by the cases above; the requests were logged.
+    const QStringList lines = m_log->lines();
+    QVERIFY(lines.filter(QStringLiteral("post body")).size() > 5);
+    for (const char *secret : { "demo-pass-1", "Demo-pass-1", "246810", "975310", "123456", "tk-u1001" })
+        QVERIFY2(lines.filter(QLatin1String(secret)).isEmpty(), secret);
 }
 
 QTEST_MAIN(tst_ModifiedPhone)

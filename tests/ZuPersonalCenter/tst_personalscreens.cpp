@@ -34,7 +34,8 @@ int distance(const QColor &a, const QColor &b)
 // The pixel of the label's area in shot (the dialog's grab) closest to colour.
 int closest(const QImage &shot, QWidget *dialog, QLabel *label, const QColor &colour)
 {
-    const QRect area(label->mapTo(dialog, QPoint(0, 0)) * shot.devicePixelRatio(), label->size() * shot.devicePixelRatio());
+    const QRect area(
+        label->mapTo(dialog, QPoint(0, 0)) * shot.devicePixelRatio(), label->size() * shot.devicePixelRatio());
     int best = 255;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
@@ -137,8 +138,10 @@ void tst_PersonalScreens::email_data()
 {
     QTest::addColumn<QString>("bound");
     QTest::addColumn<QString>("title");
-    QTest::newRow("bind") << "" << "绑定邮箱";
-    QTest::newRow("modify") << "teacher@example.org" << "修改邮箱";
+    QTest::newRow("bind") << ""
+                          << "绑定邮箱";
+    QTest::newRow("modify") << "teacher@example.org"
+                            << "修改邮箱";
 }
 
 void tst_PersonalScreens::email()
