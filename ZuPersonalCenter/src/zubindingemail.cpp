@@ -83,17 +83,11 @@ void ZuBindingEmail::initUI()
     m_labPrompt2->setText(tr("Verification code error"));
     column->addStretch();
 
-    QHBoxLayout *buttons = ZuPersonal::addRow(column, QMargins(0, 12, 0, 20));
-    buttons->addStretch();
-    m_pbCancel = ZuPersonal::button(
-        QStringLiteral("pbCancel"), tr("Cancel"), ZuPersonal::ButtonStyle::Outline, QSize(106, 35), m_widgetContainer);
-    buttons->addWidget(m_pbCancel);
-    buttons->addItem(new QSpacerItem(13, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
-    m_pbSubmit = ZuPersonal::button(
-        QStringLiteral("pbSubmit"), tr("Submit"), ZuPersonal::ButtonStyle::Filled, QSize(106, 35), m_widgetContainer);
+    const ZuPersonal::ButtonRow buttons = ZuPersonal::addButtonRow(
+        column, tr("Cancel"), tr("Submit"), ZuPersonal::ButtonStyle::Filled, m_widgetContainer);
+    m_pbCancel = buttons.cancel;
+    m_pbSubmit = buttons.submit;
     m_pbSubmit->setEnabled(false);
-    buttons->addWidget(m_pbSubmit);
-    buttons->addStretch();
     column->addStretch();
 }
 

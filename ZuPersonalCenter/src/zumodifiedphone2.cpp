@@ -95,16 +95,10 @@ void ZuModifiedPhone2::initUI()
     m_labPrompt2 = ZuPersonal::addPromptRow(column, QStringLiteral("labPrompt2"), m_widgetContainer);
     column->addStretch();
 
-    QHBoxLayout *buttons = ZuPersonal::addRow(column, QMargins(0, 12, 0, 20));
-    buttons->addStretch();
-    m_pbCancel = ZuPersonal::button(
-        QStringLiteral("pbCancel"), tr("Cancel"), ZuPersonal::ButtonStyle::Outline, QSize(106, 35), m_widgetContainer);
-    buttons->addWidget(m_pbCancel);
-    buttons->addItem(new QSpacerItem(13, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
-    m_pbSubmit = ZuPersonal::button(
-        QStringLiteral("pbSubmit"), tr("Submit"), ZuPersonal::ButtonStyle::Filled, QSize(106, 35), m_widgetContainer);
-    buttons->addWidget(m_pbSubmit);
-    buttons->addStretch();
+    const ZuPersonal::ButtonRow buttons = ZuPersonal::addButtonRow(
+        column, tr("Cancel"), tr("Submit"), ZuPersonal::ButtonStyle::Filled, m_widgetContainer);
+    m_pbCancel = buttons.cancel;
+    m_pbSubmit = buttons.submit;
     column->addStretch();
 }
 

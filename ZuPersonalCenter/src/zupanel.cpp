@@ -120,6 +120,21 @@ QPushButton *button(const QString &name, const QString &text, ButtonStyle style,
     return pushButton;
 }
 
+ButtonRow addButtonRow(
+    QVBoxLayout *column, const QString &cancelText, const QString &submitText, ButtonStyle submitStyle, QWidget *parent)
+{
+    ButtonRow buttons;
+    QHBoxLayout *row = addRow(column, QMargins(0, 12, 0, 20));
+    row->addStretch();
+    buttons.cancel = button(QStringLiteral("pbCancel"), cancelText, ButtonStyle::Outline, QSize(106, 35), parent);
+    row->addWidget(buttons.cancel);
+    row->addItem(new QSpacerItem(13, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
+    buttons.submit = button(QStringLiteral("pbSubmit"), submitText, submitStyle, QSize(106, 35), parent);
+    row->addWidget(buttons.submit);
+    row->addStretch();
+    return buttons;
+}
+
 DialogFrame buildDialog(QWidget *dialog, const QString &title, const QString &name, Qt::WindowFlags extraFlags)
 {
     dialog->setWindowFlags(dialog->windowFlags() | Qt::FramelessWindowHint | extraFlags);

@@ -49,6 +49,16 @@ QLabel *addPromptRow(QVBoxLayout *column, const QString &name, QWidget *parent);
 enum class ButtonStyle { Outline, Filled };
 QPushButton *button(const QString &name, const QString &text, ButtonStyle style, const QSize &size, QWidget *parent);
 
+// Cancel (outline, "pbCancel") and Submit ("pbSubmit"), 106 x 35 each, 13 px apart, centred in a row
+// with the margins 0, 12, 0, 20.
+struct ButtonRow
+{
+    QPushButton *cancel = nullptr;
+    QPushButton *submit = nullptr;
+};
+ButtonRow addButtonRow(QVBoxLayout *column, const QString &cancelText, const QString &submitText,
+    ButtonStyle submitStyle, QWidget *parent);
+
 // A change dialog's frame: its flags plus frameless and extraFlags, title, object name, the 476 x 300
 // panel and the title row.
 struct DialogFrame
