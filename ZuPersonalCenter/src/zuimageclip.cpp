@@ -306,26 +306,15 @@ void ZuImageClip::initUI()
     buttonRow->setContentsMargins(0, 12, 0, 20);
     buttonRow->setSpacing(0);
     buttonRow->addStretch();
-    m_pbCancel = new QPushButton(tr("Cancel"), m_widgetContainer);
-    m_pbCancel->setObjectName(QStringLiteral("pbCancel"));
-    m_pbCancel->setFixedSize(106, 30);
+    m_pbCancel = ZuPersonal::button(QStringLiteral("pbCancel"), tr("Cancel"), ZuPersonal::ButtonStyle::Outline,
+        QSize(106, 30), m_widgetContainer);
     buttonRow->addWidget(m_pbCancel);
     buttonRow->addItem(new QSpacerItem(13, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
-    m_pbSubmit = new QPushButton(tr("Submit"), m_widgetContainer);
-    m_pbSubmit->setObjectName(QStringLiteral("pbSubmit"));
-    m_pbSubmit->setFixedSize(106, 30);
+    m_pbSubmit = ZuPersonal::button(QStringLiteral("pbSubmit"), tr("Submit"), ZuPersonal::ButtonStyle::Filled,
+        QSize(106, 30), m_widgetContainer);
     buttonRow->addWidget(m_pbSubmit);
     buttonRow->addStretch();
     column->addLayout(buttonRow);
-
-    const QString button = QStringLiteral(
-        "QPushButton#%1{background:%2;border-radius: 4px;border: 1px solid #2C7DFB;color:%3;font-size: 14px;}"
-        "QPushButton#%1:pressed{background:#2C7DFB;color:#FFFFFF;}"
-        "QPushButton#%1:disabled{background:#0D1E3B;color:#55677F;border: 1px solid #55677F;}");
-    m_pbCancel->setStyleSheet(button.arg(QStringLiteral("pbCancel"), QStringLiteral("#0D1E3B"),
-        QStringLiteral("#2C7DFB")));
-    m_pbSubmit->setStyleSheet(button.arg(QStringLiteral("pbSubmit"), QStringLiteral("#2C7DFB"),
-        QStringLiteral("#FFFFFF")));
 
     connect(m_pbClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_pbCancel, &QPushButton::clicked, this, &QDialog::reject);

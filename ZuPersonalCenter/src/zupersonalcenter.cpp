@@ -1,7 +1,9 @@
 #include "zupersonalcenter.h"
 
 #include "usersession.h"
+#include "zuaccountrequest.h"
 #include "zuappproperties.h"
+#include "zubindingemail.h"
 #include "zubordershadow.h"
 #include "zuhallmaincontrol.h"
 #include "zuheadbuttons.h"
@@ -9,6 +11,9 @@
 #include "zuimageclip.h"
 #include "zupanel.h"
 #include "zumessagedialog.h"
+#include "zumodifiedname.h"
+#include "zumodifiedpassword.h"
+#include "zumodifiedphone.h"
 #include "zupersonalhttpsession.h"
 #include "zurestart.h"
 
@@ -34,13 +39,6 @@ const char kDefaultHead[] = ":/ZuPersonalCenter/res/img/HeaderDefault.svg";
 const QString kFont = QStringLiteral("font-family:\"Microsoft YaHei\";");
 
 QString appText(const char *name) { return qApp->property(name).toString(); }
-
-ZuPersonalHttpSession::Headers tokenHeader()
-{
-    return { { QStringLiteral("access_token"), appText(ZuAppProperty::kToken) } };
-}
-
-QByteArray compact(const QJsonObject &object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
 
 QLabel *rowLabel(const QString &name, const QString &text, QWidget *parent)
 {
@@ -184,8 +182,10 @@ void ZuPersonalCenter::initConnect()
     });
     connect(m_pbSubmit, &QPushButton::clicked, this, &QWidget::close);
     connect(m_pbHeader, &QPushButton::clicked, this, &ZuPersonalCenter::chooseHeadImage);
-    // The name, phone, e-mail and password dialogs are not part of this page yet: their buttons stay
-    // hidden and open nothing.
+    connect(m_pbName, &QPushButton::clicked, this, &ZuPersonalCenter::editName);
+    connect(m_pbPhone, &QPushButton::clicked, this, &ZuPersonalCenter::editPhone);
+    connect(m_pbEmail, &QPushButton::clicked, this, &ZuPersonalCenter::editEmail);
+    connect(m_pbPwd, &QPushButton::clicked, this, &ZuPersonalCenter::editPassword);
     connect(m_pbSubmit, &QPushButton::clicked, this, &ZuPersonalCenter::logout);
     connect(ZuPersonalHttpSession::getInstance(), &ZuPersonalHttpSession::signalDeviceLogout, this,
         &ZuPersonalCenter::deviceLogout);
@@ -194,18 +194,13 @@ void ZuPersonalCenter::initConnect()
 
 void ZuPersonalCenter::getAccountByUserId()
 {
-    ZuPersonalHttpSession *session = ZuPersonalHttpSession::getInstance();
-    session->getAccountByUserId(compact({ { QStringLiteral("userId"), appText(ZuAppProperty::kUuid) } }),
-        tokenHeader());
-    if (!m_accountAnswer) // one wait of our own, whatever else listens
-        m_accountAnswer = connect(session, &ZuPersonalHttpSession::signalAccountByUserId, this,
-            &ZuPersonalCenter::fillAccount);
+    ZuPersonalHttpSession::getInstance()->getAccountByUserId(ZuPersonal::userIdBody(), ZuPersonal::tokenHeader());
+    ZuPersonal::waitOnce(m_accountAnswer, &ZuPersonalHttpSession::signalAccountByUserId, this,
+        [this](bool status, const QString &msg, const QJsonObject &data) { fillAccount(status, msg, data); });
 }
 
 void ZuPersonalCenter::fillAccount(bool status, const QString &, const QJsonObject &data)
 {
-    disconnect(m_accountAnswer);
-    m_accountAnswer = {};
     if (!status) {
         qDebug() << "ZuPersonalCenter: the account answer failed; the page keeps what it shows";
         return;
@@ -313,19 +308,77 @@ void ZuPersonalCenter::onUploadAnswer(QNetworkReply *reply, const QString &cache
 
 void ZuPersonalCenter::sendHeadPath(const QString &headPath)
 {
-    ZuPersonalHttpSession *session = ZuPersonalHttpSession::getInstance();
-    session->updateHeader(compact({ { QStringLiteral("userId"), appText(ZuAppProperty::kUuid) },
-                              { QStringLiteral("headPath"), headPath } }),
-        tokenHeader());
-    if (m_headAnswer)
-        return;
-    m_headAnswer = connect(session, &ZuPersonalHttpSession::signalUpdateHeader, this,
+    ZuPersonalHttpSession::getInstance()->updateHeader(
+        ZuPersonal::compact({ { QStringLiteral("userId"), appText(ZuAppProperty::kUuid) },
+            { QStringLiteral("headPath"), headPath } }),
+        ZuPersonal::tokenHeader());
+    ZuPersonal::waitOnce(m_headAnswer, &ZuPersonalHttpSession::signalUpdateHeader, this,
         [this](bool status, const QString &msg) {
-            disconnect(m_headAnswer);
-            m_headAnswer = {};
             tip(status ? tr("Modify successfully") : msg);
             emit signalUpdateHeader();
         });
+}
+
+void ZuPersonalCenter::editName()
+{
+    close();
+    ZuHallMainControl *hall = ZuHallMainControl::getInstance();
+    hall->showHallShade(true, QStringLiteral("#0000000F"));
+    ZuModifiedName dialog(hall->hallMainWidget());
+    dialog.getAccountByUserId();
+    connect(&dialog, &ZuModifiedName::signalModNameSuccess, this,
+        [this, &dialog, hall](bool status, const QString &msg, const QString &name) {
+            hall->showHallTooltip(msg, hall->hallMainWidget(), true, 3000);
+            if (!status)
+                return;
+            m_labName->setText(name);
+            qApp->setProperty(ZuAppProperty::kUserName, name);
+            UserSession::getInstance()->updateSelfName(name, QString());
+            dialog.accept();
+        });
+    connect(&dialog, &ZuModifiedName::signalClose, this, [&dialog] { dialog.reject(); });
+    dialog.exec();
+    hall->showHallShade(false, QStringLiteral("#B2000000"));
+}
+
+void ZuPersonalCenter::editPhone()
+{
+    close();
+    ZuHallMainControl *hall = ZuHallMainControl::getInstance();
+    hall->showHallShade(true, QStringLiteral("#0000000F"));
+    ZuModifiedPhone dialog(hall->hallMainWidget());
+    connect(&dialog, &ZuModifiedPhone::signalModMobile, this, [this, &dialog, hall](const QString &mobile) {
+        m_labPhone->setText(mobile);
+        hall->showHallTooltip(tr("Modify successfully"), hall->hallMainWidget(), false, 3000);
+        dialog.accept();
+    });
+    connect(&dialog, &ZuModifiedPhone::signalClose, this, [&dialog] { dialog.reject(); });
+    dialog.exec();
+    hall->showHallShade(false, QStringLiteral("#B2000000"));
+}
+
+void ZuPersonalCenter::editEmail()
+{
+    close();
+    ZuBindingEmail dialog(ZuHallMainControl::getInstance()->hallMainWidget());
+    dialog.getAccountByUserId();
+    connect(&dialog, &ZuBindingEmail::signalBindEmailSuccess, this, [this, &dialog](const QString &email) {
+        m_labEmail->setText(email);
+        dialog.accept();
+    });
+    dialog.exec();
+}
+
+void ZuPersonalCenter::editPassword()
+{
+    close();
+    QWidget *hall = ZuHallMainControl::getInstance()->hallMainWidget();
+    ZuModifiedPassword dialog(hall);
+    connect(&dialog, &ZuModifiedPassword::signalModPasswordSuccess, this, [this, &dialog, hall] {
+        dialog.accept();
+        ZuHallMainControl::getInstance()->showHallTooltip(tr("Modify successfully"), hall, false, 3000);
+    });
+    dialog.exec();
 }
 
 void ZuPersonalCenter::logout()
@@ -346,7 +399,7 @@ void ZuPersonalCenter::logout()
     connect(session, &ZuPersonalHttpSession::signalNetworkError, wait, done);
     connect(session, &ZuPersonalHttpSession::signalDeviceLogout, wait, [wait] { wait->deleteLater(); });
     QTimer::singleShot(kLogoutWaitMs, wait, done);
-    session->loginout(QByteArrayLiteral("{}"), tokenHeader());
+    session->loginout(QByteArrayLiteral("{}"), ZuPersonal::tokenHeader());
 }
 
 void ZuPersonalCenter::deviceLogout()

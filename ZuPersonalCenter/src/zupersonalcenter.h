@@ -1,8 +1,9 @@
 #pragma once
 // The account page: a frameless pop-up beside the hall's corner with the user's head picture, name,
 // school, phone and e-mail, and the log-out button. It loads the account when it is built and fills
-// itself only from a successful answer. Its edit buttons are built hidden. Log-out and the platform's
-// report of a sign-in elsewhere end in the program's restart (ZuRestart). GUI thread.
+// itself only from a successful answer. Its edit buttons are built hidden; clicked (by a test) they open
+// the name, phone, e-mail and password dialogs over the hall and take what those report. Log-out and
+// the platform's report of a sign-in elsewhere end in the program's restart (ZuRestart). GUI thread.
 #include <QJsonObject>
 #include <QMetaObject>
 #include <QWidget>
@@ -45,6 +46,10 @@ private:
     void chooseHeadImage();
     void onUploadAnswer(QNetworkReply *reply, const QString &cacheFile);
     void sendHeadPath(const QString &headPath);
+    void editName();
+    void editPhone();
+    void editEmail();
+    void editPassword();
     void logout();
     void deviceLogout();
     void restartOnce();

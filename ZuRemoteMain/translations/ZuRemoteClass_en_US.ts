@@ -782,4 +782,214 @@
         <translation>Create</translation>
     </message>
 </context>
+<context>
+    <name>ZuModifiedPassword</name>
+    <message>
+        <source>ZuModifiedPassword</source>
+        <translation>Modify</translation>
+    </message>
+    <message>
+        <source>Old Password:</source>
+        <translation>Old Password:</translation>
+    </message>
+    <message>
+        <source>New Password:</source>
+        <translation>New Password:</translation>
+    </message>
+    <message>
+        <source>Confirm Password:</source>
+        <translation>Confirm Password:</translation>
+    </message>
+    <message>
+        <source>Please enter password</source>
+        <translation>Please enter password</translation>
+    </message>
+    <message>
+        <source>Please enter new password</source>
+        <translation>Please enter new password</translation>
+    </message>
+    <message>
+        <source>Please enter new password again</source>
+        <translation>Please enter new password again</translation>
+    </message>
+    <message>
+        <source>Please enter old password</source>
+        <translation>Please enter old password</translation>
+    </message>
+    <message>
+        <source>6-16,Support letters, numbers, and underscores.</source>
+        <translation>6-16,Support letters, numbers, and underscores.</translation>
+    </message>
+    <message>
+        <source>The two password entries are inconsistent</source>
+        <translation>The two password entries are inconsistent</translation>
+    </message>
+    <message>
+        <source>The password is invalid</source>
+        <translation>The password is invalid</translation>
+    </message>
+    <message>
+        <source>Password error</source>
+        <translation>Password error</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>ZuModifiedName</name>
+    <message>
+        <source>ZuModifiedName</source>
+        <translation>Modify</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Please enter your name</source>
+        <translation>Please enter your name</translation>
+    </message>
+    <message>
+        <source>Complete</source>
+        <translation>Complete</translation>
+    </message>
+</context>
+<context>
+    <name>ZuBindingEmail</name>
+    <message>
+        <source>ZuBindingEmail</source>
+        <translation>Bind Email</translation>
+    </message>
+    <message>
+        <source>ZuModifyEmail</source>
+        <translation>Modify Email</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>Email</translation>
+    </message>
+    <message>
+        <source>Please enter your email address</source>
+        <translation>Please enter your email address</translation>
+    </message>
+    <message>
+        <source>Verification code</source>
+        <translation>Verification code</translation>
+    </message>
+    <message>
+        <source>Please enter the email verification code</source>
+        <translation>Please enter the email verification code</translation>
+    </message>
+    <message>
+        <source>Obtaining verification code</source>
+        <translation>Obtaining verification code</translation>
+    </message>
+    <message>
+        <source>The mailbox format is incorrect</source>
+        <translation>The mailbox format is incorrect</translation>
+    </message>
+    <message>
+        <source>Verification code error</source>
+        <translation>Verification code error</translation>
+    </message>
+    <message>
+        <source>Email verification code has been send</source>
+        <translation>Email verification code has been send</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>ZuModifiedPhone</name>
+    <message>
+        <source>ZuModifiedPhone</source>
+        <translation>Modify</translation>
+    </message>
+</context>
+<context>
+    <name>ZuModifiedPhone1</name>
+    <message>
+        <source>Phone number:</source>
+        <translation>Phone number:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>Please enter login password</source>
+        <translation>Please enter login password</translation>
+    </message>
+    <message>
+        <source>Password error</source>
+        <translation>Password error</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Next</translation>
+    </message>
+</context>
+<context>
+    <name>ZuModifiedPhone2</name>
+    <message>
+        <source>New phone number:</source>
+        <translation>New phone number:</translation>
+    </message>
+    <message>
+        <source>Verification code:</source>
+        <translation>Verification code:</translation>
+    </message>
+    <message>
+        <source>Please enter your mobile number</source>
+        <translation>Please enter your mobile number</translation>
+    </message>
+    <message>
+        <source>Please enter the verification code</source>
+        <translation>Please enter verification code</translation>
+    </message>
+    <message>
+        <source>Send Code</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>Phone number format incorrect</source>
+        <translation>Phone number format incorrect</translation>
+    </message>
+    <message>
+        <source>The mobile number is registered</source>
+        <translation>The mobile number is registered</translation>
+    </message>
+    <message>
+        <source>Failed to send SMS. Please try again</source>
+        <translation>Failed to send SMS. Please try again</translation>
+    </message>
+    <message>
+        <source>The phone number has been registered</source>
+        <translation>Phone is used</translation>
+    </message>
+    <message>
+        <source>Verification code error</source>
+        <translation>Verification Error</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>OK</translation>
+    </message>
+</context>
 </TS>

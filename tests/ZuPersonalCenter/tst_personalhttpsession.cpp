@@ -168,9 +168,9 @@ void tst_PersonalHttpSession::answers_data()
                                << "signalModAccount" << QVariant(false) << "抱歉！修改失败，请重试";
     QTest::newRow("head: refused") << "updateHeader" << "/user/edu/cloud/mod/account" << reply(code(500)) << none
                                    << "signalUpdateHeader" << QVariant(false) << "抱歉！更新头像失败，请重试";
-    QTest::newRow("mobile: 1003 at the stand-in")
+    QTest::newRow("mobile: 3000 at the stand-in")
         << "modMobile" << "/user/edu/cloud/mod/mobile" << none
-        << QJsonObject { { "mobile", "13900000009" }, { "verCode", "000000" } } << "signalModMobile" << QVariant(1003)
+        << QJsonObject { { "mobile", "13900000009" }, { "verCode", "000000" } } << "signalModMobile" << QVariant(3000)
         << "抱歉！修改手机号失败，请重试";
     QTest::newRow("mobile: no JSON") << "modMobile" << "/user/edu/cloud/mod/mobile"
                                      << QJsonObject { { "body", "<html>busy</html>" } } << none << "signalModMobile"

@@ -85,6 +85,8 @@ Gateway (bodies are JSON; replies {"code", "msg", "errorMsg", "data"}, code 200 
        .../user/user/logout: the personal centre's requests, each needing an account's token in
        "Authorization" and "access_token" (else 401). The account request answers the account's profile
        ("name", "schoolName", "email", "mobile", "username") beside its login fields.
+       The phone change .../mod/mobile answers 2004 when another account holds the number, 3000 for a
+       code not sent to it, and data {"mobile"} on success.
   POST .../basic/upload/brisko/file: a multipart head picture upload; needs an account's token in
        "access_token". data {"accessUrl": "/resDir/upload/<n>.png", "fileName"}. Each upload is also
        reported as it arrived, before its request line:
@@ -531,6 +533,28 @@ POSTS.update({
     "/user/edu/cloud/bind/email": personal_op("bindEmail"),
 })
 GETS["/user/user/logout"] = op_logout
+
+
+def op_mod_mobile(body, ctx):
+    """The phone change: 2004 when another account holds the number, 3000 for a code that was not sent
+    to it; data {"mobile"} with the stored number on success."""
+    account = account_of_token(ctx["headers"])
+    if account is None:
+        return envelope(code=401, msg="token invalid")
+    mobile = body.get("mobile")
+    if not isinstance(mobile, str) or not mobile:
+        return envelope(code=400, msg="mobile")
+    if any(other is not account and mobile in (phone, other["account"].get("mobile"))
+           for phone, other in accounts.items()):
+        return envelope(code=2004, msg="phone registered")
+    if not code_matches(mobile, body.get("verCode")):
+        return envelope(code=3000, msg="wrong code")
+    account["account"]["mobile"] = mobile
+    codes_sent.pop(mobile, None)
+    return envelope({"mobile": mobile})
+
+
+POSTS["/user/edu/cloud/mod/mobile"] = op_mod_mobile
 
 
 def disposition_params(value):
