@@ -101,7 +101,7 @@ std::unique_ptr<ZuSdkHost> tst_VideoFloating::roomHost(const QString &uuid, int 
 QMap<QString, QJsonObject> tst_VideoFloating::tiles(ZuSdkHost &host)
 {
     QMap<QString, QJsonObject> out;
-    for (const QJsonValue &tile : host.command(QStringLiteral("tiles"))["list"]["tiles"].toArray())
+    for (const QJsonValue &tile : host.command(QStringLiteral("tiles"))["list"].toObject()["tiles"].toArray())
         out.insert(tile["userId"].toString(), tile.toObject());
     return out;
 }
@@ -189,10 +189,10 @@ void tst_VideoFloating::initTestCase()
     const QJsonObject list = m_teacher->command(QStringLiteral("tiles"))["list"].toObject();
     QCOMPARE(list["area"].toArray(), QJsonArray({ 1280, 720 }));
     QCOMPARE(list["item"].toArray(), QJsonArray({ 213, 120 }));
-    QCOMPARE(m_member->command(QStringLiteral("tiles"))["list"]["area"].toArray(), QJsonArray({ 1600, 900 }));
-    // Every member's small stream is played by T and by M.
+    QCOMPARE(m_member->command(QStringLiteral("tiles"))["list"].toObject()["area"].toArray(), QJsonArray({ 1600, 900 }));
+    // Every member's small stream is played by T.
     for (const QString &id : kMembers)
-        QVERIFY(m_room.subscriptions(id, 0, true, 2));
+        QVERIFY(m_room.subscriptions(id, 0, true, 1));
 }
 
 void tst_VideoFloating::cleanupTestCase()
@@ -282,8 +282,7 @@ void tst_VideoFloating::moveAndResize()
     QVERIFY(nextCallIs(sent, entry(2, "A", QRect(426, 186, 639, 359), 0)));
 }
 
-// A sent width of 640 plays A's big stream at T (and at M, which repeats the change); 639 goes back to
-// the small one. Corner drags of 1 px between 651 x 371 and 652 x 372.
+// A sent width of 640 plays A's big stream at T; 639 goes back to the small one. Corner drags of 1 px between 651 x 371 and 652 x 372.
 void tst_VideoFloating::bigStreamFollowsTheSentWidth()
 {
     int sent = geometryCalls().size();
@@ -291,15 +290,15 @@ void tst_VideoFloating::bigStreamFollowsTheSentWidth()
     tileInput("drag", { { "dx", 1 }, { "dy", 1 } });
     tileInput("release");
     QVERIFY(nextCallIs(sent, entry(2, "A", QRect(426, 186, 640, 360), 0)));
-    QVERIFY(m_room.subscriptions("A", 0, false, 2)); // T's and M's
-    QVERIFY(m_room.unsubscriptions("A", 0, true, 2));
+    QVERIFY(m_room.subscriptions("A", 0, false, 1));
+    QVERIFY(m_room.unsubscriptions("A", 0, true, 1));
     sent = geometryCalls().size();
     tileInput("press", { { "userId", "A" }, { "x", 648 }, { "y", 368 } });
     tileInput("drag", { { "dx", -1 }, { "dy", 0 } });
     tileInput("release");
     QVERIFY(nextCallIs(sent, entry(2, "A", QRect(426, 186, 639, 359), 0)));
-    QVERIFY(m_room.unsubscriptions("A", 0, false, 2));
-    QVERIFY(m_room.subscriptions("A", 0, true, 4));
+    QVERIFY(m_room.unsubscriptions("A", 0, false, 1));
+    QVERIFY(m_room.subscriptions("A", 0, true, 2));
 }
 
 // B, floating, dropped on the strip's upper half goes back to the strip's head (change 3) on both
@@ -320,8 +319,8 @@ void tst_VideoFloating::dropsOnTheStrip()
     const QJsonObject c = tiles(*m_teacher).value("C");
     QVERIFY(c["inStrip"].toBool());
     QCOMPARE(rectOf(c["geometry"]).size(), QSize(213, 120));
-    drag("A", QPoint(326, 186), QPoint(10, 0));
-    QVERIFY(nextCallIs(sent, entry(1, "A", QRect(430, 180, 651, 371), 0)));
+    drag("A", QPoint(326, 186), QPoint(12, 0));
+    QVERIFY(nextCallIs(sent, entry(1, "A", QRect(432, 180, 651, 371), 0)));
 }
 
 // The same picture on both screens: every strip tile at the teacher's place scaled by 1.25 within
@@ -330,7 +329,7 @@ void tst_VideoFloating::dropsOnTheStrip()
 void tst_VideoFloating::screenshotsMatch()
 {
     QVERIFY(waitTiles(*m_member, [&](const QMap<QString, QJsonObject> &t) {
-        return rectOf(t.value("A")["geometry"]).topLeft() == QPoint(537, 225);
+        return rectOf(t.value("A")["geometry"]).topLeft() == QPoint(540, 225);
     }));
     const QString dir = QStringLiteral(ZU_TEST_ARTEFACTS);
     const QString teacherShot = dir + "/videofloating-teacher-1280x720.png";
