@@ -11,6 +11,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace videoroom;
 
 namespace {
@@ -159,6 +161,9 @@ void tst_VideoFloating::initTestCase()
     QVERIFY(m_memberScreen.start(QSize(1600, 900)));
     m_teacher = roomHost("T", 1, m_teacherScreen);
     QVERIFY(m_teacher);
+    // M is in the room before the streams are announced, so it plays them as T does.
+    m_member = roomHost("M", 2, m_memberScreen);
+    QVERIFY(m_member);
     for (const QString &id : kMembers) {
         std::shared_ptr<ZuSdkHost> member = m_room.newMember(id, 2, { 17 });
         QVERIFY(member);
@@ -183,16 +188,14 @@ void tst_VideoFloating::initTestCase()
     QVERIFY(waitTiles(*m_teacher, [](const QMap<QString, QJsonObject> &t) {
         return t.size() == 4 && t.value("C")["visible"].toBool() && t.value("C")["inStrip"].toBool();
     }));
-    m_member = roomHost("M", 2, m_memberScreen);
-    QVERIFY(m_member);
     QVERIFY(waitTiles(*m_member, [](const QMap<QString, QJsonObject> &t) { return t.size() == 4; }));
     const QJsonObject list = m_teacher->command(QStringLiteral("tiles"))["list"].toObject();
     QCOMPARE(list["area"].toArray(), QJsonArray({ 1280, 720 }));
     QCOMPARE(list["item"].toArray(), QJsonArray({ 213, 120 }));
     QCOMPARE(m_member->command(QStringLiteral("tiles"))["list"].toObject()["area"].toArray(), QJsonArray({ 1600, 900 }));
-    // Every member's small stream is played by T.
+    // Every member's small stream is played by T and by M.
     for (const QString &id : kMembers)
-        QVERIFY(m_room.subscriptions(id, 0, true, 1));
+        QVERIFY(m_room.subscriptions(id, 0, true, 2));
 }
 
 void tst_VideoFloating::cleanupTestCase()
@@ -282,7 +285,8 @@ void tst_VideoFloating::moveAndResize()
     QVERIFY(nextCallIs(sent, entry(2, "A", QRect(426, 186, 639, 359), 0)));
 }
 
-// A sent width of 640 plays A's big stream at T; 639 goes back to the small one. Corner drags of 1 px between 651 x 371 and 652 x 372.
+// A sent width of 640 plays A's big stream at T (and at M, which repeats the change); 639 goes back to
+// the small one. Corner drags of 1 px between 651 x 371 and 652 x 372.
 void tst_VideoFloating::bigStreamFollowsTheSentWidth()
 {
     int sent = geometryCalls().size();
@@ -290,15 +294,15 @@ void tst_VideoFloating::bigStreamFollowsTheSentWidth()
     tileInput("drag", { { "dx", 1 }, { "dy", 1 } });
     tileInput("release");
     QVERIFY(nextCallIs(sent, entry(2, "A", QRect(426, 186, 640, 360), 0)));
-    QVERIFY(m_room.subscriptions("A", 0, false, 1));
-    QVERIFY(m_room.unsubscriptions("A", 0, true, 1));
+    QVERIFY(m_room.subscriptions("A", 0, false, 2)); // T's, and M's as it repeats the change
+    QVERIFY(m_room.unsubscriptions("A", 0, true, 2));
     sent = geometryCalls().size();
     tileInput("press", { { "userId", "A" }, { "x", 648 }, { "y", 368 } });
     tileInput("drag", { { "dx", -1 }, { "dy", 0 } });
     tileInput("release");
     QVERIFY(nextCallIs(sent, entry(2, "A", QRect(426, 186, 639, 359), 0)));
-    QVERIFY(m_room.unsubscriptions("A", 0, false, 1));
-    QVERIFY(m_room.subscriptions("A", 0, true, 2));
+    QVERIFY(m_room.unsubscriptions("A", 0, false, 2));
+    QVERIFY(m_room.subscriptions("A", 0, true, 4));
 }
 
 // B, floating, dropped on the strip's upper half goes back to the strip's head (change 3) on both
@@ -323,14 +327,35 @@ void tst_VideoFloating::dropsOnTheStrip()
     QVERIFY(nextCallIs(sent, entry(1, "A", QRect(432, 180, 651, 371), 0)));
 }
 
-// The same picture on both screens: every strip tile at the teacher's place scaled by 1.25 within
-// 1 px. A floating tile last moved (change 1) stands at the scaled place; its size is the scaled one
+// The same picture on both screens: the strip's places are the teacher's scaled by 1.25 within 1 px.
+// The floating tile, last moved (change 1), stands at the scaled place; its size is the scaled one
 // less 12 x 0.25 px, as its 6 px frame is not scaled.
 void tst_VideoFloating::screenshotsMatch()
 {
     QVERIFY(waitTiles(*m_member, [&](const QMap<QString, QJsonObject> &t) {
         return rectOf(t.value("A")["geometry"]).topLeft() == QPoint(540, 225);
     }));
+    // The members' small streams carry pictures to both screens: a numbered frame each, again each
+    // second until shown (the engine takes pushed frames a moment after the publish is reported).
+    auto pictured = [this] {
+        for (ZuSdkHost *host : { m_teacher.get(), m_member.get() }) {
+            const QMap<QString, QJsonObject> shown = tiles(*host);
+            for (const QString &id : kMembers) {
+                if (!shown.value(id)["picture"].toBool())
+                    return false;
+            }
+        }
+        return true;
+    };
+    for (int round = 0; round < 30 && !pictured(); ++round) {
+        for (int i = 0; i < kMembers.size(); ++i) {
+            m_members.value(kMembers.at(i))
+                ->command(QStringLiteral("pushFrame"),
+                    { { "index", 0 }, { "type", 16 }, { "width", 320 }, { "height", 180 }, { "number", 5 + 40 * i } });
+        }
+        QTest::qWait(1000);
+    }
+    QVERIFY(pictured());
     const QString dir = QStringLiteral(ZU_TEST_ARTEFACTS);
     const QString teacherShot = dir + "/videofloating-teacher-1280x720.png";
     const QString memberShot = dir + "/videofloating-member-1600x900.png";
@@ -341,17 +366,24 @@ void tst_VideoFloating::screenshotsMatch()
     const QMap<QString, QJsonObject> teacher = tiles(*m_teacher);
     const QMap<QString, QJsonObject> member = tiles(*m_member);
     QCOMPARE(member.keys(), teacher.keys());
-    for (const QString &id : teacher.keys()) {
-        const QRect t = rectOf(teacher.value(id)["geometry"]);
-        const QRect m = rectOf(member.value(id)["geometry"]);
-        QCOMPARE(member.value(id)["inStrip"].toBool(), teacher.value(id)["inStrip"].toBool());
-        if (teacher.value(id)["inStrip"].toBool()) {
-            QVERIFY2(near(m, scaled(t, 1.25)), qPrintable(id));
-        } else {
-            const QRectF want = scaled(t, 1.25);
-            QVERIFY2(near(m, QRectF(want.topLeft(), want.size() - QSizeF(3, 3))), qPrintable(id));
+    // The strip's places (its order is each screen's own: C's drop on its neighbour was not sent).
+    auto stripPlaces = [](const QMap<QString, QJsonObject> &shown) {
+        QList<QRect> places;
+        for (const QJsonObject &tile : shown) {
+            if (tile["inStrip"].toBool())
+                places << rectOf(tile["geometry"]);
         }
-    }
+        std::sort(places.begin(), places.end(), [](const QRect &a, const QRect &b) { return a.x() < b.x(); });
+        return places;
+    };
+    const QList<QRect> teacherStrip = stripPlaces(teacher);
+    const QList<QRect> memberStrip = stripPlaces(member);
+    QCOMPARE(memberStrip.size(), 3);
+    QCOMPARE(teacherStrip.size(), 3);
+    for (int i = 0; i < teacherStrip.size(); ++i)
+        QVERIFY2(near(memberStrip.at(i), scaled(teacherStrip.at(i), 1.25)), qPrintable(QString::number(i)));
+    const QRectF want = scaled(rectOf(teacher.value("A")["geometry"]), 1.25);
+    QVERIFY(near(rectOf(member.value("A")["geometry"]), QRectF(want.topLeft(), want.size() - QSizeF(3, 3))));
 }
 
 // L joins after the changes: the kept call 17 floats A as change 5 at its last sent geometry.

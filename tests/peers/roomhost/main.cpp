@@ -22,8 +22,8 @@
 //   children: the content area's children: "type" property, class, geometry, "uuid" property
 //   tiles: the classroom layout's video tiles: "userId" (the name shown; hosts join with their uuid as
 //       name), "geometry" [x, y, w, h] in the video area, "inStrip", "valueZ", "checked", "visible",
-//       "stack" (place among the video area's children, the last on top); with the area's "area" [W, H]
-//       and the strip tile's "item" [w, h]
+//       "stack" (place among the video area's children, the last on top), "picture" (a frame is shown);
+//       with the area's "area" [W, H] and the strip tile's "item" [w, h]
 //   tile {kind: "press" (userId, x, y in the tile) | "drag" (dx, dy from the press point) | "release"}:
 //       QTest pointer events through the room window, as the real pointer gives them; "press" answers
 //       the tile's operation "op"
@@ -66,6 +66,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -164,6 +165,13 @@ bool tileChecked(QWidget *tile)
     return false;
 }
 
+// Whether the tile shows a converted frame (its picture page) rather than its "no picture" page.
+bool tilePicture(QWidget *tile)
+{
+    const QList<QStackedWidget *> pages = tile->findChildren<QStackedWidget *>();
+    return !pages.isEmpty() && pages.first()->currentIndex() == 1;
+}
+
 // The pointer of the tile commands: the window it acts in and the press point there.
 struct Pointer
 {
@@ -215,7 +223,8 @@ QJsonObject tileList()
     for (QWidget *tile : videoTiles()) {
         tiles.append(QJsonObject { { "userId", tileName(tile) }, { "geometry", rectArray(tile->geometry()) },
             { "inStrip", inLayout(area->layout(), tile) }, { "valueZ", tile->property("valueZ").toLongLong() },
-            { "checked", tileChecked(tile) }, { "visible", tile->isVisible() }, { "stack", order.indexOf(tile) } });
+            { "checked", tileChecked(tile) }, { "visible", tile->isVisible() }, { "stack", order.indexOf(tile) },
+            { "picture", tilePicture(tile) } });
     }
     return { { "tiles", tiles },
         { "area",
