@@ -29,8 +29,8 @@ QRectF scaled(const QRect &r, double f) { return QRectF(r.x() * f, r.y() * f, r.
 
 bool near(const QRect &r, const QRectF &want, double slack = 1.0)
 {
-    return qAbs(r.x() - want.x()) <= slack && qAbs(r.y() - want.y()) <= slack
-        && qAbs(r.width() - want.width()) <= slack && qAbs(r.height() - want.height()) <= slack;
+    return qAbs(r.x() - want.x()) <= slack && qAbs(r.y() - want.y()) <= slack && qAbs(r.width() - want.width()) <= slack
+        && qAbs(r.height() - want.height()) <= slack;
 }
 
 // The picture's geometry sent by the teacher, scaled to 1600 x 900 and grown by the 6 px frame.
@@ -69,7 +69,7 @@ private:
     std::unique_ptr<ZuSdkHost> roomHost(const QString &uuid, int role, const XServer &screen);
     QMap<QString, QJsonObject> tiles(ZuSdkHost &host);
     bool waitTiles(ZuSdkHost &host, const std::function<bool(const QMap<QString, QJsonObject> &)> &done);
-    QJsonObject tileInput(const QString &kind, QJsonObject args = QJsonObject());
+    QJsonObject tileInput(const QString &kind, QJsonObject args = QJsonObject(), ZuSdkHost *host = nullptr);
     void drag(const QString &id, const QPoint &press, const QPoint &delta);
     QList<QJsonObject> geometryCalls();
     bool nextCallIs(int before, const QJsonObject &current);
@@ -108,16 +108,16 @@ QMap<QString, QJsonObject> tst_VideoFloating::tiles(ZuSdkHost &host)
     return out;
 }
 
-bool tst_VideoFloating::waitTiles(
-    ZuSdkHost &host, const std::function<bool(const QMap<QString, QJsonObject> &)> &done)
+bool tst_VideoFloating::waitTiles(ZuSdkHost &host, const std::function<bool(const QMap<QString, QJsonObject> &)> &done)
 {
     return QTest::qWaitFor([&] { return done(tiles(host)); }, 30000);
 }
 
-QJsonObject tst_VideoFloating::tileInput(const QString &kind, QJsonObject args)
+// Pointer input on T's tiles, or on another host's.
+QJsonObject tst_VideoFloating::tileInput(const QString &kind, QJsonObject args, ZuSdkHost *host)
 {
     args.insert(QStringLiteral("kind"), kind);
-    return m_teacher->command(QStringLiteral("tile"), args);
+    return (host ? host : m_teacher.get())->command(QStringLiteral("tile"), args);
 }
 
 // A press at a point of the teacher's tile, a drag by delta, a release.
@@ -169,8 +169,9 @@ void tst_VideoFloating::initTestCase()
         QVERIFY(member);
         QVERIFY(member->command(QStringLiteral("stageReply"), { { "on", true } })["result"].toBool());
         m_members.insert(id, member);
-        QCOMPARE(member->command(QStringLiteral("startPublish"),
-                           { { "index", 0 }, { "types", 16 }, { "width", 320 }, { "height", 180 } })["result"]
+        QCOMPARE(member
+                     ->command(QStringLiteral("startPublish"),
+                         { { "index", 0 }, { "types", 16 }, { "width", 320 }, { "height", 180 } })["result"]
                      .toInt(),
             0);
         QVERIFY(m_room.announce(id, 0, true));
@@ -192,7 +193,8 @@ void tst_VideoFloating::initTestCase()
     const QJsonObject list = m_teacher->command(QStringLiteral("tiles"))["list"].toObject();
     QCOMPARE(list["area"].toArray(), QJsonArray({ 1280, 720 }));
     QCOMPARE(list["item"].toArray(), QJsonArray({ 213, 120 }));
-    QCOMPARE(m_member->command(QStringLiteral("tiles"))["list"].toObject()["area"].toArray(), QJsonArray({ 1600, 900 }));
+    QCOMPARE(
+        m_member->command(QStringLiteral("tiles"))["list"].toObject()["area"].toArray(), QJsonArray({ 1600, 900 }));
     // Every member's small stream is played by T and by M.
     for (const QString &id : kMembers)
         QVERIFY(m_room.subscriptions(id, 0, true, 2));
@@ -274,9 +276,8 @@ void tst_VideoFloating::moveAndResize()
     QCOMPARE(rectOf(tiles(*m_teacher).value("A")["geometry"]), QRect(420, 180, 492, 282));
     const QJsonObject change = entry(2, "A", QRect(426, 186, 480, 270), 0);
     QVERIFY(nextCallIs(sent, change));
-    QVERIFY(waitTiles(*m_member, [&](const QMap<QString, QJsonObject> &t) {
-        return near(rectOf(t.value("A")["geometry"]), grown(change));
-    }));
+    QVERIFY(waitTiles(*m_member,
+        [&](const QMap<QString, QJsonObject> &t) { return near(rectOf(t.value("A")["geometry"]), grown(change)); }));
     // Larger again, one pixel short of the size it floated at: 651 x 372 keeps 16:9 at 639 x 359.
     sent = geometryCalls().size();
     tileInput("press", { { "userId", "A" }, { "x", 488 }, { "y", 278 } });
@@ -306,7 +307,8 @@ void tst_VideoFloating::bigStreamFollowsTheSentWidth()
 }
 
 // B, floating, dropped on the strip's upper half goes back to the strip's head (change 3) on both
-// screens; C dragged from the strip onto its neighbour is dropped back and nothing is sent.
+// screens; C dragged from the strip onto its neighbour is dropped back and nothing is sent. M cannot
+// drag its copy of A, but its click selects it, and sends nothing.
 void tst_VideoFloating::dropsOnTheStrip()
 {
     int sent = geometryCalls().size();
@@ -323,6 +325,14 @@ void tst_VideoFloating::dropsOnTheStrip()
     const QJsonObject c = tiles(*m_teacher).value("C");
     QVERIFY(c["inStrip"].toBool());
     QCOMPARE(rectOf(c["geometry"]).size(), QSize(213, 120));
+    const QRect copy = rectOf(tiles(*m_member).value("A")["geometry"]);
+    QVERIFY(!tiles(*m_member).value("A")["checked"].toBool());
+    // Not movable there: a press starts no operation.
+    QCOMPARE(tileInput("press", { { "userId", "A" }, { "x", 400 }, { "y", 230 } }, m_member.get())["op"].toInt(), 0);
+    tileInput("drag", { { "dx", 0 }, { "dy", 100 } }, m_member.get());
+    tileInput("release", {}, m_member.get());
+    QCOMPARE(rectOf(tiles(*m_member).value("A")["geometry"]), copy);
+    QVERIFY(tiles(*m_member).value("A")["checked"].toBool());
     drag("A", QPoint(326, 186), QPoint(12, 0));
     QVERIFY(nextCallIs(sent, entry(1, "A", QRect(432, 180, 651, 371), 0)));
 }
@@ -392,9 +402,8 @@ void tst_VideoFloating::lateMemberRebuildsFromTheKeptCall()
     const QJsonObject kept = geometryCalls().last();
     m_late = roomHost("L", 2, m_memberScreen);
     QVERIFY(m_late);
-    QVERIFY(waitTiles(*m_late, [&](const QMap<QString, QJsonObject> &t) {
-        return t.size() == 4 && !t.value("A")["inStrip"].toBool();
-    }));
+    QVERIFY(waitTiles(*m_late,
+        [&](const QMap<QString, QJsonObject> &t) { return t.size() == 4 && !t.value("A")["inStrip"].toBool(); }));
     const QMap<QString, QJsonObject> late = tiles(*m_late);
     QVERIFY(near(rectOf(late.value("A")["geometry"]), grown(kept)));
     QCOMPARE(late.value("A")["valueZ"].toInt(), kept["z"].toInt());

@@ -83,8 +83,8 @@ QJsonObject entryOf(const QString &id) { return control()->tileGeometry().value(
 
 QJsonObject entry(int action, const QString &id, const QRect &g, int z)
 {
-    return { { "action", action }, { "userId", id }, { "parentWidth", 1600 }, { "parentHeight", 900 },
-        { "x", g.x() }, { "y", g.y() }, { "z", z }, { "width", g.width() }, { "height", g.height() } };
+    return { { "action", action }, { "userId", id }, { "parentWidth", 1600 }, { "parentHeight", 900 }, { "x", g.x() },
+        { "y", g.y() }, { "z", z }, { "width", g.width() }, { "height", g.height() } };
 }
 
 bool isChecked(ZuVideoItemWidget *tile) { return tile->isChecked(); }
@@ -482,22 +482,22 @@ void tst_VideoGrid::receivedChange_data()
     QTest::addColumn<bool>("selected");
     // From a 1280 x 720 teacher to this 1600 x 900 area: factor 1.25, the picture grown by 6 px.
     const QSize teacher(1280, 720);
-    QTest::newRow("5 floats, grown") << "b" << 5 << teacher << QRect(106, 126, 640, 360)
-                                     << QRect(126, 151, 812, 462) << true;
-    QTest::newRow("5 beyond the area: clamped") << "b" << 5 << teacher << QRect(1200, 700, 640, 360)
-                                                << QRect(788, 438, 812, 462) << true;
-    QTest::newRow("5 before the area: clamped") << "b" << 5 << teacher << QRect(-100, -50, 640, 360)
-                                                << QRect(0, 0, 812, 462) << true;
-    QTest::newRow("2 floats, grown") << "b" << 2 << teacher << QRect(106, 126, 640, 360)
-                                     << QRect(126, 151, 812, 462) << false;
-    QTest::newRow("4 from the strip, grown") << "b" << 4 << teacher << QRect(106, 126, 640, 360)
-                                             << QRect(126, 151, 812, 462) << true;
-    QTest::newRow("1 from the strip: moved at strip size") << "b" << 1 << teacher << QRect(100, 200, 652, 372)
-                                                           << QRect(125, 250, 320, 180) << false;
+    QTest::newRow("5 floats, grown") << "b" << 5 << teacher << QRect(106, 126, 640, 360) << QRect(126, 151, 812, 462)
+                                     << true;
+    QTest::newRow("5 beyond the area: clamped")
+        << "b" << 5 << teacher << QRect(1200, 700, 640, 360) << QRect(788, 438, 812, 462) << true;
+    QTest::newRow("5 before the area: clamped")
+        << "b" << 5 << teacher << QRect(-100, -50, 640, 360) << QRect(0, 0, 812, 462) << true;
+    QTest::newRow("2 floats, grown") << "b" << 2 << teacher << QRect(106, 126, 640, 360) << QRect(126, 151, 812, 462)
+                                     << false;
+    QTest::newRow("4 from the strip, grown")
+        << "b" << 4 << teacher << QRect(106, 126, 640, 360) << QRect(126, 151, 812, 462) << true;
+    QTest::newRow("1 from the strip: moved at strip size")
+        << "b" << 1 << teacher << QRect(100, 200, 652, 372) << QRect(125, 250, 320, 180) << false;
     QTest::newRow("same area: factor 1") << "b" << 5 << QSize(1600, 900) << QRect(106, 126, 640, 360)
                                          << QRect(100, 120, 652, 372) << true;
-    QTest::newRow("parent width 0: refused") << "b" << 5 << QSize(0, 720) << QRect(106, 126, 640, 360) << QRect()
-                                             << false;
+    QTest::newRow("parent width 0: refused")
+        << "b" << 5 << QSize(0, 720) << QRect(106, 126, 640, 360) << QRect() << false;
     QTest::newRow("parent height below 0: refused")
         << "b" << 5 << QSize(1280, -1) << QRect(106, 126, 640, 360) << QRect() << false;
     QTest::newRow("user without a tile") << "z" << 5 << teacher << QRect(106, 126, 640, 360) << QRect() << false;
@@ -515,8 +515,8 @@ void tst_VideoGrid::receivedChange()
     rebuild(false);
     stage({ "a", "b" });
     ZuVideoItemWidget *tile = tileOf("b");
-    emit control()->videoChanged(id, action, parent.width(), parent.height(), sent.x(), sent.y(), sent.width(),
-        sent.height(), 7);
+    emit control()->videoChanged(
+        id, action, parent.width(), parent.height(), sent.x(), sent.y(), sent.width(), sent.height(), 7);
     settle();
     if (expected.isNull()) {
         QVERIFY(m_grid->isInStrip(tile));

@@ -8,9 +8,9 @@
 // its size is the screen's (QT_QPA_PLATFORM=offscreen gives 800 x 600, or an X server of that size).
 // Commands:
 //   start {schedPort, uuid, role, mode, room, plugins: [names], properties: {name: value}, topics: [event
-//       topics to write], autoStage (optional, the room option)}: sets the application properties, logs in and joins through the session
-//       library (scheduler at 127.0.0.1:schedPort), runs ZuMainController::initRoom (role, mode) and loads
-//       only the named plug-ins of bin/wplugins into the room window; reply "ok"
+//       topics to write], autoStage (optional, the room option)}: sets the application properties, logs in and joins
+//       through the session library (scheduler at 127.0.0.1:schedPort), runs ZuMainController::initRoom (role, mode)
+//       and loads only the named plug-ins of bin/wplugins into the room window; reply "ok"
 //   event {topic, properties}: posts a framework event
 //   dispatch {id, value}: posts a dispatcher message
 //   tool {text}: a left click on the room's tool button with that text
@@ -69,8 +69,8 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
-#include <QWindow>
 #include <QUuid>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -228,8 +228,8 @@ QJsonObject tileList()
     }
     return { { "tiles", tiles },
         { "area",
-            QJsonArray { qApp->property("widgetWidth16Ratio9").toInt(),
-                qApp->property("widgetHeight16Ratio9").toInt() } },
+            QJsonArray {
+                qApp->property("widgetWidth16Ratio9").toInt(), qApp->property("widgetHeight16Ratio9").toInt() } },
         { "item",
             QJsonArray { qApp->property("videoItemWidth").toInt(), qApp->property("videoItemHeight").toInt() } } };
 }

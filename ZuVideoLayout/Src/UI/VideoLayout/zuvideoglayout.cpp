@@ -201,7 +201,8 @@ void ZuVideoGLayout::onMouseRelease()
     const int op = tile->operateAction();
     select(tile);
     if (m_teacher) {
-        if (op >= ZuMovableResizeWidget::Action_ResizeTopLeft && op <= ZuMovableResizeWidget::Action_ResizeBottomRight) {
+        if (op >= ZuMovableResizeWidget::Action_ResizeTopLeft
+            && op <= ZuMovableResizeWidget::Action_ResizeBottomRight) {
             report(VideoControl::VideoResized, tile, tile->geometry().adjusted(kFrame, kFrame, -kFrame, -kFrame), 0);
         } else if (op == ZuMovableResizeWidget::Action_Move) {
             if (!isInStrip(tile) && tile->property(kValueZ).toLongLong() != m_topNumber) {
@@ -235,8 +236,8 @@ void ZuVideoGLayout::placeReleased(ZuVideoItemWidget *tile)
         if (m_teacher) {
             if (tile->property(kValueZ).toLongLong() != m_topNumber)
                 raiseNumber(tile);
-            report(VideoControl::VideoOut, tile, tile->geometry().adjusted(kFrame, kFrame, -kFrame, -kFrame),
-                m_topNumber);
+            report(
+                VideoControl::VideoOut, tile, tile->geometry().adjusted(kFrame, kFrame, -kFrame, -kFrame), m_topNumber);
         }
         return;
     }
@@ -356,8 +357,8 @@ void ZuVideoGLayout::onVideoChanged(
     }
     const float r = float(double(areaW()) / parentWidth);
     const QPoint at(int(x * r), int(y * r));
-    const QRect grown(int(x * r - kFrame), int(y * r - kFrame), int(width * r + 2 * kFrame),
-        int(height * r + 2 * kFrame));
+    const QRect grown(
+        int(x * r - kFrame), int(y * r - kFrame), int(width * r + 2 * kFrame), int(height * r + 2 * kFrame));
     auto moveTo = [tile](const QPoint &p) {
         tile->move(p);
         keepInArea(tile);
