@@ -36,6 +36,7 @@ private slots:
     void dragDistance_data();
     void dragDistance();
     void staysInMovableRect();
+    void smallStepsFollowOnceMoving();
     void cornerResizeKeepsRatio_data();
     void cornerResizeKeepsRatio();
     void resizeStepBeyondLimitsIsSkipped();
@@ -104,6 +105,24 @@ void tst_ZuMovableResizeWidget::staysInMovableRect()
 
     m_tile->setMovableRect(QRect(10, 10, 100, 300)); // narrower than the tile: it sticks to the right side
     QCOMPARE(m_tile->x(), 10 + 100 - 172);
+}
+
+// A hand drags in small steps: past the dead zone every step of 8 px moves the widget with the pointer,
+// so it lands where the pointer is released.
+void tst_ZuMovableResizeWidget::smallStepsFollowOnceMoving()
+{
+    const QPoint press(50, 50);
+    send(m_tile, QEvent::MouseButtonPress, press);
+    const QPoint start = m_tile->mapToGlobal(press);
+    for (int step = 1; step <= 10; ++step) {
+        const QPoint global = start + QPoint(8 * step, 4 * step);
+        QMouseEvent move(
+            QEvent::MouseMove, m_tile->mapFromGlobal(global), global, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_tile, &move);
+        QCOMPARE(m_tile->pos(), step == 1 ? QPoint(100, 100) : QPoint(100 + 8 * step, 100 + 4 * step));
+    }
+    send(m_tile, QEvent::MouseButtonRelease, m_tile->mapFromGlobal(start + QPoint(80, 40)));
+    QCOMPARE(m_tile->pos(), QPoint(180, 140));
 }
 
 void tst_ZuMovableResizeWidget::cornerResizeKeepsRatio_data()

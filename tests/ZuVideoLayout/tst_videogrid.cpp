@@ -1,6 +1,9 @@
 // The tile grid in a real room window: tiles made, refreshed and released by the model's signals,
 // frames to the first tile of an id, collapsing the strip across (floating tiles stay), kind 3 hiding
-// every tile, floating tiles put back, and the second stream's page and fitted size. The model's
+// every tile, floating tiles put back, and the second stream's page and fitted size. Floating tiles:
+// the teacher's drags, clicks and corner resizes with pointer events through the room window and the
+// changes they report (the model keeps the last one per user), and received changes scaled to this
+// area. The model's
 // signals are emitted here as VideoControl emits them; the scenarios of the plug-in drive them from
 // the session library.
 #include "videocontrol.h"
@@ -12,9 +15,11 @@
 #include "zuuihelper.h"
 
 #include <QBoxLayout>
+#include <QJsonObject>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include <thread>
 
@@ -46,6 +51,44 @@ QList<ZuVideoItemWidget *> stripOrder(ZuVideoGLayout &grid)
     return order;
 }
 
+QWidget *video() { return ZuRoomMainControl::getInstance()->videoWidget(); }
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+}
+
+// Left button pressed at a point of the tile, moved by delta in 8 px steps, released: pointer events
+// through the room window, as the pointer gives them.
+void gesture(QWidget *tile, const QPoint &press, const QPoint &delta)
+{
+    settle();
+    QWindow *window = tile->window()->windowHandle();
+    const QPoint from = tile->mapTo(tile->window(), press);
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+    const int steps = qMax(qAbs(delta.x()), qAbs(delta.y())) / 8;
+    for (int i = 1; i <= steps; ++i)
+        QTest::mouseMove(window, from + delta * i / steps);
+    if (delta != QPoint())
+        QTest::mouseMove(window, from + delta);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, from + delta);
+    settle();
+}
+
+void click(QWidget *tile) { gesture(tile, tile->rect().center(), QPoint()); }
+
+// The entry the model keeps for a user: the last change the grid reported for it.
+QJsonObject entryOf(const QString &id) { return control()->tileGeometry().value(id); }
+
+QJsonObject entry(int action, const QString &id, const QRect &g, int z)
+{
+    return { { "action", action }, { "userId", id }, { "parentWidth", 1600 }, { "parentHeight", 900 }, { "x", g.x() },
+        { "y", g.y() }, { "z", z }, { "width", g.width() }, { "height", g.height() } };
+}
+
+bool isChecked(ZuVideoItemWidget *tile) { return tile->isChecked(); }
+
 } // namespace
 
 class tst_VideoGrid : public QObject
@@ -67,9 +110,21 @@ private slots:
     void secondStreamFit_data();
     void secondStreamFit();
     void secondStreamPage();
+    void dragOutOfTheStrip_data();
+    void dragOutOfTheStrip();
+    void clicksRaiseFloatingTilesOnly();
+    void stripTileDroppedOnTheStrip();
+    void floatingTileMovedResizedAndDropped();
+    void membersClickSelectsButDoesNotDrag();
+    void receivedChange_data();
+    void receivedChange();
+    void receivedDropAndRaise();
 
 private:
     ZuVideoItemWidget *floatOne(int index);
+    ZuVideoItemWidget *tileOf(const QString &id) const;
+    void rebuild(bool teacher);
+    QList<ZuVideoItemWidget *> stage(const QStringList &ids);
 
     ZuVideoGLayout *m_grid = nullptr;
 };
@@ -98,6 +153,37 @@ void tst_VideoGrid::cleanup()
     delete m_grid->secondPage();
     delete m_grid;
     m_grid = nullptr;
+    for (const QString &id : control()->tileGeometry().keys())
+        control()->changeVideo(3, id, 1600, 900, 0, 0, 0, 0, 0); // the model forgets the floating tiles
+}
+
+void tst_VideoGrid::rebuild(bool teacher)
+{
+    delete m_grid->secondPage();
+    delete m_grid;
+    m_grid = new ZuVideoGLayout(teacher);
+    ZuRoomMainControl::getInstance()->addVideoLayout(m_grid);
+}
+
+ZuVideoItemWidget *tst_VideoGrid::tileOf(const QString &id) const
+{
+    for (ZuVideoItemWidget *tile : m_grid->tiles()) {
+        if (tile->user().userId() == id)
+            return tile;
+    }
+    return nullptr;
+}
+
+// Tiles for the ids, laid out in the strip (the last id leads it).
+QList<ZuVideoItemWidget *> tst_VideoGrid::stage(const QStringList &ids)
+{
+    QList<ZuVideoItemWidget *> out;
+    for (const QString &id : ids) {
+        emit control()->userAdd(user(id));
+        out << tileOf(id);
+    }
+    settle();
+    return out;
 }
 
 void tst_VideoGrid::cleanupTestCase() { ZuRoomMainControl::getInstance()->freeRoom(); }
@@ -278,6 +364,199 @@ void tst_VideoGrid::secondStreamPage()
     QTRY_COMPARE_WITH_TIMEOUT(m_grid->secondTile()->currentImage().size(), QSize(16, 8), 30000);
     emit control()->secondRemove();
     QTRY_VERIFY(!m_grid->secondPage()->isVisible());
+}
+
+void tst_VideoGrid::dragOutOfTheStrip_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QPoint>("delta");
+    QTest::addColumn<QRect>("expected");
+    // The tile's strip place is known only once laid out: x -1 means "where it was dropped".
+    QTest::newRow("top strip, into the board") << 0 << QPoint(0, 400) << QRect(-1, -1, 652, 372);
+    QTest::newRow("top strip, still over the band: pushed below it") << 0 << QPoint(0, 100) << QRect(-1, 180, 652, 372);
+    QTest::newRow("right strip, still over the band: pushed left of it")
+        << 1 << QPoint(-40, 0) << QRect(1599 - 320 - 652, -1, 652, 372);
+    QTest::newRow("left strip, still over the band: pushed right of it")
+        << 2 << QPoint(200, 0) << QRect(320, -1, 652, 372);
+}
+
+// A strip tile dragged out floats at 652 x 372, off the band, and is reported as change 5 with the
+// picture's geometry (6 px inside the frame) and the first top number.
+void tst_VideoGrid::dragOutOfTheStrip()
+{
+    QFETCH(int, kind);
+    QFETCH(QPoint, delta);
+    QFETCH(QRect, expected);
+    m_grid->setLayoutType(kind, false);
+    ZuVideoItemWidget *tile = stage({ "a", "b", "c" }).at(1);
+    const QPoint before = tile->pos();
+    gesture(tile, tile->rect().center(), delta);
+    QVERIFY(!m_grid->isInStrip(tile));
+    QRect want = expected;
+    want.moveTo(expected.x() < 0 ? before.x() + delta.x() : expected.x(),
+        expected.y() < 0 ? before.y() + delta.y() : expected.y());
+    QCOMPARE(tile->geometry(), want);
+    QCOMPARE(entryOf("b"), entry(5, "b", want.adjusted(6, 6, -6, -6), 1));
+    QCOMPARE(tile->property("valueZ").toInt(), 1);
+    QVERIFY(isChecked(tile));
+    QCOMPARE(m_grid->topNumber(), qint64(1));
+}
+
+// A click on another floating tile raises it one above the top; on the front tile or a strip tile
+// nothing is reported. Every click selects.
+void tst_VideoGrid::clicksRaiseFloatingTilesOnly()
+{
+    const QList<ZuVideoItemWidget *> tiles = stage({ "a", "b", "c" });
+    gesture(tiles.at(0), tiles.at(0)->rect().center(), QPoint(-400, 300));
+    gesture(tiles.at(1), tiles.at(1)->rect().center(), QPoint(400, 500));
+    QCOMPARE(entryOf("b")["z"].toInt(), 2);
+    const QMap<QString, QJsonObject> dragged = control()->tileGeometry();
+    click(tiles.at(1)); // the front tile
+    QCOMPARE(control()->tileGeometry(), dragged);
+    click(tiles.at(2)); // in the strip
+    QCOMPARE(control()->tileGeometry(), dragged);
+    QVERIFY(isChecked(tiles.at(2)) && !isChecked(tiles.at(1)));
+    click(tiles.at(0));
+    QCOMPARE(entryOf("a"), entry(4, "a", tiles.at(0)->geometry(), 3));
+    QCOMPARE(tiles.at(0)->property("valueZ").toInt(), 3);
+    QVERIFY(isChecked(tiles.at(0)) && !isChecked(tiles.at(2)));
+    click(tiles.at(0)); // now the front tile
+    QCOMPARE(entryOf("a")["z"].toInt(), 3);
+    QCOMPARE(m_grid->topNumber(), qint64(3));
+}
+
+// The other side never saw it leave: nothing is reported, and it is back in the strip at its size.
+void tst_VideoGrid::stripTileDroppedOnTheStrip()
+{
+    const QList<ZuVideoItemWidget *> tiles = stage({ "a", "b", "c" });
+    gesture(tiles.at(2), tiles.at(2)->rect().center(), QPoint(330, 0)); // c, the first, onto b
+    QVERIFY(m_grid->isInStrip(tiles.at(2)));
+    QCOMPARE(tiles.at(2)->size(), QSize(320, 180));
+    QVERIFY(control()->tileGeometry().isEmpty());
+    QCOMPARE(m_grid->topNumber(), qint64(0));
+}
+
+// A floating tile moved (1), resized by its bottom-right corner (2, the picture's geometry) and
+// dropped on the strip (3: the model forgets it).
+void tst_VideoGrid::floatingTileMovedResizedAndDropped()
+{
+    ZuVideoItemWidget *tile = stage({ "a", "b" }).at(0);
+    gesture(tile, tile->rect().center(), QPoint(-300, 300));
+    const QRect out = tile->geometry();
+    gesture(tile, tile->rect().center(), QPoint(-60, 40));
+    QCOMPARE(tile->geometry(), out.translated(-60, 40));
+    QCOMPARE(entryOf("a"), entry(1, "a", tile->geometry(), 0));
+    gesture(tile, QPoint(tile->width() - 4, tile->height() - 4), QPoint(160, 90));
+    QCOMPARE(tile->size(), QSize(812, 462));
+    QCOMPARE(entryOf("a"), entry(2, "a", tile->geometry().adjusted(6, 6, -6, -6), 0));
+    // Back onto the strip's upper half, left of the other tile: inserted before it.
+    gesture(tile, tile->rect().center(), QPoint(0, 40 - tile->y()));
+    QVERIFY(m_grid->isInStrip(tile));
+    QCOMPARE(stripOrder(*m_grid).first(), tile);
+    QCOMPARE(tile->size(), QSize(320, 180));
+    QVERIFY(!control()->tileGeometry().contains("a"));
+}
+
+// A member's tiles do not move, but a click still selects.
+void tst_VideoGrid::membersClickSelectsButDoesNotDrag()
+{
+    rebuild(false);
+    const QList<ZuVideoItemWidget *> tiles = stage({ "a", "b" });
+    const QPoint before = tiles.at(0)->pos();
+    gesture(tiles.at(0), tiles.at(0)->rect().center(), QPoint(0, 400));
+    QVERIFY(m_grid->isInStrip(tiles.at(0)));
+    QCOMPARE(tiles.at(0)->pos(), before);
+    QVERIFY(isChecked(tiles.at(0)));
+    click(tiles.at(1));
+    QVERIFY(isChecked(tiles.at(1)) && !isChecked(tiles.at(0)));
+    QVERIFY(control()->tileGeometry().isEmpty());
+}
+
+void tst_VideoGrid::receivedChange_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QSize>("parent");
+    QTest::addColumn<QRect>("sent");
+    QTest::addColumn<QRect>("expected"); // null: the tile stays in the strip, untouched
+    QTest::addColumn<bool>("selected");
+    // From a 1280 x 720 teacher to this 1600 x 900 area: factor 1.25, the picture grown by 6 px.
+    const QSize teacher(1280, 720);
+    QTest::newRow("5 floats, grown") << "b" << 5 << teacher << QRect(106, 126, 640, 360) << QRect(126, 151, 812, 462)
+                                     << true;
+    QTest::newRow("5 beyond the area: clamped")
+        << "b" << 5 << teacher << QRect(1200, 700, 640, 360) << QRect(788, 438, 812, 462) << true;
+    QTest::newRow("5 before the area: clamped")
+        << "b" << 5 << teacher << QRect(-100, -50, 640, 360) << QRect(0, 0, 812, 462) << true;
+    QTest::newRow("2 floats, grown") << "b" << 2 << teacher << QRect(106, 126, 640, 360) << QRect(126, 151, 812, 462)
+                                     << false;
+    QTest::newRow("4 from the strip, grown")
+        << "b" << 4 << teacher << QRect(106, 126, 640, 360) << QRect(126, 151, 812, 462) << true;
+    QTest::newRow("1 from the strip: moved at strip size")
+        << "b" << 1 << teacher << QRect(100, 200, 652, 372) << QRect(125, 250, 320, 180) << false;
+    QTest::newRow("same area: factor 1") << "b" << 5 << QSize(1600, 900) << QRect(106, 126, 640, 360)
+                                         << QRect(100, 120, 652, 372) << true;
+    QTest::newRow("parent width 0: refused")
+        << "b" << 5 << QSize(0, 720) << QRect(106, 126, 640, 360) << QRect() << false;
+    QTest::newRow("parent height below 0: refused")
+        << "b" << 5 << QSize(1280, -1) << QRect(106, 126, 640, 360) << QRect() << false;
+    QTest::newRow("user without a tile") << "z" << 5 << teacher << QRect(106, 126, 640, 360) << QRect() << false;
+    QTest::newRow("unknown code") << "b" << 9 << teacher << QRect(106, 126, 640, 360) << QRect() << false;
+}
+
+void tst_VideoGrid::receivedChange()
+{
+    QFETCH(QString, id);
+    QFETCH(int, action);
+    QFETCH(QSize, parent);
+    QFETCH(QRect, sent);
+    QFETCH(QRect, expected);
+    QFETCH(bool, selected);
+    rebuild(false);
+    stage({ "a", "b" });
+    ZuVideoItemWidget *tile = tileOf("b");
+    emit control()->videoChanged(
+        id, action, parent.width(), parent.height(), sent.x(), sent.y(), sent.width(), sent.height(), 7);
+    settle();
+    if (expected.isNull()) {
+        QVERIFY(m_grid->isInStrip(tile));
+        QCOMPARE(tile->size(), QSize(320, 180));
+        QCOMPARE(tile->property("valueZ").toInt(), -1);
+        QVERIFY(!isChecked(tile));
+        return;
+    }
+    QVERIFY(!m_grid->isInStrip(tile));
+    QCOMPARE(tile->geometry(), expected);
+    QCOMPARE(isChecked(tile), selected);
+    QCOMPARE(tile->property("valueZ").toInt(), selected ? 7 : -1);
+    QVERIFY(m_grid->isInStrip(tileOf("a")));
+    QCOMPARE(m_grid->topNumber(), qint64(0)); // received numbers do not move the local top
+}
+
+// On floating tiles: 4 raises and selects without growing; 3 lands over a strip tile (after it) or,
+// elsewhere and with no size, at the strip's end.
+void tst_VideoGrid::receivedDropAndRaise()
+{
+    rebuild(false);
+    const QList<ZuVideoItemWidget *> tiles = stage({ "a", "b", "c" }); // strip: c, b, a
+    for (const char *id : { "a", "c" })
+        emit control()->videoChanged(id, 5, 1600, 900, 300, 400, 640, 360, 1);
+    settle();
+    QCOMPARE(stripOrder(*m_grid), QList<ZuVideoItemWidget *>({ tiles.at(1) }));
+    emit control()->videoChanged("a", 4, 1600, 900, 300, 400, 652, 372, 2);
+    QCOMPARE(tiles.at(0)->geometry(), QRect(294, 394, 652, 372));
+    QVERIFY(isChecked(tiles.at(0)) && !isChecked(tiles.at(2)));
+    QCOMPARE(tiles.at(0)->property("valueZ").toInt(), 2);
+    QCOMPARE(video()->children().last(), static_cast<QObject *>(tiles.at(0)));
+    // c dropped over b, the one strip tile: after it.
+    const QRect b = tiles.at(1)->geometry();
+    emit control()->videoChanged("c", 3, 1600, 900, b.x() + 20, b.y() + 10, 652, 372, 0);
+    settle();
+    QCOMPARE(stripOrder(*m_grid), QList<ZuVideoItemWidget *>({ tiles.at(1), tiles.at(2) }));
+    QCOMPARE(tiles.at(2)->size(), QSize(320, 180));
+    emit control()->videoChanged("a", 3, 1600, 900, 0, 0, 0, 0, 0);
+    settle();
+    QCOMPARE(stripOrder(*m_grid), QList<ZuVideoItemWidget *>({ tiles.at(1), tiles.at(2), tiles.at(0) }));
 }
 
 QTEST_MAIN(tst_VideoGrid)

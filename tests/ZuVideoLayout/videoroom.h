@@ -104,6 +104,12 @@ public:
         const QString ssrc = m_ssrcs.value(key(userId, index, small));
         return !ssrc.isEmpty() && m_relay->lines([&](const QString &l) { return l == "subscribe " + ssrc; }, count);
     }
+    // Whether the relay has seen count unsubscriptions from that stream so far.
+    bool unsubscriptions(const QString &userId, int index, bool small, int count)
+    {
+        const QString ssrc = m_ssrcs.value(key(userId, index, small));
+        return !ssrc.isEmpty() && m_relay->lines([&](const QString &l) { return l == "unsubscribe " + ssrc; }, count);
+    }
     bool unsubscribed(const QString &userId, int index, bool small)
     {
         const QString ssrc = m_ssrcs.value(key(userId, index, small));
@@ -127,6 +133,8 @@ public:
     }
 
     SigGatewayProcess &gateway() { return *m_gateway; }
+    // The scheduler's port, for members that log in by themselves (room hosts).
+    quint16 schedPort() const { return m_peer->port(); }
     MediaRelayProcess &relay() { return *m_relay; }
 
 private:

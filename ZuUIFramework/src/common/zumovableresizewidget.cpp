@@ -103,7 +103,9 @@ void ZuMovableResizeWidget::mouseMoveEvent(QMouseEvent *event)
 
 void ZuMovableResizeWidget::moveStep(QMouseEvent *event)
 {
-    if (qAbs(event->pos().x() - m_pressX) <= 10 && qAbs(event->pos().y() - m_pressY) <= 10)
+    // The 10 px dead zone only starts a drag: once moving, the widget follows every step of the pointer
+    // (it sits under the pointer at its press offset, so the dead zone would hold it back each step).
+    if (m_action != Action_Moving && qAbs(event->pos().x() - m_pressX) <= 10 && qAbs(event->pos().y() - m_pressY) <= 10)
         return;
     m_action = Action_Moving;
     QPoint target = event->globalPos() - QPoint(m_pressX, m_pressY);

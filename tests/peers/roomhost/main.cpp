@@ -8,9 +8,9 @@
 // its size is the screen's (QT_QPA_PLATFORM=offscreen gives 800 x 600, or an X server of that size).
 // Commands:
 //   start {schedPort, uuid, role, mode, room, plugins: [names], properties: {name: value}, topics: [event
-//       topics to write]}: sets the application properties, logs in and joins through the session
-//       library (scheduler at 127.0.0.1:schedPort), runs ZuMainController::initRoom (role, mode) and loads
-//       only the named plug-ins of bin/wplugins into the room window; reply "ok"
+//       topics to write], autoStage (optional, the room option)}: sets the application properties, logs in and joins
+//       through the session library (scheduler at 127.0.0.1:schedPort), runs ZuMainController::initRoom (role, mode)
+//       and loads only the named plug-ins of bin/wplugins into the room window; reply "ok"
 //   event {topic, properties}: posts a framework event
 //   dispatch {id, value}: posts a dispatcher message
 //   tool {text}: a left click on the room's tool button with that text
@@ -20,6 +20,14 @@
 //   grab {path}: a PNG of the room window
 //   history {type}: a history query of the room's kept calls of that type under a request id of its own
 //   children: the content area's children: "type" property, class, geometry, "uuid" property
+//   tiles: the classroom layout's video tiles: "userId" (the name shown; hosts join with their uuid as
+//       name), "geometry" [x, y, w, h] in the video area, "inStrip", "valueZ", "checked", "visible",
+//       "stack" (place among the video area's children, the last on top), "picture" (a frame is shown);
+//       with the area's "area" [W, H] and the strip tile's "item" [w, h]
+//   tile {kind: "press" (userId, x, y in the tile) | "drag" (dx, dy from the press point) | "release"}:
+//       QTest pointer events through the room window, as the real pointer gives them; "press" answers
+//       the tile's operation "op"
+//   layout {index}: the teacher's menu entry "layout" and a click on that entry of its dialog
 //   quit
 #include "sdkself.h"
 #include "signalrelay.h"
@@ -40,7 +48,9 @@
 #include "zucoreinterface.h"
 #include "zuitem.h"
 #include "zumaincontroller.h"
+#include "zumovableresizewidget.h"
 #include "zuroommaincontrol.h"
+#include "zusettingscontrol.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -51,14 +61,23 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QPointer>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <QUuid>
+#include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -96,6 +115,166 @@ QString rectText(const QRect &r)
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
+QJsonArray rectArray(const QRect &r) { return { r.x(), r.y(), r.width(), r.height() }; }
+
+QWidget *videoArea() { return ZuRoomMainControl::getInstance()->videoWidget(); }
+
+bool inLayout(QLayout *layout, QWidget *widget)
+{
+    for (int i = 0; layout && i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (item->widget() == widget || (item->layout() && inLayout(item->layout(), widget)))
+            return true;
+    }
+    return false;
+}
+
+// The classroom layout's tiles (its classes are private to the plug-in: by class name and the
+// "valueZ" every grid tile carries) and the name each shows.
+QList<QWidget *> videoTiles()
+{
+    QList<QWidget *> out;
+    for (QWidget *widget : videoArea() ? videoArea()->findChildren<QWidget *>() : QList<QWidget *>()) {
+        if (widget->inherits("ZuVideoItemWidget") && widget->property("valueZ").isValid())
+            out << widget;
+    }
+    return out;
+}
+
+QString tileName(QWidget *tile)
+{
+    const QList<QLabel *> labels = tile->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+    return labels.isEmpty() ? QString() : labels.first()->text(); // the name bar's, beside the badge
+}
+
+QWidget *videoTile(const QString &userId)
+{
+    for (QWidget *tile : videoTiles()) {
+        if (tileName(tile) == userId)
+            return tile;
+    }
+    return nullptr;
+}
+
+bool tileChecked(QWidget *tile)
+{
+    for (QAbstractButton *button : tile->findChildren<QAbstractButton *>()) {
+        if (button->inherits("ZuBorderButton"))
+            return button->isChecked();
+    }
+    return false;
+}
+
+// Whether the tile shows a converted frame (its picture page) rather than its "no picture" page.
+bool tilePicture(QWidget *tile)
+{
+    const QList<QStackedWidget *> pages = tile->findChildren<QStackedWidget *>();
+    return !pages.isEmpty() && pages.first()->currentIndex() == 1;
+}
+
+// The pointer of the tile commands: the window it acts in and the press point there.
+struct Pointer
+{
+    QPointer<QWindow> window;
+    QPoint pressed;
+    QPoint at;
+};
+
+void tileInput(const QJsonObject &a, QJsonObject &r, Pointer &pointer)
+{
+    const QString kind = a["kind"].toString();
+    if (kind == "press") {
+        QWidget *tile = videoTile(a["userId"].toString());
+        if (!tile || !tile->window()->windowHandle()) {
+            r["error"] = "no such tile";
+            return;
+        }
+        pointer.window = tile->window()->windowHandle();
+        pointer.pressed = tile->mapTo(tile->window(), QPoint(a["x"].toInt(), a["y"].toInt()));
+        pointer.at = pointer.pressed;
+        QTest::mousePress(pointer.window, Qt::LeftButton, Qt::NoModifier, pointer.pressed);
+        r["op"] = int(static_cast<ZuMovableResizeWidget *>(tile)->operateAction());
+    } else if (!pointer.window) {
+        r["error"] = "not pressed";
+        return;
+    } else if (kind == "drag") {
+        // In steps of at most 8 px, as a hand moves the pointer.
+        const QPoint to = pointer.pressed + QPoint(a["dx"].toInt(), a["dy"].toInt());
+        const QPoint from = pointer.at;
+        const int steps = qMax(1, qMax(qAbs(to.x() - from.x()), qAbs(to.y() - from.y())) / 8);
+        for (int i = 1; i <= steps; ++i)
+            QTest::mouseMove(pointer.window, from + (to - from) * i / steps);
+        pointer.at = to;
+    } else if (kind == "release") {
+        QTest::mouseRelease(pointer.window, Qt::LeftButton, Qt::NoModifier, pointer.at);
+        pointer.window.clear();
+    } else {
+        r["error"] = "unknown kind";
+        return;
+    }
+    r["ok"] = true;
+}
+
+QJsonObject tileList()
+{
+    QJsonArray tiles;
+    QWidget *area = videoArea();
+    const QObjectList order = area ? area->children() : QObjectList();
+    for (QWidget *tile : videoTiles()) {
+        tiles.append(QJsonObject { { "userId", tileName(tile) }, { "geometry", rectArray(tile->geometry()) },
+            { "inStrip", inLayout(area->layout(), tile) }, { "valueZ", tile->property("valueZ").toLongLong() },
+            { "checked", tileChecked(tile) }, { "visible", tile->isVisible() }, { "stack", order.indexOf(tile) },
+            { "picture", tilePicture(tile) } });
+    }
+    return { { "tiles", tiles },
+        { "area",
+            QJsonArray {
+                qApp->property("widgetWidth16Ratio9").toInt(), qApp->property("widgetHeight16Ratio9").toInt() } },
+        { "item",
+            QJsonArray { qApp->property("videoItemWidth").toInt(), qApp->property("videoItemHeight").toInt() } } };
+}
+
+// The dialog is modal: its entry is clicked from inside its own event loop, then it is closed.
+void chooseLayout(const QJsonObject &a, QJsonObject &r)
+{
+    QWidget *room = ZuRoomMainControl::getInstance()->roomMainWidget();
+    QAction *entry = nullptr;
+    for (QMenu *menu : room ? room->findChildren<QMenu *>() : QList<QMenu *>()) {
+        for (QAction *action : menu->actions()) {
+            if (action->text() == QLatin1String("layout"))
+                entry = action;
+        }
+    }
+    if (!entry) {
+        r["error"] = "no layout entry";
+        return;
+    }
+    const int index = a["index"].toInt();
+    auto clicked = std::make_shared<bool>(false);
+    QTimer::singleShot(0, room, [index, clicked] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        QList<QWidget *> buttons;
+        for (QWidget *widget : dialog->findChildren<QWidget *>()) {
+            if (widget->inherits("ZuBorderButton"))
+                buttons << widget;
+        }
+        std::sort(buttons.begin(), buttons.end(), [](QWidget *x, QWidget *y) {
+            const QPoint px = x->mapToGlobal(QPoint());
+            const QPoint py = y->mapToGlobal(QPoint());
+            return px.y() != py.y() ? px.y() < py.y() : px.x() < py.x();
+        });
+        if (index >= 0 && index < buttons.size()) {
+            QTest::mouseClick(buttons.at(index), Qt::LeftButton);
+            *clicked = true;
+        }
+        dialog->close();
+    });
+    entry->trigger();
+    r["ok"] = *clicked;
+}
+
 bool loadPlugins(const QStringList &names, const QString &json)
 {
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../wplugins/");
@@ -126,6 +305,8 @@ void start(const QJsonObject &a, QJsonObject &r, EventWriter *writer)
     const int mode = a["mode"].toInt(1);
     const QString uuid = a["uuid"].toString();
     const QString room = a["room"].toString();
+    if (a.contains("autoStage"))
+        ZuSettingsControl::getInstance()->setAutoStage(a["autoStage"].toBool());
     if (!ctkPluginFrameworkLauncher::start(QStringLiteral("org.commontk.eventadmin"))) {
         r["error"] = "no plug-in framework";
         return;
@@ -154,6 +335,7 @@ void start(const QJsonObject &a, QJsonObject &r, EventWriter *writer)
 
 std::map<QString, Command> commands(EventWriter *writer)
 {
+    static Pointer pointer;
     return {
         { "start", [writer](const QJsonObject &a, QJsonObject &r) { start(a, r, writer); } },
         { "event",
@@ -258,6 +440,9 @@ std::map<QString, Command> commands(EventWriter *writer)
                     a["type"].toInt(), 0, QDateTime::currentMSecsSinceEpoch(), requestId, 0, 100);
                 r["requestId"] = requestId;
             } },
+        { "tiles", [](const QJsonObject &, QJsonObject &r) { r["list"] = tileList(); } },
+        { "tile", [](const QJsonObject &a, QJsonObject &r) { tileInput(a, r, pointer); } },
+        { "layout", chooseLayout },
         { "quit", [](const QJsonObject &, QJsonObject &) { QCoreApplication::quit(); } },
     };
 }

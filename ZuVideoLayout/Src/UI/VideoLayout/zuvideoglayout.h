@@ -35,6 +35,7 @@ public:
     int layoutType() const { return m_kind; }
     QList<ZuVideoItemWidget *> tiles() const { return m_tiles; }
     bool isInStrip(QWidget *tile) const;
+    qint64 topNumber() const { return m_topNumber; }
     QWidget *secondPage() const { return m_secondPage; }
     ZuVideoItemWidget *secondTile() const { return m_secondTile; }
 
@@ -50,6 +51,18 @@ private:
     void onSecondRemove();
     void onSecondYuv(int width, int height, const QByteArray &arr);
     void onFirstMove();
+    void onMouseRelease();
+    void onVideoChanged(
+        const QString &id, int action, int parentWidth, int parentHeight, int x, int y, int width, int height, int z);
+    void placeReleased(ZuVideoItemWidget *tile);
+    bool dropIntoStrip(ZuVideoItemWidget *tile, bool *stripUsable);
+    QRect bandRect() const;
+    void pushOffBand(ZuVideoItemWidget *tile);
+    void enlarge(ZuVideoItemWidget *tile, const QRect &geometry);
+    void detach(ZuVideoItemWidget *tile);
+    void select(ZuVideoItemWidget *tile);
+    void raiseNumber(ZuVideoItemWidget *tile);
+    void report(int action, ZuVideoItemWidget *tile, const QRect &geometry, qint64 z);
     void putBack(ZuVideoItemWidget *tile);
     void sizeSpacers(int w, int h, QSizePolicy::Policy hPolicy, QSizePolicy::Policy vPolicy);
 
