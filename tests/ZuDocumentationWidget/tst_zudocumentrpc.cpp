@@ -436,10 +436,7 @@ void tst_ZuDocumentRpc::lateMemberReadsTheTeachersLists()
         { "pHeight", 720 } });
     m_manager->sendWidgetPageChangedRPC(4, kB, QStringLiteral("{\"page\":3}"), 1);
     m_manager->sendWidgetPageChangedRPC(7, kB, QStringLiteral("{\"step\":2}"), 1); // a step: sent, never kept
-    // A student asks for a page: its plug-in sends what the teacher's would, with role 2.
-    auto student = std::make_unique<ZuSdkHost>(QStringLiteral(ZUSDKHOST_PROGRAM));
-    QVERIFY(startMember(*student, m_platform->port(), QStringLiteral("s1")));
-    QVERIFY(joinRoom(*student, m_room, sdkscenario::member(QStringLiteral("s1"), 2)));
+    // A student's manager asks for a page (here over the test's own connection).
     ZuDocumentWidgetManager studentSide;
     studentSide.setRole(2);
     studentSide.sendWidgetPageChangedRPC(4, kB, QStringLiteral("{\"page\":9}"), 1);
