@@ -101,6 +101,7 @@ private:
 
     void sendGroup(int type, const QString &payload, int keep, bool live);
     void sendKept(int type, const QJsonArray &records);
+    void sendChangeAndKeep(int type, QMap<QString, QJsonObject> &map, QJsonObject data);
     static QJsonArray records(const QMap<QString, QJsonObject> &map);
     void rewriteOrDelete(int type, const QMap<QString, QJsonObject> &map, const char *log);
 

@@ -182,24 +182,22 @@ void ZuDocumentWidgetManager::sendWidgetPageChangedRPC(int type, const QString &
     updateWidgetChangedHistory();
 }
 
-void ZuDocumentWidgetManager::sendWidgetMoveRPC(QJsonObject data)
+// A move or resize: the single change to the room, then the teacher's whole list of its kind.
+void ZuDocumentWidgetManager::sendChangeAndKeep(int type, QMap<QString, QJsonObject> &map, QJsonObject data)
 {
     data.insert(QStringLiteral("role"), m_role);
-    sendGroup(kWidgetMove, compact(data), kKeepNone, true);
+    sendGroup(type, compact(data), kKeepNone, true);
     if (m_role != 1)
         return;
-    m_moveMap.insert(data.value(QStringLiteral("boardId")).toString(), data);
-    sendKept(kWidgetMove, records(m_moveMap));
+    map.insert(data.value(QStringLiteral("boardId")).toString(), data);
+    sendKept(type, records(map));
 }
+
+void ZuDocumentWidgetManager::sendWidgetMoveRPC(QJsonObject data) { sendChangeAndKeep(kWidgetMove, m_moveMap, data); }
 
 void ZuDocumentWidgetManager::sendWidgetScaleRPC(QJsonObject data)
 {
-    data.insert(QStringLiteral("role"), m_role);
-    sendGroup(kWidgetScale, compact(data), kKeepNone, true);
-    if (m_role != 1)
-        return;
-    m_scaleMap.insert(data.value(QStringLiteral("boardId")).toString(), data);
-    sendKept(kWidgetScale, records(m_scaleMap));
+    sendChangeAndKeep(kWidgetScale, m_scaleMap, data);
 }
 
 void ZuDocumentWidgetManager::sendBoardScenePosChangedRPC(QJsonObject data)
