@@ -54,6 +54,10 @@ private slots:
     void tileClickRaisesForTheTeacherOnly_data();
     void tileClickRaisesForTheTeacherOnly();
     void localCloseDropsWindowAndTile();
+    void receivedStatesKeptByKind_data();
+    void receivedStatesKeptByKind();
+    void receivedMovesAndSizes();
+    void hiddenOfficeWindowKeepsItsSlot();
     void screenshots();
 
 private:
@@ -419,6 +423,93 @@ void tst_ZuDocumentWidgetManager::localCloseDropsWindowAndTile()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(closed.isNull());
     QVERIFY(closedTile.isNull());
+    m_content->window()->hide();
+}
+
+void tst_ZuDocumentWidgetManager::receivedStatesKeptByKind_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("map"); // ZuDocumentWidgetManager::KeptMap, -1: none
+    using Map = ZuDocumentWidgetManager::KeptMap;
+    QTest::newRow("maximised") << 1 << int(Map::Max);
+    QTest::newRow("normal size") << 8 << int(Map::Max);
+    QTest::newRow("minimised") << 2 << int(Map::Min);
+    QTest::newRow("raised") << 6 << int(Map::Min);
+    QTest::newRow("presentation page") << 4 << int(Map::Page);
+    QTest::newRow("sheet") << 5 << int(Map::Page);
+    QTest::newRow("sheet scroll") << 10 << int(Map::Jump);
+    QTest::newRow("step (never sent here)") << 9 << -1;
+    QTest::newRow("presentation step") << 7 << -1;
+}
+
+// What a teacher applies from the room it also keeps, by kind; a student keeps nothing.
+void tst_ZuDocumentWidgetManager::receivedStatesKeptByKind()
+{
+    QFETCH(int, state);
+    QFETCH(int, map);
+    using Map = ZuDocumentWidgetManager::KeptMap;
+    ZuDocumentWidget *window = officeWindow();
+    m_manager->addWidget(window, tile(window, QStringLiteral("deck.pptx")));
+    m_manager->setWidgetChangedInfo(state, window->uuid(), QStringLiteral("{\"page\":2}"), 0, false);
+    m_manager->setWidgetChangedInfo(state, newUuid(), QStringLiteral("x"), 0, false); // no such window
+    for (Map each : { Map::Max, Map::Min, Map::Page, Map::Jump }) {
+        const QMap<QString, QJsonObject> kept = m_manager->keptMap(each);
+        QCOMPARE(kept.size(), int(each) == map ? 1 : 0);
+        if (int(each) == map) {
+            QCOMPARE(kept.value(window->uuid()),
+                QJsonObject({ { "type", state }, { "boardId", window->uuid() }, { "data", "{\"page\":2}" }, { "z", 0 },
+                    { "role", 1 } }));
+        }
+    }
+    ZuDocumentWidgetManager student;
+    student.setRole(2);
+    ZuDocumentWidget *other = officeWindow();
+    student.addWidget(other, nullptr);
+    student.setWidgetChangedInfo(state, other->uuid(), QStringLiteral("x"), 0, false);
+    for (Map each : { Map::Max, Map::Min, Map::Page, Map::Jump })
+        QVERIFY(student.keptMap(each).isEmpty());
+    student.resetDocWidget();
+}
+
+void tst_ZuDocumentWidgetManager::receivedMovesAndSizes()
+{
+    ZuPdfReader *window = pdfWindow(0, QSize(842, 517));
+    m_manager->addWidget(window, nullptr);
+    const QJsonObject move { { "boardId", window->uuid() }, { "x", 320 }, { "y", 100 }, { "pWidth", 640 },
+        { "pHeight", 360 }, { "role", 2 } };
+    m_manager->setWidgetMoveInfo(move);
+    QCOMPARE(window->pos(), QPoint(640, 200)); // scaled from a content area half as wide
+    const QJsonObject elsewhere { { "boardId", newUuid() }, { "x", 1 }, { "y", 1 }, { "pWidth", 1280 } };
+    m_manager->setWidgetMoveInfo(elsewhere);
+    QCOMPARE(window->pos(), QPoint(640, 200));
+    const QMap<QString, QJsonObject> moves = m_manager->keptMap(ZuDocumentWidgetManager::KeptMap::Move);
+    QCOMPARE(moves.size(), 2); // kept as received, found or not
+    QCOMPARE(moves.value(window->uuid()), move);
+    // A sender without a content width changes no window, but the teacher keeps what it received.
+    const QJsonObject size { { "boardId", window->uuid() }, { "width", 400 }, { "height", 300 }, { "pWidth", 0 },
+        { "pHeight", 0 } };
+    const QSize before = window->size();
+    m_manager->setWidgetScaleInfo(size, false);
+    QCOMPARE(window->size(), before);
+    QCOMPARE(m_manager->keptMap(ZuDocumentWidgetManager::KeptMap::Scale).value(window->uuid()), size);
+}
+
+// An office window whose page never came hides itself: its tile goes, its slot stays, its records go.
+void tst_ZuDocumentWidgetManager::hiddenOfficeWindowKeepsItsSlot()
+{
+    m_content->window()->show();
+    ZuDocumentWidget *office = officeWindow();
+    ZuPdfReader *pdf = pdfWindow();
+    m_manager->addWidget(office, tile(office, QStringLiteral("deck.pptx")));
+    m_manager->addWidget(pdf, tile(pdf, QStringLiteral("a.pdf")));
+    for (const QString &uuid : { office->uuid(), pdf->uuid() }) {
+        m_manager->sendAddResoucrRpc(0, uuid, QString(), QStringLiteral("n"), 0, 0, 832, 468, 1280, 720, 0,
+            QStringLiteral("m"), QString());
+    }
+    emit office->sig_hide();
+    QVERIFY(m_manager->minItemOf(office)->isHidden());
+    QCOMPARE(m_manager->minItemCount(), 2); // still counts toward the limit
+    QCOMPARE(m_manager->keptMap(ZuDocumentWidgetManager::KeptMap::DocInfo).keys(), QStringList { pdf->uuid() });
     m_content->window()->hide();
 }
 
