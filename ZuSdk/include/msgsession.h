@@ -21,6 +21,8 @@ class ZUSDK_EXPORT MsgSession : public QObject
 {
     Q_OBJECT
 public:
+    static constexpr int kOrderWaitMs = 5000;
+
     static MsgSession *getInstance();
     ~MsgSession() override;
 
@@ -29,6 +31,9 @@ public:
     // Storage 0 keeps nothing, 3 keeps the newest call of the type in the room; live false stores
     // without delivering. Own group calls always come back to the sender; the fourth argument is
     // not used.
+    // Group calls and deletes of kept calls reach the room in the order they were made, although a
+    // delete travels on another connection: a delete waits until the gateway acknowledged the calls
+    // before it, and calls after a delete wait for its answer (each wait at most kOrderWaitMs).
     int sendGroupRpc(const QString &roomId, const Sdk::Rpc &rpc, bool binary, bool unused, int storage, bool live);
     // An empty requestId is filled with a new id before the query; the answer carries it.
     int getGroupRpcHistory(
@@ -57,4 +62,10 @@ signals:
 private:
     friend class ZuSdk::SdkBridge;
     MsgSession();
+    // From the bridge, on the GUI thread.
+    void groupCallAcknowledged();
+    void deleteAnswered();
+    void pumpOrdered();
+
+    std::unique_ptr<class MsgSessionOrder> const d;
 };

@@ -40,6 +40,7 @@ public:
 
 private:
     QJsonObject payload() const;
+    void appendValue(const QString &key, const QJsonValue &value);
 
     int m_type = 0;
     QString m_sender;

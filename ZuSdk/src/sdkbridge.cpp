@@ -215,6 +215,17 @@ void SdkBridge::onGroupMsgSaveCallback(const rtc::SaveMsgRespond &respond)
     post(messages(), [history] { emit messages()->groupRpcHistory(history); });
 }
 
+// Only the order of group calls and deletes waits on these (MsgSession).
+void SdkBridge::onGroupMsgAck(bool, const std::string &, int, const std::string &, const std::string &)
+{
+    post(messages(), [] { messages()->groupCallAcknowledged(); });
+}
+
+void SdkBridge::onDeleteSaveMsgCallback(const rtc::MsgDeleteRespond &)
+{
+    post(messages(), [] { messages()->deleteAnswered(); });
+}
+
 void SdkBridge::onDisconnect(int code, const std::string &msg)
 {
     post(users(), [code, m = text(msg)] {

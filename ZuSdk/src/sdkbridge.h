@@ -35,6 +35,9 @@ public:
     void onGroupPaintMsg(const std::string &roomId, const rtc::MsgInfo &msg) override;
     void onGroupChatSaveCallback(const rtc::SaveMsgRespond &respond) override;
     void onGroupMsgSaveCallback(const rtc::SaveMsgRespond &respond) override;
+    void onGroupMsgAck(bool ok, const std::string &msg, int type, const std::string &receiverId,
+        const std::string &msgId) override;
+    void onDeleteSaveMsgCallback(const rtc::MsgDeleteRespond &respond) override;
     void onDisconnect(int code, const std::string &msg) override;
     void onStreamCreate(const std::string &roomId, const std::string &userId, int index, rtc::MediaType types) override;
     void onStreamDestory(

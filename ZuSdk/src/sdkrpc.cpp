@@ -1,5 +1,6 @@
 #include "sdkrpc.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 namespace Sdk {
@@ -26,26 +27,42 @@ QJsonObject Rpc::payload() const
     return QJsonDocument::fromJson(m_bytes).object();
 }
 
-void Rpc::append(const QString &key, bool value)
+namespace {
+
+// One JSON value as compact text, with JSON's escapes.
+QByteArray jsonText(const QJsonValue &value)
 {
-    QJsonObject object = payload();
-    object.insert(key, value);
-    m_bytes = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    const QByteArray array = QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
 }
 
-void Rpc::append(const QString &key, const QString &value)
+} // namespace
+
+// A new key goes to the end of the payload text, so keys stay in the order they were appended (a
+// QJsonObject would sort them). A key already there, or a payload that is no object, makes the
+// payload a new object.
+void Rpc::appendValue(const QString &key, const QJsonValue &value)
 {
-    QJsonObject object = payload();
-    object.insert(key, value);
-    m_bytes = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    const QJsonDocument current = QJsonDocument::fromJson(m_bytes);
+    QJsonObject object = current.object();
+    if (!m_bytes.isEmpty() && (!current.isObject() || object.contains(key))) {
+        object.insert(key, value);
+        m_bytes = QJsonDocument(object).toJson(QJsonDocument::Compact);
+        return;
+    }
+    QByteArray text = object.isEmpty() ? QByteArray("{") : m_bytes.trimmed();
+    if (!object.isEmpty()) {
+        text.chop(1); // the closing brace
+        text += ',';
+    }
+    m_bytes = text + jsonText(key) + ':' + jsonText(value) + '}';
 }
 
-void Rpc::append(const QString &key, int value)
-{
-    QJsonObject object = payload();
-    object.insert(key, value);
-    m_bytes = QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
+void Rpc::append(const QString &key, bool value) { appendValue(key, value); }
+
+void Rpc::append(const QString &key, const QString &value) { appendValue(key, value); }
+
+void Rpc::append(const QString &key, int value) { appendValue(key, value); }
 
 void Rpc::setData(const QString &json) { m_bytes = json.toUtf8(); }
 

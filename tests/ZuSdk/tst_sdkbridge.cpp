@@ -85,6 +85,7 @@ private slots:
     void callsOfTheCurrentRoomOnly();
     void deletedSubscriberIsSkipped();
     void historyRequestIdsWrittenBack();
+    void deletesKeepTheirPlaceAmongGroupCalls();
 
 private:
     // Raises on a thread of its own and waits for it, as a pool of Confera would.
@@ -432,6 +433,38 @@ void tst_SdkBridge::historyRequestIdsWrittenBack()
     msgs->getGroupMsgHistory(QStringLiteral("r1"), 0, 0, 0, 100, chat, 0);
     QVERIFY(!chat.isEmpty() && chat != made);
     QVERIFY(m_link->calls().contains(QStringLiteral("getSaveGroupChatMsg 0 ") + chat));
+}
+
+// A delete goes on another connection than the calls: it waits for the acknowledgment of the calls
+// before it, and a call after it waits for its answer, so the room applies them in the order made.
+void tst_SdkBridge::deletesKeepTheirPlaceAmongGroupCalls()
+{
+    MsgSession *msgs = MsgSession::getInstance();
+    const int before = m_link->calls().size();
+    auto since = [&] { return m_link->calls().mid(before); };
+    Sdk::Rpc list(16, QStringLiteral("u1"));
+    list.setData(QStringLiteral("{\"snapshotData\":[]}"));
+    QCOMPARE(msgs->sendGroupRpc(QStringLiteral("r1"), list, false, false, 3, false), 0);
+    QCOMPARE(msgs->deleteGroupRpc(QStringLiteral("r1"), 16), 0);
+    QCOMPARE(msgs->sendGroupRpc(QStringLiteral("r1"), list, false, false, 3, false), 0);
+    QCOMPARE(since(), QStringList { "sendGroupMsg" });
+
+    raise([](rtc::RtcMediaCallback &cb) { cb.onGroupMsgAck(true, "", 16, "r1", "m1"); });
+    QVERIFY(QTest::qWaitFor([&] { return since().size() == 2; }, 10000));
+    QCOMPARE(since(), QStringList({ "sendGroupMsg", "deleteSaveMsg" }));
+    QVERIFY(settle());
+    QCOMPARE(since().size(), 2); // the later call waits for the delete's answer
+
+    raise([](rtc::RtcMediaCallback &cb) { cb.onDeleteSaveMsgCallback(rtc::MsgDeleteRespond()); });
+    QVERIFY(QTest::qWaitFor([&] { return since().size() == 3; }, 10000));
+    QCOMPARE(since(), QStringList({ "sendGroupMsg", "deleteSaveMsg", "sendGroupMsg" }));
+    raise([](rtc::RtcMediaCallback &cb) { cb.onGroupMsgAck(true, "", 16, "r1", "m2"); });
+    QVERIFY(settle());
+    // Nothing waits now: a delete goes out at once.
+    QCOMPARE(msgs->deleteGroupRpc(QStringLiteral("r1"), 16), 0);
+    QCOMPARE(since().size(), 4);
+    raise([](rtc::RtcMediaCallback &cb) { cb.onDeleteSaveMsgCallback(rtc::MsgDeleteRespond()); });
+    QVERIFY(settle());
 }
 
 QTEST_GUILESS_MAIN(tst_SdkBridge)

@@ -99,6 +99,11 @@ void tst_SdkValues::rpcPayload()
     QCOMPARE(rpc.value(QStringLiteral("page")).toInt(), 3);
     QVERIFY(!rpc.value(QStringLiteral("missing")).isValid()); // read as false or empty text
     QCOMPARE(QJsonDocument::fromJson(rpc.data().toUtf8()).object().size(), 3);
+    // Keys stay in the order they were appended; a key appended again keeps one entry.
+    QCOMPARE(rpc.data(), QStringLiteral("{\"auth\":true,\"userId\":\"u-\\\"2\\\"\",\"page\":3}"));
+    rpc.append(QStringLiteral("page"), 4);
+    QCOMPARE(rpc.value(QStringLiteral("page")).toInt(), 4);
+    QCOMPARE(QJsonDocument::fromJson(rpc.data().toUtf8()).object().size(), 3);
 
     Sdk::Rpc group(11, QStringLiteral("u-1"));
     QVERIFY(group.receiver().isEmpty());

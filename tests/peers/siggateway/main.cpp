@@ -15,6 +15,10 @@
 //                                   a logout notice naming loginId (or each session's own) to that
 //                                   user's sessions
 //   seen                            one line "seen <cmd> <userId> <detail>" per request so far, then "ok seen"
+//   journal                         one line "journal <kind> <userId> <groupId> <srvType> <saveType>
+//                                   <transmit 0|1> <content>" per room message or delete (kind "message" or
+//                                   "delete"), then "ok journal"
+//   kept <groupId>                  one line "kept <srvType> <senderId> <content>" per record the room keeps
 //   announce <srvType> <groupId> <userId> <content>
 //                                   a media server's stream report (401 started, 402 stopped): content,
 //                                   the rest of the line, goes from userId to the other members
@@ -79,6 +83,15 @@ bool runCommand(SigGatewayService &service, const std::string &line)
         std::string content;
         std::getline(in >> std::ws, content);
         return service.announceStream(group, text, uint32_t(a), content);
+    } else if (name == "journal") {
+        for (const SigGatewayService::Journal &entry : service.journal())
+            std::printf("journal %s %s %s %u %u %d %s\n", entry.kind.c_str(), entry.userId.c_str(),
+                entry.groupId.c_str(), unsigned(entry.srvType), unsigned(entry.saveType), entry.transmit ? 1 : 0,
+                entry.content.c_str());
+    } else if (name == "kept" && in >> group) {
+        for (const auto &record : service.stored(group))
+            std::printf("kept %u %s %s\n", unsigned(record->SrvType), record->SenderId.c_str(),
+                record->Content.c_str());
     } else if (name == "seen") {
         for (const SigGatewayService::Seen &seen : service.seen())
             std::printf("seen %u %s %s\n", unsigned(seen.cmd), seen.userId.c_str(), seen.detail.c_str());

@@ -397,6 +397,23 @@ std::vector<SigGatewayService::Seen> SigGatewayService::seen() const
     return m_seen;
 }
 
+std::vector<SigGatewayService::Journal> SigGatewayService::journal() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_journal;
+}
+
+std::vector<std::shared_ptr<CMsgInfo>> SigGatewayService::stored(const std::string &groupId) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<std::shared_ptr<CMsgInfo>> records;
+    for (const auto &m : m_stored) {
+        if (m->RecverId == groupId)
+            records.push_back(m);
+    }
+    return records;
+}
+
 bool SigGatewayService::waitFor(const std::function<bool(const std::vector<Seen> &)> &pred, uint32_t timeoutMs)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -832,6 +849,8 @@ void SigGatewayService::onMessage(Request &r)
     msg->SenderId = r.user->userId;
     msg->SLoginId = r.user->loginId;
     msg->SenderName = r.user->userName;
+    m_journal.push_back({ "message", r.user->userId, msg->RecverId, msg->SrvType, msg->SaveType, msg->BTransmit,
+        msg->Content });
     r.answer(sigrefusal::make<CSigMessageAck>(*msg, 0, "")); // the acknowledgment echoes the request
     msg->TimeCreate = nextStoreTime(); // live and stored copies carry the server's time
     if (msg->SaveType != 0)
@@ -862,6 +881,7 @@ void SigGatewayService::onMsgDelete(Request &r)
     if (!req)
         return;
     m_seen.push_back({ r.idx.Cmd, r.conv, r.user ? r.user->userId : "", req->MsgId });
+    m_journal.push_back({ "delete", r.user ? r.user->userId : "", req->RecverId, req->SrvType, 0, false, "" });
     // DeleteType 1 names one message; 0 (all) removes the room's records of the service type.
     const bool byId = req->DeleteType == 1;
     m_stored.erase(std::remove_if(m_stored.begin(), m_stored.end(),

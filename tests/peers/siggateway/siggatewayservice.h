@@ -85,6 +85,18 @@ public:
         const std::string &content);
 
     std::vector<Seen> seen() const;
+    // Every room message and every delete of stored messages, in order of arrival.
+    struct Journal
+    {
+        std::string kind; // "message" or "delete"
+        std::string userId, groupId; // the session's user; the receiver (room) named
+        uint32_t srvType = 0, saveType = 0;
+        bool transmit = false;
+        std::string content;
+    };
+    std::vector<Journal> journal() const;
+    // The records the room groupId keeps now, oldest first.
+    std::vector<std::shared_ptr<CMsgInfo>> stored(const std::string &groupId) const;
     bool waitFor(const std::function<bool(const std::vector<Seen> &)> &pred, uint32_t timeoutMs);
 
 private:
@@ -175,6 +187,7 @@ private:
     std::map<std::string, Group> m_groups; // by GroupId
     std::deque<std::shared_ptr<CMsgInfo>> m_stored;
     std::vector<Seen> m_seen;
+    std::vector<Journal> m_journal;
     std::deque<Outgoing> m_outbox;
     bool m_running = true;
     std::thread m_sender;

@@ -3,6 +3,7 @@
 // ({"cmd": name, ...arguments}); each is answered with one line {"event":"reply","cmd":name, ...}.
 // Every signal of the four sessions is written as a line {"event":"signal", ...} (see signalrelay.h);
 // a call delivered to a subscription ("subscribe") as {"event":"signal","name":"onRpcResponse", ...}.
+// Such a line carries the payload as an object ("data") and as the text that arrived ("text").
 // The host ends at the end of its input or on "quit". Arguments of the commands: see commands() below.
 #include "signalrelay.h"
 
@@ -47,6 +48,7 @@ public slots:
             { "gui", QThread::currentThread() == QCoreApplication::instance()->thread() }, { "type", rpc.type() },
             { "sender", rpc.sender() }, { "receiver", rpc.receiver() },
             { "data", QJsonDocument::fromJson(rpc.binary()).object() } };
+        line["text"] = rpc.data(); // the payload exactly as it arrived
         emitLine(line);
     }
 };
