@@ -27,6 +27,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QJsonDocument>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -175,7 +176,13 @@ void ZuDesktopShareImpl::placePopup(bool checked)
     if (!m_menuPopWidget || !m_menuButton)
         return;
     const QPoint p = m_menuButton->mapToGlobal(QPoint(0, 0));
-    m_menuPopWidget->move(p.x(), p.y() - m_menuPopWidget->height() - 5);
+    int x = p.x();
+    // The stop bar sits at the screen's right edge: the pop-up, wider than the bar, is kept on the screen.
+    if (QScreen *screen = m_menuButton->screen()) {
+        const QRect area = screen->availableGeometry();
+        x = std::max(area.left(), std::min(x, area.right() + 1 - m_menuPopWidget->width()));
+    }
+    m_menuPopWidget->move(x, p.y() - m_menuPopWidget->height() - 5);
     m_menuPopWidget->setVisible(checked);
     ZuUIHelper::setToolBarExistPopWidget(checked);
 }
