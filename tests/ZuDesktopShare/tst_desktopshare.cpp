@@ -30,6 +30,7 @@
 #include <QMutex>
 #include <QProcess>
 #include <QScreen>
+#include <QTranslator>
 #include <QtTest>
 
 using testsupport::EventRecorder;
@@ -489,13 +490,18 @@ void tst_DesktopShare::drawingLayerFollowsTheTools()
     QVERIFY(layer->isVisible());
 }
 
+// In English, through the main program's catalogue, as a user sees it.
 void tst_DesktopShare::screenshots()
 {
     if (QGuiApplication::primaryScreen()->size() != QSize(1920, 1080))
         QSKIP("screenshots at 1920 x 1080 (the screenshot run of this test)");
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(REMOTEMAIN_EN_QM)));
+    qApp->installTranslator(&english);
     QVERIFY(joined());
     enterRoom(1);
-    startShare();
+    button(QStringLiteral("Share Screen"))->click();
+    QVERIFY(drawLayer());
     QTest::mouseClick(stopBar()->findChild<QAbstractButton *>(), Qt::LeftButton); // the menu button
     QTRY_VERIFY(popup()->isVisible());
     QCOMPARE(popup()->size(), QSize(260, 46));
@@ -506,7 +512,8 @@ void tst_DesktopShare::screenshots()
     QTest::qWait(200);
     QVERIFY(QApplication::primaryScreen()->grabWindow(0).save(shotPath(QStringLiteral("desktopshare-sound-on"))));
     popup()->hide();
-    button(QStringLiteral("Stop share"))->click();
+    button(QStringLiteral("End sharing"))->click();
+    QVERIFY(!drawLayer());
     leaveRoom();
 
     enterRoom(2);
@@ -519,8 +526,9 @@ void tst_DesktopShare::screenshots()
             dialog->reject();
         });
     });
-    button(QStringLiteral("DesktopShare"))->click();
+    button(QStringLiteral("Share Screen"))->click();
     QCOMPARE(hand.seen(), 1);
+    qApp->removeTranslator(&english);
 }
 
 QTEST_MAIN(tst_DesktopShare)
