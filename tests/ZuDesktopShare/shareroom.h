@@ -71,6 +71,7 @@ public:
         if (line.isEmpty())
             return false;
         m_ssrc = line.section(' ', 1, 1);
+        m_description = QJsonDocument::fromJson(line.section(' ', 3).toUtf8()).object();
         const QJsonObject content { { "userData", line.section(' ', 3) }, { "type", "VIDEO" },
             { "ssrc", m_ssrc.toLongLong() } };
         if (!m_gateway->announce(401, kRoom, QStringLiteral("T"), QJsonDocument(content).toJson(QJsonDocument::Compact)))
@@ -93,6 +94,8 @@ public:
         return m_bob->waitForCallback([&](const QJsonObject &l) { return l["name"].toString() == name && pred(l); });
     }
     ConferaHostProcess &bob() { return *m_bob; }
+    // The publish's description as the relay saw it ({"w", "h", "fps", "bits", "index", "name", ...}).
+    QJsonObject description() const { return m_description; }
 
 private:
     QTemporaryDir m_home;
@@ -101,6 +104,7 @@ private:
     std::unique_ptr<HttpPeerProcess> m_peer;
     std::unique_ptr<ConferaHostProcess> m_bob;
     QString m_ssrc;
+    QJsonObject m_description;
 };
 
 } // namespace shareroom

@@ -30,6 +30,7 @@
 #include <QMutex>
 #include <QProcess>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QTranslator>
 #include <QtTest>
 
@@ -275,7 +276,13 @@ void tst_DesktopShare::shareReachesTheSecondMember()
     QVERIFY(!drawLayer()->isVisible()); // until a drawing tool is chosen
     QVERIFY(m_events.settle());
     QCOMPARE(shareTitles(), QStringList({ "switch", "startShare" }));
+    QVERIFY(!room->roomMainWidget()->findChild<QStackedWidget *>()->isVisible()); // the bottom layer
     QVERIFY(m_room.playShare());
+    // No video.ini: the second stream's defaults.
+    const QJsonObject published = m_room.description();
+    QCOMPARE(QList<int>({ published["w"].toInt(), published["h"].toInt(), published["fps"].toInt(),
+                 published["bits"].toInt(), published["index"].toInt() }),
+        QList<int>({ 1920, 1080, 15, 6000, 1 }));
 
     // Out of the picture: under Xvfb nothing composes the see-through room over the bars.
     window->move(QGuiApplication::primaryScreen()->size().width() + 100, 0);
@@ -310,6 +317,7 @@ void tst_DesktopShare::shareReachesTheSecondMember()
     QVERIFY(!stopBar()->isVisible());
     QCOMPARE(room->backgroundColor(), background);
     QVERIFY(!(window->windowFlags() & Qt::WindowStaysOnTopHint));
+    QVERIFY(window->findChild<QStackedWidget *>()->isVisible());
     QVERIFY(m_cloud->isVisible()); // a teacher's cloud tool comes back
     QVERIFY(m_events.settle());
     QCOMPARE(shareTitles(), QStringList({ "endShare" }));
