@@ -3,6 +3,7 @@
 // (its argument list, its standard input) and what never shows (the password in /proc), the failure
 // pop-ups, the process search, and the recorder's window restored or kept above.
 #include "roomplugin.h"
+#include "xdesktop.h"
 
 #include "coption.h"
 #include "recorderwindow.h"
@@ -43,17 +44,6 @@ QWidget *failurePopup()
             return widget;
     }
     return nullptr;
-}
-
-bool run(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000))
-        return false;
-    if (output)
-        *output = process.readAllStandardOutput();
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 } // namespace
@@ -100,7 +90,7 @@ void tst_RecorderLauncher::initTestCase()
     m_openbox.start(QStringLiteral("openbox"), { QStringLiteral("--sm-disable") });
     QVERIFY(m_openbox.waitForStarted(10000));
     QByteArray root;
-    QTRY_VERIFY_WITH_TIMEOUT(run("xprop", { "-root", "_NET_SUPPORTING_WM_CHECK" }, &root) && root.contains("window id"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(xdesktop::run("xprop", { "-root", "_NET_SUPPORTING_WM_CHECK" }, &root) && root.contains("window id"), 20000);
     m_loaded = roomplugin::start(QStringLiteral(SCREENCAP_PLUGIN), QStringLiteral("ZuScreencap"));
     QVERIFY(m_loaded.core);
     QFile manifest(QStringLiteral(":/ZuScreencap/META-INF/MANIFEST.MF"));
@@ -282,7 +272,7 @@ void tst_RecorderLauncher::runningRecorderComesToTheFront()
     quint32 window = 0;
     QTRY_VERIFY_WITH_TIMEOUT((window = recorderwindow::find(ZuScreencap::kWindowTitle)) != 0, 20000);
     const QString id = QString::number(window);
-    QVERIFY(run("xdotool", { "windowminimize", "--sync", id }));
+    QVERIFY(xdesktop::run("xdotool", { "windowminimize", "--sync", id }));
     QTRY_VERIFY(recorderwindow::isMinimised(window));
     recordButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(!recorderwindow::isMinimised(window), 20000);
@@ -293,11 +283,11 @@ void tst_RecorderLauncher::runningRecorderComesToTheFront()
     QTRY_VERIFY_WITH_TIMEOUT((latest = recorderwindow::find(ZuScreencap::kWindowTitle)) != window, 20000);
     const QString latestId = QString::number(latest);
     QByteArray state;
-    QVERIFY(run("xprop", { "-id", latestId, "_NET_WM_STATE" }, &state));
+    QVERIFY(xdesktop::run("xprop", { "-id", latestId, "_NET_WM_STATE" }, &state));
     QVERIFY(!state.contains("_NET_WM_STATE_ABOVE"));
     recordButton()->click();
     QTRY_VERIFY_WITH_TIMEOUT(
-        run("xprop", { "-id", latestId, "_NET_WM_STATE" }, &state) && state.contains("_NET_WM_STATE_ABOVE"), 20000);
+        xdesktop::run("xprop", { "-id", latestId, "_NET_WM_STATE" }, &state) && state.contains("_NET_WM_STATE_ABOVE"), 20000);
 }
 
 void tst_RecorderLauncher::oneButtonPerRoom()

@@ -127,6 +127,7 @@ public:
     }
 
     SigGatewayProcess &gateway() { return *m_gateway; }
+    quint16 schedPort() const { return m_peer->port(); }
     MediaRelayProcess &relay() { return *m_relay; }
 
 private:
