@@ -992,4 +992,41 @@
         <translation>OK</translation>
     </message>
 </context>
+<context>
+    <name>ZuDesktopShareImpl</name>
+    <message>
+        <source>DesktopShare</source>
+        <translation>Share Screen</translation>
+    </message>
+    <message>
+        <source>Stop share</source>
+        <translation>End sharing</translation>
+    </message>
+    <message>
+        <source>%1 Be Sharing,Please Wait.</source>
+        <translation>%1 Be Sharing,Please Wait.</translation>
+    </message>
+    <message>
+        <source>I known</source>
+        <translation>I known</translation>
+    </message>
+    <message>
+        <source>Screen sharing failed</source>
+        <translation>Screen sharing failed</translation>
+    </message>
+</context>
+<context>
+    <name>ZuMenuPopWidget</name>
+    <message>
+        <source>Share computer sound at the same time</source>
+        <translation>Share computer audio</translation>
+    </message>
+</context>
+<context>
+    <name>ZuScreencapImpl</name>
+    <message>
+        <source>Recording</source>
+        <translation>Recording</translation>
+    </message>
+</context>
 </TS>

@@ -202,4 +202,41 @@
         <translation>ページ番号</translation>
     </message>
 </context>
+<context>
+    <name>ZuDesktopShareImpl</name>
+    <message>
+        <source>DesktopShare</source>
+        <translation>デスクトップ共有</translation>
+    </message>
+    <message>
+        <source>Stop share</source>
+        <translation>共有の終了</translation>
+    </message>
+    <message>
+        <source>%1 Be Sharing,Please Wait.</source>
+        <translation>%1は共有中です。他のメンバーが共有を終了するまで待ってください。</translation>
+    </message>
+    <message>
+        <source>I known</source>
+        <translation>わかったよ</translation>
+    </message>
+    <message>
+        <source>Screen sharing failed</source>
+        <translation>画面共有に失敗しました</translation>
+    </message>
+</context>
+<context>
+    <name>ZuMenuPopWidget</name>
+    <message>
+        <source>Share computer sound at the same time</source>
+        <translation>コンピュータの音を共有する</translation>
+    </message>
+</context>
+<context>
+    <name>ZuScreencapImpl</name>
+    <message>
+        <source>Recording</source>
+        <translation>録画</translation>
+    </message>
+</context>
 </TS>
