@@ -12,3 +12,37 @@ QString ZuCourseUtil::formatDuration(const int &minutes) const
         return QStringLiteral("%1%2").arg(minutes).arg(tr("Minute"));
     return QStringLiteral("%1%2%3%4").arg(minutes / 60).arg(tr("Hour")).arg(minutes % 60).arg(tr("Minute"));
 }
+
+QString ZuCourseUtil::listScrollBarStyle()
+{
+    return QStringLiteral(
+        "QScrollBar:vertical{width:8px;background:#FFFFFF;padding-top:2px;padding-bottom:2px;}"
+        "QScrollBar::handle:vertical{background:rgba(0,0,0,25%);border-radius:4px;min-height:20px;}"
+        "QScrollBar::handle:vertical:hover{background:rgba(0,0,0,50%);border-radius:4px;min-height:20px;}"
+        "QScrollBar::sub-line:vertical{height:9px;subcontrol-position:top;border-image:url(:/images/a1.png);}"
+        "QScrollBar::add-line:vertical{height:9px;subcontrol-position:bottom;border-image:url(:/images/a3.png);}"
+        "QScrollBar::sub-line:vertical:hover{border-image:url(:/images/a2.png);}"
+        "QScrollBar::add-line:vertical:hover{border-image:url(:/images/a4.png);}"
+        "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:#FFFFFF;border-radius:4px;}");
+}
+
+QString ZuCourseUtil::darkScrollBarStyle()
+{
+    return QStringLiteral(
+        "QScrollBar:vertical {width:%2px;padding-right:0px;background: rgba(0,0,0,0);margin: 0px 0px 0px 0px;"
+        "border-radius: %1px;border: none;}"
+        "QScrollBar::handle:vertical {background: #5E637A;min-height:20px;border-radius: %1px;border: none;}"
+        "QScrollBar::handle:vertical:hover {background: #5E637A;margin: 0px 0px 0px 0px;border-radius: %1px;"
+        "border: none;}"
+        "QScrollBar::handle:vertical:pressed {background: #5E637A;margin: 0px 0px 0px 0px;border-radius: %1px;"
+        "border: none;}"
+        "QScrollBar::add-line:vertical {background: transparent;height: 0px;subcontrol-position: bottom;"
+        "subcontrol-origin: margin;}"
+        "QScrollBar::sub-line:vertical {background: transparent;height: 0px;subcontrol-position: top;"
+        "subcontrol-origin: margin;}"
+        "QScrollBar::up-arrow:vertical, QScrollBar::down-arrow:vertical {border: 1px solid grey;width: %1px;"
+        "height: %1px;background: white;}"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical {background: none;}")
+        .arg(4)
+        .arg(8);
+}

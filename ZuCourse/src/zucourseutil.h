@@ -1,5 +1,5 @@
 #pragma once
-// Texts the course pages share: a section's duration. One instance per process. GUI thread.
+// Texts the course pages share: a section's duration and the lists' scroll bar styles. One instance per process. GUI thread.
 #include <QObject>
 #include <QString>
 
@@ -11,6 +11,11 @@ public:
 
     // Up to 60 minutes "<m><Minute>", from 61 on "<h><Hour><m><Minute>", plain decimals.
     QString formatDuration(const int &minutes) const;
+
+    // The vertical scroll bars of the course lists: the light one of the member and section lists, and
+    // the dark one of the day list and the course list.
+    static QString listScrollBarStyle();
+    static QString darkScrollBarStyle();
 
 private:
     ZuCourseUtil() = default;
