@@ -40,7 +40,7 @@ QList<CourseMemberStruct> CourseMemberStruct::fromGroups(const QJsonArray &group
             // An id that is no plain file name gets no cache file: such a member keeps the default picture.
             const QString cached = url.isEmpty() ? QString() : ZuCourse::headCacheFile(member.userId);
             member.headPath = cached.isEmpty() ? QStringLiteral(":/ZuCourse/res/img/HeaderDefault.svg") : cached;
-            if (!cached.isEmpty() && heads)
+            if (!cached.isEmpty() && heads && !url.trimmed().isEmpty())
                 heads->append({ member.userId, url });
             rows.append(member);
         }

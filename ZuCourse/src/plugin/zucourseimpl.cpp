@@ -91,10 +91,11 @@ void ZuCourseImpl::initContext(const QString &json)
     QPushButton *listTab = tabButton(kListTab);
     if (navigation)
         connect(navigation, &QPushButton::clicked, this, &ZuCourseImpl::showCalendar);
+    // The hall's own tabs outlive the pages: a later initContext must not connect them twice.
     if (calendarTab)
-        connect(calendarTab, &QPushButton::clicked, this, &ZuCourseImpl::showCalendar);
+        connect(calendarTab, &QPushButton::clicked, this, &ZuCourseImpl::showCalendar, Qt::UniqueConnection);
     if (listTab)
-        connect(listTab, &QPushButton::clicked, this, &ZuCourseImpl::showList);
+        connect(listTab, &QPushButton::clicked, this, &ZuCourseImpl::showList, Qt::UniqueConnection);
     connectPages();
 }
 
