@@ -47,34 +47,12 @@ void ZuCourseAdd::initUI()
         = ZuCourseDialogFrame::build(this, tr("ZuCourseAdd"), QStringLiteral("ZuCourseAdd"), QSize(780, 616));
     m_helper = frame.helper;
     m_widgetContainer = frame.container;
-    QWidget *c = m_widgetContainer;
-    auto *column = new QVBoxLayout(c);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    m_pbClose = qobject_cast<QPushButton *>(ZuCourseForm::topBar(c, column, windowTitle(), QSize(300, 28)));
-    m_form = new ZuCourseForm(this, c, column, { "ZuCourseAdd", 780, QSize(30, 24), false, -8 });
+    m_form = new ZuCourseForm(this, m_widgetContainer, { "ZuCourseAdd", 780, QSize(30, 24), false, -8, QSize(300, 28) });
+    m_pbClose = m_form->pbClose;
     m_courseModeType = 2;
-
-    column->addStretch(0);
-    column->addSpacing(25);
-    auto *line = new QWidget(c);
-    line->setObjectName(QStringLiteral("widgetLine"));
-    line->setFixedSize(780, 1);
-    line->setAttribute(Qt::WA_StyledBackground);
-    line->setStyleSheet(QStringLiteral("background:#75777D;"));
-    column->addWidget(line);
-
-    auto *submit = new QHBoxLayout;
-    submit->setContentsMargins(0, 12, 0, 0);
-    submit->addStretch();
-    m_pbSubmit = new ZuCourseButton(c, ZuCourseButton::Outline);
-    m_pbSubmit->setObjectName(QStringLiteral("pbSubmit"));
-    m_pbSubmit->setFixedSize(110, 35);
+    m_pbSubmit = new ZuCourseButton(m_widgetContainer, ZuCourseButton::Outline);
     m_pbSubmit->setText(tr("Course Create"));
-    submit->addWidget(m_pbSubmit);
-    submit->addStretch();
-    column->addLayout(submit);
-    column->addSpacing(12);
+    m_form->addSubmit(m_pbSubmit);
 }
 
 void ZuCourseAdd::initConnect()

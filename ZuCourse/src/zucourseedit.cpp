@@ -52,38 +52,16 @@ void ZuCourseEdit::initUI()
         = ZuCourseDialogFrame::build(this, tr("ZuCourseEdit"), QStringLiteral("ZuCourseEdit"), QSize(540, 560));
     m_helper = frame.helper;
     m_widgetContainer = frame.container;
-    QWidget *c = m_widgetContainer;
-    auto *column = new QVBoxLayout(c);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    m_pbClose = qobject_cast<QPushButton *>(ZuCourseForm::topBar(c, column, windowTitle(), QSize(60, 17)));
-    m_form = new ZuCourseForm(this, c, column, { "ZuCourseEdit", 540, QSize(30, 21), true, -10 });
+    m_form = new ZuCourseForm(this, m_widgetContainer, { "ZuCourseEdit", 540, QSize(30, 21), true, -10, QSize(60, 17) });
+    m_pbClose = m_form->pbClose;
     m_courseModeType = 2;
-
-    column->addStretch();
-    column->addSpacing(25);
-    auto *line = new QWidget(c);
-    line->setObjectName(QStringLiteral("widgetLine"));
-    line->setFixedSize(540, 1);
-    line->setAttribute(Qt::WA_StyledBackground);
-    line->setStyleSheet(QStringLiteral("background:#75777D;"));
-    column->addWidget(line);
-
-    auto *button = new QHBoxLayout;
-    button->setContentsMargins(0, 12, 0, 0);
-    button->addStretch();
-    m_pbSubmit = new QPushButton(QStringLiteral("Edit"), c);
-    m_pbSubmit->setObjectName(QStringLiteral("pbSubmit"));
-    m_pbSubmit->setFixedSize(110, 35);
+    m_pbSubmit = new QPushButton(QStringLiteral("Edit"), m_widgetContainer);
     m_pbSubmit->setCursor(Qt::PointingHandCursor);
     m_pbSubmit->setStyleSheet(QStringLiteral(
         "QPushButton#pbSubmit{background:#0D1E3B;border-radius:4px;border:1px solid #2C7DFB;color:#2C7DFB;"
         "font-size:14px;font-family:\"Microsoft YaHei\";}"
         "QPushButton#pbSubmit:pressed{background:#2C7DFB;color:#FFFFFF;}"));
-    button->addWidget(m_pbSubmit);
-    button->addStretch();
-    column->addLayout(button);
-    column->addSpacing(12);
+    m_form->addSubmit(m_pbSubmit);
 }
 
 void ZuCourseEdit::initConnect()

@@ -49,9 +49,10 @@ QLabel *caption(
 
 } // namespace
 
-ZuCourseForm::ZuCourseForm(QDialog *dialog, QWidget *container, QVBoxLayout *column, const Look &look)
+ZuCourseForm::ZuCourseForm(QDialog *dialog, QWidget *container, const Look &look)
     : QObject(dialog)
     , m_dialog(dialog)
+    , m_container(container)
     , m_look(look)
 {
     beginPicker = new ZuCourseRollingUI(dialog);
@@ -60,7 +61,7 @@ ZuCourseForm::ZuCourseForm(QDialog *dialog, QWidget *container, QVBoxLayout *col
     beginPicker->hide();
     endPicker->hide();
     datePopup->hide();
-    build(container, column);
+    build(container);
     connectAll();
 }
 
@@ -73,26 +74,47 @@ QString ZuCourseForm::hhmm(int hour, int minute)
     return QStringLiteral("%1:%2").arg(hour, 2, 10, QLatin1Char('0')).arg(minute, 2, 10, QLatin1Char('0'));
 }
 
-QWidget *ZuCourseForm::topBar(QWidget *c, QVBoxLayout *column, const QString &title, const QSize &titleSize)
+void ZuCourseForm::addSubmit(QPushButton *submit)
 {
-    auto *top = row(17);
-    top->addSpacing(20);
-    top->addWidget(caption(c, "labTopbarTitle", titleSize.width(), titleSize.height(), title));
-    top->addStretch();
-    auto *close = new QPushButton(c);
-    close->setObjectName(QStringLiteral("pbClose"));
-    close->setFixedSize(20, 20);
-    close->setCursor(Qt::PointingHandCursor);
-    close->setStyleSheet(QStringLiteral("QPushButton{border-image:url(:/ZuCourse/res/img/Close4.svg);border:none;}"));
-    top->addWidget(close);
-    top->addSpacing(20);
-    column->addLayout(top);
-    return close;
+    m_column->addStretch();
+    m_column->addSpacing(25);
+    auto *line = new QWidget(m_container);
+    line->setObjectName(QStringLiteral("widgetLine"));
+    line->setFixedSize(m_look.width, 1);
+    line->setAttribute(Qt::WA_StyledBackground);
+    line->setStyleSheet(QStringLiteral("background:#75777D;"));
+    m_column->addWidget(line);
+    auto *button = row(12);
+    button->addStretch();
+    submit->setObjectName(QStringLiteral("pbSubmit"));
+    submit->setFixedSize(110, 35);
+    button->addWidget(submit);
+    button->addStretch();
+    m_column->addLayout(button);
+    m_column->addSpacing(12);
 }
 
-void ZuCourseForm::build(QWidget *c, QVBoxLayout *column)
+void ZuCourseForm::build(QWidget *c)
 {
     const bool edit = m_look.stateRight;
+    auto *column = m_column = new QVBoxLayout(c);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *top = row(17);
+    top->addSpacing(20);
+    top->addWidget(
+        caption(c, "labTopbarTitle", m_look.titleSize.width(), m_look.titleSize.height(), m_dialog->windowTitle()));
+    top->addStretch();
+    pbClose = new QPushButton(c);
+    pbClose->setObjectName(QStringLiteral("pbClose"));
+    pbClose->setFixedSize(20, 20);
+    pbClose->setCursor(Qt::PointingHandCursor);
+    pbClose->setStyleSheet(QStringLiteral("QPushButton{border-image:url(:/ZuCourse/res/img/Close4.svg);border:none;}"));
+    top->addWidget(pbClose);
+    top->addSpacing(20);
+    column->addLayout(top);
+
     auto addPrompt = [&](int i, const char *name, int left) {
         m_promptRow[i] = new QWidget(c);
         auto *layout = new QHBoxLayout(m_promptRow[i]);

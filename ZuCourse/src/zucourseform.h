@@ -14,6 +14,7 @@ class LfPopupCalendar;
 class QDialog;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QVBoxLayout;
 class ZuCourseLEComboBox;
 class ZuCourseLEIcon;
@@ -32,14 +33,16 @@ public:
         QSize switchSize;
         bool stateRight;           // state texts right-aligned, the edit dialog's row spacers
         int pickerDx;              // pickers and calendar this far left of their field
+        QSize titleSize;           // the top bar's title label
     };
 
-    // Builds the rows from the title to the hidden mode choice into column (a layout of container).
-    ZuCourseForm(QDialog *dialog, QWidget *container, QVBoxLayout *column, const Look &look);
+    // Builds into container the top bar (the dialog's title and pbClose) and the rows from the title to the
+    // hidden mode choice.
+    ZuCourseForm(QDialog *dialog, QWidget *container, const Look &look);
     ~ZuCourseForm() override;
 
-    // The top bar with the title label and the close button "pbClose".
-    static QWidget *topBar(QWidget *container, QVBoxLayout *column, const QString &title, const QSize &titleSize);
+    // Closes the form: a stretch, the line and the centred submit button (110 x 35, named "pbSubmit").
+    void addSubmit(QPushButton *submit);
 
     // Hides every prompt, then shows the first failed check's prompt; true when all pass.
     bool check();
@@ -53,6 +56,7 @@ public:
     void setSwitch(ZuCourseSwitch *sw, bool open);
     QString text(const char *source) const; // source translated in the dialog's context
 
+    QPushButton *pbClose = nullptr;
     ZuCourseLineEdit *leTitle = nullptr;
     ZuCourseLEIcon *leOpenDate = nullptr;
     ZuCourseLEComboBox *cbBegin = nullptr;
@@ -72,12 +76,14 @@ signals:
     void modeChosen(int courseModeType);
 
 private:
-    void build(QWidget *c, QVBoxLayout *column);
+    void build(QWidget *c);
     void connectAll();
     void prompt(int row, const QString &text);
     void showPopup(QWidget *popup, QWidget *field);
 
     QDialog *m_dialog;
+    QWidget *m_container;
+    QVBoxLayout *m_column = nullptr;
     Look m_look;
     QLabel *m_stageState = nullptr;
     QLabel *m_muteState = nullptr;

@@ -1,11 +1,11 @@
 #include "zucourselistseriesdelegate.h"
 
+#include "zucoursecalendarlistdelegate.h"
 #include "zucoursedragwatch.h"
 
 #include <QDebug>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QTimer>
 
 namespace {
@@ -18,22 +18,6 @@ QRectF cardRect(const QRect &option)
 }
 
 QRect truncated(qreal x, qreal y, int w, int h) { return QRect(int(x), int(y), w, h); }
-
-// A card whose corners are quadratic curves through the rectangle's corner points.
-QPainterPath card(const QRectF &r, qreal radius)
-{
-    QPainterPath path;
-    path.moveTo(r.left() + radius, r.top());
-    path.lineTo(r.right() - radius, r.top());
-    path.quadTo(r.topRight(), QPointF(r.right(), r.top() + radius));
-    path.lineTo(r.right(), r.bottom() - radius);
-    path.quadTo(r.bottomRight(), QPointF(r.right() - radius, r.bottom()));
-    path.lineTo(r.left() + radius, r.bottom());
-    path.quadTo(r.bottomLeft(), QPointF(r.left(), r.bottom() - radius));
-    path.lineTo(r.left(), r.top() + radius);
-    path.quadTo(r.topLeft(), QPointF(r.left() + radius, r.top()));
-    return path;
-}
 
 QString heading(int status)
 {
@@ -94,7 +78,7 @@ void ZuCourseListSeriesDelegate::paint(
     }
     painter->setPen(QColor(0xCC, 0xCC, 0xCC));
     painter->setBrush(Qt::white);
-    painter->drawPath(card(r, 8));
+    painter->drawPath(ZuCourseCalendarListDelegate::roundedRow(r, 8));
 
     const auto text = [&](QRect at, const char *colour, const QString &value) {
         painter->setPen(QColor(QLatin1String(colour)));

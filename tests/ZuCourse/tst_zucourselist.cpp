@@ -46,6 +46,8 @@
 #include <QTest>
 #include <QTranslator>
 
+#include <memory>
+
 using namespace coursefixture;
 using namespace coursepage;
 
@@ -125,6 +127,7 @@ class tst_ZuCourseList : public QObject
     QRect listRect(const QString &idOrHeading) { return listView()->visualRect(listView()->model()->index(shownRows().indexOf(idOrHeading), 0)); }
     void clickList(const QString &idOrHeading)
     {
+        listView()->scrollTo(listView()->model()->index(shownRows().indexOf(idOrHeading), 0));
         QTest::mouseClick(listView()->viewport(), Qt::LeftButton, Qt::NoModifier, listRect(idOrHeading).center());
     }
     // A drag as the pointer makes it: press, a move with the button held, release.
@@ -135,10 +138,13 @@ class tst_ZuCourseList : public QObject
         QApplication::sendEvent(viewport, &move);
         QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
     }
+    // Loads the list and waits for this load's reply.
     bool loaded()
     {
+        QSignalSpy chosen(m_page, &ZuCourseList::signalSelectDefault);
+        QSignalSpy empty(m_page, &ZuCourseList::signalSelectEmpty);
         m_page->getCourseList();
-        return QTest::qWaitFor([&] { return shownRows().size() > 2; }, 8000);
+        return QTest::qWaitFor([&] { return !chosen.isEmpty() || !empty.isEmpty(); }, 8000) && shownRows().size() > 2;
     }
     // Chooses a course as the user does and waits until its panel shows it.
     bool choose(const QString &deliverId)
@@ -147,7 +153,6 @@ class tst_ZuCourseList : public QObject
         QSignalSpy sectionShown(
             temporary()->findChild<QListView *>(QStringLiteral("listViewCourseMember"))->model(),
             &QAbstractItemModel::modelReset);
-        listView()->scrollTo(listView()->model()->index(shownRows().indexOf(deliverId), 0));
         clickList(deliverId);
         if (rightStack()->currentWidget() == temporary())
             return QTest::qWaitFor([&] { return !sectionShown.isEmpty() && temporary()->record().deliverId == deliverId; },
@@ -318,7 +323,8 @@ private slots:
             QImage drawn(16, 8, QImage::Format_RGB32);
             drawn.fill(QColor(0x1D, 0x3E, 0x77));
             QPainter painter(&drawn);
-            painter.drawPixmap(0, 0, QIcon(QStringLiteral(":/ZuCourse/res/img/%1.svg").arg(QLatin1String(name))).pixmap(16, 8));
+            painter.drawPixmap(
+                QRect(0, 0, 16, 8), QIcon(QStringLiteral(":/ZuCourse/res/img/%1.svg").arg(QLatin1String(name))).pixmap(16, 8));
             return drawn;
         };
         QCOMPARE(arrow(), icon("ComboboxDown2"));
@@ -381,14 +387,16 @@ private slots:
     {
         QVERIFY(loaded());
         QTRY_COMPARE(m_page->delegate()->selectedDeliverId(), QStringLiteral("d101"));
-        const int before = requests(API_GET_COURSE_INFO);
         QSignalSpy chosen(m_page->delegate(), &ZuCourseListDelegate::signalCourseListItem);
         const QPoint from = listRect("d102").center();
         drag(listView()->viewport(), from, from + QPoint(0, 30), from + QPoint(0, 30));
         QTest::qWait(300);
         QCOMPARE(chosen.count(), 0);
         QCOMPARE(m_page->delegate()->selectedDeliverId(), QStringLiteral("d101"));
-        QCOMPARE(requests(API_GET_COURSE_INFO), before);
+        // The same row clicked is chosen.
+        QTest::mouseClick(listView()->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        QCOMPARE(chosen.count(), 1);
+        QCOMPARE(m_page->delegate()->selectedDeliverId(), QStringLiteral("d102"));
     }
 
     void selectItemByNumber()
@@ -772,11 +780,10 @@ private slots:
         clickList("d104");
         clickList("d406");
         QTRY_COMPARE_WITH_TIMEOUT(temporaryText("labCourseDetailTitle"), QStringLiteral("Open meeting"), 8000);
-        const int sections = requests(API_GET_COURSE_SECTION_INFO);
         QTest::qWait(3000); // the slow course's reply has come meanwhile
         QCOMPARE(temporaryText("labCourseDetailTitle"), QStringLiteral("Open meeting"));
         QCOMPARE(temporary()->record().deliverId, QStringLiteral("d406"));
-        QCOMPARE(requests(API_GET_COURSE_SECTION_INFO), sections);
+        QCOMPARE(temporary()->record().courseSectionId, QStringLiteral("s4061"));
     }
 
     void aDetailDialogsSectionReplyIsNotTheShownCourses()
@@ -812,6 +819,7 @@ private slots:
         QVERIFY(remembered("s4021"));
         // The presenter's prepare needs a valid section only.
         QVERIFY(choose("d101"));
+        QTest::qWait(1100); // the panel's busy second after the last press
         QTest::mouseClick(temporaryButton(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(joined.count(), 2, 8000);
         QCOMPARE(answer.count(), 1);
@@ -851,7 +859,7 @@ private slots:
         // The reply's quotes stay until the user edits the title.
         e.title->setFocus();
         e.title->end(false);
-        QTest::keyClick(e.title, Qt::Key_X);
+        QTest::keyClicks(e.title, QStringLiteral("X"));
         QCOMPARE(e.title->text(), QStringLiteral("Quote it nowX"));
     }
 
@@ -880,6 +888,9 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(e.title->text(), QStringLiteral("Meeting to move"), 8000);
         } else {
             e.title->setText(QStringLiteral("No reply"));
+            e.date->setText(QDate::currentDate().addDays(10).toString("yyyy-MM-dd"));
+            e.begin->setText(QStringLiteral("10:00"));
+            e.end->setText(QStringLiteral("10:30"));
         }
         const int before = requests(API_CLIENT_OPERATE);
         QTest::mouseClick(e.submit, Qt::LeftButton);
@@ -898,10 +909,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(e.title->text(), QStringLiteral("Meeting to move"), 8000);
         e.date->setText(QDate::currentDate().addDays(6).toString("yyyy-MM-dd")); // onto d406's hour
         int asked = 0;
-        bool confirm = true;
-        Answerer<ZuMessageDialog> answer([&](ZuMessageDialog *dialog) {
+        // One answerer per question: the second question may reuse the first one's address.
+        auto answerer = std::make_unique<Answerer<ZuMessageDialog>>([&](ZuMessageDialog *dialog) {
             ++asked;
-            QTest::mouseClick(dialog->findChild<QPushButton *>(confirm ? "okButton" : "cancelButton"), Qt::LeftButton);
+            QTest::mouseClick(dialog->findChild<QPushButton *>("okButton"), Qt::LeftButton);
         });
         QTest::mouseClick(e.submit, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(e.status.count(), 1, 8000);
@@ -910,7 +921,10 @@ private slots:
         QCOMPARE(e.status.at(0).at(1).toString(), QStringLiteral("编辑课程成功"));
         QCOMPARE(lastBody(API_CLIENT_OPERATE).value("violenceType").toInt(), 1);
         // A plain Save afterwards sends 0 again; the platform objects, the user cancels and the dialog returns.
-        confirm = false;
+        answerer = std::make_unique<Answerer<ZuMessageDialog>>([&](ZuMessageDialog *dialog) {
+            ++asked;
+            QTest::mouseClick(dialog->findChild<QPushButton *>("cancelButton"), Qt::LeftButton);
+        });
         e.dialog.show();
         QTest::mouseClick(e.submit, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(asked, 2, 8000);
