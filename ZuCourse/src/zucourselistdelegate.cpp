@@ -55,7 +55,8 @@ void ZuCourseListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         painter->fillRect(r, QColor(0x1D, 0x3E, 0x77));
         painter->setPen(QPen(Qt::white, 1));
         painter->setFont(font(14));
-        painter->drawText(QRect(r.left() + 12, r.top() + 8, 100, 15), Qt::AlignLeft | Qt::AlignVCenter,
+        // As wide as the row allows up to the arrow: 100 px cut the English title.
+        painter->drawText(QRect(r.left() + 12, r.top() + 8, r.width() - 50, 15), Qt::AlignLeft | Qt::AlignVCenter,
             row.courseStatus == 1 || row.courseStatus == 3 ? tr("Meeting In progress") : tr("Meeting End"));
         const bool folded = isFolded(row.courseStatus == 1 ? 1 : 2);
         const QString arrow = folded ? QStringLiteral(":/ZuCourse/res/img/ComboboxUp2.svg")

@@ -71,7 +71,8 @@ void ZuCourseListSeriesDelegate::paint(
     font.setPixelSize(14);
     painter->setFont(font);
     if (row.isHeader) {
-        painter->setPen(QColor(0x33, 0x33, 0x33));
+        // #999999, the cards' second text colour: the dark grey #333333 vanishes on the panel's #19325C.
+        painter->setPen(QColor(0x99, 0x99, 0x99));
         painter->drawText(truncated(left + 10, top, 50, 30), Qt::AlignCenter, heading(row.courseStatus));
         painter->restore();
         return;

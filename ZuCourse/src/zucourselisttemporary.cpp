@@ -328,6 +328,10 @@ void ZuCourseListTemporary::openMenu()
     }
     m_menu->showPopup();
     m_menu->moveBelow(m_more->geometry());
+    // Centred under the button it would stick out of the panel, which clips it.
+    const int rightmost = m_container->width() - m_menu->width() - 5;
+    if (m_menu->x() > rightmost)
+        m_menu->move(rightmost, m_menu->y());
     m_menu->raise();
 }
 
