@@ -29,9 +29,8 @@ QByteArray seriesReply()
     const QDateTime start(QDate::currentDate(), QTime(8, 0));
     for (int i = 0; i < kSections; ++i) {
         const QDateTime at = start.addSecs((i - kSections / 2) * 3600);
-        lists[i % 3].append(QJsonObject { { "courseSectionId", QStringLiteral("s%1").arg(i) },
-            { "deliverId", "d1" }, { "courseNumber", "100001" },
-            { "courseSectionName", QStringLiteral("Section number %1").arg(i) },
+        lists[i % 3].append(QJsonObject { { "courseSectionId", QStringLiteral("s%1").arg(i) }, { "deliverId", "d1" },
+            { "courseNumber", "100001" }, { "courseSectionName", QStringLiteral("Section number %1").arg(i) },
             { "periodStime", at.toString("yyyy-MM-dd hh:mm:ss") },
             { "periodEtime", at.addSecs(45 * 60).toString("yyyy-MM-dd hh:mm:ss") }, { "courseSectionLength", 45 },
             { "lecturerName", "Demo Teacher" }, { "isLecturer", i % 2 }, { "PasswordFlag", 0 },

@@ -1,10 +1,8 @@
 #include "zucourseadd.h"
 
-#include "ncframelesshelper.h"
 #include "zuappproperties.h"
 #include "zucoursebutton.h"
 #include "zucourseclock.h"
-#include "zucoursedialogframe.h"
 #include "zucourseform.h"
 #include "zucoursehttpsession.h"
 #include "zucourserequest.h"
@@ -14,7 +12,6 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QJsonDocument>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -25,31 +22,17 @@ constexpr int kCodeOverlap = 2005;
 } // namespace
 
 ZuCourseAdd::ZuCourseAdd(QWidget *parent)
-    : QDialog(parent)
+    : ZuCourseFormDialog(
+        parent, tr("ZuCourseAdd"), QSize(780, 616), { "ZuCourseAdd", 780, QSize(30, 24), false, -8, QSize(300, 28) })
 {
-    m_courseModeType = 1;
     initUI();
     initConnect();
 }
 
-ZuCourseAdd::~ZuCourseAdd() { m_helper->removeFrom(this); }
-
-void ZuCourseAdd::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(event);
-}
+ZuCourseAdd::~ZuCourseAdd() = default;
 
 void ZuCourseAdd::initUI()
 {
-    const ZuCourseDialogFrame::Frame frame
-        = ZuCourseDialogFrame::build(this, tr("ZuCourseAdd"), QStringLiteral("ZuCourseAdd"), QSize(780, 616));
-    m_helper = frame.helper;
-    m_widgetContainer = frame.container;
-    m_form = new ZuCourseForm(this, m_widgetContainer, { "ZuCourseAdd", 780, QSize(30, 24), false, -8, QSize(300, 28) });
-    m_pbClose = m_form->pbClose;
-    m_courseModeType = 2;
     m_pbSubmit = new ZuCourseButton(m_widgetContainer, ZuCourseButton::Outline);
     m_pbSubmit->setText(tr("Course Create"));
     m_form->addSubmit(m_pbSubmit);
@@ -57,7 +40,6 @@ void ZuCourseAdd::initUI()
 
 void ZuCourseAdd::initConnect()
 {
-    connect(m_form, &ZuCourseForm::modeChosen, this, [this](int type) { m_courseModeType = type; });
     connect(m_pbClose, &QPushButton::clicked, this, [this] {
         close();
         emit signalClose();

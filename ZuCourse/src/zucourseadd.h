@@ -5,17 +5,16 @@
 // body again with the override. It hears only its own requests' outcomes: Submit is enabled again on every
 // one, and after a confirmed overlap the dialog comes back unless the course was created. Escape is
 // ignored. GUI thread.
-#include <QDialog>
+#include "zucourseformdialog.h"
+
 #include <QJsonObject>
 #include <QPointer>
 
-class NcFramelessHelper;
 class QPushButton;
 class ZuCourseButton;
-class ZuCourseForm;
 class ZuCourseRequest;
 
-class ZuCourseAdd : public QDialog
+class ZuCourseAdd : public ZuCourseFormDialog
 {
     Q_OBJECT
 public:
@@ -26,21 +25,13 @@ signals:
     void signalCourseAddSubmit(bool status, QString msg = QString(), QString data = QString());
     void signalClose();
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void initUI();
     void initConnect();
     void submit();
     void send(bool resend);
 
-    NcFramelessHelper *m_helper = nullptr;
-    QPushButton *m_pbClose = nullptr;
-    QWidget *m_widgetContainer = nullptr;
-    ZuCourseForm *m_form = nullptr;
     ZuCourseButton *m_pbSubmit = nullptr;
-    int m_courseModeType = 1;
     QJsonObject m_body;
     QPointer<ZuCourseRequest> m_pending;
 };

@@ -19,7 +19,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::MouseButtonPress)
+        // A double click's second press starts a gesture of its own as well.
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
             m_moved = false;
         else if (event->type() == QEvent::MouseMove)
             m_moved = true;

@@ -1,8 +1,6 @@
 #include "zucourseedit.h"
 
 #include "courseliststruct.h"
-#include "ncframelesshelper.h"
-#include "zucoursedialogframe.h"
 #include "zucourseform.h"
 #include "zucoursehttpsession.h"
 #include "zucourselecombobox.h"
@@ -16,7 +14,6 @@
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QJsonDocument>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -30,31 +27,17 @@ QByteArray compact(const QJsonObject &body) { return QJsonDocument(body).toJson(
 } // namespace
 
 ZuCourseEdit::ZuCourseEdit(QWidget *parent)
-    : QDialog(parent)
+    : ZuCourseFormDialog(
+        parent, tr("ZuCourseEdit"), QSize(540, 560), { "ZuCourseEdit", 540, QSize(30, 21), true, -10, QSize(60, 17) })
 {
-    m_courseModeType = 1;
     initUI();
     initConnect();
 }
 
-ZuCourseEdit::~ZuCourseEdit() { m_helper->removeFrom(this); }
-
-void ZuCourseEdit::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape)
-        return;
-    QDialog::keyPressEvent(event);
-}
+ZuCourseEdit::~ZuCourseEdit() = default;
 
 void ZuCourseEdit::initUI()
 {
-    const ZuCourseDialogFrame::Frame frame
-        = ZuCourseDialogFrame::build(this, tr("ZuCourseEdit"), QStringLiteral("ZuCourseEdit"), QSize(540, 560));
-    m_helper = frame.helper;
-    m_widgetContainer = frame.container;
-    m_form = new ZuCourseForm(this, m_widgetContainer, { "ZuCourseEdit", 540, QSize(30, 21), true, -10, QSize(60, 17) });
-    m_pbClose = m_form->pbClose;
-    m_courseModeType = 2;
     m_pbSubmit = new QPushButton(QStringLiteral("Edit"), m_widgetContainer);
     m_pbSubmit->setCursor(Qt::PointingHandCursor);
     m_pbSubmit->setStyleSheet(QStringLiteral(
@@ -66,7 +49,6 @@ void ZuCourseEdit::initUI()
 
 void ZuCourseEdit::initConnect()
 {
-    connect(m_form, &ZuCourseForm::modeChosen, this, [this](int type) { m_courseModeType = type; });
     connect(m_pbClose, &QPushButton::clicked, this, [this] {
         close();
         emit signalClose();

@@ -5,16 +5,15 @@
 // gives Edit back, and after a confirmed time overlap the dialog shows itself again on any outcome but
 // success. The opening page shows signalSubmitStatus's text and closes the dialog on success. Escape is
 // ignored. GUI thread.
-#include <QDialog>
+#include "zucourseformdialog.h"
+
 #include <QJsonObject>
 #include <QPointer>
 
-class NcFramelessHelper;
 class QPushButton;
-class ZuCourseForm;
 class ZuCourseRequest;
 
-class ZuCourseEdit : public QDialog
+class ZuCourseEdit : public ZuCourseFormDialog
 {
     Q_OBJECT
 public:
@@ -32,22 +31,14 @@ signals:
     void signalClose();
     void signalSubmitStatus(bool status, const QString &msg = QString());
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void initUI();
     void initConnect();
     void showCourse(const QJsonObject &data);
     void send(bool resend);
 
-    NcFramelessHelper *m_helper = nullptr;
-    QPushButton *m_pbClose = nullptr;
-    QWidget *m_widgetContainer = nullptr;
-    ZuCourseForm *m_form = nullptr;
     QPushButton *m_pbSubmit = nullptr;
     QString m_deliverId;
-    int m_courseModeType = 1;
     QJsonObject m_body;
     QPointer<ZuCourseRequest> m_detail;
 };

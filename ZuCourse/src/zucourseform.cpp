@@ -212,16 +212,16 @@ void ZuCourseForm::build(QWidget *c)
         layout->addSpacing(edit ? 20 : 16);
         column->addLayout(layout);
     };
-    switchRow("labClassAutomatically", text("Members join the class automatically"), QSize(360, 25), true,
-        stageSwitch, m_stageState, "labClassAutomatically", 12);
+    switchRow("labClassAutomatically", text("Members join the class automatically"), QSize(360, 25), true, stageSwitch,
+        m_stageState, "labClassAutomatically", 12);
     switchRow("labAutoMute", text("Members join the course automatically mute"), QSize(edit ? 240 : 360, 25), false,
         muteSwitch, m_muteState, "labAutoMute", 11);
     auto *desc = caption(c, "labCoursePasswdDesc", 330, 20,
         text("You can choose to set a 4-digit password, after setting, you need to enter the password to enter the "
-           "course"),
+             "course"),
         12, edit ? "#FFFFFF" : "#DFDFDF");
-    switchRow("labCoursePasswd", text("Course password"), edit ? QSize(60, 17) : QSize(120, 17), false,
-        passwordSwitch, m_passwordState, "labSwitchCoursePasswd", 11, desc);
+    switchRow("labCoursePasswd", text("Course password"), edit ? QSize(60, 17) : QSize(120, 17), false, passwordSwitch,
+        m_passwordState, "labSwitchCoursePasswd", 11, desc);
 
     widgetCoursePasswd = new QWidget(c);
     widgetCoursePasswd->setObjectName(QStringLiteral("widgetCoursePasswd"));

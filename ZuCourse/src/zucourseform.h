@@ -28,12 +28,12 @@ class ZuCourseForm : public QObject
 public:
     struct Look
     {
-        const char *context;       // translation context of the texts: the dialog's class
-        int width;                 // the dialog's width: password row and line
+        const char *context; // translation context of the texts: the dialog's class
+        int width; // the dialog's width: password row and line
         QSize switchSize;
-        bool stateRight;           // state texts right-aligned, the edit dialog's row spacers
-        int pickerDx;              // pickers and calendar this far left of their field
-        QSize titleSize;           // the top bar's title label
+        bool stateRight; // state texts right-aligned, the edit dialog's row spacers
+        int pickerDx; // pickers and calendar this far left of their field
+        QSize titleSize; // the top bar's title label
     };
 
     // Builds into container the top bar (the dialog's title and pbClose) and the rows from the title to the

@@ -82,8 +82,8 @@ ZuCourseListDetail *openDetail(const CourseListStruct &item, QObject *context, b
         });
     }
     QPointer<ZuCourseListDetail> dialog(detail);
-    QObject::connect(detail, &ZuCourseListDetail::signalPrepareLesson, context,
-        [dialog, joined](const CourseListStruct &section) {
+    QObject::connect(
+        detail, &ZuCourseListDetail::signalPrepareLesson, context, [dialog, joined](const CourseListStruct &section) {
             checkValid(section, dialog, [dialog, joined, section](bool answered, int code, const QString &msg) {
                 if (!answered)
                     return;

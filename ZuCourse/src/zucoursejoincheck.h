@@ -27,9 +27,9 @@ void tipRefusal(int code, const QString &msg, QWidget *over, bool onTop);
 
 struct PasswordAsk
 {
-    bool shade = true;           // dims the hall while the dialog is up
-    bool remember = true;        // an accepted password is remembered for the section
-    bool cancelEnds = true;      // Cancel ends the wait as Close does
+    bool shade = true; // dims the hall while the dialog is up
+    bool remember = true; // an accepted password is remembered for the section
+    bool cancelEnds = true; // Cancel ends the wait as Close does
     // A rejected password's text; empty: nothing shown.
     std::function<void(const QString &)> onRefused;
 };

@@ -33,9 +33,9 @@ ZuCourseList::ZuCourseList(QWidget *parent)
 
 ZuCourseList::~ZuCourseList() = default;
 
-void ZuCourseList::mousePressEvent(QMouseEvent *) {}
+void ZuCourseList::mousePressEvent(QMouseEvent *) { }
 
-void ZuCourseList::resizeEvent(QResizeEvent *) {}
+void ZuCourseList::resizeEvent(QResizeEvent *) { }
 
 void ZuCourseList::initUI()
 {
@@ -66,8 +66,8 @@ void ZuCourseList::initUI()
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     QScroller::grabGesture(m_view, QScroller::LeftMouseButtonGesture);
-    m_view->setStyleSheet(QStringLiteral(
-        "QListView#listViewOngoing{background-color:#19325C;border: 0px;border-radius:8px;}"));
+    m_view->setStyleSheet(
+        QStringLiteral("QListView#listViewOngoing{background-color:#19325C;border: 0px;border-radius:8px;}"));
     m_view->verticalScrollBar()->setStyleSheet(ZuCourseUtil::darkScrollBarStyle());
     m_delegate->watch(m_view);
 

@@ -77,12 +77,11 @@ void ZuCourseListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->drawPixmap(QRect(r.left() + 20, r.top() + 20, 45, 45), picture);
     painter->setPen(QPen(Qt::white, 2));
     painter->setFont(font(15, QFont::Medium)); // CSS weight 500
-    painter->drawText(QRect(r.left() + 79, r.top() + 20, 200, 20), Qt::AlignLeft | Qt::AlignVCenter,
-        shownName(row.courseName));
+    painter->drawText(
+        QRect(r.left() + 79, r.top() + 20, 200, 20), Qt::AlignLeft | Qt::AlignVCenter, shownName(row.courseName));
     painter->setPen(QPen(Qt::white, 1));
     painter->setFont(font(14));
-    painter->drawText(
-        QRect(r.left() + 79, r.top() + 51, 100, 20), Qt::AlignLeft | Qt::AlignVCenter, row.lecturerName);
+    painter->drawText(QRect(r.left() + 79, r.top() + 51, 100, 20), Qt::AlignLeft | Qt::AlignVCenter, row.lecturerName);
     painter->restore();
 }
 

@@ -17,8 +17,8 @@ struct CourseListDelegateStruct
 
     bool isHeader = false;
     int headerType = 1;
-    int courseStatus = 0;   // 1 in progress, 2 ended (the group)
-    int classPeriod = 1;    // 2 series, 1 any other course
+    int courseStatus = 0; // 1 in progress, 2 ended (the group)
+    int classPeriod = 1; // 2 series, 1 any other course
     QString deliverId;
     QString courseSectionId;
     QString courseNumber;

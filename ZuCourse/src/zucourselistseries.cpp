@@ -61,17 +61,9 @@ ZuCourseListSeries::~ZuCourseListSeries() = default;
 
 void ZuCourseListSeries::initUI()
 {
-    auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto *container = new QWidget(this);
-    container->setObjectName(QStringLiteral("widgetDetailContainer"));
-    container->setAttribute(Qt::WA_StyledBackground);
-    container->setStyleSheet(QStringLiteral("QWidget#widgetDetailContainer{background: #19325C;}"));
-    outer->addWidget(container);
-    auto *column = new QVBoxLayout(container);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QWidget *container = nullptr;
+    QVBoxLayout *column = ZuCourseUtil::panelColumn(
+        this, QStringLiteral("QWidget#widgetDetailContainer{background: #19325C;}"), &container);
     column->addSpacing(23);
 
     QHBoxLayout *title = row(0);
@@ -110,8 +102,7 @@ void ZuCourseListSeries::initUI()
     m_progressText->setObjectName(QStringLiteral("labProgressBar"));
     m_progressText->setFixedWidth(40);
     m_progressText->setAlignment(Qt::AlignCenter);
-    m_progressText->setStyleSheet(
-        QStringLiteral("font-family:\"Microsoft YaHei\";font-size:12px;color:#999999;"));
+    m_progressText->setStyleSheet(QStringLiteral("font-family:\"Microsoft YaHei\";font-size:12px;color:#999999;"));
     progress->addWidget(m_progressText);
     progress->addStretch();
 

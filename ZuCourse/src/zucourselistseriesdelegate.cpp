@@ -22,9 +22,12 @@ QRect truncated(qreal x, qreal y, int w, int h) { return QRect(int(x), int(y), w
 QString heading(int status)
 {
     switch (status) {
-    case CourseListStruct::InProgress: return QStringLiteral("进行中");
-    case CourseListStruct::NotStarted: return QStringLiteral("未开始");
-    default: return QStringLiteral("已结束");
+    case CourseListStruct::InProgress:
+        return QStringLiteral("进行中");
+    case CourseListStruct::NotStarted:
+        return QStringLiteral("未开始");
+    default:
+        return QStringLiteral("已结束");
     }
 }
 
@@ -97,10 +100,17 @@ void ZuCourseListSeriesDelegate::paint(
         std::swap(pen, brush);
     QString label;
     switch (row.courseStatus) {
-    case CourseListStruct::NotStarted: label = row.isLecturer ? tr("PrepareLessons") : tr("NotStarted"); break;
-    case CourseListStruct::InProgress: label = tr("ClassesBegin"); break;
-    case CourseListStruct::Ended: label = tr("CourseRecord"); break;
-    default: break;
+    case CourseListStruct::NotStarted:
+        label = row.isLecturer ? tr("PrepareLessons") : tr("NotStarted");
+        break;
+    case CourseListStruct::InProgress:
+        label = tr("ClassesBegin");
+        break;
+    case CourseListStruct::Ended:
+        label = tr("CourseRecord");
+        break;
+    default:
+        break;
     }
     const QRectF button(right - 110, top + 28, 95, 35);
     const qreal radius = row.courseStatus == CourseListStruct::NotStarted && row.isLecturer ? 3 : 1;

@@ -34,8 +34,8 @@ enum MenuCode { EditOrCancelRegistration = 0, DeleteCourse = 1 };
 
 QByteArray compact(const QJsonObject &body) { return QJsonDocument(body).toJson(QJsonDocument::Compact); }
 
-QLabel *label(QWidget *parent, const char *name, int width, const QString &text = QString(), int px = 14,
-    int weight = 400)
+QLabel *label(
+    QWidget *parent, const char *name, int width, const QString &text = QString(), int px = 14, int weight = 400)
 {
     auto *l = new QLabel(text, parent);
     if (name)
@@ -73,17 +73,8 @@ ZuCourseListTemporary::~ZuCourseListTemporary() = default;
 
 void ZuCourseListTemporary::initUI()
 {
-    auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    m_container = new QWidget(this);
-    m_container->setObjectName(QStringLiteral("widgetDetailContainer"));
-    m_container->setAttribute(Qt::WA_StyledBackground);
-    m_container->setStyleSheet(QStringLiteral("QWidget#widgetDetailContainer{background: #19325C;border-radius: 8px;}"));
-    outer->addWidget(m_container);
-    auto *column = new QVBoxLayout(m_container);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout *column = ZuCourseUtil::panelColumn(
+        this, QStringLiteral("QWidget#widgetDetailContainer{background: #19325C;border-radius: 8px;}"), &m_container);
     column->addSpacing(23);
     m_menu = new ZuCoursePopupAction(m_container);
 
@@ -403,9 +394,14 @@ void ZuCourseListTemporary::action()
         else
             emit signalJoinCourse(m_record);
         break;
-    case CourseListStruct::InProgress: emit signalJoinCourse(m_record); break;
-    case CourseListStruct::Ended: emit signalCourseRecord(m_record.courseSectionId); break;
-    default: break;
+    case CourseListStruct::InProgress:
+        emit signalJoinCourse(m_record);
+        break;
+    case CourseListStruct::Ended:
+        emit signalCourseRecord(m_record.courseSectionId);
+        break;
+    default:
+        break;
     }
     QTimer::singleShot(kBusyMs, this, [this] { m_busy = false; });
 }

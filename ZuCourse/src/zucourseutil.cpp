@@ -1,5 +1,9 @@
 #include "zucourseutil.h"
 
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <QWidget>
+
 ZuCourseUtil *ZuCourseUtil::getInstance()
 {
     static ZuCourseUtil *const instance = new ZuCourseUtil; // never deleted, as the pages expect
@@ -45,4 +49,22 @@ QString ZuCourseUtil::darkScrollBarStyle()
         "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical {background: none;}")
         .arg(4)
         .arg(8);
+}
+
+QVBoxLayout *ZuCourseUtil::panelColumn(QWidget *page, const QString &style, QWidget **card)
+{
+    auto *outer = new QHBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *container = new QWidget(page);
+    container->setObjectName(QStringLiteral("widgetDetailContainer"));
+    container->setAttribute(Qt::WA_StyledBackground);
+    container->setStyleSheet(style);
+    outer->addWidget(container);
+    auto *column = new QVBoxLayout(container);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (card)
+        *card = container;
+    return column;
 }

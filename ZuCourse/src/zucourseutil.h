@@ -3,6 +3,9 @@
 #include <QObject>
 #include <QString>
 
+class QVBoxLayout;
+class QWidget;
+
 class ZuCourseUtil : public QObject
 {
     Q_OBJECT
@@ -16,6 +19,9 @@ public:
     // the dark one of the day list and the course list.
     static QString listScrollBarStyle();
     static QString darkScrollBarStyle();
+    // The card of a course list panel: "widgetDetailContainer" filling page, with the given style sheet;
+    // returns the card's column (no margins, no spacing).
+    static QVBoxLayout *panelColumn(QWidget *page, const QString &style, QWidget **card = nullptr);
 
 private:
     ZuCourseUtil() = default;

@@ -3,9 +3,9 @@
 // password rules, the click gate), the single-course panel (role by state, menu, password label, members,
 // cancel and delete, quick selections), the edit dialog (defaults, loaded values, the body sent, the
 // overlap question, replies meant for others) and screenshots in Chinese and English.
-#include "noonzone.h"
 #include "coursefixture.h"
 #include "coursepagefixture.h"
+#include "noonzone.h"
 #include "zuappproperties.h"
 #include "zucourseapi.h"
 #include "zucoursebutton.h"
@@ -65,8 +65,8 @@ QJsonObject sectionOn(const QString &id, int dayOffset, const QString &start, in
         { "start", start }, { "length", length } };
 }
 
-QJsonObject course(const QString &id, const QString &name, int period, const QString &teacher, const QJsonArray &sections,
-    const QJsonObject &extra = {})
+QJsonObject course(const QString &id, const QString &name, int period, const QString &teacher,
+    const QJsonArray &sections, const QJsonObject &extra = {})
 {
     QJsonObject c { { "deliverId", id }, { "courseNumber", "4" + id.mid(1) }, { "courseName", name },
         { "classPeriod", period }, { "courseType", 1 }, { "teacherId", teacher },
@@ -124,7 +124,10 @@ class tst_ZuCourseList : public QObject
         }
         return ids;
     }
-    QRect listRect(const QString &idOrHeading) { return listView()->visualRect(listView()->model()->index(shownRows().indexOf(idOrHeading), 0)); }
+    QRect listRect(const QString &idOrHeading)
+    {
+        return listView()->visualRect(listView()->model()->index(shownRows().indexOf(idOrHeading), 0));
+    }
     void clickList(const QString &idOrHeading)
     {
         listView()->scrollTo(listView()->model()->index(shownRows().indexOf(idOrHeading), 0));
@@ -134,7 +137,8 @@ class tst_ZuCourseList : public QObject
     static void drag(QWidget *viewport, const QPoint &from, const QPoint &via, const QPoint &to)
     {
         QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
-        QMouseEvent move(QEvent::MouseMove, via, viewport->mapToGlobal(via), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(
+            QEvent::MouseMove, via, viewport->mapToGlobal(via), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(viewport, &move);
         QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
     }
@@ -150,21 +154,28 @@ class tst_ZuCourseList : public QObject
     bool choose(const QString &deliverId)
     {
         // The single-course panel rebuilds its member cells at its section reply.
-        QSignalSpy sectionShown(
-            temporary()->findChild<QListView *>(QStringLiteral("listViewCourseMember"))->model(),
+        QSignalSpy sectionShown(temporary()->findChild<QListView *>(QStringLiteral("listViewCourseMember"))->model(),
             &QAbstractItemModel::modelReset);
         clickList(deliverId);
         if (rightStack()->currentWidget() == temporary())
-            return QTest::qWaitFor([&] { return !sectionShown.isEmpty() && temporary()->record().deliverId == deliverId; },
-                8000);
-        return QTest::qWaitFor([&] { return !series()->sections().isEmpty() && series()->sections().size() > 3
-                                        && series()->sections().at(3).deliverId == deliverId; },
+            return QTest::qWaitFor(
+                [&] { return !sectionShown.isEmpty() && temporary()->record().deliverId == deliverId; }, 8000);
+        return QTest::qWaitFor(
+            [&] {
+                return !series()->sections().isEmpty() && series()->sections().size() > 3
+                    && series()->sections().at(3).deliverId == deliverId;
+            },
             8000);
     }
     int seriesRow(const QString &sectionId)
     {
         for (int i = 0; i < seriesView()->model()->rowCount(); ++i) {
-            if (seriesView()->model()->index(i, 0).data(CourseListStruct::kRole).value<CourseListStruct>().courseSectionId
+            if (seriesView()
+                    ->model()
+                    ->index(i, 0)
+                    .data(CourseListStruct::kRole)
+                    .value<CourseListStruct>()
+                    .courseSectionId
                 == sectionId)
                 return i;
         }
@@ -229,7 +240,8 @@ private slots:
                          { "autoSilentFlag", 1 } }),
                  course("d406", "Open meeting", 1, "u1001", { sectionOn("s4061", 6, "10:00") },
                      { { "coursePassword", "zz" } }),
-                 course("d407", "Applied meeting", 1, "u2005", { sectionOn("s4071", 7, "10:00") }, { { "members", QJsonArray() } }),
+                 course("d407", "Applied meeting", 1, "u2005", { sectionOn("s4071", 7, "10:00") },
+                     { { "members", QJsonArray() } }),
                  course("d408", "Meeting to delete", 1, "u1001", { sectionOn("s4081", 8, "10:00") }),
                  course("d409", "Meeting to move", 1, "u1001", { sectionOn("s4091", 9, "10:00") }),
              })
@@ -323,8 +335,8 @@ private slots:
             QImage drawn(16, 8, QImage::Format_RGB32);
             drawn.fill(QColor(0x1D, 0x3E, 0x77));
             QPainter painter(&drawn);
-            painter.drawPixmap(
-                QRect(0, 0, 16, 8), QIcon(QStringLiteral(":/ZuCourse/res/img/%1.svg").arg(QLatin1String(name))).pixmap(16, 8));
+            painter.drawPixmap(QRect(0, 0, 16, 8),
+                QIcon(QStringLiteral(":/ZuCourse/res/img/%1.svg").arg(QLatin1String(name))).pixmap(16, 8));
             return drawn;
         };
         QCOMPARE(arrow(), icon("ComboboxDown2"));
@@ -352,9 +364,12 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("11 whole") << "ABCDEFGHIJK" << "ABCDEFGHIJK";
-        QTest::newRow("12 cut") << "ABCDEFGHIJKL" << "ABCDEFGHIJK...";
-        QTest::newRow("Chinese 12 cut") << "一二三四五六七八九十甲乙" << "一二三四五六七八九十甲...";
+        QTest::newRow("11 whole") << "ABCDEFGHIJK"
+                                  << "ABCDEFGHIJK";
+        QTest::newRow("12 cut") << "ABCDEFGHIJKL"
+                                << "ABCDEFGHIJK...";
+        QTest::newRow("Chinese 12 cut") << "一二三四五六七八九十甲乙"
+                                        << "一二三四五六七八九十甲...";
     }
 
     void namesCutAt11()
@@ -462,8 +477,11 @@ private slots:
     {
         QVERIFY(loaded());
         QVERIFY(m_peer.platform->set(path(API_GET_MY_COURSE_LIST),
-            { { "json", QJsonObject { { "code", 200 },
-                            { "data", QJsonObject { { "noEndList", QJsonArray { QJsonObject() } }, { "endList", QJsonArray() } } } } } }));
+            { { "json",
+                QJsonObject { { "code", 200 },
+                    { "data",
+                        QJsonObject {
+                            { "noEndList", QJsonArray { QJsonObject() } }, { "endList", QJsonArray() } } } } } }));
         QSignalSpy empty(m_page, &ZuCourseList::signalSelectEmpty);
         m_page->getCourseList();
         // An array holding one empty object counts as holding a course, but shows no row.
@@ -471,8 +489,9 @@ private slots:
         QVERIFY(chosen.wait(8000));
         QCOMPARE(shownRows(), (QStringList { "#1", "#2" }));
         QVERIFY(m_peer.platform->set(path(API_GET_MY_COURSE_LIST),
-            { { "json", QJsonObject { { "code", 200 },
-                            { "data", QJsonObject { { "noEndList", QJsonArray() }, { "endList", QJsonArray() } } } } } }));
+            { { "json",
+                QJsonObject { { "code", 200 },
+                    { "data", QJsonObject { { "noEndList", QJsonArray() }, { "endList", QJsonArray() } } } } } }));
         m_page->getCourseList();
         QVERIFY(empty.wait(8000));
         QCOMPARE(leftStack()->currentWidget()->objectName(), QStringLiteral("widgetCourseEmpty"));
@@ -484,8 +503,8 @@ private slots:
     {
         QVERIFY(loaded());
         const QStringList rows = shownRows();
-        QVERIFY(m_peer.platform->set(path(API_GET_MY_COURSE_LIST),
-            { { "json", QJsonObject { { "code", 500 }, { "msg", "busy" } } } }));
+        QVERIFY(m_peer.platform->set(
+            path(API_GET_MY_COURSE_LIST), { { "json", QJsonObject { { "code", 500 }, { "msg", "busy" } } } }));
         const int before = requests(API_GET_MY_COURSE_LIST);
         m_page->getCourseList();
         QTRY_COMPARE_WITH_TIMEOUT(requests(API_GET_MY_COURSE_LIST), before + 1, 8000);
@@ -499,21 +518,21 @@ private slots:
     void seriesGroupsAndProgress_data()
     {
         QTest::addColumn<QJsonValue>("override"); // a reply of the course path instead of the store's
-        QTest::addColumn<QStringList>("rows");    // headings as "#<status>"
+        QTest::addColumn<QStringList>("rows"); // headings as "#<status>"
         QTest::addColumn<QString>("progress");
         QTest::addColumn<QPair<int, int>>("range");
         QTest::newRow("two in progress, three ended")
             << QJsonValue() << QStringList { "#1", "s4011", "s4012", "#2", "s4013", "s4014", "s4015" } << "3/5"
             << qMakePair(0, 5);
         const QJsonObject one { { "courseSectionId", "s9" }, { "courseSectionName", "Nine" }, { "PasswordFlag", 1 } };
-        QTest::newRow("an empty object counts")
-            << QJsonValue(QJsonObject { { "code", 200 },
-                   { "data", QJsonObject { { "courseSectionListMap",
-                                 QJsonObject { { "startList", QJsonArray { QJsonObject() } }, { "endList", QJsonArray { one } } } } } } })
-            << QStringList { "#1", "#2", "s9" } << "1/2" << qMakePair(0, 2);
-        QTest::newRow("no sections")
-            << QJsonValue(QJsonObject { { "code", 200 }, { "data", QJsonObject() } }) << QStringList() << "0/0"
-            << qMakePair(0, 0);
+        QTest::newRow("an empty object counts") << QJsonValue(QJsonObject { { "code", 200 },
+            { "data",
+                QJsonObject { { "courseSectionListMap",
+                    QJsonObject {
+                        { "startList", QJsonArray { QJsonObject() } }, { "endList", QJsonArray { one } } } } } } })
+                                                << QStringList { "#1", "#2", "s9" } << "1/2" << qMakePair(0, 2);
+        QTest::newRow("no sections") << QJsonValue(QJsonObject { { "code", 200 }, { "data", QJsonObject() } })
+                                     << QStringList() << "0/0" << qMakePair(0, 0);
         QTest::newRow("failed reply") << QJsonValue(QJsonObject { { "code", 2001 }, { "msg", "no" } }) << QStringList()
                                       << "0/0" << qMakePair(0, 0);
     }
@@ -532,7 +551,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(seriesProgress(), progress, 8000);
         QStringList shown;
         for (int i = 0; i < seriesView()->model()->rowCount(); ++i) {
-            const CourseListStruct row = seriesView()->model()->index(i, 0).data(CourseListStruct::kRole).value<CourseListStruct>();
+            const CourseListStruct row
+                = seriesView()->model()->index(i, 0).data(CourseListStruct::kRole).value<CourseListStruct>();
             shown << (row.isHeader ? QStringLiteral("#%1").arg(row.courseStatus) : row.courseSectionId);
         }
         QCOMPARE(shown, rows);
@@ -542,7 +562,8 @@ private slots:
         if (rows.size() == 7) {
             QCOMPARE(bar->value(), 3);
             // The headings as painted, and a card's button text.
-            const CourseListStruct first = seriesView()->model()->index(1, 0).data(CourseListStruct::kRole).value<CourseListStruct>();
+            const CourseListStruct first
+                = seriesView()->model()->index(1, 0).data(CourseListStruct::kRole).value<CourseListStruct>();
             QCOMPARE(first.lengthString, QStringLiteral("60分钟"));
             QCOMPARE(first.passwordFlag, 0);
             QVERIFY(first.isLecturer);
@@ -627,7 +648,8 @@ private slots:
         QTest::mouseClick(seriesView()->viewport(), Qt::LeftButton, Qt::NoModifier, rect.topLeft() + QPoint(60, 20));
         ZuCourseListDetail *detail = nullptr;
         QTRY_VERIFY((detail = hall()->hallMainWidget()->findChild<ZuCourseListDetail *>()) != nullptr);
-        QTRY_VERIFY_WITH_TIMEOUT(detail->record().courseSectionId == "s4042" && detail->record().passwordFlag == 2, 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            detail->record().courseSectionId == "s4042" && detail->record().passwordFlag == 2, 8000);
         emit detail->signalJoinCourse(detail->record());
         QTRY_COMPARE_WITH_TIMEOUT(joined.count(), 2, 8000);
         QCOMPARE(answer.count(), 2);
@@ -647,10 +669,14 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("menu"); // empty: the more button is hidden
         QTest::addColumn<QString>("signal");
-        QTest::newRow("presenter, not started") << "d101" << "PrepareLessons" << QStringList { "编辑", "取消" } << "prepare";
-        QTest::newRow("presenter, in progress") << "d403" << "开始上课" << QStringList() << "join";
-        QTest::newRow("participant, in progress") << "d402" << "开始上课" << QStringList { "取消报名" } << "join";
-        QTest::newRow("ended") << "d105" << "CourseRecord" << QStringList() << "record";
+        QTest::newRow("presenter, not started") << "d101"
+                                                << "PrepareLessons" << QStringList { "编辑", "取消" } << "prepare";
+        QTest::newRow("presenter, in progress") << "d403"
+                                                << "开始上课" << QStringList() << "join";
+        QTest::newRow("participant, in progress") << "d402"
+                                                  << "开始上课" << QStringList { "取消报名" } << "join";
+        QTest::newRow("ended") << "d105"
+                               << "CourseRecord" << QStringList() << "record";
     }
 
     void roleByStatus()
@@ -660,7 +686,8 @@ private slots:
         QFETCH(QStringList, menu);
         QFETCH(QString, signal);
         // The page's join path runs too; a participant has passed the password before.
-        COption(getSettingFile(QString())).setOption(QStringLiteral("course"), QStringLiteral("course_u1001_s4021"), true);
+        COption(getSettingFile(QString()))
+            .setOption(QStringLiteral("course"), QStringLiteral("course_u1001_s4021"), true);
         QVERIFY(loaded());
         QVERIFY(choose(deliverId));
         QTRY_COMPARE_WITH_TIMEOUT(temporaryButton()->text(), text, 8000);
@@ -698,9 +725,12 @@ private slots:
     {
         QTest::addColumn<QString>("deliverId");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("presenter sees it") << "d403" << "Pw56";
-        QTest::newRow("a participant sees a mask") << "d402" << "****";
-        QTest::newRow("flag 0 with a password") << "d406" << "No Password";
+        QTest::newRow("presenter sees it") << "d403"
+                                           << "Pw56";
+        QTest::newRow("a participant sees a mask") << "d402"
+                                                   << "****";
+        QTest::newRow("flag 0 with a password") << "d406"
+                                                << "No Password";
     }
 
     void passwordLabel()
@@ -747,7 +777,8 @@ private slots:
         });
         QTest::mouseClick(moreButton(), Qt::LeftButton);
         ZuCoursePopupAction *popup = temporary()->moreMenu();
-        QTest::mouseClick(popup->viewport(), Qt::LeftButton, Qt::NoModifier, popup->visualItemRect(popup->item(0)).center());
+        QTest::mouseClick(
+            popup->viewport(), Qt::LeftButton, Qt::NoModifier, popup->visualItemRect(popup->item(0)).center());
         QTRY_COMPARE_WITH_TIMEOUT(refresh.count(), 1, 8000);
         QCOMPARE(lastBody(API_CLIENT_APPLY_CANCEL), (QJsonObject { { "deliverId", "d407" } }));
         QVERIFY(!tooltips().isEmpty());
@@ -766,7 +797,8 @@ private slots:
         });
         QTest::mouseClick(moreButton(), Qt::LeftButton);
         ZuCoursePopupAction *popup = temporary()->moreMenu();
-        QTest::mouseClick(popup->viewport(), Qt::LeftButton, Qt::NoModifier, popup->visualItemRect(popup->item(1)).center());
+        QTest::mouseClick(
+            popup->viewport(), Qt::LeftButton, Qt::NoModifier, popup->visualItemRect(popup->item(1)).center());
         QTRY_COMPARE_WITH_TIMEOUT(refresh.count(), 1, 8000);
         QVERIFY(tooltips().isEmpty());
         QVERIFY(loaded());
@@ -798,7 +830,8 @@ private slots:
         other.getCourseDetail(algebra);
         QTRY_COMPARE_WITH_TIMEOUT(other.record().courseSectionId, QStringLiteral("s1011"), 8000);
         QTRY_COMPARE_WITH_TIMEOUT(temporary()->record().courseSectionId, QStringLiteral("s1041"), 8000);
-        QTRY_VERIFY_WITH_TIMEOUT(temporary()->record().autoOnstageFlag == 0 && temporaryButton()->text() == "PrepareLessons", 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            temporary()->record().autoOnstageFlag == 0 && temporaryButton()->text() == "PrepareLessons", 8000);
         QCOMPARE(temporary()->record().deliverId, QStringLiteral("d104"));
     }
 
@@ -883,7 +916,8 @@ private slots:
                 { "teachEtime", QDate::currentDate().addDays(9).toString("yyyy-MM-dd") + " 10:45:00" } };
             if (!courseType.isUndefined())
                 data.insert("courseType", courseType);
-            QVERIFY(m_peer.platform->set(path(API_GET_COURSE_INFO), { { "json", QJsonObject { { "code", 200 }, { "data", data } } } }));
+            QVERIFY(m_peer.platform->set(
+                path(API_GET_COURSE_INFO), { { "json", QJsonObject { { "code", 200 }, { "data", data } } } }));
             e.dialog.getCourseDetail(QStringLiteral("d409"));
             QTRY_COMPARE_WITH_TIMEOUT(e.title->text(), QStringLiteral("Meeting to move"), 8000);
         } else {
