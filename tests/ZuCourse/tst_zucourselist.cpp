@@ -39,6 +39,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QProgressBar>
+#include <QScroller>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -133,10 +134,16 @@ class tst_ZuCourseList : public QObject
         listView()->scrollTo(listView()->model()->index(shownRows().indexOf(idOrHeading), 0));
         QTest::mouseClick(listView()->viewport(), Qt::LeftButton, Qt::NoModifier, listRect(idOrHeading).center());
     }
-    // A drag as the pointer makes it: press, a move with the button held, release.
+    // A drag as the pointer makes it: press, a move with the button held, release. The press is held past
+    // the kinetic scrolling's press delay, after which the list itself gets the press and the short move.
     static void drag(QWidget *viewport, const QPoint &from, const QPoint &via, const QPoint &to)
     {
         QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+        const qreal delaySeconds = QScroller::scroller(viewport->parentWidget())
+                                       ->scrollerProperties()
+                                       .scrollMetric(QScrollerProperties::MousePressEventDelay)
+                                       .toReal();
+        QTest::qWait(int(delaySeconds * 1000) + 200);
         QMouseEvent move(
             QEvent::MouseMove, via, viewport->mapToGlobal(via), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(viewport, &move);
@@ -404,8 +411,10 @@ private slots:
         QTRY_COMPARE(m_page->delegate()->selectedDeliverId(), QStringLiteral("d101"));
         QSignalSpy chosen(m_page->delegate(), &ZuCourseListDelegate::signalCourseListItem);
         const QPoint from = listRect("d102").center();
-        drag(listView()->viewport(), from, from + QPoint(0, 30), from + QPoint(0, 30));
-        QTest::qWait(300);
+        // A short move, below the kinetic scrolling's start distance, already makes it no click.
+        drag(listView()->viewport(), from, from + QPoint(0, 3), from + QPoint(0, 3));
+        // A press while the kinetic scrolling still runs only stops it.
+        QTRY_COMPARE_WITH_TIMEOUT(QScroller::scroller(listView())->state(), QScroller::Inactive, 8000);
         QCOMPARE(chosen.count(), 0);
         QCOMPARE(m_page->delegate()->selectedDeliverId(), QStringLiteral("d101"));
         // The same row clicked is chosen.
@@ -576,8 +585,8 @@ private slots:
         QVERIFY(choose("d401"));
         QSignalSpy clicked(series()->delegate(), &ZuCourseListSeriesDelegate::signalButtonClicked);
         const QPoint at = seriesButton("s4013");
-        drag(seriesView()->viewport(), at, at + QPoint(2, 20), at);
-        QTest::qWait(200);
+        drag(seriesView()->viewport(), at, at + QPoint(2, 3), at);
+        QTRY_COMPARE_WITH_TIMEOUT(QScroller::scroller(seriesView())->state(), QScroller::Inactive, 8000);
         QCOMPARE(clicked.count(), 0);
         // The gate: a second click before the 100 ms timer could run is ignored, a later one counts.
         QTest::mouseClick(seriesView()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
@@ -1029,6 +1038,22 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(seriesProgress(), QStringLiteral("3/5"), 8000);
             QTest::qWait(200);
             saveShot(hall()->hallMainWidget(), QStringLiteral("courselist-series-%1").arg(lang));
+            if (chinese) {
+                // The colours as drawn: the list, the chosen row, a white card, the progress chunk.
+                auto near = [](const QImage &image, const QPoint &at, const char *colour) {
+                    const QColor seen = image.pixelColor(at), want { QLatin1String(colour) };
+                    return qAbs(seen.red() - want.red()) <= 3 && qAbs(seen.green() - want.green()) <= 3
+                        && qAbs(seen.blue() - want.blue()) <= 3;
+                };
+                const QImage list = listView()->viewport()->grab().toImage();
+                QVERIFY(near(list, listRect("d101").topLeft() + QPoint(6, 6), "#19325C"));
+                QVERIFY(near(list, listRect("d401").topLeft() + QPoint(6, 6), "#1D3E77"));
+                const QImage sections = seriesView()->viewport()->grab().toImage();
+                const QRect card = seriesView()->visualRect(seriesView()->model()->index(seriesRow("s4011"), 0));
+                QVERIFY(near(sections, card.topLeft() + QPoint(40, 10), "#FFFFFF"));
+                auto *bar = series()->findChild<QProgressBar *>(QStringLiteral("progressBar"));
+                QVERIFY(near(bar->grab().toImage(), QPoint(20, 9), "#DE6F6F"));
+            }
             QVERIFY(choose("d101"));
             QTest::mouseClick(moreButton(), Qt::LeftButton);
             QTest::qWait(200);
