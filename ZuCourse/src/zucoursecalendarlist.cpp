@@ -36,24 +36,7 @@ ZuCourseCalendarList::ZuCourseCalendarList(QWidget *parent)
 
     m_delegate = new ZuCourseCalendarListDelegate(this);
     m_model = new QStandardItemModel(this);
-    m_proxy = new QSortFilterProxyModel(m_view);
-    m_proxy->setSourceModel(m_model);
-    m_proxy->setFilterRole(Qt::UserRole);
-    m_proxy->setDynamicSortFilter(true);
-
-    m_view->setObjectName(QStringLiteral("courseListView"));
-    m_view->setItemDelegate(m_delegate);
-    m_view->setSpacing(10);
-    m_view->setModel(m_proxy);
-    m_view->setWrapping(true);
-    m_view->setViewMode(QListView::ListMode);
-    m_view->setFlow(QListView::LeftToRight);
-    m_view->setResizeMode(QListView::Adjust);
-    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    QScroller::grabGesture(m_view->viewport(), QScroller::LeftMouseButtonGesture);
-    m_view->setStyleSheet(QStringLiteral("QListView#courseListView{background-color:transparent;border: 0px;}"));
+    m_proxy = ZuCourseUtil::setUpSectionList(m_view, m_delegate, m_model, 10);
     m_view->verticalScrollBar()->setStyleSheet(ZuCourseUtil::darkScrollBarStyle());
 
     connect(m_delegate, &ZuCourseCalendarListDelegate::signalItemDetail, this,

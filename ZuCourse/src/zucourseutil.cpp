@@ -1,6 +1,10 @@
 #include "zucourseutil.h"
 
 #include <QHBoxLayout>
+#include <QListView>
+#include <QScroller>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -67,4 +71,27 @@ QVBoxLayout *ZuCourseUtil::panelColumn(QWidget *page, const QString &style, QWid
     if (card)
         *card = container;
     return column;
+}
+
+QSortFilterProxyModel *ZuCourseUtil::setUpSectionList(
+    QListView *view, QAbstractItemDelegate *delegate, QStandardItemModel *model, int spacing)
+{
+    auto *proxy = new QSortFilterProxyModel(view);
+    proxy->setSourceModel(model);
+    proxy->setFilterRole(Qt::UserRole);
+    proxy->setDynamicSortFilter(true);
+    view->setObjectName(QStringLiteral("courseListView"));
+    view->setItemDelegate(delegate);
+    view->setSpacing(spacing);
+    view->setModel(proxy);
+    view->setWrapping(true);
+    view->setViewMode(QListView::ListMode);
+    view->setFlow(QListView::LeftToRight);
+    view->setResizeMode(QListView::Adjust);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    QScroller::grabGesture(view, QScroller::LeftMouseButtonGesture);
+    view->setStyleSheet(QStringLiteral("QListView#courseListView{background-color:transparent;border: 0px;}"));
+    return proxy;
 }

@@ -3,6 +3,10 @@
 #include <QObject>
 #include <QString>
 
+class QAbstractItemDelegate;
+class QListView;
+class QSortFilterProxyModel;
+class QStandardItemModel;
 class QVBoxLayout;
 class QWidget;
 
@@ -21,6 +25,11 @@ public:
     static QString darkScrollBarStyle();
     // The card of a course list panel: "widgetDetailContainer" filling page, with the given style sheet;
     // returns the card's column (no margins, no spacing).
+    // The section lists' view (day list, series list): the delegate, the model behind a pass-through proxy
+    // (filter role Qt::UserRole, no filter text), one row a line, no editing, per-pixel and kinetic
+    // scrolling, transparent. Returns the proxy, a child of view.
+    static QSortFilterProxyModel *setUpSectionList(
+        QListView *view, QAbstractItemDelegate *delegate, QStandardItemModel *model, int spacing);
     static QVBoxLayout *panelColumn(QWidget *page, const QString &style, QWidget **card = nullptr);
 
 private:
