@@ -75,7 +75,9 @@ void ZuCourseListSeries::initUI()
 
     auto valueRow = [&](int top, const char *captionName, const QString &caption, const char *valueName) {
         QHBoxLayout *layout = row(top);
-        layout->addWidget(label(container, captionName, 14, 400, caption));
+        QLabel *captionLabel = label(container, captionName, 14, 400, caption);
+        captionLabel->setFixedWidth(ZuCourseUtil::captionWidth(captionLabel));
+        layout->addWidget(captionLabel);
         QLabel *value = nullptr;
         if (valueName) {
             value = label(container, valueName, 14, 400, QString(), 400);

@@ -106,7 +106,9 @@ void ZuCourseListTemporary::initUI()
     auto valueRow = [&](int top, const QString &caption, const char *valueName) {
         QHBoxLayout *layout = row(top);
         layout->addSpacing(27);
-        layout->addWidget(label(m_container, nullptr, 100, caption));
+        QLabel *captionLabel = label(m_container, nullptr, 100, caption);
+        captionLabel->setFixedWidth(ZuCourseUtil::captionWidth(captionLabel));
+        layout->addWidget(captionLabel);
         QLabel *value = valueName ? label(m_container, valueName, 400) : nullptr;
         if (value)
             layout->addWidget(value);

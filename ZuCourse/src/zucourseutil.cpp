@@ -1,6 +1,7 @@
 #include "zucourseutil.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QListView>
 #include <QScroller>
 #include <QSortFilterProxyModel>
@@ -94,4 +95,13 @@ QSortFilterProxyModel *ZuCourseUtil::setUpSectionList(
     QScroller::grabGesture(view, QScroller::LeftMouseButtonGesture);
     view->setStyleSheet(QStringLiteral("QListView#courseListView{background-color:transparent;border: 0px;}"));
     return proxy;
+}
+
+int ZuCourseUtil::captionWidth(const QWidget *widget)
+{
+    const auto *label = qobject_cast<const QLabel *>(widget);
+    if (!label)
+        return 100;
+    label->ensurePolished(); // the style sheet's font decides the width
+    return qMax(100, label->fontMetrics().horizontalAdvance(label->text()) + 8);
 }

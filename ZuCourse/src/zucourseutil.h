@@ -30,6 +30,8 @@ public:
     // scrolling, transparent. Returns the proxy, a child of view.
     static QSortFilterProxyModel *setUpSectionList(
         QListView *view, QAbstractItemDelegate *delegate, QStandardItemModel *model, int spacing);
+    // A caption label's width: 100 px, or what its text needs where a language's text is longer.
+    static int captionWidth(const QWidget *label);
     static QVBoxLayout *panelColumn(QWidget *page, const QString &style, QWidget **card = nullptr);
 
 private:

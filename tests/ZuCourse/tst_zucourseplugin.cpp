@@ -311,6 +311,7 @@ private slots:
             QStringLiteral("s701"), 8000);
         QCOMPARE(ZuMainController::getInstance()->getCourseInfo().value(QStringLiteral("DeliverId")).toString(),
             QStringLiteral("d701"));
+        saveShot(hall()->hallMainWidget(), QStringLiteral("zucourseplugin_list"));
 
         // A change in the list reloads it and the calendar's today.
         const int days = m_peer.platform->requests(path(API_GET_DAY_SECTION_LIST)).size();
