@@ -13,7 +13,6 @@ class QJsonObject;
 class QSortFilterProxyModel;
 class QStandardItemModel;
 class ZuCourseCalendarListDelegate;
-class ZuCourseListDetail;
 class ZuListView;
 
 class ZuCourseCalendarList : public QWidget
@@ -53,10 +52,6 @@ protected:
 
 private:
     CourseListStruct sectionRow(const QJsonObject &section, bool ended, qint64 nowMs);
-    void checkValid(const CourseListStruct &item, QObject *context,
-        std::function<void(bool ok, int code, const QString &msg)> handler);
-    bool askPassword(const CourseListStruct &item, bool shade, bool remember, QWidget *tipParent);
-    void tip(const QString &text, QWidget *parent, bool onTop);
 
     ZuListView *m_view = nullptr;
     ZuCourseCalendarListDelegate *m_delegate = nullptr;

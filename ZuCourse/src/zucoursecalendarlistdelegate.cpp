@@ -19,8 +19,14 @@ QFont font(int pixelSize, int weight = QFont::Normal)
     return f;
 }
 
-// The rounded row: every corner a quadratic curve through the rectangle's corner point.
-QPainterPath roundedRow(const QRectF &r, qreal radius)
+QRectF rowRect(const QStyleOptionViewItem &option)
+{
+    return QRectF(option.rect.x(), option.rect.y(), option.rect.width() - 1, option.rect.height() - 1);
+}
+
+} // namespace
+
+QPainterPath ZuCourseCalendarListDelegate::roundedRow(const QRectF &r, qreal radius)
 {
     QPainterPath path;
     path.moveTo(r.left() + radius, r.top());
@@ -34,13 +40,6 @@ QPainterPath roundedRow(const QRectF &r, qreal radius)
     path.quadTo(r.topLeft(), QPointF(r.left() + radius, r.top()));
     return path;
 }
-
-QRectF rowRect(const QStyleOptionViewItem &option)
-{
-    return QRectF(option.rect.x(), option.rect.y(), option.rect.width() - 1, option.rect.height() - 1);
-}
-
-} // namespace
 
 ZuCourseCalendarListDelegate::ZuCourseCalendarListDelegate(QObject *parent)
     : QStyledItemDelegate(parent)

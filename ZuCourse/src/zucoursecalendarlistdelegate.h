@@ -7,6 +7,7 @@
 
 #include <QPixmap>
 #include <QSize>
+#include <QPainterPath>
 #include <QStyledItemDelegate>
 
 class ZuCourseCalendarListDelegate : public QStyledItemDelegate
@@ -28,6 +29,8 @@ public:
 
     // The action area of a section row painted in rect (also where presses count as the button).
     static QRectF actionArea(const QRectF &rowRect);
+    // A rounded row or card: every corner a quadratic curve through the rectangle's corner point.
+    static QPainterPath roundedRow(const QRectF &r, qreal radius);
 
 signals:
     void signalButtonClicked(CourseListStruct item);

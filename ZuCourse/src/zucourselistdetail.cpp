@@ -8,6 +8,7 @@
 #include "zucourselistdetaildelegate.h"
 #include "zucourserequest.h"
 #include "zucourseuser.h"
+#include "zucourseutil.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -25,16 +26,6 @@ namespace {
 
 const char kLabelStyle[] =
     "QLabel{font-family:\"Microsoft YaHei\";font-size:14px;font-weight:400;color:#FFFFFF;background:transparent;}";
-const char kScrollBarStyle[] =
-    "QScrollBar:vertical{width:8px;background:#FFFFFF;padding-top:2px;padding-bottom:2px;}"
-    "QScrollBar::handle:vertical{background:rgba(0,0,0,25%);border-radius:4px;min-height:20px;}"
-    "QScrollBar::handle:vertical:hover{background:rgba(0,0,0,50%);border-radius:4px;min-height:20px;}"
-    "QScrollBar::sub-line:vertical{height:9px;subcontrol-position:top;border-image:url(:/images/a1.png);}"
-    "QScrollBar::add-line:vertical{height:9px;subcontrol-position:bottom;border-image:url(:/images/a3.png);}"
-    "QScrollBar::sub-line:vertical:hover{border-image:url(:/images/a2.png);}"
-    "QScrollBar::add-line:vertical:hover{border-image:url(:/images/a4.png);}"
-    "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:#FFFFFF;border-radius:4px;}";
-
 QHBoxLayout *row(int top)
 {
     auto *layout = new QHBoxLayout;
@@ -188,7 +179,7 @@ void ZuCourseListDetail::initUI()
         QStringLiteral("QListView#listViewCourseDetail{background-color: transparent;border: 0px;}"));
     m_listView->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     QScroller::grabGesture(m_listView, QScroller::LeftMouseButtonGesture);
-    m_listView->verticalScrollBar()->setStyleSheet(QLatin1String(kScrollBarStyle));
+    m_listView->verticalScrollBar()->setStyleSheet(ZuCourseUtil::listScrollBarStyle());
 }
 
 void ZuCourseListDetail::initConnect()
@@ -240,41 +231,9 @@ void ZuCourseListDetail::onSectionInfo(const QJsonObject &data)
             ? tr("Forver")
             : data.value(QStringLiteral("lengthString")).toString());
 
-    m_members.clear();
-    m_users.clear(); // running fetches go on and delete themselves when they end
-    for (const QJsonValue &groupValue : data.value(QStringLiteral("listenMemberListMap")).toArray()) {
-        const QJsonObject group = groupValue.toObject();
-        const QString name = group.value(QStringLiteral("name")).toString();
-        const QJsonArray users = group.value(QStringLiteral("userList")).toArray();
-        if (users.isEmpty())
-            continue;
-        CourseMemberStruct title;
-        title.isTitle = true;
-        title.groupName = name;
-        m_members.append(title);
-        for (const QJsonValue &userValue : users) {
-            const QJsonObject user = userValue.toObject();
-            if (user.isEmpty())
-                continue;
-            CourseMemberStruct member;
-            member.groupName = name;
-            member.userId = user.value(QStringLiteral("userId")).toString();
-            member.userName = member.userId == creator ? lecturerName : user.value(QStringLiteral("userName")).toString();
-            const QString url = user.value(QStringLiteral("headPath")).toString().trimmed();
-            // An id that is no plain file name gets no cache file: such a member keeps the default picture.
-            const QString cached = url.isEmpty() ? QString() : ZuCourse::headCacheFile(member.userId);
-            member.headPath = cached.isEmpty() ? QStringLiteral(":/ZuCourse/res/img/HeaderDefault.svg") : cached;
-            if (!cached.isEmpty()) {
-                auto *head = new ZuCourse::User;
-                head->setParent(this); // a fetch still running ends with the dialog
-                head->id = member.userId;
-                head->headImageUrl = url;
-                m_users.append(head);
-            }
-            m_members.append(member);
-        }
-    }
-
+    QList<CourseMemberStruct::Head> heads;
+    m_members = CourseMemberStruct::fromGroups(
+        data.value(QStringLiteral("listenMemberListMap")).toArray(), creator, lecturerName, true, &heads);
     m_record.deliverId = data.value(QStringLiteral("deliverId")).toString();
     m_record.courseSectionId = data.value(QStringLiteral("courseSectionId")).toString();
     m_record.courseNumber = data.value(QStringLiteral("courseNumber")).toString();
@@ -296,7 +255,11 @@ void ZuCourseListDetail::onSectionInfo(const QJsonObject &data)
     default: break;
     }
     rebuildModel();
-    fetchHeads();
+    // Running fetches of an earlier reply go on and delete themselves when they end.
+    ZuCourse::fetchHeads(this, heads, false, [this](const QString &path) {
+        m_delegate->forgetPicture(path);
+        m_listView->viewport()->update();
+    });
 }
 
 void ZuCourseListDetail::rebuildModel()
@@ -306,19 +269,6 @@ void ZuCourseListDetail::rebuildModel()
         auto *item = new QStandardItem;
         item->setData(QVariant::fromValue(member), CourseMemberStruct::kRole);
         m_model->appendRow(item);
-    }
-}
-
-void ZuCourseListDetail::fetchHeads()
-{
-    for (ZuCourse::User *head : qAsConst(m_users)) {
-        const QString path = ZuCourse::headCacheFile(head->id);
-        connect(head, &ZuCourse::User::finish, this, [this, head, path] {
-            head->deleteLater();
-            m_delegate->forgetPicture(path);
-            m_listView->viewport()->update();
-        });
-        head->downloadDetailAvatar();
     }
 }
 

@@ -22,9 +22,6 @@ class ZuBorderShadow;
 class ZuCourseButton;
 class ZuCourseListDetailDelegate;
 class ZuCourseRequest;
-namespace ZuCourse {
-class User;
-}
 
 class ZuCourseListDetail : public QDialog
 {
@@ -52,7 +49,6 @@ private:
     void onCourseInfo(const QJsonObject &data);
     void onSectionInfo(const QJsonObject &data);
     void rebuildModel();
-    void fetchHeads();
     void onAction();
 
     NcFramelessHelper *m_frameless = nullptr;
@@ -70,7 +66,6 @@ private:
     QList<CourseMemberStruct> m_members;
     ZuCourseButton *m_pbSubmit = nullptr;
     CourseListStruct m_record;
-    QVector<ZuCourse::User *> m_users;
     QPointer<ZuCourseRequest> m_courseRequest;
     QPointer<ZuCourseRequest> m_sectionRequest;
 };

@@ -13,6 +13,16 @@ ZuCourseListDetailDelegate::ZuCourseListDetailDelegate(QObject *parent)
 {
 }
 
+ZuCourseListDetailDelegate::ZuCourseListDetailDelegate(
+    QObject *parent, int left, const QSize &titleSize, const QSize &cellSize, bool defaultWhenMissing)
+    : QStyledItemDelegate(parent)
+    , m_left(left)
+    , m_titleSize(titleSize)
+    , m_cellSize(cellSize)
+    , m_defaultWhenMissing(defaultWhenMissing)
+{
+}
+
 ZuCourseListDetailDelegate::~ZuCourseListDetailDelegate() = default;
 
 void ZuCourseListDetailDelegate::setTitleSize(const QSize &size) { m_titleSize = size; }
@@ -46,13 +56,16 @@ void ZuCourseListDetailDelegate::paint(
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QPixmap &head = picture(member.headPath);
+    const QRect headRect(r.x() + m_left, r.y(), kHeadSide, kHeadSide);
     if (!head.isNull())
-        painter->drawPixmap(QRect(r.x() + 10, r.y(), kHeadSide, kHeadSide), head);
+        painter->drawPixmap(headRect, head);
+    else if (m_defaultWhenMissing)
+        painter->drawPixmap(headRect, picture(QStringLiteral(":/ZuCourse/res/img/HeaderDefault.svg")));
     painter->setPen(QPen(Qt::white, 1));
     QFont font(QStringLiteral("Microsoft YaHei"));
     font.setPixelSize(11);
     painter->setFont(font);
-    painter->drawText(QRect(r.x() + 10, r.y() + 40, kHeadSide, 20), Qt::AlignCenter, shownName(member.userName));
+    painter->drawText(QRect(r.x() + m_left, r.y() + 40, kHeadSide, 20), Qt::AlignCenter, shownName(member.userName));
     painter->restore();
 }
 

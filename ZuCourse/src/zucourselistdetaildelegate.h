@@ -28,10 +28,18 @@ signals:
     void signalCourseListTop(bool status);
     void signalCourseListBottom(bool status);
 
+protected:
+    // A variant of the member cells: left offset of picture and name, cell size, and whether a missing
+    // picture file draws the default picture (else nothing).
+    ZuCourseListDetailDelegate(QObject *parent, int left, const QSize &titleSize, const QSize &cellSize,
+        bool defaultWhenMissing);
+
 private:
     const QPixmap &picture(const QString &path) const;
 
+    int m_left = 10;
     QSize m_titleSize { 395, 28 };
     QSize m_cellSize { 65, 70 };
+    bool m_defaultWhenMissing = false;
     mutable QHash<QString, QPixmap> m_pictures; // a null pixmap: no file (yet)
 };

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -85,6 +86,25 @@ void User::downloadDetailAvatar()
         qDebug() << "////downloadDetailAvatar networkReply" << localHeadImagePath << !round.isNull();
         emit finish(id);
     });
+}
+
+void fetchHeads(QObject *owner, const QList<CourseMemberStruct::Head> &heads, bool onlyMissing,
+    std::function<void(const QString &path)> stored)
+{
+    for (const CourseMemberStruct::Head &member : heads) {
+        const QString path = headCacheFile(member.userId);
+        if (path.isEmpty() || (onlyMissing && QFileInfo::exists(path)))
+            continue;
+        auto *head = new User;
+        head->setParent(owner);
+        head->id = member.userId;
+        head->headImageUrl = member.url;
+        QObject::connect(head, &User::finish, owner, [head, path, stored] {
+            head->deleteLater();
+            stored(path);
+        });
+        head->downloadDetailAvatar();
+    }
 }
 
 } // namespace ZuCourse

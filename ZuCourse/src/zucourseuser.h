@@ -2,8 +2,12 @@
 // A course member's head picture: fetched from its address and kept in the head-image cache under the
 // member's id. The network manager is shared by every member; a reply is a child of its user, so
 // destroying the user aborts its fetch and no finish comes for it. GUI thread.
+#include "coursememberstruct.h"
+
 #include <QObject>
 #include <QString>
+
+#include <functional>
 
 class QImage;
 class QNetworkReply;
@@ -14,6 +18,12 @@ namespace ZuCourse {
 // created when missing. Empty (nothing may be stored) unless name is a plain name, [0-9A-Za-z_-]{1,64}:
 // names come from the server and must not leave the folder.
 QString headCacheFile(const QString &name);
+
+// Fetches the members' pictures into the cache with downloadDetailAvatar (onlyMissing: those whose cache
+// file does not exist yet); stored(path) runs for each one stored. The fetches are children of owner and
+// end with it.
+void fetchHeads(QObject *owner, const QList<CourseMemberStruct::Head> &heads, bool onlyMissing,
+    std::function<void(const QString &path)> stored);
 
 class User : public QObject
 {

@@ -1,5 +1,6 @@
 // The real plug-in bin/wplugins/ZuCourse.so started by the plug-in framework in the hall: its pages and
-// navigation buttons across initContext and clearContext, and the room options 2004 and 2005 from the
+// navigation buttons across initContext and clearContext, the course list tab and its hand-overs with the
+// calendar page, and the room options 2004 and 2005 from the
 // dispatcher written into the course's room record at the platform stand-in.
 #include "noonzone.h"
 #include "coursefixture.h"
@@ -8,6 +9,7 @@
 #include "ctkPluginContext.h"
 #include "ctkPluginFrameworkLauncher.h"
 #include "messagedispatcher.h"
+#include "courseliststruct.h"
 #include "zuappproperties.h"
 #include "zucoreinterface.h"
 #include "zucourseapi.h"
@@ -17,6 +19,8 @@
 
 #include <QApplication>
 #include <QJsonArray>
+#include <QLabel>
+#include <QStackedWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -252,6 +256,71 @@ private slots:
         QVERIFY(waitFor(path(API_CLIENT_ROOM_MODIFY), modifiesBefore + 1));
         QTest::qWait(500);
         QCOMPARE(modifies().size(), modifiesBefore + 1);
+    }
+
+    // The hall's list tab: loaded once, shown chosen after a redirect or an applied course, reloaded with
+    // the calendar's today after a change, and a join from the list reaches the calendar page's join flow.
+    void listTab()
+    {
+        auto *listTab = hall()->hallMainWidget()->findChild<QPushButton *>(QStringLiteral("btnList"));
+        QVERIFY(listTab);
+        QWidget *calendar = pages().first();
+        const QString myCourses = path(API_GET_MY_COURSE_LIST);
+        const int loads = m_peer.platform->requests(myCourses).size();
+        QTest::mouseClick(listTab, Qt::LeftButton);
+        QWidget *list = hall()->currentPage();
+        QVERIFY(list && list->inherits("ZuCourseList"));
+        QVERIFY(listTab->isChecked());
+        auto title = [&] {
+            QWidget *panel = list->findChildren<QStackedWidget *>().value(1)->currentWidget();
+            QLabel *label = panel ? panel->findChild<QLabel *>(QStringLiteral("labCourseDetailTitle")) : nullptr;
+            return label ? label->text() : QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(title(), QStringLiteral("Algebra"), 8000); // the first course, chosen
+        QTest::mouseClick(calendarTab(), Qt::LeftButton);
+        QCOMPARE(hall()->currentPage(), calendar);
+        QTest::mouseClick(listTab, Qt::LeftButton);
+        QCOMPARE(hall()->currentPage(), list);
+        QTest::qWait(300);
+        QCOMPARE(m_peer.platform->requests(myCourses).size(), loads + 1);
+
+        // A redirect by course number and an applied course that has not started.
+        QTest::mouseClick(calendarTab(), Qt::LeftButton);
+        QVERIFY(QMetaObject::invokeMethod(calendar, "signalRedirectDetail", Q_ARG(QString, QStringLiteral("100105"))));
+        QCOMPARE(hall()->currentPage(), list);
+        QTRY_COMPARE_WITH_TIMEOUT(title(), QStringLiteral("Ended biology"), 8000);
+        QTest::mouseClick(calendarTab(), Qt::LeftButton);
+        CourseListStruct applied;
+        applied.courseStatus = CourseListStruct::NotStarted;
+        applied.courseNumber = QStringLiteral("100104");
+        QVERIFY(QMetaObject::invokeMethod(calendar, "signalSelectedListItem", Q_ARG(CourseListStruct, applied)));
+        QCOMPARE(hall()->currentPage(), list);
+        QTRY_COMPARE_WITH_TIMEOUT(title(), QStringLiteral("Slow history"), 8000);
+
+        // The presenter starts a course in progress from the list: the calendar page's join flow takes it.
+        QVERIFY(QMetaObject::invokeMethod(calendar, "signalRedirectDetail", Q_ARG(QString, QStringLiteral("3701"))));
+        QTRY_COMPARE_WITH_TIMEOUT(title(), QStringLiteral("Course d701"), 8000);
+        QPushButton *start = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((start = list->findChildren<QStackedWidget *>().value(1)->currentWidget()->findChild<QPushButton *>(
+                                      QStringLiteral("pbSubmit")))
+                && start->text() == QStringLiteral("开始上课"),
+            8000);
+        QTest::mouseClick(start, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            ZuMainController::getInstance()->getCourseInfo().value(QStringLiteral("CourseID")).toString(),
+            QStringLiteral("s701"), 8000);
+        QCOMPARE(ZuMainController::getInstance()->getCourseInfo().value(QStringLiteral("DeliverId")).toString(),
+            QStringLiteral("d701"));
+        saveShot(hall()->hallMainWidget(), QStringLiteral("zucourseplugin_list"));
+
+        // A change in the list reloads it and the calendar's today.
+        const int days = m_peer.platform->requests(path(API_GET_DAY_SECTION_LIST)).size();
+        const int before = m_peer.platform->requests(myCourses).size();
+        QVERIFY(QMetaObject::invokeMethod(list, "signalRefresh"));
+        QVERIFY(waitFor(myCourses, before + 1));
+        QVERIFY(waitFor(path(API_GET_DAY_SECTION_LIST), days + 1));
+        const QJsonObject day = PlatformPeer::body(m_peer.platform->requests(path(API_GET_DAY_SECTION_LIST)).last());
+        QCOMPARE(QDateTime::fromMSecsSinceEpoch(qint64(day.value("date").toDouble())).date(), QDate::currentDate());
     }
 
     void screenshot()

@@ -3,7 +3,9 @@
 #include "messagedispatcher.h"
 #include "zuappproperties.h"
 #include "zucoursecalendar.h"
+#include "zucourseclock.h"
 #include "zucoursehttpsession.h"
+#include "zucourselist.h"
 #include "zucourserequest.h"
 #include "zuhallmaincontrol.h"
 #include "zumaincontroller.h"
@@ -19,6 +21,14 @@ namespace {
 const QString kCatalogue = QStringLiteral(":/trans/ZuCourse_");
 constexpr int kCourseButton = 0;
 constexpr int kCalendarTab = 11;
+constexpr int kListTab = 12;
+
+QPushButton *tabButton(int index)
+{
+    PluginInfo tab;
+    tab.index = index;
+    return ZuHallMainControl::getInstance()->creatPluginBtn(tab);
+}
 
 QByteArray compact(const QJsonObject &body) { return QJsonDocument(body).toJson(QJsonDocument::Compact); }
 
@@ -52,6 +62,8 @@ void ZuCourseImpl::updateTranslator(const QString &first, const QString &second)
 
 void ZuCourseImpl::clearContext()
 {
+    delete m_list;
+    m_list = nullptr;
     delete m_calendar;
     m_calendar = nullptr;
 }
@@ -65,6 +77,7 @@ void ZuCourseImpl::initContext(const QString &json)
 
     m_calendar = new ZuCourseCalendar;
     m_calendar->setRole(role);
+    m_list = new ZuCourseList;
     ZuHallMainControl *hall = ZuHallMainControl::getInstance();
     hall->loadPluginWidget(m_calendar);
     m_calendar->clickToday();
@@ -74,24 +87,58 @@ void ZuCourseImpl::initContext(const QString &json)
     course.text = tr("Course");
     course.normalIcon = course.hoverIcon = course.checkedIcon = QStringLiteral(":/ZuCourse/res/img/CourseMenu.svg");
     QPushButton *navigation = hall->creatPluginBtn(course);
-    PluginInfo tab;
-    tab.index = kCalendarTab;
-    QPushButton *calendarTab = hall->creatPluginBtn(tab);
+    QPushButton *calendarTab = tabButton(kCalendarTab);
+    QPushButton *listTab = tabButton(kListTab);
     if (navigation)
         connect(navigation, &QPushButton::clicked, this, &ZuCourseImpl::showCalendar);
+    // The hall's own tabs outlive the pages: a later initContext must not connect them twice.
     if (calendarTab)
-        connect(calendarTab, &QPushButton::clicked, this, &ZuCourseImpl::showCalendar);
+        connect(calendarTab, &QPushButton::clicked, this, &ZuCourseImpl::showCalendar, Qt::UniqueConnection);
+    if (listTab)
+        connect(listTab, &QPushButton::clicked, this, &ZuCourseImpl::showList, Qt::UniqueConnection);
+    connectPages();
+}
+
+void ZuCourseImpl::connectPages()
+{
+    auto openList = [] {
+        if (QPushButton *listTab = tabButton(kListTab))
+            emit listTab->clicked(false);
+    };
+    connect(m_calendar, &ZuCourseCalendar::signalRedirectDetail, this, [this, openList](const QString &number) {
+        openList();
+        emit m_list->signalSelectItem(number);
+    });
+    connect(m_calendar, &ZuCourseCalendar::signalSelectedListItem, this,
+        [this, openList](const CourseListStruct &item) {
+            openList();
+            m_list->selectedListItem(item);
+        });
+    connect(m_calendar, &ZuCourseCalendar::signalCourseListOnlyMenu, m_list, &ZuCourseList::signalCourseListOnlyMenu);
+    connect(m_list, &ZuCourseList::signalRefresh, this, [this] {
+        m_list->getCourseList();
+        m_calendar->refreshCourseList(ZuCourseClock::now().date(), 1);
+    });
+    connect(m_list, &ZuCourseList::signalStatusJoinSuccess, m_calendar, &ZuCourseCalendar::signalStatusJoinSuccess);
+    connect(m_list, &ZuCourseList::signalCourseRecord, this, [] {});
+}
+
+void ZuCourseImpl::showList()
+{
+    if (QPushButton *listTab = tabButton(kListTab))
+        listTab->setChecked(true);
+    if (!m_list)
+        return;
+    ZuHallMainControl::getInstance()->loadPluginWidget(m_list);
+    m_list->loadIfUnselected();
 }
 
 void ZuCourseImpl::showCalendar()
 {
-    ZuHallMainControl *hall = ZuHallMainControl::getInstance();
-    PluginInfo tab;
-    tab.index = kCalendarTab;
-    if (QPushButton *calendarTab = hall->creatPluginBtn(tab))
+    if (QPushButton *calendarTab = tabButton(kCalendarTab))
         calendarTab->setChecked(true);
     if (m_calendar)
-        hall->loadPluginWidget(m_calendar);
+        ZuHallMainControl::getInstance()->loadPluginWidget(m_calendar);
 }
 
 bool ZuCourseImpl::event(QEvent *event)

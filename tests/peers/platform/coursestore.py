@@ -236,6 +236,7 @@ class CourseStore:
             groups[names[self.status(section)]].append(self.section_item(course, section, ctx["uuid"]))
         item["courseSectionListMap"] = groups
         item["listenMemberListMap"] = self.members(course, ctx["origin"])
+        item.update(self.length_keys(course, item["courseLength"]))  # the course list's panel shows them
         return reply(item)
 
     def op_section_info(self, body, ctx):

@@ -1,0 +1,391 @@
+#include "zucourseform.h"
+
+#include "lfpopupcalendar.h"
+#include "zucourseclock.h"
+#include "zucourselecombobox.h"
+#include "zucourseleicon.h"
+#include "zucourselineedit.h"
+#include "zucourserollingui.h"
+#include "zucourseswitch.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegExpValidator>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kDay = QStringLiteral("yyyy-MM-dd");
+
+QString captionStyle(int px = 14, const char *colour = "#FFFFFF")
+{
+    return QStringLiteral("font-family:\"Microsoft YaHei\";font-weight:40;font-size:%1px;color:%2;")
+        .arg(px)
+        .arg(QLatin1String(colour));
+}
+
+QHBoxLayout *row(int top)
+{
+    auto *layout = new QHBoxLayout;
+    layout->setContentsMargins(0, top, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+QLabel *caption(
+    QWidget *parent, const char *name, int w, int h, const QString &text, int px = 14, const char *colour = "#FFFFFF")
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFixedSize(w, h);
+    label->setStyleSheet(captionStyle(px, colour));
+    return label;
+}
+
+} // namespace
+
+ZuCourseForm::ZuCourseForm(QDialog *dialog, QWidget *container, const Look &look)
+    : QObject(dialog)
+    , m_dialog(dialog)
+    , m_container(container)
+    , m_look(look)
+{
+    beginPicker = new ZuCourseRollingUI(dialog);
+    endPicker = new ZuCourseRollingUI(dialog);
+    datePopup = new LfPopupCalendar(dialog);
+    beginPicker->hide();
+    endPicker->hide();
+    datePopup->hide();
+    build(container);
+    connectAll();
+}
+
+ZuCourseForm::~ZuCourseForm() = default;
+
+QString ZuCourseForm::text(const char *source) const { return QCoreApplication::translate(m_look.context, source); }
+
+QString ZuCourseForm::hhmm(int hour, int minute)
+{
+    return QStringLiteral("%1:%2").arg(hour, 2, 10, QLatin1Char('0')).arg(minute, 2, 10, QLatin1Char('0'));
+}
+
+void ZuCourseForm::addSubmit(QPushButton *submit)
+{
+    m_column->addStretch();
+    m_column->addSpacing(25);
+    auto *line = new QWidget(m_container);
+    line->setObjectName(QStringLiteral("widgetLine"));
+    line->setFixedSize(m_look.width, 1);
+    line->setAttribute(Qt::WA_StyledBackground);
+    line->setStyleSheet(QStringLiteral("background:#75777D;"));
+    m_column->addWidget(line);
+    auto *button = row(12);
+    button->addStretch();
+    submit->setObjectName(QStringLiteral("pbSubmit"));
+    submit->setFixedSize(110, 35);
+    button->addWidget(submit);
+    button->addStretch();
+    m_column->addLayout(button);
+    m_column->addSpacing(12);
+}
+
+void ZuCourseForm::build(QWidget *c)
+{
+    const bool edit = m_look.stateRight;
+    auto *column = m_column = new QVBoxLayout(c);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *top = row(17);
+    top->addSpacing(20);
+    top->addWidget(
+        caption(c, "labTopbarTitle", m_look.titleSize.width(), m_look.titleSize.height(), m_dialog->windowTitle()));
+    top->addStretch();
+    pbClose = new QPushButton(c);
+    pbClose->setObjectName(QStringLiteral("pbClose"));
+    pbClose->setFixedSize(20, 20);
+    pbClose->setCursor(Qt::PointingHandCursor);
+    pbClose->setStyleSheet(QStringLiteral("QPushButton{border-image:url(:/ZuCourse/res/img/Close4.svg);border:none;}"));
+    top->addWidget(pbClose);
+    top->addSpacing(20);
+    column->addLayout(top);
+
+    auto addPrompt = [&](int i, const char *name, int left) {
+        m_promptRow[i] = new QWidget(c);
+        auto *layout = new QHBoxLayout(m_promptRow[i]);
+        layout->setContentsMargins(left, 0, 20, 0);
+        layout->setSpacing(0);
+        layout->addSpacing(80);
+        m_prompt[i] = caption(m_promptRow[i], name, 400, 15, QString(), 11, "#DE6F6F");
+        m_prompt[i]->setMinimumWidth(0);
+        m_prompt[i]->setMaximumWidth(QWIDGETSIZE_MAX);
+        m_prompt[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        layout->addWidget(m_prompt[i]);
+        layout->addStretch();
+        m_promptRow[i]->hide();
+        column->addWidget(m_promptRow[i]);
+    };
+
+    auto *title = row(20);
+    title->addSpacing(20);
+    title->addWidget(caption(c, "labCourseTitle", 60, 17, text("CourseTitle")));
+    title->addSpacing(15);
+    leTitle = new ZuCourseLineEdit(c);
+    leTitle->setPlaceholderText(text("Please enter a course topic"));
+    leTitle->setMaxLength(25);
+    title->addWidget(leTitle);
+    title->addStretch();
+    column->addLayout(title);
+    addPrompt(0, "labPrompt1", 20);
+
+    auto *date = row(25);
+    date->addSpacing(20);
+    date->addWidget(caption(c, "labOpenTime", 60, 17, text("OpenDate")));
+    date->addSpacing(15);
+    leOpenDate = new ZuCourseLEIcon(c, 2);
+    leOpenDate->setObjectName(QStringLiteral("leOpenDate"));
+    leOpenDate->setRightIcon(QStringLiteral(":/ZuCourse/res/img/Calendar.svg"));
+    leOpenDate->setEditSize(201, 33);
+    leOpenDate->setText(ZuCourseClock::now().date().toString(kDay));
+    leOpenDate->setInputEnabled(false);
+    leOpenDate->setDateCheck(true, kDay);
+    date->addWidget(leOpenDate);
+    date->addStretch();
+    column->addLayout(date);
+    addPrompt(1, "labPrompt2", 20);
+
+    auto *time = row(25);
+    time->addSpacing(20);
+    time->addWidget(caption(c, "labCruseDuration", 60, 17, text("OpenTime")));
+    time->addSpacing(15);
+    auto makeTime = [&](const char *name) {
+        auto *box = new ZuCourseLEComboBox(c, 2);
+        box->setObjectName(QLatin1String(name));
+        box->setEditSize(83, 33);
+        box->setText(QStringLiteral("00:50"));
+        box->setOpenIcon(QStringLiteral(":/ZuCourse/res/img/ComboboxUp2.svg"));
+        box->setCloseIcon(QStringLiteral(":/ZuCourse/res/img/ComboboxDown2.svg"));
+        box->setInputEnabled(false);
+        box->setDateCheck(true, QStringLiteral("hh:mm"));
+        return box;
+    };
+    cbBegin = makeTime("cbBegin");
+    time->addWidget(cbBegin);
+    time->addSpacing(8);
+    auto *to = new QLabel(c);
+    to->setObjectName(QStringLiteral("labTimeTo"));
+    to->setFixedSize(15, 6);
+    to->setStyleSheet(QStringLiteral("border-image:url(:/ZuCourse/res/img/TimeTo.svg);"));
+    time->addWidget(to);
+    time->addSpacing(8);
+    cbEnd = makeTime("cbEnd");
+    time->addWidget(cbEnd);
+    time->addStretch();
+    if (edit)
+        time->addSpacing(20);
+    column->addLayout(time);
+    addPrompt(3, "labPrompt4", 20);
+
+    auto switchRow = [&](const char *name, const QString &captionText, QSize labelSize, bool open, ZuCourseSwitch *&sw,
+                         QLabel *&state, const char *stateName, int gap, QLabel *desc = nullptr) {
+        auto *layout = row(25);
+        layout->addSpacing(edit ? 20 : 16);
+        layout->addWidget(caption(c, name, labelSize.width(), labelSize.height(), captionText));
+        if (desc) {
+            layout->addSpacing(16);
+            layout->addWidget(desc);
+        }
+        layout->addStretch();
+        sw = new ZuCourseSwitch(c);
+        sw->setFixedSize(m_look.switchSize);
+        sw->setOpen(open);
+        layout->addWidget(sw);
+        layout->addSpacing(edit ? gap : 16);
+        state = caption(c, stateName, 42, 17, open ? text("SwitchOpen") : text("SwitchClose"));
+        state->setAlignment((edit ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        layout->addWidget(state);
+        layout->addSpacing(edit ? 20 : 16);
+        column->addLayout(layout);
+    };
+    switchRow("labClassAutomatically", text("Members join the class automatically"), QSize(360, 25), true, stageSwitch,
+        m_stageState, "labClassAutomatically", 12);
+    switchRow("labAutoMute", text("Members join the course automatically mute"), QSize(edit ? 240 : 360, 25), false,
+        muteSwitch, m_muteState, "labAutoMute", 11);
+    auto *desc = caption(c, "labCoursePasswdDesc", 330, 20,
+        text("You can choose to set a 4-digit password, after setting, you need to enter the password to enter the "
+             "course"),
+        12, edit ? "#FFFFFF" : "#DFDFDF");
+    switchRow("labCoursePasswd", text("Course password"), edit ? QSize(60, 17) : QSize(120, 17), false, passwordSwitch,
+        m_passwordState, "labSwitchCoursePasswd", 11, desc);
+
+    widgetCoursePasswd = new QWidget(c);
+    widgetCoursePasswd->setObjectName(QStringLiteral("widgetCoursePasswd"));
+    widgetCoursePasswd->setFixedSize(m_look.width, 36);
+    auto *pw = new QHBoxLayout(widgetCoursePasswd);
+    pw->setContentsMargins(0, 0, 0, 0);
+    pw->setSpacing(0);
+    pw->addSpacing(edit ? 96 : 136);
+    leCoursePasswd = new QLineEdit(widgetCoursePasswd);
+    leCoursePasswd->setObjectName(QStringLiteral("leCoursePasswd"));
+    leCoursePasswd->setFixedSize(200, 36);
+    leCoursePasswd->setPlaceholderText(text("Please enter the course password, which can be numbers or letters"));
+    leCoursePasswd->setStyleSheet(QStringLiteral("QLineEdit{border-radius:4px;font-size:12px;color:#FFFFFF;"
+                                                 "padding-left:6px;background:#19325C;}"));
+    leCoursePasswd->setMaxLength(4);
+    leCoursePasswd->setValidator(
+        new QRegExpValidator(QRegExp(QStringLiteral("[0-9a-zA-Z]+$"), Qt::CaseSensitive), leCoursePasswd));
+    pw->addWidget(leCoursePasswd);
+    pw->addStretch();
+    column->addWidget(widgetCoursePasswd);
+    widgetCoursePasswd->hide();
+    addPrompt(2, "labPrompt3", 18);
+
+    auto *mode = row(25);
+    mode->addSpacing(20);
+    auto *modeLabel = caption(c, "labCourseMode", edit ? 80 : 60, 17, text("Course Mode"));
+    mode->addWidget(modeLabel);
+    mode->addSpacing(29);
+    const QString radio
+        = QStringLiteral("QRadioButton{%1}QRadioButton::indicator{width:13px;height:13px;border-radius:7px;}"
+                         "QRadioButton::indicator:checked,QRadioButton::indicator:pressed{image:url(:/ZuCourse/res/img/"
+                         "radioChecked.svg);}"
+                         "QRadioButton::indicator:unchecked{image:url(:/ZuCourse/res/img/radioUnCheck.svg);}")
+              .arg(captionStyle());
+    auto makeRadio = [&](const char *name, const char *source) {
+        auto *button = new QRadioButton(text(source), c);
+        button->setObjectName(QLatin1String(name));
+        button->setFixedSize(edit ? 100 : 120, 17);
+        button->setStyleSheet(radio);
+        modeGroup.addButton(button);
+        return button;
+    };
+    QRadioButton *courseMode = makeRadio("cbCourseMode", "Course Mode");
+    QRadioButton *meetingMode = makeRadio("cbMeetingMode", "Meeting Mode");
+    courseMode->setChecked(true);
+    mode->addWidget(courseMode);
+    mode->addSpacing(36);
+    mode->addWidget(meetingMode);
+    mode->addStretch();
+    column->addLayout(mode);
+    modeGroup.setExclusive(true);
+    modeLabel->hide();
+    courseMode->hide();
+    meetingMode->hide();
+}
+
+void ZuCourseForm::showPopup(QWidget *popup, QWidget *field)
+{
+    const QPoint at = m_dialog->mapToGlobal(field->mapTo(m_dialog, QPoint(0, 0)));
+    popup->move(at.x() + m_look.pickerDx, at.y() + field->height() + 10);
+    popup->show();
+}
+
+void ZuCourseForm::connectAll()
+{
+    connect(leTitle, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (!text.contains(QLatin1Char('\'')) && !text.contains(QLatin1Char('"')))
+            return;
+        QString cleaned = text;
+        cleaned.remove(QLatin1Char('\'')).remove(QLatin1Char('"'));
+        leTitle->setText(cleaned);
+    });
+    connect(leOpenDate, &ZuCourseLEIcon::signalClicked, this, [this] {
+        const QDate day = QDate::fromString(leOpenDate->text(), kDay);
+        datePopup->setCurrentDateTime(day.year(), day.month(), day.day(), false, false);
+        datePopup->setFixedSize(420, 420);
+        showPopup(datePopup, leOpenDate);
+    });
+    connect(datePopup, &LfPopupCalendar::sigClicked, this, [this](const QDate &date) {
+        leOpenDate->setText(date.toString(kDay));
+        QTimer::singleShot(200, this, [this] { datePopup->hide(); });
+    });
+    auto wirePicker = [this](ZuCourseLEComboBox *box, ZuCourseRollingUI *picker) {
+        connect(box, &ZuCourseLEComboBox::signalTriggered, this, [this, box, picker](bool open) {
+            if (open)
+                showPopup(picker, box);
+            else
+                picker->hide();
+        });
+        connect(picker, &ZuCourseRollingUI::signalSubmit, this, [box](int hour, int minute) {
+            box->setText(hhmm(hour, minute));
+            box->closeList();
+        });
+        connect(picker, &ZuCourseRollingUI::signalCancel, box, &ZuCourseLEComboBox::closeList);
+    };
+    wirePicker(cbBegin, beginPicker);
+    wirePicker(cbEnd, endPicker);
+    auto wireSwitch = [this](ZuCourseSwitch *sw, QLabel *state) {
+        connect(sw, &ZuCourseSwitch::signalClicked, this,
+            [this, state](bool open) { state->setText(open ? text("SwitchOpen") : text("SwitchClose")); });
+    };
+    wireSwitch(stageSwitch, m_stageState);
+    wireSwitch(muteSwitch, m_muteState);
+    wireSwitch(passwordSwitch, m_passwordState);
+    connect(passwordSwitch, &ZuCourseSwitch::signalClicked, widgetCoursePasswd, &QWidget::setVisible);
+    connect(&modeGroup, QOverload<QAbstractButton *>::of(&QButtonGroup::buttonClicked), this, [this] {
+        QAbstractButton *checked = modeGroup.checkedButton();
+        emit modeChosen(checked && checked->text() == text("Course Mode") ? 1 : 2);
+    });
+}
+
+void ZuCourseForm::setTimes(const QDateTime &start, const QDateTime &end)
+{
+    leOpenDate->setText(start.date().toString(kDay));
+    cbBegin->setText(hhmm(start.time().hour(), start.time().minute()));
+    cbEnd->setText(hhmm(end.time().hour(), end.time().minute()));
+    beginPicker->setHour(start.time().hour());
+    beginPicker->setMinute(start.time().minute());
+    endPicker->setHour(end.time().hour());
+    endPicker->setMinute(end.time().minute());
+}
+
+void ZuCourseForm::setSwitch(ZuCourseSwitch *sw, bool open)
+{
+    sw->setOpen(open);
+    emit sw->signalClicked(sw->isOpen());
+}
+
+void ZuCourseForm::prompt(int i, const QString &text)
+{
+    m_prompt[i]->setText(text);
+    m_promptRow[i]->show();
+}
+
+bool ZuCourseForm::check()
+{
+    for (QWidget *row : m_promptRow)
+        row->hide();
+    if (leTitle->text().isEmpty())
+        return prompt(0, QStringLiteral("The topic cannot be empty")), false;
+    if (leOpenDate->text().isEmpty())
+        return prompt(1, QStringLiteral("Please select a start time")), false;
+    if (cbBegin->text().isEmpty() || cbEnd->text().isEmpty())
+        return prompt(3, QStringLiteral("Please select a meeting duration")), false;
+    const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+    m_start = QDateTime::fromString(QStringLiteral("%1 %2:00").arg(leOpenDate->text(), cbBegin->text()), format);
+    m_end = QDateTime::fromString(QStringLiteral("%1 %2:00").arg(leOpenDate->text(), cbEnd->text()), format);
+    if (!(m_start.toMSecsSinceEpoch() < m_end.toMSecsSinceEpoch()))
+        return prompt(3, QStringLiteral("The end time cannot be earlier than the start time")), false;
+    if (passwordSwitch->isOpen() && leCoursePasswd->text().length() != 4)
+        return prompt(2, QStringLiteral("Please enter a 4-digit password")), false;
+    return true;
+}
+
+void ZuCourseForm::fillBody(QJsonObject &body, int courseModeType) const
+{
+    body.insert(QStringLiteral("courseName"), leTitle->text());
+    body.insert(QStringLiteral("coursePassword"), leCoursePasswd->text());
+    body.insert(QStringLiteral("courseSourceType"), 2);
+    body.insert(QStringLiteral("courseType"), courseModeType);
+    body.insert(QStringLiteral("teachStime"), double(m_start.toMSecsSinceEpoch()));
+    body.insert(QStringLiteral("teachEtime"), double(m_end.toMSecsSinceEpoch()));
+    body.insert(QStringLiteral("passwordFlag"), passwordSwitch->isOpen() ? 1 : 0);
+    body.insert(QStringLiteral("autoOnstageFlag"), stageSwitch->isOpen() ? 1 : 0);
+    body.insert(QStringLiteral("autoSilentFlag"), muteSwitch->isOpen() ? 1 : 0);
+    body.insert(QStringLiteral("violenceType"), 0);
+}
