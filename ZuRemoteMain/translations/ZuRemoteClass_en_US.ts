@@ -1029,4 +1029,87 @@
         <translation>Recording</translation>
     </message>
 </context>
+<context>
+    <name>ZuCourseEdit</name>
+    <message>
+        <source>ZuCourseEdit</source>
+        <translation>Edit course</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCourseListSeries</name>
+    <message>
+        <source>CourseID</source>
+        <translation>Course ID</translation>
+    </message>
+    <message>
+        <source>PresenterName</source>
+        <translation>Presenter</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCourseListSeriesDelegate</name>
+    <message>
+        <source>ClassesBegin</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>CourseRecord</source>
+        <translation>Playback</translation>
+    </message>
+    <message>
+        <source>NotStarted</source>
+        <translation>Not started</translation>
+    </message>
+    <message>
+        <source>PrepareLessons</source>
+        <translation>Prepare</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCourseListTemporary</name>
+    <message>
+        <source>CourseDuration</source>
+        <translation>Length</translation>
+    </message>
+    <message>
+        <source>CourseID</source>
+        <translation>Course ID</translation>
+    </message>
+    <message>
+        <source>CourseOpenTime</source>
+        <translation>Starts</translation>
+    </message>
+    <message>
+        <source>CoursePasswd</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>CourseRecord</source>
+        <translation>Playback</translation>
+    </message>
+    <message>
+        <source>MemberTitle</source>
+        <translation>Members</translation>
+    </message>
+    <message>
+        <source>NotStarted</source>
+        <translation>Not started</translation>
+    </message>
+    <message>
+        <source>PrepareLessons</source>
+        <translation>Prepare</translation>
+    </message>
+    <message>
+        <source>PresenterName</source>
+        <translation>Presenter</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCourseRecord</name>
+    <message>
+        <source>CourseRecord</source>
+        <translation>Playback</translation>
+    </message>
+</context>
 </TS>

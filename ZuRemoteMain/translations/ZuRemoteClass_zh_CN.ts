@@ -1014,4 +1014,87 @@
         <translation>录制</translation>
     </message>
 </context>
+<context>
+    <name>ZuCourseEdit</name>
+    <message>
+        <source>ZuCourseEdit</source>
+        <translation>编辑课程</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCourseListSeries</name>
+    <message>
+        <source>CourseID</source>
+        <translation>课程号</translation>
+    </message>
+    <message>
+        <source>PresenterName</source>
+        <translation>主讲人</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCourseListSeriesDelegate</name>
+    <message>
+        <source>ClassesBegin</source>
+        <translation>开始上课</translation>
+    </message>
+    <message>
+        <source>CourseRecord</source>
+        <translation>课程记录</translation>
+    </message>
+    <message>
+        <source>NotStarted</source>
+        <translation>未开始</translation>
+    </message>
+    <message>
+        <source>PrepareLessons</source>
+        <translation>备课</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCourseListTemporary</name>
+    <message>
+        <source>CourseDuration</source>
+        <translation>课程时长</translation>
+    </message>
+    <message>
+        <source>CourseID</source>
+        <translation>课程号</translation>
+    </message>
+    <message>
+        <source>CourseOpenTime</source>
+        <translation>开课时间</translation>
+    </message>
+    <message>
+        <source>CoursePasswd</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>CourseRecord</source>
+        <translation>课程记录</translation>
+    </message>
+    <message>
+        <source>MemberTitle</source>
+        <translation>成员</translation>
+    </message>
+    <message>
+        <source>NotStarted</source>
+        <translation>未开始</translation>
+    </message>
+    <message>
+        <source>PrepareLessons</source>
+        <translation>备课</translation>
+    </message>
+    <message>
+        <source>PresenterName</source>
+        <translation>主讲人</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCourseRecord</name>
+    <message>
+        <source>CourseRecord</source>
+        <translation>课程记录</translation>
+    </message>
+</context>
 </TS>
