@@ -24,6 +24,12 @@ QRectF rowRect(const QStyleOptionViewItem &option)
     return QRectF(option.rect.x(), option.rect.y(), option.rect.width() - 1, option.rect.height() - 1);
 }
 
+// Up to 11 characters of the name; a longer one shows that it was cut.
+QString lecturerShown(const QString &name)
+{
+    return name.size() > 11 ? name.left(11) + QChar(0x2026) : name;
+}
+
 } // namespace
 
 QPainterPath ZuCourseCalendarListDelegate::roundedRow(const QRectF &r, qreal radius)
@@ -125,14 +131,17 @@ void ZuCourseCalendarListDelegate::paintSection(
         { 10, 80, item.courseNumber },
         { 20, 135, item.lengthString },
         { 20, 50, item.lecturerLabel },
-        { 10, 165, item.lecturerName.left(11) },
     };
     for (const auto &cell : cells) {
         prev = QRect(prev.right() + cell.gap, top + 51, cell.width, 20);
         painter->drawText(prev, leftAligned, cell.text);
     }
-
+    // The name's 165 px stop short of the button, which a wider caption would otherwise push them under.
     const QRectF area = actionArea(rect);
+    const QRect name(prev.right() + 10, top + 51, qMin(165, int(area.left()) - 10 - (prev.right() + 10)), 20);
+    painter->drawText(name, leftAligned,
+        painter->fontMetrics().elidedText(lecturerShown(item.lecturerName), Qt::ElideRight, qMax(0, name.width())));
+
     QString action;
     switch (item.courseStatus) {
     case CourseListStruct::NotStarted:

@@ -616,6 +616,172 @@
     </message>
 </context>
 <context>
+    <name>ZuMainControllerPrivate</name>
+    <message>
+        <source>Min</source>
+        <translation>最小化</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>退出课堂</translation>
+    </message>
+    <message>
+        <source>Confirm withdrawal from class?</source>
+        <translation>确认退出课堂?</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCourseImpl</name>
+    <message>
+        <source>Course</source>
+        <translation>课程</translation>
+    </message>
+</context>
+<context>
+    <name>ZuVideoLayoutImpl</name>
+    <message>
+        <source>layout</source>
+        <translation>布局</translation>
+    </message>
+</context>
+<context>
+    <name>ZuLayoutChoiceWidget</name>
+    <message>
+        <source>layout</source>
+        <translation>布局</translation>
+    </message>
+    <message>
+        <source>layout one</source>
+        <translation>布局一</translation>
+    </message>
+    <message>
+        <source>layout two</source>
+        <translation>布局二</translation>
+    </message>
+    <message>
+        <source>layout three</source>
+        <translation>布局三</translation>
+    </message>
+    <message>
+        <source>layout four</source>
+        <translation>布局四</translation>
+    </message>
+</context>
+<context>
+    <name>ZuVideoMeetingImpl</name>
+    <message>
+        <source>Last Page</source>
+        <translation>上一页</translation>
+    </message>
+    <message>
+        <source>Next Page</source>
+        <translation>下一页</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>页码</translation>
+    </message>
+</context>
+<context>
+    <name>ZuRecordPlayInteractImpl</name>
+    <message>
+        <source>Camera</source>
+        <translation>摄像头</translation>
+    </message>
+    <message>
+        <source>Mic</source>
+        <translation>麦克风</translation>
+    </message>
+</context>
+<context>
+    <name>ZuLivePopWidget</name>
+    <message>
+        <source>No live broadcast</source>
+        <translation>暂无直播</translation>
+    </message>
+</context>
+<context>
+    <name>ZuRecordPlayHttpSession</name>
+    <message>
+        <source>json format error</source>
+        <translation>json格式错误</translation>
+    </message>
+</context>
+<context>
+    <name>RoomSession</name>
+    <message>
+        <source>Your account is already in, Switch account?</source>
+        <translation>您已经在另一台设备加入房间，是否切换账号？</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Switch account</source>
+        <translation>切换账号</translation>
+    </message>
+    <message>
+        <source>Your account is already in</source>
+        <translation>您的账号已经在别处登录</translation>
+    </message>
+    <message>
+        <source>Know</source>
+        <translation>知道了</translation>
+    </message>
+    <message>
+        <source>You have joined the course on another device</source>
+        <translation>您已经在另一台设备加入房间</translation>
+    </message>
+    <message>
+        <source>The broken line is being reconnected</source>
+        <translation>断线重连中</translation>
+    </message>
+    <message>
+        <source>The course is over</source>
+        <translation>房间已结束</translation>
+    </message>
+    <message>
+        <source>Quit the course(%1s)</source>
+        <translation>退出房间(%1s)</translation>
+    </message>
+    <message>
+        <source>You are authorized</source>
+        <translation>您已被授权，请使用白板工具互动</translation>
+    </message>
+    <message>
+        <source>You are authorized, use desktop share.</source>
+        <translation>您已被授权，可以使用共享桌面互动</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCourseEndDialog</name>
+    <message>
+        <source>End of the meeting time, whether to continue?</source>
+        <translation>已经到达房间结束时间，是否继续？</translation>
+    </message>
+    <message>
+        <source>5min</source>
+        <translation>5分钟</translation>
+    </message>
+    <message>
+        <source>10min</source>
+        <translation>10分钟</translation>
+    </message>
+    <message>
+        <source>15min</source>
+        <translation>15分钟</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>继续</translation>
+    </message>
+    <message>
+        <source>Ended(%1s)</source>
+        <translation>结束（%1s）</translation>
+    </message>
+</context>
+<context>
     <name>ZuCourseCalendar</name>
     <message>
         <source>CreateCourse</source>

@@ -297,12 +297,13 @@ private slots:
         QCOMPARE(view()->visualRect(view()->model()->index(0, 0)).size(), QSize(753, 35));
     }
 
-    // A lecturer's name is painted up to its 11th character.
+    // A lecturer's name is painted up to its 11th character, a longer one with "…" after it, and never
+    // under the row's button.
     void namesCutAt11()
     {
         ZuCourseCalendarListDelegate delegate;
         QStandardItemModel model;
-        auto paint = [&](const QString &name) {
+        auto paint = [&](const QString &name, int width = 900) {
             CourseListStruct row;
             row.courseStatus = CourseListStruct::InProgress;
             row.lecturerName = name;
@@ -310,16 +311,28 @@ private slots:
             item->setData(QVariant::fromValue(row), CourseListStruct::kRole);
             model.clear();
             model.appendRow(item);
-            QImage image(900, 88, QImage::Format_ARGB32);
+            QImage image(width, 88, QImage::Format_ARGB32);
             image.fill(Qt::black);
             QPainter painter(&image);
             QStyleOptionViewItem option;
-            option.rect = QRect(0, 0, 900, 88);
+            option.rect = QRect(0, 0, width, 88);
             delegate.paint(&painter, option, model.index(0, 0));
             return image;
         };
-        QCOMPARE(paint(QStringLiteral("ABCDEFGHIJKLMN")), paint(QStringLiteral("ABCDEFGHIJK")));
+        const QString cut = QStringLiteral("ABCDEFGHIJK") + QChar(0x2026);
+        QCOMPARE(paint(QStringLiteral("ABCDEFGHIJKLMN")), paint(cut));
+        QCOMPARE(paint(QStringLiteral("ABCDEFGHIJKL")), paint(cut));
+        QVERIFY(paint(QStringLiteral("ABCDEFGHIJK")) != paint(cut));
         QVERIFY(paint(QStringLiteral("ABCDEFGHIJ")) != paint(QStringLiteral("ABCDEFGHIJK")));
+        // At the list's narrowest a wide name ends before the button: nothing white under it.
+        const QImage narrow = paint(QStringLiteral("WWWWWWWWWWW"), 753);
+        const QRectF button = ZuCourseCalendarListDelegate::actionArea(QRectF(0, 0, 752, 87));
+        for (int x = int(button.left()) - 8; x <= int(button.right()); ++x) {
+            for (int y = 51; y < 72; ++y) {
+                if (!button.adjusted(-1, -1, 1, 1).contains(x, y))
+                    QVERIFY2(narrow.pixelColor(x, y).red() < 100, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+            }
+        }
     }
 
     void nearTimesOnASetClock()

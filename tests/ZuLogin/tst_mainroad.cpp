@@ -72,6 +72,7 @@ void tst_MainRoad::initTestCase()
     QVERIFY(QDir().mkpath(m_install.path() + "/bin"));
     QVERIFY(QFile::copy(REMOTEMAIN_PROGRAM, m_install.path() + "/bin/ZuRemoteMain"));
     QVERIFY(QFile::link(buildBin + "/wplugins", m_install.path() + "/bin/wplugins"));
+    QVERIFY(QFile::link(buildBin + "/h5", m_install.path() + "/bin/h5")); // the chat page
     QVERIFY(QFile::link(QStringLiteral(BUILD_DIR "/lib"), m_install.path() + "/lib"));
     m_platform.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_platform.start(QStringLiteral(DEMO_PLATFORM), { QStringLiteral(BUILD_DIR) });
@@ -137,8 +138,8 @@ void tst_MainRoad::signInToTheHall()
     QCOMPARE(client->exitCode(), 0);
 }
 
-// The teacher's road on: the first course of the day's start button, the device check's "Enter Room", and
-// the classroom with its board.
+// The teacher's road on: the first course of the day's start button, the device check's "Enter Room", the
+// classroom with its board, and the member list and chat opened from its tool bar.
 void tst_MainRoad::startACourse()
 {
     QTemporaryDir home;
@@ -163,12 +164,23 @@ void tst_MainRoad::startACourse()
     QVERIFY(xdesktop::click(panel + QPoint(320, 501)));
     // The classroom: the board's colour fills the middle of the screen.
     const QColor board(0x45, 0x6E, 0x80);
+    const QPoint middle(screen.width() / 2, screen.height() / 2);
+    auto boardAt = [&](const QString &name) {
+        const QColor shown = xdesktop::screenshot(artefact(name)).pixelColor(middle);
+        return qAbs(shown.red() - board.red()) < 12 && qAbs(shown.green() - board.green()) < 12
+            && qAbs(shown.blue() - board.blue()) < 12;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(boardAt("mainroad-room.png"), kStartMs);
+    // The tool bar at the foot of the 16:9 area: the member list, then the chat, each over the middle.
+    const int barY = (screen.height() + qMin(screen.height(), screen.width() * 9 / 16)) / 2 - 30;
+    QVERIFY(xdesktop::click(QPoint(middle.x() + 147, barY)));
+    QTRY_VERIFY_WITH_TIMEOUT(!boardAt("mainroad-members.png"), kStartMs);
+    QVERIFY(xdesktop::click(QPoint(middle.x() + 88, barY)));
+    // The chat page's blue send button at the window's bottom right.
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
-            const QColor middle = xdesktop::screenshot(artefact("mainroad-room.png"))
-                                      .pixelColor(screen.width() / 2, screen.height() / 2);
-            return qAbs(middle.red() - board.red()) < 12 && qAbs(middle.green() - board.green()) < 12
-                && qAbs(middle.blue() - board.blue()) < 12;
+            const QColor send = xdesktop::screenshot(artefact("mainroad-chat.png")).pixelColor(middle + QPoint(276, 282));
+            return send.blue() > 200 && send.red() < 100;
         }(),
         kStartMs);
     client->terminate();

@@ -1,0 +1,141 @@
+// The program's catalogues are the only ones installed for the plug-ins (their own are never loaded):
+// every Chinese text a plug-in catalogue carries must come out of the program's zh_CN catalogue, and the
+// room texts have their English and Japanese forms.
+#include <QDirIterator>
+#include <QFile>
+#include <QStringList>
+#include <QTranslator>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+namespace {
+
+struct Message
+{
+    QString context, source, translation;
+};
+
+// The finished messages of a Qt Linguist file.
+QList<Message> readCatalogue(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return {};
+    }
+    QList<Message> messages;
+    QXmlStreamReader xml(&file);
+    QString context;
+    Message current;
+    bool finished = true;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            if (xml.name() == QLatin1String("name")) {
+                context = xml.readElementText();
+            } else if (xml.name() == QLatin1String("message")) {
+                current = { context, QString(), QString() };
+                finished = true;
+            } else if (xml.name() == QLatin1String("source")) {
+                current.source = xml.readElementText();
+            } else if (xml.name() == QLatin1String("translation")) {
+                finished = xml.attributes().value(QLatin1String("type")).isEmpty();
+                current.translation = xml.readElementText();
+            }
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("message")) {
+            if (finished && !current.translation.isEmpty())
+                messages.append(current);
+        }
+    }
+    if (xml.hasError())
+        *error = xml.errorString();
+    return messages;
+}
+
+// Catalogues whose own code installs them: the board view, the widget library (by the program, for
+// Chinese) and the cloud library.
+const QStringList kSelfInstalled { QStringLiteral("ZuGraphicsCore_CN.ts"), QStringLiteral("zuuiframework_zh_CN.ts"),
+    QStringLiteral("lfcloud_zh_CN.ts") };
+
+} // namespace
+
+class tst_Catalogues : public QObject
+{
+    Q_OBJECT
+private slots:
+    void pluginChineseTextsInTheProgram_data();
+    void pluginChineseTextsInTheProgram();
+    void programTexts_data();
+    void programTexts();
+};
+
+void tst_Catalogues::pluginChineseTextsInTheProgram_data()
+{
+    QTest::addColumn<QString>("path");
+    // Each deliverable's folder at the top of the tree (the build trees beside them are skipped).
+    const QDir top(QStringLiteral(SOURCE_DIR));
+    int rows = 0;
+    for (const QString &deliverable : top.entryList({ QStringLiteral("Zu*") }, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (deliverable == QLatin1String("ZuRemoteMain"))
+            continue;
+        QDirIterator files(top.filePath(deliverable), { QStringLiteral("*_CN.ts"), QStringLiteral("*zh-CN.ts") },
+            QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            if (kSelfInstalled.contains(files.fileName()))
+                continue;
+            QTest::newRow(qPrintable(top.relativeFilePath(path))) << path;
+            ++rows;
+        }
+    }
+    QVERIFY(rows > 0);
+}
+
+void tst_Catalogues::pluginChineseTextsInTheProgram()
+{
+    QFETCH(QString, path);
+    QTranslator program;
+    QVERIFY(program.load(QStringLiteral(CATALOGUE_DIR "/ZuRemoteClass_zh_CN.qm")));
+    QString error;
+    const QList<Message> messages = readCatalogue(path, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QStringList missing;
+    for (const Message &m : messages) {
+        const QString shown = program.translate(m.context.toUtf8().constData(), m.source.toUtf8().constData());
+        if (shown != m.translation)
+            missing << QStringLiteral("%1 \"%2\": \"%3\" (wants \"%4\")").arg(m.context, m.source, shown, m.translation);
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
+}
+
+void tst_Catalogues::programTexts_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("hall navigation") << "zh_CN" << "ZuCourseImpl" << "Course" << QString::fromUtf8("课程");
+    QTest::newRow("room menu") << "zh_CN" << "ZuMainControllerPrivate" << "Quit" << QString::fromUtf8("退出课堂");
+    QTest::newRow("layout entry") << "zh_CN" << "ZuVideoLayoutImpl" << "layout" << QString::fromUtf8("布局");
+    QTest::newRow("reconnecting en") << "en_US" << "RoomSession" << "The broken line is being reconnected"
+                                     << "Reconnecting";
+    QTest::newRow("class end en") << "en_US" << "RoomSession" << "Quit the course(%1s)" << "Exit(%1s)";
+    QTest::newRow("reconnecting ja") << "ja_JP" << "RoomSession" << "The broken line is being reconnected"
+                                     << QString::fromUtf8("切断して再接続中");
+    QTest::newRow("course end ja") << "ja_JP" << "ZuCourseEndDialog" << "Continue" << QString::fromUtf8("続ける");
+    QTest::newRow("course end en") << "en_US" << "ZuCourseEndDialog" << "Ended(%1s)" << "Ended(%1s)";
+}
+
+void tst_Catalogues::programTexts()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, context);
+    QFETCH(QString, source);
+    QFETCH(QString, shown);
+    QTranslator program;
+    QVERIFY(program.load(QStringLiteral(CATALOGUE_DIR "/ZuRemoteClass_") + language + QStringLiteral(".qm")));
+    QCOMPARE(program.translate(context.toUtf8().constData(), source.toUtf8().constData()), shown);
+}
+
+QTEST_GUILESS_MAIN(tst_Catalogues)
+#include "tst_catalogues.moc"
