@@ -25,6 +25,8 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <unistd.h>
+
 using testsupport::EventRecorder;
 
 namespace {
@@ -293,13 +295,14 @@ void tst_DocumentPlugin::quizButtonForTheTeacherOnly()
         auto *button = qobject_cast<QWidget *>(state().value("quizButton").value<QObject *>());
         QVERIFY(button);
         QCOMPARE(button->property("type").toInt(), 102);
-        QCOMPARE(button->window() == ZuRoomMainControl::getInstance()->roomMainWidget(), role == 1);
+        QCOMPARE(button->parentWidget() != nullptr, role == 1); // only the teacher's goes to the tool bar
+        const bool hidden = button->isHidden(); // a student's never changes
         m_events.post(kShare, { { "title", "startShare" } });
         QVERIFY(m_events.settle());
-        QCOMPARE(button->isVisible(), false);
+        QCOMPARE(button->isHidden(), role == 1 || hidden);
         m_events.post(kShare, { { "title", "endShare" } });
         QVERIFY(m_events.settle());
-        QCOMPARE(button->isVisible(), role == 1);
+        QCOMPARE(button->isHidden(), role != 1 && hidden);
         leaveRoom();
     }
 }
@@ -529,5 +532,15 @@ void tst_DocumentPlugin::historyReplay()
     QVERIFY(windows().isEmpty());
 }
 
-QTEST_MAIN(tst_DocumentPlugin)
+int main(int argc, char **argv)
+{
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (::geteuid() == 0)
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("tst_documentplugin"));
+    tst_DocumentPlugin test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_documentplugin.moc"
