@@ -1,0 +1,42 @@
+#include "zuclickerobject.h"
+
+#include "rpcdispatcher.h"
+
+#include <QDebug>
+
+namespace {
+const int kTypes[] = { 12, 13, 14 };
+}
+
+ZuClickerObject::ZuClickerObject(QObject *parent)
+    : QObject(parent)
+{
+    RpcDispatcher::init();
+    for (int type : kTypes)
+        RpcDispatcher::subscribe(type, this, "onRpcResponse");
+}
+
+ZuClickerObject::~ZuClickerObject()
+{
+    for (int type : kTypes)
+        RpcDispatcher::unsubscribe(type, this);
+}
+
+void ZuClickerObject::onRpcResponse(Sdk::Rpc rpc)
+{
+    switch (rpc.type()) {
+    case 12:
+        qDebug() << "rpc ===============;";
+        emit receiveData(12, rpc.data(), rpc.sender());
+        break;
+    case 13:
+        emit receiveData(13, rpc.data());
+        break;
+    case 14:
+        qDebug() << "rpc ===============;RPC_DATIQI_SUBMIT" << rpc.data();
+        emit receiveData(14, rpc.data());
+        break;
+    default:
+        break;
+    }
+}
