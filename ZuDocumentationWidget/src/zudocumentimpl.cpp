@@ -1,5 +1,6 @@
 #include "zudocumentimpl.h"
 
+#include "zuclickercontroller.h"
 #include "zuclickerobject.h"
 #include "zudocreceivedataobject.h"
 #include "zudocumentnetwork.h"
@@ -111,6 +112,15 @@ void ZuDocumentImpl::initUI()
     m_clickerBtn->setChecked(false);
     if (m_role == 1)
         ZuRoomMainControl::getInstance()->addToolBtn(kQuizToolId, m_clickerBtn, true);
+    m_clicker = new ZuClickerController(m_networkManager, this);
+    m_clicker->setUserCount(m_userCount);
+    // Quiz windows are stacked like document windows, without a tray tile.
+    m_clicker->setWindowHooks([this](QWidget *window) { if (m_manager) m_manager->addWidget(window, nullptr); },
+        [this](QWidget *window) { if (m_manager) m_manager->removeWidget(window); });
+    connect(m_clickerBtn, &ZuToolAction::clicked, m_clicker, [this] {
+        m_clickerBtn->setChecked(false);
+        m_clicker->openSetup();
+    });
 
     connect(m_clickerObject, &ZuClickerObject::receiveData, this, &ZuDocumentImpl::onClickerData);
     connect(m_receiver, &ZuDocReceiveDataObject::receiveData, this, &ZuDocumentImpl::onRoomCall);
@@ -125,7 +135,11 @@ void ZuDocumentImpl::initUI()
 void ZuDocumentImpl::connectSession()
 {
     UserSession *users = UserSession::getInstance();
-    connect(users, &UserSession::userNumChanged, this, [this](int count) { m_userCount = count - 1; });
+    connect(users, &UserSession::userNumChanged, this, [this](int count) {
+        m_userCount = count - 1;
+        if (m_clicker)
+            m_clicker->setUserCount(m_userCount);
+    });
     connect(users, &UserSession::userOut, this, &ZuDocumentImpl::onUserLeft);
     connect(users, &UserSession::userAbnormal, this, &ZuDocumentImpl::onUserLeft);
     connect(users, &UserSession::userIn, this, &ZuDocumentImpl::onUserIn);
@@ -136,6 +150,8 @@ void ZuDocumentImpl::connectSession()
 
 void ZuDocumentImpl::clearContext()
 {
+    delete m_clicker; // closes its quiz windows while the window manager still knows them
+    m_clicker = nullptr;
     if (m_manager)
         m_manager->clearWidget();
     m_penColor = QColor(255, 255, 255, 255);
@@ -332,14 +348,31 @@ void ZuDocumentImpl::courseEndDialogShow()
     }
 }
 
-// The quiz windows come with the quiz; until then there is nothing to raise or to answer.
-void ZuDocumentImpl::raiseClickerWidget() { }
+void ZuDocumentImpl::raiseClickerWidget()
+{
+    if (m_clicker)
+        m_clicker->raiseWidgets();
+}
 
-void ZuDocumentImpl::onClickerData(int, const QString &, const QString &) { }
+void ZuDocumentImpl::onClickerData(int type, const QString &data, const QString &senderId)
+{
+    if (m_clicker)
+        m_clicker->onClickerData(type, data, senderId);
+}
 
-void ZuDocumentImpl::uploadImage(QString, int) { }
+void ZuDocumentImpl::uploadImage(QString path, int type)
+{
+    if (m_clicker)
+        m_clicker->uploadImage(path, type);
+}
 
-void ZuDocumentImpl::submitClickerScreenshot(QString, int) { }
+void ZuDocumentImpl::submitClickerScreenshot(QString url, int type)
+{
+    if (m_clicker)
+        m_clicker->submitClickerScreenshot(url, type);
+}
+
+QObject *ZuDocumentImpl::clicker() const { return m_clicker; }
 
 QObject *ZuDocumentImpl::manager() const { return m_manager; }
 

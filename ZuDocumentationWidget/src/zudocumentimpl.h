@@ -28,6 +28,7 @@
 #include <functional>
 
 class QNetworkAccessManager;
+class ZuClickerController;
 class ZuClickerObject;
 class ZuDocReceiveDataObject;
 class ZuDocumentNetwork;
@@ -64,6 +65,7 @@ public:
     // Read by the plug-in's tests.
     Q_INVOKABLE QObject *manager() const;
     Q_INVOKABLE QVariantMap state() const;
+    Q_INVOKABLE QObject *clicker() const;
 
 public slots:
     void layoutChanged(int dir, QString type, int width, int height);
@@ -146,6 +148,7 @@ private:
     bool m_masterPresent = false;
     bool m_historyPending = false;
     ZuClickerObject *m_clickerObject = nullptr;
+    ZuClickerController *m_clicker = nullptr;
     int m_userCount = 1;
     QPointer<QNetworkAccessManager> m_networkManager;
     bool m_ready = false;

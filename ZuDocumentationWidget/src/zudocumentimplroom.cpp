@@ -509,6 +509,8 @@ void ZuDocumentImpl::onUserLeft(const Sdk::User &user)
     if (user.userId() == users->self().userId() || !users->isMaster(user))
         return;
     m_masterPresent = false;
+    if (m_clicker)
+        m_clicker->closeQuizWidgets();
 }
 
 void ZuDocumentImpl::getAddResourceRPC()

@@ -30,11 +30,16 @@ void ZuClickerObject::onRpcResponse(Sdk::Rpc rpc)
         emit receiveData(12, rpc.data(), rpc.sender());
         break;
     case 13:
-        emit receiveData(13, rpc.data());
+        emit receiveData(13, rpc.data(), rpc.sender());
         break;
     case 14:
+        // An answer counts only as a user call to this member; the handler names it by its sender.
+        if (rpc.receiver().isEmpty()) {
+            qInfo() << "quiz answer dropped: not a user call;" << rpc.sender();
+            break;
+        }
         qDebug() << "rpc ===============;RPC_DATIQI_SUBMIT" << rpc.data();
-        emit receiveData(14, rpc.data());
+        emit receiveData(14, rpc.data(), rpc.sender());
         break;
     default:
         break;

@@ -1,6 +1,6 @@
 #pragma once
 // The single subscriber of the quiz room calls 12 (a quiz starts), 13 (it ends) and 14 (an answer): one
-// signal per call. Only a starting quiz names its sender, the teacher a student's answer goes to.
+// signal per call, with the call's transport sender (the payload's names are not trusted).
 // GUI thread; subscribed from construction to destruction.
 
 #include "sdkrpc.h"
