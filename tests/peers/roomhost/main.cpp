@@ -8,7 +8,8 @@
 // its size is the screen's (QT_QPA_PLATFORM=offscreen gives 800 x 600, or an X server of that size).
 // Commands:
 //   start {schedPort, uuid, role, mode, room, plugins: [names], properties: {name: value}, topics: [event
-//       topics to write], autoStage (optional, the room option)}: sets the application properties, logs in and joins
+//       topics to write], autoStage (optional, the room option), CourseID and CourseNumber (optional, the course
+//       information of ZuMainController::getCourseInfo)}: sets the application properties, logs in and joins
 //       through the session library (scheduler at 127.0.0.1:schedPort), runs ZuMainController::initRoom (role, mode)
 //       and loads only the named plug-ins of bin/wplugins into the room window; reply "ok"
 //   event {topic, properties}: posts a framework event
@@ -28,6 +29,8 @@
 //       QTest pointer events through the room window, as the real pointer gives them; "press" answers
 //       the tile's operation "op"
 //   layout {index}: the teacher's menu entry "layout" and a click on that entry of its dialog
+//   text {objectName}: "text" and "visible" of the first visible widget of that name (else the first one);
+//       "found" false when there is none
 //   quit
 #include "sdkself.h"
 #include "signalrelay.h"
@@ -307,6 +310,9 @@ void start(const QJsonObject &a, QJsonObject &r, EventWriter *writer)
     const QString room = a["room"].toString();
     if (a.contains("autoStage"))
         ZuSettingsControl::getInstance()->setAutoStage(a["autoStage"].toBool());
+    if (a.contains("CourseID") || a.contains("CourseNumber"))
+        ZuMainController::getInstance()->setCourseInfo({ { "CourseID", a["CourseID"].toVariant() },
+            { "CourseNumber", a["CourseNumber"].toVariant() } });
     if (!ctkPluginFrameworkLauncher::start(QStringLiteral("org.commontk.eventadmin"))) {
         r["error"] = "no plug-in framework";
         return;
@@ -331,6 +337,22 @@ void start(const QJsonObject &a, QJsonObject &r, EventWriter *writer)
     }
     controller->showRoom();
     r["ok"] = sdkself::joinSelf(room, { { "userId", uuid }, { "role", role }, { "name", uuid } });
+}
+
+void widgetText(const QJsonObject &a, QJsonObject &r)
+{
+    QWidget *found = nullptr;
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (widget->objectName() != a["objectName"].toString())
+            continue;
+        if (!found || (!found->isVisible() && widget->isVisible()))
+            found = widget;
+    }
+    r["found"] = found != nullptr;
+    if (found) {
+        r["text"] = found->property("text").toString();
+        r["visible"] = found->isVisible();
+    }
 }
 
 std::map<QString, Command> commands(EventWriter *writer)
@@ -443,6 +465,7 @@ std::map<QString, Command> commands(EventWriter *writer)
         { "tiles", [](const QJsonObject &, QJsonObject &r) { r["list"] = tileList(); } },
         { "tile", [](const QJsonObject &a, QJsonObject &r) { tileInput(a, r, pointer); } },
         { "layout", chooseLayout },
+        { "text", widgetText },
         { "quit", [](const QJsonObject &, QJsonObject &) { QCoreApplication::quit(); } },
     };
 }

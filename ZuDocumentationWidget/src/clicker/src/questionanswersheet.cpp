@@ -81,6 +81,7 @@ void QuestionSheetItem::setQuestion(int number, int type, int optionsNumber)
     m_type = type;
     auto *btnLayout = static_cast<QHBoxLayout *>(m_btnWidget->layout());
     auto addButton = [&](QPushButton *button) {
+        button->setObjectName(QStringLiteral("option_%1_%2").arg(number).arg(m_buttons.size()));
         button->setFixedSize(36, 36);
         button->setCheckable(true);
         btnLayout->insertWidget(btnLayout->count() - 1, button);

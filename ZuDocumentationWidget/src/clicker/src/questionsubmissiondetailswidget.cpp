@@ -266,6 +266,7 @@ void QuestionSubmissionDetailsWidget::clearOptionButtons()
 QPushButton *QuestionSubmissionDetailsWidget::addOptionButton(int option, const QString &answer)
 {
     auto *button = new QPushButton(m_contentWidget);
+    button->setObjectName(QStringLiteral("answerOption_%1").arg(m_optionButtons.size()));
     button->setProperty("option", option);
     button->setProperty("answer", answer);
     button->setFixedSize(25, 25);
