@@ -15,12 +15,13 @@
 //   event {topic, properties}: posts a framework event
 //   dispatch {id, value}: posts a dispatcher message
 //   tool {text}: a left click on the room's tool button with that text
-//   input {objectName | className + text, kind: "click" | "press" | "release"}: QTest input on a widget
+//   input {objectName | className + text, kind: "click" | "press" | "release", x, y (optional, else the
+//       centre)}: QTest input on a widget, the last match and a visible one before a hidden one
 //   scroll {pos}: scrolls the class board as the user does (ZuBroadBrushObject::setScenePos)
 //   board: the class board's "stylus", "scrollValue", "sceneTop", "viewWidth", "scale", "pictures" (uuids)
 //   grab {path}: a PNG of the room window
 //   history {type}: a history query of the room's kept calls of that type under a request id of its own
-//   children: the content area's children: "type" property, class, geometry, "uuid" property
+//   children: the content area's children: "type" property, class, geometry, "uuid" property; "contentSize"
 //   tiles: the classroom layout's video tiles: "userId" (the name shown; hosts join with their uuid as
 //       name), "geometry" [x, y, w, h] in the video area, "inStrip", "valueZ", "checked", "visible",
 //       "stack" (place among the video area's children, the last on top), "picture" (a frame is shown);
@@ -29,7 +30,7 @@
 //       QTest pointer events through the room window, as the real pointer gives them; "press" answers
 //       the tile's operation "op"
 //   layout {index}: the teacher's menu entry "layout" and a click on that entry of its dialog
-//   text {objectName}: "text" and "visible" of the first visible widget of that name (else the first one);
+//   text {objectName}: "text", "visible" and "styleSheet" of the first visible widget of that name (else the first one);
 //       "found" false when there is none
 //   quit
 #include "sdkself.h"
@@ -352,6 +353,7 @@ void widgetText(const QJsonObject &a, QJsonObject &r)
     if (found) {
         r["text"] = found->property("text").toString();
         r["visible"] = found->isVisible();
+        r["styleSheet"] = found->styleSheet();
     }
 }
 
@@ -394,7 +396,8 @@ std::map<QString, Command> commands(EventWriter *writer)
                     const bool typed = a.contains("className")
                         && widget->inherits(qPrintable(a["className"].toString()))
                         && (!a.contains("text") || widget->property("text").toString() == a["text"].toString());
-                    if (named || typed)
+                    // the last match, a visible one before a hidden one
+                    if ((named || typed) && (!target || widget->isVisible() || !target->isVisible()))
                         target = widget;
                 }
                 if (!target) {
@@ -402,12 +405,13 @@ std::map<QString, Command> commands(EventWriter *writer)
                     return;
                 }
                 const QString kind = a["kind"].toString(QStringLiteral("click"));
+                const QPoint at = a.contains("x") ? QPoint(a["x"].toInt(), a["y"].toInt()) : QPoint();
                 if (kind == "press")
-                    QTest::mousePress(target, Qt::LeftButton);
+                    QTest::mousePress(target, Qt::LeftButton, {}, at);
                 else if (kind == "release")
-                    QTest::mouseRelease(target, Qt::LeftButton);
+                    QTest::mouseRelease(target, Qt::LeftButton, {}, at);
                 else
-                    QTest::mouseClick(target, Qt::LeftButton);
+                    QTest::mouseClick(target, Qt::LeftButton, {}, at);
                 r["ok"] = true;
             } },
         { "scroll",
@@ -454,6 +458,8 @@ std::map<QString, Command> commands(EventWriter *writer)
                         { "uuid", child->property("uuid").toString() }, { "visible", child->isVisible() } });
                 }
                 r["children"] = out;
+                if (content)
+                    r["contentSize"] = QJsonArray { content->width(), content->height() };
             } },
         { "history",
             [](const QJsonObject &a, QJsonObject &r) {
