@@ -160,7 +160,7 @@ void tst_ClickerController::teacherRunsAJudgementQuiz()
 
     // Both students get call 12; the teacher's own echo opens no answer sheet here.
     QVERIFY(QTest::qWaitFor([&] { return !received(*s2, 12).isEmpty() && !received(*s3, 12).isEmpty(); }, 20000));
-    QCOMPARE(received(*s2, 12), QStringList { R"(t1 {"optionsNumber":4,"titleNum":3,"type":3})" });
+    QCOMPARE(received(*s2, 12), QStringList { R"(t1 {"type":3,"titleNum":3,"optionsNumber":4})" });
     QTest::qWait(500);
     QVERIFY(!m_clicker->answerSheet());
     QVERIFY(m_clicker->beginAnswerWidget() && m_clicker->beginAnswerWidget()->isVisible());

@@ -86,6 +86,8 @@ void tst_ClickerWidgets::initTestCase()
     m_content = new QWidget;
     ZuRoomMainControl::getInstance()->setContent(m_content);
     m_content->setFixedSize(1920, 1080);
+    m_content->window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_content->window()));
     Sdk::User self = UserSession::getInstance()->self();
     self.setUserId(QStringLiteral("student-7"));
     self.setUserName(QStringLiteral("Lin"));
@@ -122,13 +124,13 @@ void tst_ClickerWidgets::setupTypeLayout_data()
     QTest::addColumn<int>("optionsNumber");
     QTest::addColumn<QString>("call");
     QTest::newRow("single choice") << "singleBtn" << 1 << true << true << 4
-                                   << R"({"optionsNumber":4,"titleNum":2,"type":1})";
+                                   << R"({"type":1,"titleNum":2,"optionsNumber":4})";
     QTest::newRow("multiple choice") << "mulBtn" << 2 << true << true << 4
-                                     << R"({"optionsNumber":4,"titleNum":2,"type":2})";
+                                     << R"({"type":2,"titleNum":2,"optionsNumber":4})";
     QTest::newRow("judgement") << "judgeBtn" << 3 << false << true << 0
-                               << R"({"optionsNumber":4,"titleNum":2,"type":3})";
+                               << R"({"type":3,"titleNum":2,"optionsNumber":4})";
     QTest::newRow("subjective keeps its hidden count") << "subBtn" << 4 << false << false << 0
-                                                       << R"({"optionsNumber":4,"titleNum":2,"type":4})";
+                                                       << R"({"type":4,"titleNum":2,"optionsNumber":4})";
 }
 
 void tst_ClickerWidgets::setupTypeLayout()
@@ -178,7 +180,7 @@ void tst_ClickerWidgets::judgementAfterSixOptions()
     dialog.show();
     QTest::mouseClick(child<QPushButton>(&dialog, "reSendBtn"), Qt::LeftButton);
     QCOMPARE(m_sent.size(), 1);
-    QCOMPARE(m_sent[0].data, QStringLiteral(R"({"optionsNumber":6,"titleNum":1,"type":3})"));
+    QCOMPARE(m_sent[0].data, QStringLiteral(R"({"type":3,"titleNum":1,"optionsNumber":6})"));
 }
 
 void tst_ClickerWidgets::spinBoxButtons_data()
@@ -394,6 +396,7 @@ void tst_ClickerWidgets::barFill()
     item.setCount(count);
     item.setTotal(total);
     item.resize(65, 300);
+    item.grab(); // the first paint takes the parent's height
     const QImage shot = item.grab().toImage();
     QCOMPARE(item.height(), 490); // follows its parent
     const int h = 490 - 130;

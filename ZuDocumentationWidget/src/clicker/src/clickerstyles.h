@@ -4,6 +4,7 @@
 // buttons as 24 x 24 pictures at its two ends, disabled at the range's ends.
 
 #include <QProxyStyle>
+#include <QStyleOptionSpinBox>
 
 class ButtonStyle : public QProxyStyle
 {
