@@ -1,5 +1,6 @@
 // Opening a resource, windows from room records and the replay of the kept records at joining.
 #include "zudocumentimpl.h"
+#include "zuclickercontroller.h"
 
 #include "documentminitem.h"
 #include "zuboardwidget.h"

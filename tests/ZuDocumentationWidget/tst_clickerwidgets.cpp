@@ -21,6 +21,8 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStyleOptionSpinBox>
+#include <QDir>
+#include <QScreen>
 #include <QtTest>
 
 struct SentCall
@@ -65,6 +67,7 @@ private slots:
     void panelMultipleChoice();
     void panelJudgementRecord();
     void panelNavigation();
+    void screenshots();
 
 private:
     template<typename T> T *child(QWidget *parent, const char *name)
@@ -586,6 +589,64 @@ void tst_ClickerWidgets::panelNavigation()
     QCOMPARE(single->size(), QSize(428, 50));
     QTest::mouseClick(child<QPushButton>(single, "upBtn"), Qt::LeftButton);
     QCOMPARE(single->size(), QSize(638, 534));
+}
+
+// Each window as the room shows it on a 1920 x 1080 screen, saved for a look and checked for its size
+// and its two colours: the panel #2E3249 and the buttons' border #2C7DFB.
+void tst_ClickerWidgets::screenshots()
+{
+    if (QGuiApplication::primaryScreen()->size() != QSize(1920, 1080))
+        QSKIP("needs a 1920 x 1080 screen (the _1920x1080 run)");
+    const QString artefacts = QStringLiteral(ZU_TEST_ARTEFACTS "/ZuDocumentationWidget");
+    QVERIFY(QDir().mkpath(artefacts));
+    m_content->setStyleSheet(QStringLiteral("background:#3A3F44;"));
+    m_content->setAttribute(Qt::WA_StyledBackground);
+    const auto check = [&](QWidget *window, const QString &name, QSize size, QWidget *button, QPoint inside) {
+        window->move(100, 100);
+        window->show();
+        window->raise();
+        QTest::qWait(100);
+        QCOMPARE(window->size(), size);
+        const QImage shot = m_content->grab(window->geometry()).toImage();
+        QVERIFY(shot.save(artefacts + QLatin1Char('/') + name + QStringLiteral(".png")));
+        QCOMPARE(shot.pixelColor(inside).name(), QStringLiteral("#2e3249"));
+        const QPoint top = button->mapTo(window, QPoint(button->width() / 2, 0));
+        QCOMPARE(shot.pixelColor(top).name(), QStringLiteral("#2c7dfb"));
+    };
+    auto *dialog = new QuestionGrabDlg(m_content);
+    check(dialog, QStringLiteral("quizsetup"), QSize(440, 404), child<QPushButton>(dialog, "reSendBtn"), QPoint(12, 200));
+    auto *running = new QuestionBeginAnswerWidget(m_content);
+    running->setStudentCount(30);
+    running->setSubmittedCount(12);
+    check(running, QStringLiteral("quizrunning"), QSize(444, 404), child<QPushButton>(running, "endBtn"),
+        QPoint(20, 200));
+    auto *judgement = new QuestionAnswerSheet(m_content);
+    judgement->initQuestions(3, 3, 4);
+    QTest::mouseClick(optionButton(judgement->item(1), 0), Qt::LeftButton);
+    check(judgement, QStringLiteral("answersheet-judgement"), QSize(611, 574),
+        child<QPushButton>(judgement, "submitBtn"), QPoint(12, 300));
+    auto *choice = new QuestionAnswerSheet(m_content);
+    choice->initQuestions(2, 4, 6);
+    QTest::mouseClick(optionButton(choice->item(2), 0), Qt::LeftButton);
+    QTest::mouseClick(optionButton(choice->item(2), 3), Qt::LeftButton);
+    check(choice, QStringLiteral("answersheet-choice"), QSize(611, 574), child<QPushButton>(choice, "submitBtn"),
+        QPoint(12, 300));
+    QuestionSubmissionDetailsWidget *details = panel(1, 4, 3, { { "B", "A", "C" }, { "B", "B", "C" }, { "D", "A", "C" } });
+    QTest::mouseClick(details->optionButtons().at(1), Qt::LeftButton);
+    details->move(100, 100);
+    details->raise();
+    QTest::qWait(100);
+    const QImage shot = m_content->grab(details->geometry()).toImage();
+    QVERIFY(shot.save(artefacts + QStringLiteral("/quizstatistics.png")));
+    QCOMPARE(shot.pixelColor(20, 100).name(), QStringLiteral("#2e3249"));
+    QuestionAnswerItem *right = details->answerItems().at(1);
+    QVERIFY(right->isRight());
+    const QRect praise = right->praiseRect().translated(right->mapTo(details, QPoint(0, 0)));
+    QVERIFY(!praise.isEmpty());
+    QVERIFY(details->rect().contains(praise));
+    QCOMPARE(shot.pixelColor(praise.center()).name(), QStringLiteral("#ffb020"));
+    const QRect fill = right->fillRect().translated(right->mapTo(details, QPoint(0, 0)));
+    QCOMPARE(shot.pixelColor(fill.center()).name(), QStringLiteral("#649ef9"));
 }
 
 QTEST_MAIN(tst_ClickerWidgets)

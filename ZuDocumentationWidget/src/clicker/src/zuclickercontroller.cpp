@@ -52,6 +52,11 @@ ZuClickerController::~ZuClickerController()
     closeQuizWidgets();
 }
 
+QuestionGrabDlg *ZuClickerController::grabDialog() const { return m_grabDlg; }
+QuestionBeginAnswerWidget *ZuClickerController::beginAnswerWidget() const { return m_beginAnswer; }
+QuestionAnswerSheet *ZuClickerController::answerSheet() const { return m_answerSheet; }
+QuestionSubmissionDetailsWidget *ZuClickerController::detailsWidget() const { return m_submissionDetails; }
+
 void ZuClickerController::setWindowHooks(std::function<void(QWidget *)> add, std::function<void(QWidget *)> remove)
 {
     m_add = std::move(add);

@@ -48,10 +48,10 @@ public:
     void closeQuizWidgets();
     void raiseWidgets();
 
-    QuestionGrabDlg *grabDialog() const { return m_grabDlg; }
-    QuestionBeginAnswerWidget *beginAnswerWidget() const { return m_beginAnswer; }
-    QuestionAnswerSheet *answerSheet() const { return m_answerSheet; }
-    QuestionSubmissionDetailsWidget *detailsWidget() const { return m_submissionDetails; }
+    QuestionGrabDlg *grabDialog() const;
+    QuestionBeginAnswerWidget *beginAnswerWidget() const;
+    QuestionAnswerSheet *answerSheet() const;
+    QuestionSubmissionDetailsWidget *detailsWidget() const;
     QList<QJsonObject> answers() const { return m_answerList; }
     QString pointId() const { return m_pointId; }
     bool isRunning() const { return m_running; }
