@@ -1014,4 +1014,38 @@
         <translation>录制</translation>
     </message>
 </context>
+<context>
+    <name>QuestionAnswerItem</name>
+    <message>
+        <source>per</source>
+        <translation>人</translation>
+    </message>
+</context>
+<context>
+    <name>QuestionSubmissionDetailsWidget</name>
+    <message>
+        <source>single_choice</source>
+        <translation>单选</translation>
+    </message>
+    <message>
+        <source>multiple_choice</source>
+        <translation>多选</translation>
+    </message>
+    <message>
+        <source>judge</source>
+        <translation>判断</translation>
+    </message>
+    <message>
+        <source>subjective</source>
+        <translation>主观</translation>
+    </message>
+    <message>
+        <source>di</source>
+        <translation>第</translation>
+    </message>
+    <message>
+        <source>ti</source>
+        <translation>题</translation>
+    </message>
+</context>
 </TS>

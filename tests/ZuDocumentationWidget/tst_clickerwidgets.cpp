@@ -23,6 +23,7 @@
 #include <QStyleOptionSpinBox>
 #include <QDir>
 #include <QScreen>
+#include <QTranslator>
 #include <QtTest>
 
 struct SentCall
@@ -599,9 +600,17 @@ void tst_ClickerWidgets::screenshots()
         QSKIP("needs a 1920 x 1080 screen (the _1920x1080 run)");
     const QString artefacts = QStringLiteral(ZU_TEST_ARTEFACTS "/ZuDocumentationWidget");
     QVERIFY(QDir().mkpath(artefacts));
-    m_content->setStyleSheet(QStringLiteral("background:#3A3F44;"));
+    m_content->setObjectName(QStringLiteral("content"));
+    m_content->setStyleSheet(QStringLiteral("QWidget#content{background:#3A3F44;}"));
     m_content->setAttribute(Qt::WA_StyledBackground);
+    QTranslator chinese;
+    QVERIFY(chinese.load(QStringLiteral(":/translation/ZuRemoteClass_zh_CN.qm")));
+    QCoreApplication::installTranslator(&chinese);
+    QWidget *previous = nullptr;
     const auto check = [&](QWidget *window, const QString &name, QSize size, QWidget *button, QPoint inside) {
+        if (previous)
+            previous->hide();
+        previous = window;
         window->move(100, 100);
         window->show();
         window->raise();
@@ -622,16 +631,20 @@ void tst_ClickerWidgets::screenshots()
         QPoint(20, 200));
     auto *judgement = new QuestionAnswerSheet(m_content);
     judgement->initQuestions(3, 3, 4);
+    judgement->show();
     QTest::mouseClick(optionButton(judgement->item(1), 0), Qt::LeftButton);
     check(judgement, QStringLiteral("answersheet-judgement"), QSize(611, 574),
         child<QPushButton>(judgement, "submitBtn"), QPoint(12, 300));
     auto *choice = new QuestionAnswerSheet(m_content);
     choice->initQuestions(2, 4, 6);
+    choice->show();
     QTest::mouseClick(optionButton(choice->item(2), 0), Qt::LeftButton);
     QTest::mouseClick(optionButton(choice->item(2), 3), Qt::LeftButton);
     check(choice, QStringLiteral("answersheet-choice"), QSize(611, 574), child<QPushButton>(choice, "submitBtn"),
         QPoint(12, 300));
+    previous->hide();
     QuestionSubmissionDetailsWidget *details = panel(1, 4, 3, { { "B", "A", "C" }, { "B", "B", "C" }, { "D", "A", "C" } });
+    QCOMPARE(child<QLabel>(details, "titleLabel")->text(), QStringLiteral("单选"));
     QTest::mouseClick(details->optionButtons().at(1), Qt::LeftButton);
     details->move(100, 100);
     details->raise();

@@ -12,7 +12,8 @@
 #include <QVBoxLayout>
 
 namespace {
-const char kSheet[] = "QWidget#widget,QWidget#contentWidget{background:#2E3249;}"
+const char kSheet[] = "QLabel{background:transparent;}"
+                      "QWidget#widget,QWidget#contentWidget{background:#2E3249;}"
                       "QWidget#widget{border-radius:6px;}"
                       "QLabel#label,QLabel#titleTimeLabel{font-size:20px;color:#FFFFFF;}"
                       "QLabel#timeLabel{font-size:36px;font-family:\"PingFangSC-Medium, PingFang SC\";"
@@ -38,6 +39,12 @@ const char kOptionBtn[] = "QPushButton{background:#2E3249;border-radius:18px;col
 const char kJudgeBtn[] = "QPushButton{border-radius:18px;outline:none;border:none;image:url(%1);}"
                          "QPushButton:checked{image:url(%2);}";
 const QString kImage = QStringLiteral(":/ZuClicker/res/image/");
+// The rows as wide as the scaled 530 px, but inside the list after its items' 13 px left padding, so
+// that the "not answered" mark is never cut off.
+int rowWidth(const QWidget *sheet, const QListWidget *list)
+{
+    return qMin(int(QuizCalls::widthScale(sheet) * 530), list->width() - 13);
+}
 } // namespace
 
 QuestionSheetItem::QuestionSheetItem(QWidget *parent)
@@ -242,7 +249,7 @@ void QuestionAnswerSheet::initQuestions(int type, int titleNum, int optionsNumbe
     m_items.clear();
     m_list->clear();
     m_titleNum = titleNum;
-    const int w = int(QuizCalls::widthScale(this) * 530);
+    const int w = rowWidth(this, m_list);
     for (int i = 1; i <= titleNum; ++i) {
         auto *listItem = new QListWidgetItem;
         listItem->setSizeHint(QSize(w, 50));
@@ -309,7 +316,7 @@ void QuestionAnswerSheet::tick()
 void QuestionAnswerSheet::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const int w = int(QuizCalls::widthScale(this) * 530);
+    const int w = rowWidth(this, m_list);
     for (QuestionSheetItem *row : qAsConst(m_items))
         row->setFixedSize(w, 50);
     if (!m_collapsed) {

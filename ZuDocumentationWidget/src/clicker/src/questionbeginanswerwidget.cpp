@@ -11,7 +11,8 @@
 #include <QVBoxLayout>
 
 namespace {
-const char kSheet[] = "QWidget#widget{background:#2E3249;border-radius:8px;}"
+const char kSheet[] = "QLabel{background:transparent;}"
+                      "QWidget#widget{background:#2E3249;border-radius:8px;}"
                       "QLabel#titleLabel{font-size:18px;color:#FFFFFF;}"
                       "QLabel#timelabel{font-size:48px;color:#FFFFFF;}"
                       "QLabel#label_10{background:#75777D;}"

@@ -17,7 +17,8 @@
 #include <QVBoxLayout>
 
 namespace {
-const char kSheet[] = "QWidget#QuestionGrabDlg{background:#2E3249;border-radius:5px;}"
+const char kSheet[] = "QLabel{background:transparent;}"
+                      "QWidget#QuestionGrabDlg{background:#2E3249;border-radius:5px;}"
                       "QLabel{font-size:14px;color:#FFFFFF;}"
                       "QRadioButton{spacing:5px;font-size:14px;color:#FFFFFF;}"
                       "QRadioButton::indicator{width:16px;height:16px;}"
@@ -52,6 +53,7 @@ QuestionGrabDlg::QuestionGrabDlg(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(30, 10, 10, 30);
+    layout->setSpacing(26);
     auto *top = new QHBoxLayout;
     top->addStretch();
     auto *closeBtn = new QPushButton(this);

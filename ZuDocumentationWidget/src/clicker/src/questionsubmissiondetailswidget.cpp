@@ -20,7 +20,8 @@
 #include <algorithm>
 
 namespace {
-const char kSheet[] = "QWidget#titleWidget{background:#2E3249;border-top-left-radius:5px;"
+const char kSheet[] = "QLabel{background:transparent;}"
+                      "QWidget#titleWidget{background:#2E3249;border-top-left-radius:5px;"
                       "border-top-right-radius:5px;}"
                       "QWidget#contentWidget{background:#2E3249;}"
                       "QWidget#bottomWidget{background:#2E3249;border-bottom-left-radius:5px;"
