@@ -166,7 +166,7 @@ void tst_ClickerController::teacherRunsAJudgementQuiz()
     QVERIFY(m_clicker->beginAnswerWidget() && m_clicker->beginAnswerWidget()->isVisible());
 
     // The start picture goes up with the token header, then its point record of kind 7.
-    QVERIFY(pointId.wait(20000));
+    QVERIFY(QTest::qWaitFor([&] { return pointId.count() > 0; }, 20000));
     const QList<QJsonObject> uploads = m_platform->events(QStringLiteral("quizUpload"));
     QCOMPARE(uploads.size(), 1);
     QVERIFY(uploads[0]["filename"].toString().endsWith(".png"));
@@ -202,7 +202,10 @@ void tst_ClickerController::teacherRunsAJudgementQuiz()
     QTest::qWait(500);
     QCOMPARE(m_clicker->answers().size(), 2);
     QCOMPARE(m_clicker->answers()[0]["userId"].toString(), QStringLiteral("s2"));
-    QCOMPARE(m_clicker->answers()[0]["userName"].toString(), QStringLiteral("Student Two"));
+    // the member list's name for the sender, not the payload's
+    const QString listed = UserSession::getInstance()->getUserById(QStringLiteral("s2")).userName();
+    QVERIFY(!listed.isEmpty());
+    QCOMPARE(m_clicker->answers()[0]["userName"].toString(), listed);
     QCOMPARE(m_clicker->answers()[0]["answerList"].toArray(), QJsonArray({ "1", "0", "1" }));
     QuestionBeginAnswerWidget *running = m_clicker->beginAnswerWidget();
     QCOMPARE(running->findChild<QLabel *>("submitlabel")->text(), QStringLiteral("2"));
@@ -230,7 +233,9 @@ void tst_ClickerController::teacherRunsAJudgementQuiz()
     const QJsonObject first = records.at(0).toObject();
     QCOMPARE(first["pointId"].toString(), m_clicker->pointId());
     QCOMPARE(first["rightChoice"].toString(), QStringLiteral("1"));
-    QCOMPARE(first["list"].toArray().at(1).toObject()["userName"].toString(), QStringLiteral("Student Three"));
+    QCOMPARE(first["list"].toArray().at(1).toObject()["userId"].toString(), QStringLiteral("s3"));
+    QCOMPARE(first["list"].toArray().at(1).toObject()["userName"].toString(),
+        UserSession::getInstance()->getUserById(QStringLiteral("s3")).userName());
     const QJsonObject request = m_platform->requests(QStringLiteral("/gateway/basic/deliverClass/add/question/info")).value(0);
     QCOMPARE(request["contentType"].toString(), QStringLiteral("application/json"));
     QCOMPARE(HttpPeerProcess::header(request, QStringLiteral("access_token")), QStringLiteral("quiz-token-1"));
@@ -264,9 +269,11 @@ void tst_ClickerController::uploadFailures()
     const int uploadsBefore = m_platform->requests(QStringLiteral("/gateway/basic/oss/osssimple/display")).size();
     QSignalSpy pointId(m_clicker.get(), &ZuClickerController::pointIdChanged);
     QVERIFY(startQuiz(1, 1));
-    QVERIFY(m_platform->waitForRequests(QStringLiteral("/gateway/basic/oss/osssimple/display"), uploadsBefore + 1));
+    QVERIFY(QTest::qWaitFor([&] {
+        return m_platform->requests(QStringLiteral("/gateway/basic/oss/osssimple/display")).size() > uploadsBefore;
+    }, 20000));
     if (pointSent) {
-        QVERIFY(pointId.wait(20000));
+        QVERIFY(QTest::qWaitFor([&] { return pointId.count() > 0; }, 20000));
         QCOMPARE(pointId.last().at(0).toString(), QString());
     } else {
         QTest::qWait(1000);
