@@ -148,13 +148,20 @@ void tst_QuizRoom::judgementQuizEndToEnd()
     const QJsonObject upload = m_platform->requests(QStringLiteral("/gateway/basic/oss/osssimple/display")).value(0);
     QCOMPARE(HttpPeerProcess::header(upload, QStringLiteral("access_token")), QStringLiteral("tk-t1"));
 
-    // Closing the statistics posts the question records.
+    // Closing the statistics posts the question records, once the point id is there.
+    QVERIFY(QTest::qWaitFor([&] {
+        return teacher->command(QStringLiteral("text"), { { "objectName", "QuestionSubmissionDetailsWidget" },
+            { "property", "pointId" } })["value"].toString() == "point-1";
+    }, 20000));
     QVERIFY(click(*teacher, "closeBtn"));
     QVERIFY(QTest::qWaitFor([&] { return !m_platform->events(QStringLiteral("questionRecord")).isEmpty(); }, 20000));
     QFile expected(QStringLiteral(QUIZ_RECORD_FILE));
     QVERIFY(expected.open(QIODevice::ReadOnly));
-    QCOMPARE(m_platform->events(QStringLiteral("questionRecord")).first()["records"].toArray(),
-        QJsonDocument::fromJson(expected.readAll()).array());
+    const QJsonArray records = m_platform->events(QStringLiteral("questionRecord")).first()["records"].toArray();
+    const QJsonArray wanted = QJsonDocument::fromJson(expected.readAll()).array();
+    if (records != wanted)
+        qWarning().noquote() << "records posted:" << QJsonDocument(records).toJson(QJsonDocument::Compact);
+    QCOMPARE(records, wanted);
 
     for (ZuSdkHost *host : { teacher.get(), s1.get(), s2.get() })
         host->command(QStringLiteral("quit"));

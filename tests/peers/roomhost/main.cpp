@@ -30,7 +30,8 @@
 //       QTest pointer events through the room window, as the real pointer gives them; "press" answers
 //       the tile's operation "op"
 //   layout {index}: the teacher's menu entry "layout" and a click on that entry of its dialog
-//   text {objectName}: "text", "visible" and "styleSheet" of the first visible widget of that name (else the first one);
+//   text {objectName, property (optional)}: "text", "visible", "styleSheet" (and the property as "value") of the
+//       first visible widget of that name (else the first one);
 //       "found" false when there is none
 //   quit
 #include "sdkself.h"
@@ -354,6 +355,8 @@ void widgetText(const QJsonObject &a, QJsonObject &r)
         r["text"] = found->property("text").toString();
         r["visible"] = found->isVisible();
         r["styleSheet"] = found->styleSheet();
+        if (a.contains("property"))
+            r["value"] = QJsonValue::fromVariant(found->property(a["property"].toString().toUtf8().constData()));
     }
 }
 

@@ -222,6 +222,7 @@ void QuestionSubmissionDetailsWidget::setPointId(const QString &pointId)
 {
     qDebug() << "m_point ========" << pointId;
     m_pointId = pointId;
+    setProperty("pointId", pointId); // visible to the room test host
 }
 
 void QuestionSubmissionDetailsWidget::setQuestionType(int type)
