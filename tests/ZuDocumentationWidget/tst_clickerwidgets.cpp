@@ -52,6 +52,8 @@ private slots:
     void elapsedText_data();
     void elapsedText();
     void runningWidget();
+    void codesOfAQuestionType_data();
+    void codesOfAQuestionType();
 
     void sheetBlocksUntilEveryQuestionIsAnswered();
     void sheetMultipleChoiceAnswer();
@@ -273,6 +275,25 @@ void tst_ClickerWidgets::runningWidget()
     QCOMPARE(ended.count(), 1);
     QCOMPARE(closed.count(), 1);
     QVERIFY(running.isHidden());
+}
+
+void tst_ClickerWidgets::codesOfAQuestionType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("screenshotKind");
+    QTest::addColumn<int>("recordType");
+    QTest::newRow("single choice") << 1 << 8 << 1;
+    QTest::newRow("multiple choice") << 2 << 9 << 2;
+    QTest::newRow("judgement") << 3 << 7 << 0;
+    QTest::newRow("subjective") << 4 << 10 << 3;
+    QTest::newRow("unknown") << 0 << 8 << 0;
+}
+
+void tst_ClickerWidgets::codesOfAQuestionType()
+{
+    QFETCH(int, type);
+    QTEST(QuizCalls::screenshotKind(type), "screenshotKind");
+    QTEST(QuizCalls::recordType(type), "recordType");
 }
 
 static QPushButton *optionButton(QuestionSheetItem *row, int index)

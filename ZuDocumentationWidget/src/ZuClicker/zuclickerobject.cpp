@@ -1,6 +1,7 @@
 #include "zuclickerobject.h"
 
 #include "rpcdispatcher.h"
+#include "usersession.h"
 
 #include <QDebug>
 
@@ -34,7 +35,7 @@ void ZuClickerObject::onRpcResponse(Sdk::Rpc rpc)
         break;
     case 14:
         // An answer counts only as a user call to this member; the handler names it by its sender.
-        if (rpc.receiver().isEmpty()) {
+        if (rpc.receiver().isEmpty() || rpc.receiver() != UserSession::getInstance()->self().userId()) {
             qInfo() << "quiz answer dropped: not a user call;" << rpc.sender();
             break;
         }
