@@ -47,6 +47,7 @@ private slots:
     void setupTypeLayout_data();
     void setupTypeLayout();
     void judgementAfterSixOptions();
+    void draggingStaysInsideTheArea();
     void spinBoxButtons_data();
     void spinBoxButtons();
     void elapsedText_data();
@@ -187,6 +188,27 @@ void tst_ClickerWidgets::judgementAfterSixOptions()
     QTest::mouseClick(child<QPushButton>(&dialog, "reSendBtn"), Qt::LeftButton);
     QCOMPARE(m_sent.size(), 1);
     QCOMPARE(m_sent[0].data, QStringLiteral(R"({"type":3,"titleNum":1,"optionsNumber":6})"));
+}
+
+void tst_ClickerWidgets::draggingStaysInsideTheArea()
+{
+    QuestionGrabDlg dialog(m_content);
+    dialog.move(1400, 600);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QPoint grip(200, 60);
+    QTest::mousePress(&dialog, Qt::LeftButton, {}, grip);
+    // a move with the button held, as the pointer gives it
+    const QPoint to = grip + QPoint(400, 300);
+    QMouseEvent move(QEvent::MouseMove, to, dialog.mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &move);
+    QTest::mouseRelease(&dialog, Qt::LeftButton, {}, dialog.mapFromGlobal(dialog.mapToGlobal(to)));
+    QCOMPARE(dialog.pos(), QPoint(1920 - 440, 1080 - 404));
+    // without a press the window is not held
+    dialog.move(1600, 600);
+    QMouseEvent hover(QEvent::MouseMove, grip, dialog.mapToGlobal(grip), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &hover);
+    QCOMPARE(dialog.pos(), QPoint(1600, 600));
 }
 
 void tst_ClickerWidgets::spinBoxButtons_data()

@@ -228,6 +228,7 @@ QuestionAnswerSheet::QuestionAnswerSheet(QWidget *parent)
     m_titleTimeLabel->hide();
     connect(submit, &QPushButton::clicked, this, &QuestionAnswerSheet::on_submitBtn_clicked);
     connect(m_upBtn, &QPushButton::clicked, this, &QuestionAnswerSheet::on_upBtn_clicked);
+    QuizCalls::keepInsideWhileDragged(this);
     m_helper = new NcFramelessHelper(this);
     m_helper->activateOn(this);
     m_helper->setWidgetMovable(true);
@@ -326,21 +327,5 @@ void QuestionAnswerSheet::resizeEvent(QResizeEvent *event)
     }
 }
 
-void QuestionAnswerSheet::mousePressEvent(QMouseEvent *event)
-{
-    m_dragging = true;
-    QWidget::mousePressEvent(event);
-}
 
-void QuestionAnswerSheet::mouseMoveEvent(QMouseEvent *event)
-{
-    QWidget::mouseMoveEvent(event);
-    if (m_dragging)
-        QuizCalls::clampIntoParent(this);
-}
 
-void QuestionAnswerSheet::mouseReleaseEvent(QMouseEvent *event)
-{
-    m_dragging = false;
-    QWidget::mouseReleaseEvent(event);
-}

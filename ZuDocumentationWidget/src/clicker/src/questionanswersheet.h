@@ -55,9 +55,6 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void applyExpandedSize();
@@ -70,7 +67,6 @@ private:
     int m_titleNum = 0;
     QMap<int, QuestionSheetItem *> m_items;
     QString m_teacherId;
-    bool m_dragging = false;
     NcFramelessHelper *m_helper = nullptr;
     QLayout *m_outer = nullptr;
     QWidget *m_titleWidget = nullptr;

@@ -97,6 +97,7 @@ QuestionBeginAnswerWidget::QuestionBeginAnswerWidget(QWidget *parent)
     layout->setContentsMargins(10, 10, 10, 10);
     connect(endBtn, &QPushButton::clicked, this, &QuestionBeginAnswerWidget::on_endBtn_clicked);
 
+    QuizCalls::keepInsideWhileDragged(this);
     m_helper = new NcFramelessHelper(this);
     m_helper->activateOn(this);
     m_helper->setWidgetMovable(true);
@@ -160,21 +161,5 @@ void QuestionBeginAnswerWidget::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void QuestionBeginAnswerWidget::mousePressEvent(QMouseEvent *event)
-{
-    m_dragging = true;
-    QWidget::mousePressEvent(event);
-}
 
-void QuestionBeginAnswerWidget::mouseMoveEvent(QMouseEvent *event)
-{
-    QWidget::mouseMoveEvent(event);
-    if (m_dragging)
-        QuizCalls::clampIntoParent(this);
-}
 
-void QuestionBeginAnswerWidget::mouseReleaseEvent(QMouseEvent *event)
-{
-    m_dragging = false;
-    QWidget::mouseReleaseEvent(event);
-}

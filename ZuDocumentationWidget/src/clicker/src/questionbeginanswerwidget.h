@@ -32,15 +32,11 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     int m_seconds = 0;
     bool m_ended = false;
     int m_classSize = 0;
-    bool m_dragging = false;
     NcFramelessHelper *m_helper = nullptr;
     QTimer *m_timer = nullptr;
     QLabel *m_timeLabel = nullptr;

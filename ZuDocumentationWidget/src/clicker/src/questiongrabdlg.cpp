@@ -148,6 +148,7 @@ QuestionGrabDlg::QuestionGrabDlg(QWidget *parent)
     connect(closeBtn, &QPushButton::clicked, this, &QWidget::close);
     connect(startBtn, &QPushButton::clicked, this, &QuestionGrabDlg::start);
 
+    QuizCalls::keepInsideWhileDragged(this);
     m_helper = new NcFramelessHelper(this);
     m_helper->activateOn(this);
     m_helper->setWidgetMovable(true);
@@ -206,21 +207,5 @@ void QuestionGrabDlg::paintEvent(QPaintEvent *)
     style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
 }
 
-void QuestionGrabDlg::mousePressEvent(QMouseEvent *event)
-{
-    m_dragging = true;
-    QWidget::mousePressEvent(event);
-}
 
-void QuestionGrabDlg::mouseMoveEvent(QMouseEvent *event)
-{
-    QWidget::mouseMoveEvent(event);
-    if (m_dragging)
-        QuizCalls::clampIntoParent(this);
-}
 
-void QuestionGrabDlg::mouseReleaseEvent(QMouseEvent *event)
-{
-    m_dragging = false;
-    QWidget::mouseReleaseEvent(event);
-}

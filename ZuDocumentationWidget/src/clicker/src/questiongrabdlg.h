@@ -33,9 +33,6 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void setType(int type);
@@ -43,7 +40,6 @@ private:
 
     int m_questionType = 1;
     int m_optionsNumber = 4;
-    bool m_dragging = false;
     NcFramelessHelper *m_helper = nullptr;
     QList<ButtonStyle *> m_buttonStyles;
     SpinboxStyle *m_spinStyle = nullptr;

@@ -109,6 +109,7 @@ QuestionSubmissionDetailsWidget::QuestionSubmissionDetailsWidget(QWidget *parent
     setAttribute(Qt::WA_TranslucentBackground);
     resize(638, 534);
     buildForm();
+    QuizCalls::keepInsideWhileDragged(this);
     m_helper = new NcFramelessHelper(this);
     m_helper->activateOn(this);
     m_helper->setWidgetMovable(true);
@@ -557,24 +558,8 @@ QJsonArray QuestionSubmissionDetailsWidget::getClassroomRecordInfo() const
     return records;
 }
 
-void QuestionSubmissionDetailsWidget::mousePressEvent(QMouseEvent *event)
-{
-    m_pressed = true;
-    QWidget::mousePressEvent(event);
-}
 
-void QuestionSubmissionDetailsWidget::mouseReleaseEvent(QMouseEvent *event)
-{
-    m_pressed = false;
-    QWidget::mouseReleaseEvent(event);
-}
 
-void QuestionSubmissionDetailsWidget::mouseMoveEvent(QMouseEvent *event)
-{
-    QWidget::mouseMoveEvent(event);
-    if (m_pressed)
-        QuizCalls::clampIntoParent(this);
-}
 
 void QuestionSubmissionDetailsWidget::resizeEvent(QResizeEvent *event)
 {

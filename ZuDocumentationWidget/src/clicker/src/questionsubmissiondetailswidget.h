@@ -70,9 +70,6 @@ public slots:
     void on_nextBtn_clicked();
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -118,5 +115,4 @@ private:
     QMap<int, QMap<QString, int>> m_counts;
     QList<QJsonObject> m_answers;
     QString m_pointId;
-    bool m_pressed = false;
 };

@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QEvent>
 #include <QJsonObject>
 #include <QWidget>
 
@@ -24,6 +25,24 @@ QWidget *content(const QWidget *fallback)
         return c;
     return fallback ? fallback->parentWidget() : nullptr;
 }
+class DragClamp : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            m_dragging = true;
+        else if (event->type() == QEvent::MouseButtonRelease)
+            m_dragging = false;
+        else if (event->type() == QEvent::MouseMove && m_dragging)
+            clampIntoParent(static_cast<QWidget *>(watched));
+        return false;
+    }
+
+private:
+    bool m_dragging = false;
+};
 } // namespace
 
 Sdk::Rpc startCall(const QString &self, int type, int titleNum, int optionsNumber)
@@ -135,6 +154,11 @@ void clampIntoParent(QWidget *window)
     const int x = qMin(qMax(window->x(), 0), parent->width() - window->width());
     const int y = qMin(qMax(window->y(), 0), parent->height() - window->height());
     window->move(x, y);
+}
+
+void keepInsideWhileDragged(QWidget *window)
+{
+    window->installEventFilter(new DragClamp(window));
 }
 
 } // namespace QuizCalls

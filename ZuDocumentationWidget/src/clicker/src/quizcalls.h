@@ -49,5 +49,8 @@ double widthScale(const QWidget *fallback);
 double heightScale(const QWidget *fallback);
 // Keeps a child window inside its parent: (min(max(x, 0), pw - w), min(max(y, 0), ph - h)).
 void clampIntoParent(QWidget *window);
+// Clamps the window on every mouse move between a press and a release. Call it before the window's
+// frameless helper is attached: filters run newest first, so the helper moves the window before this clamps.
+void keepInsideWhileDragged(QWidget *window);
 
 } // namespace QuizCalls
