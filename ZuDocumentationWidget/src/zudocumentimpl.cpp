@@ -155,6 +155,7 @@ void ZuDocumentImpl::clearContext()
     m_clickerBtn = nullptr;
     m_networkManager = nullptr;
     m_excelPositions.clear();
+    m_openedUuids.clear();
     m_role = -1;
     m_ready = false;
 }

@@ -22,6 +22,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QSize>
 #include <QString>
 
@@ -149,6 +150,9 @@ private:
     int m_userCount = 1;
     QPointer<QNetworkAccessManager> m_networkManager;
     bool m_ready = false;
+    // Documents of this room entry opened or being fetched, by uuid: a live call and the replay of the
+    // kept records may both name one.
+    QSet<QString> m_openedUuids;
     // State-10 records of the last answer, applied after the others.
     QList<QJsonObject> m_excelPositions;
 };

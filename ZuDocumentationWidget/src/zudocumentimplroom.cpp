@@ -193,6 +193,7 @@ void ZuDocumentImpl::onPreviewReady(bool result, const QString &error, const QSt
     const QString uuid = extrenInfo.value(QStringLiteral("uuid")).toString();
     if (m_manager->minItemCount() >= kMaxWindows)
         return;
+    m_openedUuids.insert(uuid);
     const int titleH = content()->height() / 20;
     const QSize area = content()->size();
     const QString suffix = QFileInfo(fileName).suffix().toLower();
@@ -380,9 +381,16 @@ void ZuDocumentImpl::addResourceFromJsonObject(const QJsonObject &record)
         skipped();
         return;
     }
+    const QString extension = recordExtension(name);
+    if (m_openedUuids.contains(uuid) || !(officeSuffixes().contains(extension) || isPdfLike(extension))) {
+        if (m_openedUuids.contains(uuid))
+            qDebug() << "document already open" << uuid;
+        skipped();
+        return;
+    }
+    m_openedUuids.insert(uuid);
     const Geometry g = geometryOf(record, content()->size());
     const int z = record.value(QStringLiteral("z")).toInt();
-    const QString extension = recordExtension(name);
     qDebug() << "fileInfo========" << extension;
     if (officeSuffixes().contains(extension)) {
         auto *window = new ZuDocumentWidget(content());
@@ -408,10 +416,8 @@ void ZuDocumentImpl::addResourceFromJsonObject(const QJsonObject &record)
         window->show();
         window->move(g.x, g.y);
         applyToolSettings(window);
-    } else if (isPdfLike(extension)) {
-        m_network->getReceiveFileUrl(name, url, uuid, QStringLiteral("pdf"), record);
     } else {
-        skipped();
+        m_network->getReceiveFileUrl(name, url, uuid, QStringLiteral("pdf"), record);
     }
 }
 
@@ -483,6 +489,7 @@ void ZuDocumentImpl::onJoinRoomResult(const QString &, bool ok, const QString &)
         return;
     if (m_manager)
         m_manager->resetDocWidget();
+    m_openedUuids.clear();
     m_historyPending = true;
     if (m_role == 1)
         getAddResourceRPC();

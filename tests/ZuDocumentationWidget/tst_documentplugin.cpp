@@ -498,16 +498,24 @@ void tst_DocumentPlugin::historyReplay_data()
     QTest::addColumn<bool>("empty");
     QTest::addColumn<bool>("posted");
     QTest::addColumn<bool>("laterQueries");
+    QTest::addColumn<int>("opened");
     const QJsonObject unknown { { "type", 0 }, { "name", "notes.txt" }, { "url", "x" }, { "uuid", "u1" },
         { "x", 10 }, { "y", 10 }, { "width", 800 }, { "pWidth", 1600 }, { "pHeight", 900 } };
     QJsonObject noWidth = unknown;
     noWidth["name"] = "plan.pptx";
     noWidth["pWidth"] = 0;
-    QTest::newRow("nothing kept") << "self" << QJsonArray() << true << true << false;
-    QTest::newRow("empty list kept") << "self" << QJsonArray() << false << true << false;
-    QTest::newRow("unknown suffix completes") << "self" << QJsonArray { unknown } << false << true << true;
-    QTest::newRow("no content width completes") << "self" << QJsonArray { noWidth } << false << true << true;
-    QTest::newRow("not the master's record") << "student9" << QJsonArray { unknown } << false << true << false;
+    QJsonObject pdf = unknown;
+    pdf["name"] = "lesson.pdf";
+    pdf["url"] = served("converted.pdf");
+    QTest::newRow("nothing kept") << "self" << QJsonArray() << true << true << false << 0;
+    QTest::newRow("empty list kept") << "self" << QJsonArray() << false << true << false << 0;
+    QTest::newRow("unknown suffix completes") << "self" << QJsonArray { unknown } << false << true << true << 0;
+    QTest::newRow("no content width completes") << "self" << QJsonArray { noWidth } << false << true << true << 0;
+    QTest::newRow("not the master's record") << "student9" << QJsonArray { unknown } << false << true << false << 0;
+    // A live call may have opened a kept document already: one window, and the replay completes.
+    QTest::newRow("one document twice") << "self" << QJsonArray { pdf, pdf } << false << true << true << 1;
+    QTest::newRow("a document and an unknown suffix")
+        << "self" << QJsonArray { unknown, pdf } << false << true << true << 1;
 }
 
 void tst_DocumentPlugin::historyReplay()
@@ -517,6 +525,7 @@ void tst_DocumentPlugin::historyReplay()
     QFETCH(bool, empty);
     QFETCH(bool, posted);
     QFETCH(bool, laterQueries);
+    QFETCH(int, opened);
     enterRoom(1);
     emit LoginSession::getInstance()->joinRoomResult(QStringLiteral("r1"), true, QString());
     const QString requestId = state().value("resourceAddId").toString();
@@ -526,10 +535,12 @@ void tst_DocumentPlugin::historyReplay()
     QVERIFY(m_events.settle());
     QVERIFY(m_events.events().isEmpty());
     answerHistory(requestId, sender, entries, empty);
+    if (posted)
+        QTRY_COMPARE_WITH_TIMEOUT(m_events.lines(), QStringList { kDocPen + " docPenLoadFinished" }, 20000);
     QVERIFY(m_events.settle());
     QCOMPARE(m_events.lines(), posted ? QStringList { kDocPen + " docPenLoadFinished" } : QStringList());
     QCOMPARE(state().value("widgetMoveId").toString() != moveId, laterQueries);
-    QVERIFY(windows().isEmpty());
+    QCOMPARE(windows().size(), opened);
 }
 
 int main(int argc, char **argv)
