@@ -80,6 +80,8 @@ void tst_DocumentRoom::initTestCase()
     m_platform = std::make_unique<HttpPeerProcess>(
         QStringLiteral(PLATFORM_SCRIPT), QStringList { QString::number(m_gateway->port()) });
     QVERIFY(m_platform->start());
+    // The preview pages report their load, on the first of ten slides.
+    QVERIFY(m_platform->command(QJsonObject { { "cmd", "previewQuery" }, { "query", "&reports=0,10,1,1,1,1,1,m1" } }));
     // The office windows' web views in the hosts, as root on the test's X server.
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     if (::geteuid() == 0)
@@ -173,6 +175,8 @@ void tst_DocumentRoom::documentsAcrossTheRoom()
     QVERIFY(student);
 
     // The teacher opens a PDF and a slide show: each once on every screen, the teacher's own echo too.
+    // An office window is announced at the next window's place: opened second, it shows beside the PDF on
+    // every screen rather than under it.
     open(*teacher, served("converted.pdf"), QStringLiteral("lesson.pdf"));
     QVERIFY(waitWindows(*teacher, 1));
     open(*teacher, served("slides.pptx"), QStringLiteral("plan.pptx"));
@@ -199,6 +203,7 @@ void tst_DocumentRoom::documentsAcrossTheRoom()
         QVERIFY(!windowOf(*teacher, record["uuid"].toString()).isEmpty());
     }
     const QString pdf = resourceCalls(*observer).first()["data"].toObject()["uuid"].toString();
+    QCOMPARE(windowOf(*teacher, pdf)["type"].toString(), QStringLiteral("docWidget"));
 
     // A stroke on the teacher's PDF pen board reaches the student's.
     teacher->command(QStringLiteral("event"),
@@ -210,6 +215,10 @@ void tst_DocumentRoom::documentsAcrossTheRoom()
 
     QVERIFY(teacher->command(QStringLiteral("grab"), { { "path", shotPath("documentroom_teacher") } })["ok"].toBool());
     QVERIFY(student->command(QStringLiteral("grab"), { { "path", shotPath("documentroom_student") } })["ok"].toBool());
+
+    // The teacher brings the PDF forward: its place in the stack goes to the room and into the kept record.
+    QVERIFY(teacher->command(QStringLiteral("input"), { { "className", "ZuPdfReader" } })["ok"].toBool());
+    QVERIFY(QTest::qWaitFor([&] { return windows(*student).last()["uuid"].toString() == pdf; }, 20000));
 
     // A member joining later rebuilds the same windows from the teacher's kept records, and tells the
     // board that the document pen boards have loaded.
@@ -230,8 +239,12 @@ void tst_DocumentRoom::documentsAcrossTheRoom()
         QCOMPARE(rebuilt["type"], window["type"]);
         QCOMPARE(rebuilt["geometry"], window["geometry"]);
         QCOMPARE(rebuilt["scroll"], window["scroll"]);
+        QCOMPARE(rebuilt["stack"], window["stack"]);
+        QVERIFY(window["visible"].toBool());
+        QVERIFY(rebuilt["visible"].toBool());
     }
     QVERIFY(QTest::qWaitFor([&] { return windowOf(*late, pdf)["items"].toInt() > before; }, 20000));
+    QVERIFY(late->command(QStringLiteral("grab"), { { "path", shotPath("documentroom_late") } })["ok"].toBool());
 
     // A third document opens; a fourth is refused and announced to nobody.
     open(*teacher, served("converted.pdf"), QStringLiteral("third.pdf"));
