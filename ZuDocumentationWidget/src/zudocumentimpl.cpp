@@ -96,6 +96,7 @@ void ZuDocumentImpl::initUI()
         m_networkManager = new QNetworkAccessManager(this);
     m_network = new ZuDocumentNetwork(this);
     m_network->setHost(qApp->property("zu-domain").toString());
+    // Hosts besides the office service's whose documents may be fetched and shown.
     m_network->setResourceHosts(ZuMainController::getInstance()
                                     ->getSettingsValue(QStringLiteral("system"), QStringLiteral("resourceHosts"))
                                     .toStringList());

@@ -12,10 +12,12 @@
 #include "msgsession.h"
 #include "sdkmsg.h"
 #include "usersession.h"
+#include "zuappproperties.h"
 #include "zuhallmaincontrol.h"
 #include "zumaincontroller.h"
 #include "zuroommaincontrol.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QFileInfo>
@@ -25,6 +27,7 @@
 #include <QJsonDocument>
 #include <QTimer>
 #include <QUuid>
+#include <QWebEngineProfile>
 
 #include <cmath>
 #include <memory>
@@ -60,6 +63,19 @@ bool isPdfLike(const QString &suffix) { return wordSuffixes().contains(suffix) |
 
 QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 QWidget *content() { return ZuRoomMainControl::getInstance()->contentWidget(); }
+// The main program's profile, so the previews share its cache and user agent; the default one without it.
+QWebEngineProfile *browserProfile()
+{
+    return qobject_cast<QWebEngineProfile *>(qApp->property(ZuAppProperty::kBrowserProfile).value<QObject *>());
+}
+
+QStringList resourceHosts()
+{
+    return ZuMainController::getInstance()
+        ->getSettingsValue(QStringLiteral("system"), QStringLiteral("resourceHosts"))
+        .toStringList();
+}
+
 void tooltip(const QString &text) { ZuHallMainControl::getInstance()->showHallTooltip(text, nullptr, false, kTooltipMs); }
 
 // A window's place and size on this screen from the sender's, scaled by the content widths.
@@ -198,11 +214,8 @@ void ZuDocumentImpl::onPreviewReady(bool result, const QString &error, const QSt
     const QSize area = content()->size();
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (officeSuffixes().contains(suffix)) {
-        auto *window = new ZuDocumentWidget(content());
-        window->setResourceHosts(
-            ZuMainController::getInstance()
-                ->getSettingsValue(QStringLiteral("system"), QStringLiteral("resourceHosts"))
-                .toStringList());
+        auto *window = new ZuDocumentWidget(content(), browserProfile());
+        window->setResourceHosts(resourceHosts());
         window->setRole(m_role);
         window->setAuthorize(m_canDraw);
         window->setUuid(uuid);
@@ -393,11 +406,8 @@ void ZuDocumentImpl::addResourceFromJsonObject(const QJsonObject &record)
     const int z = record.value(QStringLiteral("z")).toInt();
     qDebug() << "fileInfo========" << extension;
     if (officeSuffixes().contains(extension)) {
-        auto *window = new ZuDocumentWidget(content());
-        window->setResourceHosts(
-            ZuMainController::getInstance()
-                ->getSettingsValue(QStringLiteral("system"), QStringLiteral("resourceHosts"))
-                .toStringList());
+        auto *window = new ZuDocumentWidget(content(), browserProfile());
+        window->setResourceHosts(resourceHosts());
         connectReplayCounters(window, fromHistory);
         window->setRole(m_role);
         window->setAuthorize(m_canDraw);

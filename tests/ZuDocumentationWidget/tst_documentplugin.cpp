@@ -14,6 +14,7 @@
 #include "sdkmsg.h"
 #include "usersession.h"
 #include "zucoreinterface.h"
+#include "zuappproperties.h"
 #include "zumaincontroller.h"
 #include "zuroommaincontrol.h"
 
@@ -23,6 +24,9 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QTranslator>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
 #include <QtTest>
 
 #include <unistd.h>
@@ -68,6 +72,7 @@ private slots:
     void suffixChoosesTheWindow_data();
     void suffixChoosesTheWindow();
     void fourthDocumentIsRefused();
+    void officeWindowUsesTheProgramsProfile();
     void pixmapSize_data();
     void pixmapSize();
     void pictureGoesToTheBoard();
@@ -381,6 +386,21 @@ void tst_DocumentPlugin::fourthDocumentIsRefused()
     QTRY_COMPARE(tipText(), QStringLiteral("最多同时打开三个文件"));
     QTest::qWait(1000);
     QCOMPARE(windows().size(), 3);
+}
+
+void tst_DocumentPlugin::officeWindowUsesTheProgramsProfile()
+{
+    QWebEngineProfile profile; // off the record, as the program's stands in
+    qApp->setProperty(ZuAppProperty::kBrowserProfile, QVariant::fromValue<QObject *>(&profile));
+    enterRoom(1);
+    addResource(served("slides.pptx"), QStringLiteral("slides.pptx"));
+    QTRY_COMPARE_WITH_TIMEOUT(windows().size(), 1, 20000);
+    auto *view = windows().first()->findChild<QWebEngineView *>();
+    QVERIFY(view);
+    QCOMPARE(view->page()->profile(), &profile);
+    leaveRoom();
+    qApp->setProperty(ZuAppProperty::kBrowserProfile, QVariant());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the view goes before its profile
 }
 
 void tst_DocumentPlugin::pixmapSize_data()
