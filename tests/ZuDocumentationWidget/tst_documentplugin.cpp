@@ -81,6 +81,7 @@ private slots:
     void joinAndMaster();
     void historyReplay_data();
     void historyReplay();
+    void recordGeometry();
 
 private:
     void enterRoom(int role);
@@ -536,6 +537,15 @@ void tst_DocumentPlugin::historyReplay_data()
     QTest::newRow("one document twice") << "self" << QJsonArray { pdf, pdf } << false << true << true << 1;
     QTest::newRow("a document and an unknown suffix")
         << "self" << QJsonArray { unknown, pdf } << false << true << true << 1;
+    QJsonObject refusedFetch = pdf;
+    refusedFetch["url"] = "http://foreign.invalid/lesson.pdf";
+    refusedFetch["uuid"] = "u2";
+    QTest::newRow("refused fetch completes") << "self" << QJsonArray { refusedFetch, pdf } << false << true << true << 1;
+    QJsonObject refusedPage = unknown;
+    refusedPage["name"] = "plan.pptx";
+    refusedPage["url"] = "http://foreign.invalid/preview.html?name=1";
+    QTest::newRow("refused preview page completes") << "self" << QJsonArray { refusedPage } << false << true << true
+                                                    << -1;
 }
 
 void tst_DocumentPlugin::historyReplay()
@@ -560,7 +570,28 @@ void tst_DocumentPlugin::historyReplay()
     QVERIFY(m_events.settle());
     QCOMPARE(m_events.lines(), posted ? QStringList { kDocPen + " docPenLoadFinished" } : QStringList());
     QCOMPARE(state().value("widgetMoveId").toString() != moveId, laterQueries);
-    QCOMPARE(windows().size(), opened);
+    if (opened >= 0)
+        QCOMPARE(windows().size(), opened);
+}
+
+// A kept office window on a content area of 1280 x 720, announced on one 1600 wide.
+void tst_DocumentPlugin::recordGeometry()
+{
+    enterRoom(1);
+    content()->resize(1280, 720);
+    emit LoginSession::getInstance()->joinRoomResult(QStringLiteral("r1"), true, QString());
+    const QString preview = m_peer.domain() + "/oss/preview.html?name=office-9&reports=0,10,1,1,1,1,1,m1";
+    answerHistory(state().value("resourceAddId").toString(), QStringLiteral("self"),
+        { QJsonObject { { "type", 0 }, { "name", "plan.pptx" }, { "url", preview }, { "uuid", "u-plan" }, { "x", 100 },
+            { "y", 50 }, { "width", 838 }, { "height", 468 }, { "pWidth", 1600 }, { "pHeight", 900 }, { "z", 0 } } });
+    QCOMPARE(windows().size(), 1);
+    QWidget *window = windows().first();
+    QCOMPARE(window->property("type").toString(), QStringLiteral("pptWidget"));
+    QCOMPARE(window->geometry(), QRect(80, 40, 678, 417));
+    auto *view = window->findChild<QWebEngineView *>();
+    QVERIFY(view);
+    QTRY_COMPARE(view->url().toString(), preview + "&role=1");
+    QTRY_COMPARE_WITH_TIMEOUT(m_events.lines(), QStringList { kDocPen + " docPenLoadFinished" }, 20000);
 }
 
 int main(int argc, char **argv)
