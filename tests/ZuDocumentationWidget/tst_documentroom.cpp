@@ -200,6 +200,8 @@ void tst_DocumentRoom::documentsAcrossTheRoom()
         QCOMPARE(shown["type"].toString(),
             record["name"].toString().endsWith(".pdf") ? QStringLiteral("docWidget") : QStringLiteral("pptWidget"));
         QCOMPARE(rectOf(shown["geometry"]), expectedGeometry(record, area));
+        if (shown["type"] == "pptWidget") // the page shows the member's role
+            QCOMPARE(shown["url"].toString(), record["url"].toString() + "&role=2");
         QVERIFY(!windowOf(*teacher, record["uuid"].toString()).isEmpty());
     }
     const QString pdf = resourceCalls(*observer).first()["data"].toObject()["uuid"].toString();
@@ -234,6 +236,8 @@ void tst_DocumentRoom::documentsAcrossTheRoom()
             return false;
         },
         30000));
+    // The board's loading layer goes with the pen boards' load, well before its own 20 s.
+    QVERIFY(QTest::qWaitFor([&] { return !late->command(QStringLiteral("documents"))["loading"].toBool(); }, 10000));
     for (const QJsonValue &window : windows(*student)) {
         const QJsonObject rebuilt = windowOf(*late, window["uuid"].toString());
         QCOMPARE(rebuilt["type"], window["type"]);

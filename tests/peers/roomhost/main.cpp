@@ -31,8 +31,9 @@
 //   documents: the document windows over the class board ("type" "docWidget" or "pptWidget"): "uuid" (their
 //       pen board's), "geometry" [x, y, w, h] in the content widget, "visible", "stack" (place among the
 //       content widget's children, the last on top), "scroll" (the pen board's scene position), "items"
-//       (items on the pen board's pages); with the content widget's "content" [W, H] and the text of a
-//       shown tooltip "tip"
+//       (items on the pen board's pages), "url" (an office window's page address); with the content
+//       widget's "content" [W, H], the text of a shown tooltip "tip" and whether the loading layer shows
+//       ("loading")
 //   docStroke {uuid}: a pen stroke across the middle of that document's pen board, as the pointer draws it
 //   quit
 #include "sdkself.h"
@@ -339,9 +340,21 @@ void documents(const QJsonObject &, QJsonObject &r)
             { "uuid", board ? board->uuid() : QString() }, { "geometry", rectArray(window->geometry()) },
             { "visible", window->isVisible() }, { "stack", order.indexOf(window) },
             { "scroll", board ? board->scenePos() : 0 }, { "items", penItems(board) } });
+        for (QWidget *view : window->findChildren<QWidget *>()) {
+            if (view->inherits("QWebEngineView")) {
+                QJsonObject last = out.last().toObject();
+                last["url"] = view->property("url").toUrl().toString();
+                out[out.size() - 1] = last;
+            }
+        }
     }
     r["windows"] = out;
     r["content"] = content ? QJsonArray { content->width(), content->height() } : QJsonArray();
+    bool loading = false;
+    QWidget *room = ZuRoomMainControl::getInstance()->roomMainWidget();
+    for (QWidget *widget : room ? room->findChildren<QWidget *>() : QList<QWidget *>())
+        loading = loading || (widget->inherits("ZuLoadingWithTextDialog") && widget->parentWidget()->isVisible());
+    r["loading"] = loading;
     for (QWidget *widget : QApplication::allWidgets()) {
         if (widget->inherits("CFloatTipsWidget") && widget->isVisible()) {
             const QList<QLabel *> labels = widget->findChildren<QLabel *>();
