@@ -28,6 +28,7 @@
 
 #include <functional>
 
+class DocumentMinItem;
 class QNetworkAccessManager;
 class ZuClickerObject;
 class ZuDocReceiveDataObject;
@@ -95,6 +96,7 @@ private:
     void sendAddResource(int type, const QString &uuid, const QString &url, const QString &name, int x, int y,
         int width, int height, int pWidth, int pHeight, int z, const QString &messageId);
     QPoint pictureScenePosition(const QSize &size) const;
+    DocumentMinItem *newTile(QWidget *window, const QString &name) const;
 
     // Opening resources
     void onPreviewReady(bool result, const QString &error, const QString &url, const QString &fileName,

@@ -222,11 +222,7 @@ void ZuDocumentImpl::onPreviewReady(bool result, const QString &error, const QSt
         window->resize(window->width(), titleH + window->height() - window->bottomWidgetHeight());
         window->setSize(window->size());
         window->setBottomWidgetHeight(titleH);
-        auto *tile = new DocumentMinItem;
-        tile->setRole(m_role);
-        tile->setAuthorize(m_canDraw);
-        tile->setFileName(fileName);
-        tile->setWidget(window);
+        DocumentMinItem *tile = newTile(window, fileName);
         applyToolSettings(window);
         window->loadDocument(url + QStringLiteral("&role=%1").arg(m_role), fileName, changedUrl);
         m_manager->addWidget(window, tile);
@@ -244,15 +240,21 @@ void ZuDocumentImpl::onPreviewReady(bool result, const QString &error, const QSt
         const QPoint at = m_manager->nextWidgetPos();
         sendAddResource(0, uuid, changedUrl, fileName, at.x(), at.y(), kAnnouncedWidth, kAnnouncedHeight,
             area.width(), area.height(), 0, newId());
-        auto *tile = new DocumentMinItem;
-        tile->setRole(m_role);
-        tile->setAuthorize(m_canDraw);
-        tile->setFileName(fileName);
-        tile->setWidget(window);
+        DocumentMinItem *tile = newTile(window, fileName);
         m_manager->addWidget(window, tile);
         window->show();
         applyToolSettings(window);
     }
+}
+
+DocumentMinItem *ZuDocumentImpl::newTile(QWidget *window, const QString &name) const
+{
+    auto *tile = new DocumentMinItem;
+    tile->setRole(m_role);
+    tile->setAuthorize(m_canDraw);
+    tile->setFileName(name);
+    tile->setWidget(window);
+    return tile;
 }
 
 // ---- Windows from room records ----
@@ -466,11 +468,7 @@ void ZuDocumentImpl::onReceiveFile(bool result, const QString &error, const QStr
         window->setUuid(uuid);
         window->setZValue(z);
         window->setFileInfo(url, fileName, changedUrl);
-        auto *tile = new DocumentMinItem;
-        tile->setRole(m_role);
-        tile->setAuthorize(m_canDraw);
-        tile->setFileName(fileName);
-        tile->setWidget(window);
+        DocumentMinItem *tile = newTile(window, fileName);
         m_manager->addWidget(window, tile);
         window->show();
         window->move(g.x, g.y);

@@ -4,17 +4,16 @@
 // session library's signals raised by the test, the own user being the teacher "self".
 #include "eventrecorder.h"
 #include "platformpeer.h"
+#include "roomplugin.h"
+#include "webenginetest.h"
 
-#include "ctkPlugin.h"
-#include "ctkPluginContext.h"
-#include "ctkPluginFrameworkLauncher.h"
 #include "loginsession.h"
 #include "messagedispatcher.h"
 #include "msgsession.h"
 #include "sdkmsg.h"
 #include "usersession.h"
-#include "zucoreinterface.h"
 #include "zuappproperties.h"
+#include "zucoreinterface.h"
 #include "zumaincontroller.h"
 #include "zuroommaincontrol.h"
 
@@ -29,7 +28,6 @@
 #include <QWebEngineView>
 #include <QtTest>
 
-#include <unistd.h>
 
 using testsupport::EventRecorder;
 
@@ -110,25 +108,16 @@ void tst_DocumentPlugin::initTestCase()
 {
     QVERIFY(m_peer.start());
     m_peer.setProperties(0);
-    QVERIFY(ctkPluginFrameworkLauncher::start(QStringLiteral("org.commontk.eventadmin")));
-    m_context = ctkPluginFrameworkLauncher::getPluginContext();
+    const roomplugin::Loaded board = roomplugin::start(QStringLiteral(BOARD_PLUGIN), QStringLiteral("ZuBoardWidget"));
+    const roomplugin::Loaded documents
+        = roomplugin::start(QStringLiteral(DOCUMENT_PLUGIN), QStringLiteral("ZuDocumentationWidget"));
+    QVERIFY(board.core && documents.core);
+    m_context = documents.context;
     ZuMainController::getInstance()->setContext(m_context);
-    for (const char *file : { BOARD_PLUGIN, DOCUMENT_PLUGIN }) {
-        QSharedPointer<ctkPlugin> plugin = m_context->installPlugin(QUrl::fromLocalFile(QString::fromUtf8(file)));
-        QVERIFY(plugin);
-        plugin->start();
-        m_plugins << plugin;
-    }
-    for (const ctkServiceReference &reference : m_context->getServiceReferences(ZuCoreInterface_iid)) {
-        const QString name = reference.getProperty(QStringLiteral("pluginSymbolicName")).toString();
-        if (name == QLatin1String("ZuDocumentationWidget"))
-            m_service = m_context->getService(reference);
-        else if (name == QLatin1String("ZuBoardWidget"))
-            m_board = qobject_cast<ZuCoreInterface *>(m_context->getService(reference));
-    }
-    QVERIFY(m_service && m_board);
-    m_core = qobject_cast<ZuCoreInterface *>(m_service);
-    QVERIFY(m_core && m_core->initInterface());
+    m_plugins = { board.plugin, documents.plugin };
+    m_board = board.core;
+    m_service = documents.service;
+    m_core = documents.core;
     QVERIFY(m_catalogue.load(QStringLiteral(":/Trans/zudocumentationwidget_CN")));
     qApp->installTranslator(&m_catalogue);
     m_events.subscribe(m_context, { kAddImg, kDocPen });
@@ -596,9 +585,7 @@ void tst_DocumentPlugin::recordGeometry()
 
 int main(int argc, char **argv)
 {
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (::geteuid() == 0)
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+    webenginetest::prepare();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("tst_documentplugin"));

@@ -4,6 +4,7 @@
 // gateway stand-in and the platform stand-in (office service, served files, board snapshots on the one
 // "zu-domain"). Every host has a home of its own, so each owns its "docTemp".
 #include "sdkscenario.h"
+#include "webenginetest.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -11,7 +12,6 @@
 #include <QtTest>
 
 #include <cmath>
-#include <unistd.h>
 
 using namespace sdkscenario;
 
@@ -83,9 +83,7 @@ void tst_DocumentRoom::initTestCase()
     // The preview pages report their load, on the first of ten slides.
     QVERIFY(m_platform->command(QJsonObject { { "cmd", "previewQuery" }, { "query", "&reports=0,10,1,1,1,1,1,m1" } }));
     // The office windows' web views in the hosts, as root on the test's X server.
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (::geteuid() == 0)
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+    webenginetest::prepare();
 }
 
 void tst_DocumentRoom::cleanupTestCase()
