@@ -97,6 +97,7 @@ void ZuDocumentImpl::initUI()
         m_networkManager = new QNetworkAccessManager(this);
     m_network = new ZuDocumentNetwork(this);
     m_network->setHost(qApp->property("zu-domain").toString());
+    // Hosts besides the office service's whose documents may be fetched and shown.
     m_network->setResourceHosts(ZuMainController::getInstance()
                                     ->getSettingsValue(QStringLiteral("system"), QStringLiteral("resourceHosts"))
                                     .toStringList());
@@ -171,6 +172,7 @@ void ZuDocumentImpl::clearContext()
     m_clickerBtn = nullptr;
     m_networkManager = nullptr;
     m_excelPositions.clear();
+    m_openedUuids.clear();
     m_role = -1;
     m_ready = false;
 }

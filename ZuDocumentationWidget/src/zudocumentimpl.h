@@ -22,11 +22,13 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QSize>
 #include <QString>
 
 #include <functional>
 
+class DocumentMinItem;
 class QNetworkAccessManager;
 class ZuClickerController;
 class ZuClickerObject;
@@ -96,6 +98,7 @@ private:
     void sendAddResource(int type, const QString &uuid, const QString &url, const QString &name, int x, int y,
         int width, int height, int pWidth, int pHeight, int z, const QString &messageId);
     QPoint pictureScenePosition(const QSize &size) const;
+    DocumentMinItem *newTile(QWidget *window, const QString &name) const;
 
     // Opening resources
     void onPreviewReady(bool result, const QString &error, const QString &url, const QString &fileName,
@@ -152,6 +155,9 @@ private:
     int m_userCount = 1;
     QPointer<QNetworkAccessManager> m_networkManager;
     bool m_ready = false;
+    // Documents of this room entry opened or being fetched, by uuid: a live call and the replay of the
+    // kept records may both name one.
+    QSet<QString> m_openedUuids;
     // State-10 records of the last answer, applied after the others.
     QList<QJsonObject> m_excelPositions;
 };

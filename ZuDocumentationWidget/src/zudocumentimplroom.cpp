@@ -13,10 +13,12 @@
 #include "msgsession.h"
 #include "sdkmsg.h"
 #include "usersession.h"
+#include "zuappproperties.h"
 #include "zuhallmaincontrol.h"
 #include "zumaincontroller.h"
 #include "zuroommaincontrol.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QFileInfo>
@@ -26,6 +28,7 @@
 #include <QJsonDocument>
 #include <QTimer>
 #include <QUuid>
+#include <QWebEngineProfile>
 
 #include <cmath>
 #include <memory>
@@ -61,6 +64,19 @@ bool isPdfLike(const QString &suffix) { return wordSuffixes().contains(suffix) |
 
 QString newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 QWidget *content() { return ZuRoomMainControl::getInstance()->contentWidget(); }
+// The main program's profile, so the previews share its cache and user agent; the default one without it.
+QWebEngineProfile *browserProfile()
+{
+    return qobject_cast<QWebEngineProfile *>(qApp->property(ZuAppProperty::kBrowserProfile).value<QObject *>());
+}
+
+QStringList resourceHosts()
+{
+    return ZuMainController::getInstance()
+        ->getSettingsValue(QStringLiteral("system"), QStringLiteral("resourceHosts"))
+        .toStringList();
+}
+
 void tooltip(const QString &text) { ZuHallMainControl::getInstance()->showHallTooltip(text, nullptr, false, kTooltipMs); }
 
 // A window's place and size on this screen from the sender's, scaled by the content widths.
@@ -194,26 +210,20 @@ void ZuDocumentImpl::onPreviewReady(bool result, const QString &error, const QSt
     const QString uuid = extrenInfo.value(QStringLiteral("uuid")).toString();
     if (m_manager->minItemCount() >= kMaxWindows)
         return;
+    m_openedUuids.insert(uuid);
     const int titleH = content()->height() / 20;
     const QSize area = content()->size();
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (officeSuffixes().contains(suffix)) {
-        auto *window = new ZuDocumentWidget(content());
-        window->setResourceHosts(
-            ZuMainController::getInstance()
-                ->getSettingsValue(QStringLiteral("system"), QStringLiteral("resourceHosts"))
-                .toStringList());
+        auto *window = new ZuDocumentWidget(content(), browserProfile());
+        window->setResourceHosts(resourceHosts());
         window->setRole(m_role);
         window->setAuthorize(m_canDraw);
         window->setUuid(uuid);
         window->resize(window->width(), titleH + window->height() - window->bottomWidgetHeight());
         window->setSize(window->size());
         window->setBottomWidgetHeight(titleH);
-        auto *tile = new DocumentMinItem;
-        tile->setRole(m_role);
-        tile->setAuthorize(m_canDraw);
-        tile->setFileName(fileName);
-        tile->setWidget(window);
+        DocumentMinItem *tile = newTile(window, fileName);
         applyToolSettings(window);
         window->loadDocument(url + QStringLiteral("&role=%1").arg(m_role), fileName, changedUrl);
         m_manager->addWidget(window, tile);
@@ -231,15 +241,21 @@ void ZuDocumentImpl::onPreviewReady(bool result, const QString &error, const QSt
         const QPoint at = m_manager->nextWidgetPos();
         sendAddResource(0, uuid, changedUrl, fileName, at.x(), at.y(), kAnnouncedWidth, kAnnouncedHeight,
             area.width(), area.height(), 0, newId());
-        auto *tile = new DocumentMinItem;
-        tile->setRole(m_role);
-        tile->setAuthorize(m_canDraw);
-        tile->setFileName(fileName);
-        tile->setWidget(window);
+        DocumentMinItem *tile = newTile(window, fileName);
         m_manager->addWidget(window, tile);
         window->show();
         applyToolSettings(window);
     }
+}
+
+DocumentMinItem *ZuDocumentImpl::newTile(QWidget *window, const QString &name) const
+{
+    auto *tile = new DocumentMinItem;
+    tile->setRole(m_role);
+    tile->setAuthorize(m_canDraw);
+    tile->setFileName(name);
+    tile->setWidget(window);
+    return tile;
 }
 
 // ---- Windows from room records ----
@@ -381,16 +397,20 @@ void ZuDocumentImpl::addResourceFromJsonObject(const QJsonObject &record)
         skipped();
         return;
     }
+    const QString extension = recordExtension(name);
+    if (m_openedUuids.contains(uuid) || !(officeSuffixes().contains(extension) || isPdfLike(extension))) {
+        if (m_openedUuids.contains(uuid))
+            qDebug() << "document already open" << uuid;
+        skipped();
+        return;
+    }
+    m_openedUuids.insert(uuid);
     const Geometry g = geometryOf(record, content()->size());
     const int z = record.value(QStringLiteral("z")).toInt();
-    const QString extension = recordExtension(name);
     qDebug() << "fileInfo========" << extension;
     if (officeSuffixes().contains(extension)) {
-        auto *window = new ZuDocumentWidget(content());
-        window->setResourceHosts(
-            ZuMainController::getInstance()
-                ->getSettingsValue(QStringLiteral("system"), QStringLiteral("resourceHosts"))
-                .toStringList());
+        auto *window = new ZuDocumentWidget(content(), browserProfile());
+        window->setResourceHosts(resourceHosts());
         connectReplayCounters(window, fromHistory);
         window->setRole(m_role);
         window->setAuthorize(m_canDraw);
@@ -409,10 +429,8 @@ void ZuDocumentImpl::addResourceFromJsonObject(const QJsonObject &record)
         window->show();
         window->move(g.x, g.y);
         applyToolSettings(window);
-    } else if (isPdfLike(extension)) {
-        m_network->getReceiveFileUrl(name, url, uuid, QStringLiteral("pdf"), record);
     } else {
-        skipped();
+        m_network->getReceiveFileUrl(name, url, uuid, QStringLiteral("pdf"), record);
     }
 }
 
@@ -451,11 +469,7 @@ void ZuDocumentImpl::onReceiveFile(bool result, const QString &error, const QStr
         window->setUuid(uuid);
         window->setZValue(z);
         window->setFileInfo(url, fileName, changedUrl);
-        auto *tile = new DocumentMinItem;
-        tile->setRole(m_role);
-        tile->setAuthorize(m_canDraw);
-        tile->setFileName(fileName);
-        tile->setWidget(window);
+        DocumentMinItem *tile = newTile(window, fileName);
         m_manager->addWidget(window, tile);
         window->show();
         window->move(g.x, g.y);
@@ -484,6 +498,7 @@ void ZuDocumentImpl::onJoinRoomResult(const QString &, bool ok, const QString &)
         return;
     if (m_manager)
         m_manager->resetDocWidget();
+    m_openedUuids.clear();
     m_historyPending = true;
     if (m_role == 1)
         getAddResourceRPC();

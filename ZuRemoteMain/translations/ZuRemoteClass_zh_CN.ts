@@ -666,6 +666,21 @@
     </message>
 </context>
 <context>
+    <name>ZuDocumentImpl</name>
+    <message>
+        <source>answer</source>
+        <translation>答题器</translation>
+    </message>
+    <message>
+        <source>Open up to three files at the same time</source>
+        <translation>最多同时打开三个文件</translation>
+    </message>
+    <message>
+        <source>The file cannot be opened</source>
+        <translation>文件无法打开</translation>
+    </message>
+</context>
+<context>
     <name>ZuBoardWidget</name>
     <message>
         <source>page</source>

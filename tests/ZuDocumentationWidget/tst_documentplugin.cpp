@@ -4,15 +4,15 @@
 // session library's signals raised by the test, the own user being the teacher "self".
 #include "eventrecorder.h"
 #include "platformpeer.h"
+#include "roomplugin.h"
+#include "webenginetest.h"
 
-#include "ctkPlugin.h"
-#include "ctkPluginContext.h"
-#include "ctkPluginFrameworkLauncher.h"
 #include "loginsession.h"
 #include "messagedispatcher.h"
 #include "msgsession.h"
 #include "sdkmsg.h"
 #include "usersession.h"
+#include "zuappproperties.h"
 #include "zucoreinterface.h"
 #include "zumaincontroller.h"
 #include "zuroommaincontrol.h"
@@ -23,9 +23,11 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QTranslator>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
 #include <QtTest>
 
-#include <unistd.h>
 
 using testsupport::EventRecorder;
 
@@ -68,6 +70,7 @@ private slots:
     void suffixChoosesTheWindow_data();
     void suffixChoosesTheWindow();
     void fourthDocumentIsRefused();
+    void officeWindowUsesTheProgramsProfile();
     void pixmapSize_data();
     void pixmapSize();
     void pictureGoesToTheBoard();
@@ -76,6 +79,7 @@ private slots:
     void joinAndMaster();
     void historyReplay_data();
     void historyReplay();
+    void recordGeometry();
 
 private:
     void enterRoom(int role);
@@ -104,25 +108,16 @@ void tst_DocumentPlugin::initTestCase()
 {
     QVERIFY(m_peer.start());
     m_peer.setProperties(0);
-    QVERIFY(ctkPluginFrameworkLauncher::start(QStringLiteral("org.commontk.eventadmin")));
-    m_context = ctkPluginFrameworkLauncher::getPluginContext();
+    const roomplugin::Loaded board = roomplugin::start(QStringLiteral(BOARD_PLUGIN), QStringLiteral("ZuBoardWidget"));
+    const roomplugin::Loaded documents
+        = roomplugin::start(QStringLiteral(DOCUMENT_PLUGIN), QStringLiteral("ZuDocumentationWidget"));
+    QVERIFY(board.core && documents.core);
+    m_context = documents.context;
     ZuMainController::getInstance()->setContext(m_context);
-    for (const char *file : { BOARD_PLUGIN, DOCUMENT_PLUGIN }) {
-        QSharedPointer<ctkPlugin> plugin = m_context->installPlugin(QUrl::fromLocalFile(QString::fromUtf8(file)));
-        QVERIFY(plugin);
-        plugin->start();
-        m_plugins << plugin;
-    }
-    for (const ctkServiceReference &reference : m_context->getServiceReferences(ZuCoreInterface_iid)) {
-        const QString name = reference.getProperty(QStringLiteral("pluginSymbolicName")).toString();
-        if (name == QLatin1String("ZuDocumentationWidget"))
-            m_service = m_context->getService(reference);
-        else if (name == QLatin1String("ZuBoardWidget"))
-            m_board = qobject_cast<ZuCoreInterface *>(m_context->getService(reference));
-    }
-    QVERIFY(m_service && m_board);
-    m_core = qobject_cast<ZuCoreInterface *>(m_service);
-    QVERIFY(m_core && m_core->initInterface());
+    m_plugins = { board.plugin, documents.plugin };
+    m_board = board.core;
+    m_service = documents.service;
+    m_core = documents.core;
     QVERIFY(m_catalogue.load(QStringLiteral(":/Trans/zudocumentationwidget_CN")));
     qApp->installTranslator(&m_catalogue);
     m_events.subscribe(m_context, { kAddImg, kDocPen });
@@ -383,6 +378,21 @@ void tst_DocumentPlugin::fourthDocumentIsRefused()
     QCOMPARE(windows().size(), 3);
 }
 
+void tst_DocumentPlugin::officeWindowUsesTheProgramsProfile()
+{
+    QWebEngineProfile profile; // off the record, as the program's stands in
+    qApp->setProperty(ZuAppProperty::kBrowserProfile, QVariant::fromValue<QObject *>(&profile));
+    enterRoom(1);
+    addResource(served("slides.pptx"), QStringLiteral("slides.pptx"));
+    QTRY_COMPARE_WITH_TIMEOUT(windows().size(), 1, 20000);
+    auto *view = windows().first()->findChild<QWebEngineView *>();
+    QVERIFY(view);
+    QCOMPARE(view->page()->profile(), &profile);
+    leaveRoom();
+    qApp->setProperty(ZuAppProperty::kBrowserProfile, QVariant());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the view goes before its profile
+}
+
 void tst_DocumentPlugin::pixmapSize_data()
 {
     // On a content area of 1280 x 720.
@@ -498,16 +508,33 @@ void tst_DocumentPlugin::historyReplay_data()
     QTest::addColumn<bool>("empty");
     QTest::addColumn<bool>("posted");
     QTest::addColumn<bool>("laterQueries");
+    QTest::addColumn<int>("opened");
     const QJsonObject unknown { { "type", 0 }, { "name", "notes.txt" }, { "url", "x" }, { "uuid", "u1" },
         { "x", 10 }, { "y", 10 }, { "width", 800 }, { "pWidth", 1600 }, { "pHeight", 900 } };
     QJsonObject noWidth = unknown;
     noWidth["name"] = "plan.pptx";
     noWidth["pWidth"] = 0;
-    QTest::newRow("nothing kept") << "self" << QJsonArray() << true << true << false;
-    QTest::newRow("empty list kept") << "self" << QJsonArray() << false << true << false;
-    QTest::newRow("unknown suffix completes") << "self" << QJsonArray { unknown } << false << true << true;
-    QTest::newRow("no content width completes") << "self" << QJsonArray { noWidth } << false << true << true;
-    QTest::newRow("not the master's record") << "student9" << QJsonArray { unknown } << false << true << false;
+    QJsonObject pdf = unknown;
+    pdf["name"] = "lesson.pdf";
+    pdf["url"] = served("converted.pdf");
+    QTest::newRow("nothing kept") << "self" << QJsonArray() << true << true << false << 0;
+    QTest::newRow("empty list kept") << "self" << QJsonArray() << false << true << false << 0;
+    QTest::newRow("unknown suffix completes") << "self" << QJsonArray { unknown } << false << true << true << 0;
+    QTest::newRow("no content width completes") << "self" << QJsonArray { noWidth } << false << true << true << 0;
+    QTest::newRow("not the master's record") << "student9" << QJsonArray { unknown } << false << true << false << 0;
+    // A live call may have opened a kept document already: one window, and the replay completes.
+    QTest::newRow("one document twice") << "self" << QJsonArray { pdf, pdf } << false << true << true << 1;
+    QTest::newRow("a document and an unknown suffix")
+        << "self" << QJsonArray { unknown, pdf } << false << true << true << 1;
+    QJsonObject refusedFetch = pdf;
+    refusedFetch["url"] = "http://foreign.invalid/lesson.pdf";
+    refusedFetch["uuid"] = "u2";
+    QTest::newRow("refused fetch completes") << "self" << QJsonArray { refusedFetch, pdf } << false << true << true << 1;
+    QJsonObject refusedPage = unknown;
+    refusedPage["name"] = "plan.pptx";
+    refusedPage["url"] = "http://foreign.invalid/preview.html?name=1";
+    QTest::newRow("refused preview page completes") << "self" << QJsonArray { refusedPage } << false << true << true
+                                                    << -1;
 }
 
 void tst_DocumentPlugin::historyReplay()
@@ -517,6 +544,7 @@ void tst_DocumentPlugin::historyReplay()
     QFETCH(bool, empty);
     QFETCH(bool, posted);
     QFETCH(bool, laterQueries);
+    QFETCH(int, opened);
     enterRoom(1);
     emit LoginSession::getInstance()->joinRoomResult(QStringLiteral("r1"), true, QString());
     const QString requestId = state().value("resourceAddId").toString();
@@ -526,17 +554,38 @@ void tst_DocumentPlugin::historyReplay()
     QVERIFY(m_events.settle());
     QVERIFY(m_events.events().isEmpty());
     answerHistory(requestId, sender, entries, empty);
+    if (posted)
+        QTRY_COMPARE_WITH_TIMEOUT(m_events.lines(), QStringList { kDocPen + " docPenLoadFinished" }, 20000);
     QVERIFY(m_events.settle());
     QCOMPARE(m_events.lines(), posted ? QStringList { kDocPen + " docPenLoadFinished" } : QStringList());
     QCOMPARE(state().value("widgetMoveId").toString() != moveId, laterQueries);
-    QVERIFY(windows().isEmpty());
+    if (opened >= 0)
+        QCOMPARE(windows().size(), opened);
+}
+
+// A kept office window on a content area of 1280 x 720, announced on one 1600 wide.
+void tst_DocumentPlugin::recordGeometry()
+{
+    enterRoom(1);
+    content()->resize(1280, 720);
+    emit LoginSession::getInstance()->joinRoomResult(QStringLiteral("r1"), true, QString());
+    const QString preview = m_peer.domain() + "/oss/preview.html?name=office-9&reports=0,10,1,1,1,1,1,m1";
+    answerHistory(state().value("resourceAddId").toString(), QStringLiteral("self"),
+        { QJsonObject { { "type", 0 }, { "name", "plan.pptx" }, { "url", preview }, { "uuid", "u-plan" }, { "x", 100 },
+            { "y", 50 }, { "width", 838 }, { "height", 468 }, { "pWidth", 1600 }, { "pHeight", 900 }, { "z", 0 } } });
+    QCOMPARE(windows().size(), 1);
+    QWidget *window = windows().first();
+    QCOMPARE(window->property("type").toString(), QStringLiteral("pptWidget"));
+    QCOMPARE(window->geometry(), QRect(80, 40, 678, 417));
+    auto *view = window->findChild<QWebEngineView *>();
+    QVERIFY(view);
+    QTRY_COMPARE(view->url().toString(), preview + "&role=1");
+    QTRY_COMPARE_WITH_TIMEOUT(m_events.lines(), QStringList { kDocPen + " docPenLoadFinished" }, 20000);
 }
 
 int main(int argc, char **argv)
 {
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (::geteuid() == 0)
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+    webenginetest::prepare();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("tst_documentplugin"));

@@ -803,6 +803,8 @@ def own_command(command):
         VERIFY_CODE = str(command.get("code", VERIFY_CODE))
     elif command.get("cmd") == "oauth":
         oauth.update({k: command[k] for k in ("loginName", "tgt", "userId", "auto") if k in command})
+    elif command.get("cmd") == "previewQuery":
+        officeservice.preview_extra["query"] = str(command.get("query", ""))
     elif command.get("cmd") == "cipherKey":
         cipher_key[0] = command.get("key", "").encode("utf-8")
     else:

@@ -33,6 +33,13 @@
 //   text {objectName, property (optional)}: "text", "visible", "styleSheet" (and the property as "value") of the
 //       first visible widget of that name (else the first one);
 //       "found" false when there is none
+//   documents: the document windows over the class board ("type" "docWidget" or "pptWidget"): "uuid" (their
+//       pen board's), "geometry" [x, y, w, h] in the content widget, "visible", "stack" (place among the
+//       content widget's children, the last on top), "scroll" (the pen board's scene position), "items"
+//       (items on the pen board's pages), "url" (an office window's page address); with the content
+//       widget's "content" [W, H], the text of a shown tooltip "tip" and whether the loading layer shows
+//       ("loading")
+//   docStroke {uuid}: a pen stroke across the middle of that document's pen board, as the pointer draws it
 //   quit
 #include "sdkself.h"
 #include "signalrelay.h"
@@ -49,6 +56,7 @@
 #include "service/event/ctkEventHandler.h"
 #include "usersession.h"
 #include "zuboardwidget.h"
+#include "zugraphicsview.h"
 #include "zubroadbrushobject.h"
 #include "zucoreinterface.h"
 #include "zuitem.h"
@@ -69,6 +77,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -301,6 +310,86 @@ bool loadPlugins(const QStringList &names, const QString &json)
     return true;
 }
 
+ZuBroadBrushObject *penBoardOf(QWidget *window)
+{
+    return window ? window->findChild<ZuBroadBrushObject *>() : nullptr;
+}
+
+QList<QWidget *> documentWindows()
+{
+    QList<QWidget *> out;
+    QWidget *content = ZuRoomMainControl::getInstance()->contentWidget();
+    for (QWidget *child :
+        content ? content->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly) : QList<QWidget *>()) {
+        const QString type = child->property("type").toString();
+        if (type == QLatin1String("docWidget") || type == QLatin1String("pptWidget"))
+            out << child;
+    }
+    return out;
+}
+
+int penItems(ZuBroadBrushObject *board)
+{
+    QGraphicsView *view = board ? static_cast<QGraphicsView *>(board->view()) : nullptr;
+    return view && view->scene() ? view->scene()->items().size() : 0;
+}
+
+void documents(const QJsonObject &, QJsonObject &r)
+{
+    QWidget *content = ZuRoomMainControl::getInstance()->contentWidget();
+    const QObjectList order = content ? content->children() : QObjectList();
+    QJsonArray out;
+    for (QWidget *window : documentWindows()) {
+        ZuBroadBrushObject *board = penBoardOf(window);
+        out.append(QJsonObject { { "type", window->property("type").toString() },
+            { "uuid", board ? board->uuid() : QString() }, { "geometry", rectArray(window->geometry()) },
+            { "visible", window->isVisible() }, { "stack", order.indexOf(window) },
+            { "scroll", board ? board->scenePos() : 0 }, { "items", penItems(board) } });
+        for (QWidget *view : window->findChildren<QWidget *>()) {
+            if (view->inherits("QWebEngineView")) {
+                QJsonObject last = out.last().toObject();
+                last["url"] = view->property("url").toUrl().toString();
+                out[out.size() - 1] = last;
+            }
+        }
+    }
+    r["windows"] = out;
+    r["content"] = content ? QJsonArray { content->width(), content->height() } : QJsonArray();
+    bool loading = false;
+    QWidget *room = ZuRoomMainControl::getInstance()->roomMainWidget();
+    for (QWidget *widget : room ? room->findChildren<QWidget *>() : QList<QWidget *>())
+        loading = loading || (widget->inherits("ZuLoadingWithTextDialog") && widget->parentWidget()->isVisible());
+    r["loading"] = loading;
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (widget->inherits("CFloatTipsWidget") && widget->isVisible()) {
+            const QList<QLabel *> labels = widget->findChildren<QLabel *>();
+            r["tip"] = labels.isEmpty() ? QString() : labels.first()->text();
+        }
+    }
+}
+
+void docStroke(const QJsonObject &a, QJsonObject &r)
+{
+    for (QWidget *window : documentWindows()) {
+        ZuBroadBrushObject *board = penBoardOf(window);
+        if (!board || board->uuid() != a["uuid"].toString())
+            continue;
+        QWidget *viewport = static_cast<QGraphicsView *>(board->view())->viewport();
+        const QPoint from(viewport->width() / 4, viewport->height() / 2);
+        const QPoint to(viewport->width() * 3 / 4, viewport->height() / 2 + 20);
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+        for (int i = 1; i <= 12; ++i) {
+            QMouseEvent move(QEvent::MouseMove, from + (to - from) * i / 12, Qt::NoButton, Qt::LeftButton,
+                Qt::NoModifier);
+            QApplication::sendEvent(viewport, &move);
+        }
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
+        r["ok"] = true;
+        return;
+    }
+    r["error"] = "no such document";
+}
+
 void start(const QJsonObject &a, QJsonObject &r, EventWriter *writer)
 {
     const QJsonObject properties = a["properties"].toObject();
@@ -475,6 +564,8 @@ std::map<QString, Command> commands(EventWriter *writer)
         { "tile", [](const QJsonObject &a, QJsonObject &r) { tileInput(a, r, pointer); } },
         { "layout", chooseLayout },
         { "text", widgetText },
+        { "documents", documents },
+        { "docStroke", docStroke },
         { "quit", [](const QJsonObject &, QJsonObject &) { QCoreApplication::quit(); } },
     };
 }
@@ -483,6 +574,7 @@ std::map<QString, Command> commands(EventWriter *writer)
 
 int main(int argc, char **argv)
 {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // the office window's web view
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("roomhost"));
     RpcDispatcher::init();
