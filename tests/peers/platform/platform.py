@@ -77,6 +77,7 @@ Gateway (bodies are JSON; replies {"code", "msg", "errorMsg", "data"}, code 200 
   POST "/snapshots/newadd", "/snapshots/newdelete", "/snapshots/newselectpage", "/snapshots/selectzippage":
        the board snapshot service of tests/peers/httppeer (its snapshotroutes.py), so one address serves a room.
   The office-document service under "/oss/" (no "/gateway", no token): see officeservice.py.
+  The quiz's picture upload, point record and question records under "/gateway": see quizrecords.py.
   GET  .../basic/eduCloudLiveCourse/selectLiveCourseByClassId and .../selectOne: see livecourses.py.
   POST .../user/edu/cloud/mod/account {"userId", "name" or "headPath"}, .../mod/mobile {"mobile",
        "verCode"}, .../mod/password {"oldPassword", "newPassword", "uuid"} (1002 wrong old password, 1005
