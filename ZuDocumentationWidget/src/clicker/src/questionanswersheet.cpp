@@ -228,11 +228,7 @@ QuestionAnswerSheet::QuestionAnswerSheet(QWidget *parent)
     m_titleTimeLabel->hide();
     connect(submit, &QPushButton::clicked, this, &QuestionAnswerSheet::on_submitBtn_clicked);
     connect(m_upBtn, &QPushButton::clicked, this, &QuestionAnswerSheet::on_upBtn_clicked);
-    QuizCalls::keepInsideWhileDragged(this);
-    m_helper = new NcFramelessHelper(this);
-    m_helper->activateOn(this);
-    m_helper->setWidgetMovable(true);
-    m_helper->setWidgetResizable(false);
+    m_helper = QuizCalls::movableInParent(this);
     m_timer = new QTimer(this);
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &QuestionAnswerSheet::tick);

@@ -97,11 +97,7 @@ QuestionBeginAnswerWidget::QuestionBeginAnswerWidget(QWidget *parent)
     layout->setContentsMargins(10, 10, 10, 10);
     connect(endBtn, &QPushButton::clicked, this, &QuestionBeginAnswerWidget::on_endBtn_clicked);
 
-    QuizCalls::keepInsideWhileDragged(this);
-    m_helper = new NcFramelessHelper(this);
-    m_helper->activateOn(this);
-    m_helper->setWidgetMovable(true);
-    m_helper->setWidgetResizable(false);
+    m_helper = QuizCalls::movableInParent(this);
     m_timer = new QTimer(this);
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &QuestionBeginAnswerWidget::tick);

@@ -148,11 +148,7 @@ QuestionGrabDlg::QuestionGrabDlg(QWidget *parent)
     connect(closeBtn, &QPushButton::clicked, this, &QWidget::close);
     connect(startBtn, &QPushButton::clicked, this, &QuestionGrabDlg::start);
 
-    QuizCalls::keepInsideWhileDragged(this);
-    m_helper = new NcFramelessHelper(this);
-    m_helper->activateOn(this);
-    m_helper->setWidgetMovable(true);
-    m_helper->setWidgetResizable(false);
+    m_helper = QuizCalls::movableInParent(this);
 }
 
 QuestionGrabDlg::~QuestionGrabDlg()

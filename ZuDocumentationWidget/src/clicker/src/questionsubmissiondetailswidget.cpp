@@ -109,11 +109,7 @@ QuestionSubmissionDetailsWidget::QuestionSubmissionDetailsWidget(QWidget *parent
     setAttribute(Qt::WA_TranslucentBackground);
     resize(638, 534);
     buildForm();
-    QuizCalls::keepInsideWhileDragged(this);
-    m_helper = new NcFramelessHelper(this);
-    m_helper->activateOn(this);
-    m_helper->setWidgetMovable(true);
-    m_helper->setWidgetResizable(false);
+    m_helper = QuizCalls::movableInParent(this);
 }
 
 QuestionSubmissionDetailsWidget::~QuestionSubmissionDetailsWidget()

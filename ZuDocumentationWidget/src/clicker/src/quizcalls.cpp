@@ -2,6 +2,7 @@
 
 #include "loginsession.h"
 #include "msgsession.h"
+#include "ncframelesshelper.h"
 #include "usersession.h"
 #include "zuroommaincontrol.h"
 
@@ -156,9 +157,15 @@ void clampIntoParent(QWidget *window)
     window->move(x, y);
 }
 
-void keepInsideWhileDragged(QWidget *window)
+NcFramelessHelper *movableInParent(QWidget *window)
 {
+    // Filters run newest first: the helper, attached after the clamp, moves the window before it is clamped.
     window->installEventFilter(new DragClamp(window));
+    auto *helper = new NcFramelessHelper(window);
+    helper->activateOn(window);
+    helper->setWidgetMovable(true);
+    helper->setWidgetResizable(false);
+    return helper;
 }
 
 } // namespace QuizCalls

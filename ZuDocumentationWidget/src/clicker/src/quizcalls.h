@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class NcFramelessHelper;
 class QWidget;
 
 namespace QuizCalls {
@@ -49,8 +50,8 @@ double widthScale(const QWidget *fallback);
 double heightScale(const QWidget *fallback);
 // Keeps a child window inside its parent: (min(max(x, 0), pw - w), min(max(y, 0), ph - h)).
 void clampIntoParent(QWidget *window);
-// Clamps the window on every mouse move between a press and a release. Call it before the window's
-// frameless helper is attached: filters run newest first, so the helper moves the window before this clamps.
-void keepInsideWhileDragged(QWidget *window);
+// Makes a quiz window movable by the mouse (not resizable) and clamps it into its parent on every move
+// between a press and a release. Returns its frameless helper, owned by the window.
+NcFramelessHelper *movableInParent(QWidget *window);
 
 } // namespace QuizCalls
