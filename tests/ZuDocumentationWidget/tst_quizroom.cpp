@@ -5,6 +5,7 @@
 // which posts the question records.
 #include "sdkscenario.h"
 
+#include <QDir>
 #include <QImage>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
@@ -117,6 +118,8 @@ void tst_QuizRoom::judgementQuizEndToEnd()
             QVERIFY(click(student, QStringLiteral("option_%1_%2").arg(q + 1).arg(choice[q])));
         QVERIFY(click(student, "submitBtn"));
     };
+    QDir().mkpath(QStringLiteral(ZU_TEST_ARTEFACTS "/ZuDocumentationWidget"));
+    s1->command(QStringLiteral("grab"), { { "path", ZU_TEST_ARTEFACTS "/ZuDocumentationWidget/quizroom-student.png" } });
     answer(*s1, { 0, 1, 0 }); // true, false, true
     QVERIFY(QTest::qWaitFor([&] { return text(*teacher, "submitlabel")["text"].toString() == "1"; }, 20000));
     answer(*s2, { 0, 0, 0 }); // true, true, true
@@ -131,6 +134,7 @@ void tst_QuizRoom::judgementQuizEndToEnd()
     QVERIFY(click(*teacher, "answerOption_0"));
     QCOMPARE(text(*teacher, "accuracyLabel")["text"].toString(), QStringLiteral("100%"));
     QVERIFY(text(*teacher, "answerLabel")["styleSheet"].toString().contains("duihao2.svg"));
+    teacher->command(QStringLiteral("grab"), { { "path", ZU_TEST_ARTEFACTS "/ZuDocumentationWidget/quizroom-teacher.png" } });
 
     // The start's point record: kind 7 and a picture of the content area's size.
     QVERIFY(QTest::qWaitFor([&] { return !m_platform->events(QStringLiteral("pointRecord")).isEmpty(); }, 20000));
