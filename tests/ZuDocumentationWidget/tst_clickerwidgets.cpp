@@ -371,6 +371,15 @@ void tst_ClickerWidgets::sheetMultipleChoiceAnswer()
     QTest::mouseClick(child<QPushButton>(sheet, "submitBtn"), Qt::LeftButton);
     QVERIFY(m_sent.isEmpty());
 
+    // the letters travel in option order, whatever the order of the clicks
+    QTest::mouseClick(optionButton(row, 2), Qt::LeftButton);
+    QTest::mouseClick(optionButton(row, 0), Qt::LeftButton);
+    sheet->setTeacherId(QStringLiteral("teacher-1"));
+    QTest::mouseClick(child<QPushButton>(sheet, "submitBtn"), Qt::LeftButton);
+    QCOMPARE(m_sent.size(), 1);
+    QCOMPARE(m_sent[0].data,
+        QStringLiteral(R"({"answerList":["AC"],"type":2,"userId":"student-7","userName":"Lin"})"));
+
     // no options: a row that can never be answered
     auto *empty = new QuestionAnswerSheet(m_content);
     empty->initQuestions(1, 1, 0);
