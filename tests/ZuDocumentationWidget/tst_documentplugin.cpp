@@ -80,6 +80,7 @@ private slots:
     void historyReplay_data();
     void historyReplay();
     void recordGeometry();
+    void stoppingThePluginEndsMessage2000();
 
 private:
     void enterRoom(int role);
@@ -581,6 +582,16 @@ void tst_DocumentPlugin::recordGeometry()
     QVERIFY(view);
     QTRY_COMPARE(view->url().toString(), preview + "&role=1");
     QTRY_COMPARE_WITH_TIMEOUT(m_events.lines(), QStringList { kDocPen + " docPenLoadFinished" }, 20000);
+}
+
+void tst_DocumentPlugin::stoppingThePluginEndsMessage2000()
+{
+    m_plugins.first()->stop(); // the board's registration goes first
+    QVERIFY(GetMessageDispatcher()->PostLfMessageAsync(DEF_USER_AUTHORIZE, false));
+    QCoreApplication::processEvents();
+    m_plugins.last()->stop();
+    m_plugins.clear();
+    QVERIFY(!GetMessageDispatcher()->PostLfMessageAsync(DEF_USER_AUTHORIZE, true));
 }
 
 int main(int argc, char **argv)
