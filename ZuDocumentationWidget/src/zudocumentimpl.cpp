@@ -386,5 +386,5 @@ QVariantMap ZuDocumentImpl::state() const
         { "historyPending", m_historyPending }, { "historyCount", m_historyCount },
         { "historyLoaded", m_historyLoaded }, { "historyPenLoaded", m_historyPenLoaded },
         { "userCount", m_userCount }, { "resourceAddId", m_rpcResourceAddMsgId },
-        { "widgetMoveId", m_rpcWidgetMoveMsgId }, { "quizButton", QVariant::fromValue<QObject *>(m_clickerBtn.data()) } };
+        { "widgetMoveId", m_rpcWidgetMoveMsgId }, { "widgetChangedId", m_rpcWidgetChangedMsgId }, { "quizButton", QVariant::fromValue<QObject *>(m_clickerBtn.data()) } };
 }

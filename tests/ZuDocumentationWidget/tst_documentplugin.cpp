@@ -28,6 +28,8 @@
 #include <QWebEngineView>
 #include <QtTest>
 
+#include <memory>
+
 
 using testsupport::EventRecorder;
 
@@ -80,6 +82,8 @@ private slots:
     void historyReplay_data();
     void historyReplay();
     void recordGeometry();
+    void sheetPositionsFollowTheOtherStates();
+    void stoppingThePluginEndsMessage2000();
 
 private:
     void enterRoom(int role);
@@ -581,6 +585,46 @@ void tst_DocumentPlugin::recordGeometry()
     QVERIFY(view);
     QTRY_COMPARE(view->url().toString(), preview + "&role=1");
     QTRY_COMPARE_WITH_TIMEOUT(m_events.lines(), QStringList { kDocPen + " docPenLoadFinished" }, 20000);
+}
+
+// A kept sheet position (state 10) goes to the page after the answer's other states, though listed first.
+void tst_DocumentPlugin::sheetPositionsFollowTheOtherStates()
+{
+    enterRoom(1);
+    emit LoginSession::getInstance()->joinRoomResult(QStringLiteral("r1"), true, QString());
+    const QString changedBefore = state().value("widgetChangedId").toString();
+    const QString preview = m_peer.domain() + "/oss/preview.html?name=office-8&kind=xls&reports=0,3,1,1,1,1,1,m1";
+    answerHistory(state().value("resourceAddId").toString(), QStringLiteral("self"),
+        { QJsonObject { { "type", 0 }, { "name", "sheet.xlsx" }, { "url", preview }, { "uuid", "u-sheet" },
+            { "x", 40 }, { "y", 40 }, { "width", 832 }, { "pWidth", 1600 }, { "pHeight", 900 } } });
+    QTRY_VERIFY_WITH_TIMEOUT(state().value("widgetChangedId").toString() != changedBefore, 20000); // loaded
+    answerHistory(state().value("widgetChangedId").toString(), QStringLiteral("self"),
+        { QJsonObject { { "type", 10 }, { "boardId", "u-sheet" }, { "data", "4,5,6,1,1,1,1,1" }, { "z", 0 } },
+            QJsonObject { { "type", 5 }, { "boardId", "u-sheet" }, { "data", "1,1,2,1,1,1,1,1" }, { "z", 0 } } });
+    auto *view = windows().first()->findChild<QWebEngineView *>();
+    QVERIFY(view);
+    // The page may answer after the test has left: the answer goes to a list the callback shares.
+    auto answer = std::make_shared<QStringList>();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            view->page()->runJavaScript(QStringLiteral("window.zuCalls.map(function (c) { return c.fn; })"),
+                [answer](const QVariant &result) { *answer = result.toStringList(); });
+            return answer->contains(QStringLiteral("zuRoll"));
+        }(),
+        10000);
+    const QStringList calls = *answer;
+    QVERIFY(calls.contains(QStringLiteral("zuExcelJump")));
+    QVERIFY(calls.lastIndexOf(QStringLiteral("zuExcelJump")) < calls.lastIndexOf(QStringLiteral("zuRoll")));
+}
+
+void tst_DocumentPlugin::stoppingThePluginEndsMessage2000()
+{
+    m_plugins.first()->stop(); // the board's registration goes first
+    QVERIFY(GetMessageDispatcher()->PostLfMessageAsync(DEF_USER_AUTHORIZE, false));
+    QCoreApplication::processEvents();
+    m_plugins.last()->stop();
+    m_plugins.clear();
+    QVERIFY(!GetMessageDispatcher()->PostLfMessageAsync(DEF_USER_AUTHORIZE, true));
 }
 
 int main(int argc, char **argv)

@@ -305,6 +305,13 @@ void tst_DocumentRoom::sendersAreJudgedByTheTransport()
     const QString refused = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString accepted = QUuid::createUuid().toString(QUuid::WithoutBraces);
     plain->command(QStringLiteral("sendGroupRpc"), { { "roomId", room }, { "type", 15 }, { "data", record(refused) } });
+    // Records without a window id or a name open nothing and are never kept.
+    QJsonObject nameless = record(QStringLiteral("nameless"));
+    nameless.remove("name");
+    QJsonObject idless = record(QString());
+    idless.remove("uuid");
+    for (const QJsonObject &data : { nameless, idless })
+        drawing->command(QStringLiteral("sendGroupRpc"), { { "roomId", room }, { "type", 15 }, { "data", data } });
     drawing->command(
         QStringLiteral("sendGroupRpc"), { { "roomId", room }, { "type", 15 }, { "data", record(accepted) } });
     QVERIFY(waitWindows(*teacher, 2));
@@ -316,6 +323,28 @@ void tst_DocumentRoom::sendersAreJudgedByTheTransport()
     }
     QCOMPARE(windowOf(*teacher, uuid)["geometry"], teacherPlace);
     QCOMPARE(windowOf(*student, uuid)["geometry"], studentPlace);
+
+    // The teacher keeps its own document and the one the drawing student opened, and nothing else.
+    const int seq = plain->lineCount();
+    const QJsonObject query = plain->command(QStringLiteral("getGroupRpcHistory"),
+        { { "roomId", room }, { "type", 15 }, { "to", double(QDateTime::currentMSecsSinceEpoch() + 60000) } });
+    QVERIFY(waitCallback(*plain, QStringLiteral("groupRpcHistory"),
+        after(seq,
+            [&](const QJsonObject &l) {
+                return l["history"]["requestId"].toString() == query["requestId"].toString();
+            }),
+        3));
+    const QJsonArray list
+        = plain->callbacks(QStringLiteral("groupRpcHistory")).last()["history"].toObject()["list"].toArray();
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(list.at(0)["sender"].toString(), QStringLiteral("t2"));
+    QStringList kept;
+    for (const QJsonValue &entry : list.at(0)["data"]["snapshotData"].toArray())
+        kept << entry["uuid"].toString();
+    kept.sort();
+    QStringList expected { uuid, accepted };
+    expected.sort();
+    QCOMPARE(kept, expected);
 }
 
 int main(int argc, char **argv)
