@@ -44,6 +44,8 @@ constexpr char kCourseId[] = "courseID";
 constexpr char kCourseRole[] = "courseRole";
 constexpr char kCheckUpdate[] = "CheckUpdate";
 constexpr char kUserId[] = "userid";
+// The main program's browser profile (a QObject*, a QWebEngineProfile) for the plug-ins' web views.
+constexpr char kBrowserProfile[] = "browserProfile";
 
 // Layout values of the room window, written and read through the UI helper only.
 constexpr char kScreenWidth[] = "screenWidth";

@@ -27,6 +27,7 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTranslator>
+#include <QWebEngineProfile>
 
 #include <chrono>
 #include <memory>
@@ -164,6 +165,9 @@ int runPass(int &argc, char **argv, Launch &launch)
     // Declared after the application object, so it goes first.
     auto browser = std::make_unique<ZuBrowserContext>(
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/WebCache"));
+    app.setProperty(ZuAppProperty::kBrowserProfile, QVariant::fromValue<QObject *>(browser->profile()));
+    QObject::connect(browser->profile(), &QObject::destroyed, &app,
+        [&app] { app.setProperty(ZuAppProperty::kBrowserProfile, QVariant()); });
 
     QDir::setCurrent(launch.programFolder);
     const QString qtPlugins = QLibraryInfo::location(QLibraryInfo::PluginsPath);

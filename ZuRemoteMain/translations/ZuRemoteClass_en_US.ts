@@ -415,6 +415,21 @@
     </message>
 </context>
 <context>
+    <name>ZuDocumentImpl</name>
+    <message>
+        <source>answer</source>
+        <translation>Clicker</translation>
+    </message>
+    <message>
+        <source>Open up to three files at the same time</source>
+        <translation>Open up to three files at the same time</translation>
+    </message>
+    <message>
+        <source>The file cannot be opened</source>
+        <translation>The file cannot be opened</translation>
+    </message>
+</context>
+<context>
     <name>ZuBoardWidget</name>
     <message>
         <source>page</source>

@@ -270,6 +270,21 @@
     </message>
 </context>
 <context>
+    <name>ZuDocumentImpl</name>
+    <message>
+        <source>answer</source>
+        <translation>回答器</translation>
+    </message>
+    <message>
+        <source>Open up to three files at the same time</source>
+        <translation>同時に開けるファイルは3つまでです</translation>
+    </message>
+    <message>
+        <source>The file cannot be opened</source>
+        <translation>ファイルを開けません</translation>
+    </message>
+</context>
+<context>
     <name>ZuBoardWidget</name>
     <message>
         <source>page</source>

@@ -1263,4 +1263,53 @@
         <translation>课程记录</translation>
     </message>
 </context>
+<context>
+    <name>ZuDocumentImpl</name>
+    <message>
+        <source>answer</source>
+        <translation>答题器</translation>
+    </message>
+    <message>
+        <source>Open up to three files at the same time</source>
+        <translation>最多同时打开三个文件</translation>
+    </message>
+    <message>
+        <source>The file cannot be opened</source>
+        <translation>文件无法打开</translation>
+    </message>
+</context>
+<context>
+    <name>QuestionAnswerItem</name>
+    <message>
+        <source>per</source>
+        <translation>人</translation>
+    </message>
+</context>
+<context>
+    <name>QuestionSubmissionDetailsWidget</name>
+    <message>
+        <source>single_choice</source>
+        <translation>单选</translation>
+    </message>
+    <message>
+        <source>multiple_choice</source>
+        <translation>多选</translation>
+    </message>
+    <message>
+        <source>judge</source>
+        <translation>判断</translation>
+    </message>
+    <message>
+        <source>subjective</source>
+        <translation>主观</translation>
+    </message>
+    <message>
+        <source>di</source>
+        <translation>第</translation>
+    </message>
+    <message>
+        <source>ti</source>
+        <translation>题</translation>
+    </message>
+</context>
 </TS>

@@ -49,6 +49,17 @@ public:
         }
         return out;
     }
+    // Every event but the fences, oldest first.
+    QList<ctkEvent> events() const
+    {
+        QMutexLocker lock(&m_mutex);
+        QList<ctkEvent> out;
+        for (const ctkEvent &event : m_events) {
+            if (event.getTopic() != kFenceTopic)
+                out << event;
+        }
+        return out;
+    }
     void clear()
     {
         QMutexLocker lock(&m_mutex);

@@ -109,6 +109,18 @@ public:
         return requests(path).size() >= count;
     }
 
+    // Every other event a peer reported ({"event": kind, ...}), in order.
+    QList<QJsonObject> events(const QString &kind)
+    {
+        pump(0);
+        QList<QJsonObject> matching;
+        for (const QJsonObject &event : m_events) {
+            if (event.value(QStringLiteral("event")).toString() == kind)
+                matching.append(event);
+        }
+        return matching;
+    }
+
     // Any other control line a peer speaks (for example the cloud API's "seed"); true once acknowledged.
     bool command(const QJsonObject &object)
     {
@@ -134,6 +146,8 @@ private:
                 m_requests.append(event);
             else if (kind == QLatin1String("upload"))
                 m_uploads.append(event);
+            else if (!kind.isEmpty())
+                m_events.append(event);
         }
     }
 
@@ -144,4 +158,5 @@ private:
     int m_acks = 0;
     QList<QJsonObject> m_requests;
     QList<QJsonObject> m_uploads;
+    QList<QJsonObject> m_events;
 };

@@ -12,6 +12,8 @@ no "/gateway" and no token.
                           redirects to file:///etc/hostname, "toforeign.pdf" to a foreign host, "hop.pdf"
                           to "converted.pdf" on this port.
   GET  /oss/preview.html  the test preview page (officepreview.html beside this file).
+  {"cmd": "previewQuery", "query": Q}  Q (for example "&reports=0,10,1,1,1,1,1,m1") ends every preview
+                          address handed out from then on.
 The generic knobs ("codes", "body", "delayMs", "close", "status") apply to these paths as to any other.
 """
 
@@ -25,6 +27,7 @@ import urllib.parse
 HERE = os.path.dirname(os.path.abspath(__file__))
 ids = {}                     # id -> inUrl
 next_id = itertools.count(1)
+preview_extra = {"query": ""}  # appended to every preview address ({"cmd": "previewQuery", "query": Q})
 
 PDF = (b"%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
        b"2 0 obj<</Type/Pages/Kids[3 0 R]/Count 1>>endobj\n"
@@ -66,7 +69,8 @@ def op_preview(body, ctx):
     name = body.get("name") if isinstance(body, dict) else None
     if name not in ids:
         return envelope(code=500, msg="no such file")
-    return envelope("http://%s/oss/preview.html?name=%s" % (ctx["origin"], urllib.parse.quote(name)))
+    return envelope("http://%s/oss/preview.html?name=%s%s" % (ctx["origin"], urllib.parse.quote(name),
+                                                             preview_extra["query"]))
 
 
 def op_convert(body, ctx):

@@ -77,6 +77,7 @@ Gateway (bodies are JSON; replies {"code", "msg", "errorMsg", "data"}, code 200 
   POST "/snapshots/newadd", "/snapshots/newdelete", "/snapshots/newselectpage", "/snapshots/selectzippage":
        the board snapshot service of tests/peers/httppeer (its snapshotroutes.py), so one address serves a room.
   The office-document service under "/oss/" (no "/gateway", no token): see officeservice.py.
+  The quiz's picture upload, point record and question records under "/gateway": see quizrecords.py.
   GET  .../basic/eduCloudLiveCourse/selectLiveCourseByClassId and .../selectOne: see livecourses.py.
   POST .../user/edu/cloud/mod/account {"userId", "name" or "headPath"}, .../mod/mobile {"mobile",
        "verCode"}, .../mod/password {"oldPassword", "newPassword", "uuid"} (1002 wrong old password, 1005
@@ -119,6 +120,7 @@ from coursestore import CourseStore, course_head, rgb_png  # noqa: E402
 from snapshotroutes import SNAPSHOT_PATHS, snapshot_reply  # noqa: E402  (one "zu-domain" serves a room)
 import officeservice  # noqa: E402  (the office-document service under "/oss/")
 import livecourses  # noqa: E402
+import quizrecords  # noqa: E402  (the quiz's uploads and class records)
 
 PREFIXES = ("/gateway/device", "/gateway")
 PLATFORM_CODE = "206"
@@ -607,6 +609,7 @@ def keep_raw_body(handler):
         event.update(parse_multipart(handler.headers.get("Content-Type", ""), raw))
         emit(event)
     original = handler.rfile
+    handler.raw_body = raw
     handler.rfile = io.BytesIO(raw)
     return original
 
@@ -675,6 +678,8 @@ def gateway_reply(method, path, query, body_text, ctx):
         return answer[:3] if answer is not None else None
     if method == "GET" and "/resDir/" in path:
         return head_reply(path, query, ctx)
+    if method == "GET" and path.startswith(quizrecords.FILES_PREFIX):
+        return quizrecords.file_reply(path)
     if method == "GET" and path.startswith("/sso-oauth/"):
         return oauth_reply(path, query)
     if method == "POST" and path in SNAPSHOT_PATHS:
@@ -694,6 +699,10 @@ def gateway_reply(method, path, query, body_text, ctx):
     rest = path[len(prefix):]
     if method == "POST" and rest == UPLOAD_PATH:
         return 200, "application/json", compact(op_upload(ctx)).encode()
+    quiz = quizrecords.reply(method, rest, ctx.get("raw", b""), ctx, parse_multipart,
+                             {token_of(a) for a in accounts.values()}, emit)
+    if quiz is not None:
+        return 200, "application/json", compact(quiz).encode()
     if method == "POST" and rest in POSTS:
         try:
             body = json.loads(body_text) if body_text else {}
@@ -749,7 +758,8 @@ class Handler(BaseHTTPRequestHandler):
                 if path_knobs.get("codes"):
                     path_knobs["codes"].pop(0)
                 ctx = {"headers": self.headers, "knobs": path_knobs, "event": event,
-                       "origin": self.headers.get("Host", "127.0.0.1"), "device": False}
+                       "origin": self.headers.get("Host", "127.0.0.1"), "device": False,
+                       "raw": getattr(self, "raw_body", b"")}
                 answer = gateway_reply(method, split.path, urllib.parse.parse_qs(split.query), body, ctx)
                 delay_ms = max(delay_ms, ctx.get("delayMs", 0))
                 encoding = ctx.get("encoding")
@@ -794,6 +804,8 @@ def own_command(command):
         VERIFY_CODE = str(command.get("code", VERIFY_CODE))
     elif command.get("cmd") == "oauth":
         oauth.update({k: command[k] for k in ("loginName", "tgt", "userId", "auto") if k in command})
+    elif command.get("cmd") == "previewQuery":
+        officeservice.preview_extra["query"] = str(command.get("query", ""))
     elif command.get("cmd") == "cipherKey":
         cipher_key[0] = command.get("key", "").encode("utf-8")
     else:

@@ -8,18 +8,20 @@
 // its size is the screen's (QT_QPA_PLATFORM=offscreen gives 800 x 600, or an X server of that size).
 // Commands:
 //   start {schedPort, uuid, role, mode, room, plugins: [names], properties: {name: value}, topics: [event
-//       topics to write], autoStage (optional, the room option)}: sets the application properties, logs in and joins
+//       topics to write], autoStage (optional, the room option), CourseID and CourseNumber (optional, the course
+//       information of ZuMainController::getCourseInfo)}: sets the application properties, logs in and joins
 //       through the session library (scheduler at 127.0.0.1:schedPort), runs ZuMainController::initRoom (role, mode)
 //       and loads only the named plug-ins of bin/wplugins into the room window; reply "ok"
 //   event {topic, properties}: posts a framework event
 //   dispatch {id, value}: posts a dispatcher message
 //   tool {text}: a left click on the room's tool button with that text
-//   input {objectName | className + text, kind: "click" | "press" | "release"}: QTest input on a widget
+//   input {objectName | className + text, kind: "click" | "press" | "release", x, y (optional, else the
+//       centre)}: QTest input on a widget, the last match and a visible one before a hidden one
 //   scroll {pos}: scrolls the class board as the user does (ZuBroadBrushObject::setScenePos)
 //   board: the class board's "stylus", "scrollValue", "sceneTop", "viewWidth", "scale", "pictures" (uuids)
 //   grab {path}: a PNG of the room window
 //   history {type}: a history query of the room's kept calls of that type under a request id of its own
-//   children: the content area's children: "type" property, class, geometry, "uuid" property
+//   children: the content area's children: "type" property, class, geometry, "uuid" property; "contentSize"
 //   tiles: the classroom layout's video tiles: "userId" (the name shown; hosts join with their uuid as
 //       name), "geometry" [x, y, w, h] in the video area, "inStrip", "valueZ", "checked", "visible",
 //       "stack" (place among the video area's children, the last on top), "picture" (a frame is shown);
@@ -28,6 +30,16 @@
 //       QTest pointer events through the room window, as the real pointer gives them; "press" answers
 //       the tile's operation "op"
 //   layout {index}: the teacher's menu entry "layout" and a click on that entry of its dialog
+//   text {objectName, property (optional)}: "text", "visible", "styleSheet" (and the property as "value") of the
+//       first visible widget of that name (else the first one);
+//       "found" false when there is none
+//   documents: the document windows over the class board ("type" "docWidget" or "pptWidget"): "uuid" (their
+//       pen board's), "geometry" [x, y, w, h] in the content widget, "visible", "stack" (place among the
+//       content widget's children, the last on top), "scroll" (the pen board's scene position), "items"
+//       (items on the pen board's pages), "url" (an office window's page address); with the content
+//       widget's "content" [W, H], the text of a shown tooltip "tip" and whether the loading layer shows
+//       ("loading")
+//   docStroke {uuid}: a pen stroke across the middle of that document's pen board, as the pointer draws it
 //   quit
 #include "sdkself.h"
 #include "signalrelay.h"
@@ -44,6 +56,7 @@
 #include "service/event/ctkEventHandler.h"
 #include "usersession.h"
 #include "zuboardwidget.h"
+#include "zugraphicsview.h"
 #include "zubroadbrushobject.h"
 #include "zucoreinterface.h"
 #include "zuitem.h"
@@ -64,6 +77,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -296,6 +310,86 @@ bool loadPlugins(const QStringList &names, const QString &json)
     return true;
 }
 
+ZuBroadBrushObject *penBoardOf(QWidget *window)
+{
+    return window ? window->findChild<ZuBroadBrushObject *>() : nullptr;
+}
+
+QList<QWidget *> documentWindows()
+{
+    QList<QWidget *> out;
+    QWidget *content = ZuRoomMainControl::getInstance()->contentWidget();
+    for (QWidget *child :
+        content ? content->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly) : QList<QWidget *>()) {
+        const QString type = child->property("type").toString();
+        if (type == QLatin1String("docWidget") || type == QLatin1String("pptWidget"))
+            out << child;
+    }
+    return out;
+}
+
+int penItems(ZuBroadBrushObject *board)
+{
+    QGraphicsView *view = board ? static_cast<QGraphicsView *>(board->view()) : nullptr;
+    return view && view->scene() ? view->scene()->items().size() : 0;
+}
+
+void documents(const QJsonObject &, QJsonObject &r)
+{
+    QWidget *content = ZuRoomMainControl::getInstance()->contentWidget();
+    const QObjectList order = content ? content->children() : QObjectList();
+    QJsonArray out;
+    for (QWidget *window : documentWindows()) {
+        ZuBroadBrushObject *board = penBoardOf(window);
+        out.append(QJsonObject { { "type", window->property("type").toString() },
+            { "uuid", board ? board->uuid() : QString() }, { "geometry", rectArray(window->geometry()) },
+            { "visible", window->isVisible() }, { "stack", order.indexOf(window) },
+            { "scroll", board ? board->scenePos() : 0 }, { "items", penItems(board) } });
+        for (QWidget *view : window->findChildren<QWidget *>()) {
+            if (view->inherits("QWebEngineView")) {
+                QJsonObject last = out.last().toObject();
+                last["url"] = view->property("url").toUrl().toString();
+                out[out.size() - 1] = last;
+            }
+        }
+    }
+    r["windows"] = out;
+    r["content"] = content ? QJsonArray { content->width(), content->height() } : QJsonArray();
+    bool loading = false;
+    QWidget *room = ZuRoomMainControl::getInstance()->roomMainWidget();
+    for (QWidget *widget : room ? room->findChildren<QWidget *>() : QList<QWidget *>())
+        loading = loading || (widget->inherits("ZuLoadingWithTextDialog") && widget->parentWidget()->isVisible());
+    r["loading"] = loading;
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (widget->inherits("CFloatTipsWidget") && widget->isVisible()) {
+            const QList<QLabel *> labels = widget->findChildren<QLabel *>();
+            r["tip"] = labels.isEmpty() ? QString() : labels.first()->text();
+        }
+    }
+}
+
+void docStroke(const QJsonObject &a, QJsonObject &r)
+{
+    for (QWidget *window : documentWindows()) {
+        ZuBroadBrushObject *board = penBoardOf(window);
+        if (!board || board->uuid() != a["uuid"].toString())
+            continue;
+        QWidget *viewport = static_cast<QGraphicsView *>(board->view())->viewport();
+        const QPoint from(viewport->width() / 4, viewport->height() / 2);
+        const QPoint to(viewport->width() * 3 / 4, viewport->height() / 2 + 20);
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+        for (int i = 1; i <= 12; ++i) {
+            QMouseEvent move(QEvent::MouseMove, from + (to - from) * i / 12, Qt::NoButton, Qt::LeftButton,
+                Qt::NoModifier);
+            QApplication::sendEvent(viewport, &move);
+        }
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
+        r["ok"] = true;
+        return;
+    }
+    r["error"] = "no such document";
+}
+
 void start(const QJsonObject &a, QJsonObject &r, EventWriter *writer)
 {
     const QJsonObject properties = a["properties"].toObject();
@@ -307,6 +401,9 @@ void start(const QJsonObject &a, QJsonObject &r, EventWriter *writer)
     const QString room = a["room"].toString();
     if (a.contains("autoStage"))
         ZuSettingsControl::getInstance()->setAutoStage(a["autoStage"].toBool());
+    if (a.contains("CourseID") || a.contains("CourseNumber"))
+        ZuMainController::getInstance()->setCourseInfo({ { "CourseID", a["CourseID"].toVariant() },
+            { "CourseNumber", a["CourseNumber"].toVariant() } });
     if (!ctkPluginFrameworkLauncher::start(QStringLiteral("org.commontk.eventadmin"))) {
         r["error"] = "no plug-in framework";
         return;
@@ -331,6 +428,25 @@ void start(const QJsonObject &a, QJsonObject &r, EventWriter *writer)
     }
     controller->showRoom();
     r["ok"] = sdkself::joinSelf(room, { { "userId", uuid }, { "role", role }, { "name", uuid } });
+}
+
+void widgetText(const QJsonObject &a, QJsonObject &r)
+{
+    QWidget *found = nullptr;
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (widget->objectName() != a["objectName"].toString())
+            continue;
+        if (!found || (!found->isVisible() && widget->isVisible()))
+            found = widget;
+    }
+    r["found"] = found != nullptr;
+    if (found) {
+        r["text"] = found->property("text").toString();
+        r["visible"] = found->isVisible();
+        r["styleSheet"] = found->styleSheet();
+        if (a.contains("property"))
+            r["value"] = QJsonValue::fromVariant(found->property(a["property"].toString().toUtf8().constData()));
+    }
 }
 
 std::map<QString, Command> commands(EventWriter *writer)
@@ -372,7 +488,8 @@ std::map<QString, Command> commands(EventWriter *writer)
                     const bool typed = a.contains("className")
                         && widget->inherits(qPrintable(a["className"].toString()))
                         && (!a.contains("text") || widget->property("text").toString() == a["text"].toString());
-                    if (named || typed)
+                    // the last match, a visible one before a hidden one
+                    if ((named || typed) && (!target || widget->isVisible() || !target->isVisible()))
                         target = widget;
                 }
                 if (!target) {
@@ -380,12 +497,13 @@ std::map<QString, Command> commands(EventWriter *writer)
                     return;
                 }
                 const QString kind = a["kind"].toString(QStringLiteral("click"));
+                const QPoint at = a.contains("x") ? QPoint(a["x"].toInt(), a["y"].toInt()) : QPoint();
                 if (kind == "press")
-                    QTest::mousePress(target, Qt::LeftButton);
+                    QTest::mousePress(target, Qt::LeftButton, {}, at);
                 else if (kind == "release")
-                    QTest::mouseRelease(target, Qt::LeftButton);
+                    QTest::mouseRelease(target, Qt::LeftButton, {}, at);
                 else
-                    QTest::mouseClick(target, Qt::LeftButton);
+                    QTest::mouseClick(target, Qt::LeftButton, {}, at);
                 r["ok"] = true;
             } },
         { "scroll",
@@ -432,6 +550,8 @@ std::map<QString, Command> commands(EventWriter *writer)
                         { "uuid", child->property("uuid").toString() }, { "visible", child->isVisible() } });
                 }
                 r["children"] = out;
+                if (content)
+                    r["contentSize"] = QJsonArray { content->width(), content->height() };
             } },
         { "history",
             [](const QJsonObject &a, QJsonObject &r) {
@@ -443,6 +563,9 @@ std::map<QString, Command> commands(EventWriter *writer)
         { "tiles", [](const QJsonObject &, QJsonObject &r) { r["list"] = tileList(); } },
         { "tile", [](const QJsonObject &a, QJsonObject &r) { tileInput(a, r, pointer); } },
         { "layout", chooseLayout },
+        { "text", widgetText },
+        { "documents", documents },
+        { "docStroke", docStroke },
         { "quit", [](const QJsonObject &, QJsonObject &) { QCoreApplication::quit(); } },
     };
 }
@@ -451,6 +574,7 @@ std::map<QString, Command> commands(EventWriter *writer)
 
 int main(int argc, char **argv)
 {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // the office window's web view
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("roomhost"));
     RpcDispatcher::init();

@@ -1,0 +1,171 @@
+#include "quizcalls.h"
+
+#include "loginsession.h"
+#include "msgsession.h"
+#include "ncframelesshelper.h"
+#include "usersession.h"
+#include "zuroommaincontrol.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QEvent>
+#include <QJsonObject>
+#include <QWidget>
+
+namespace QuizCalls {
+namespace {
+SendHook &hook()
+{
+    static SendHook h;
+    return h;
+}
+
+QWidget *content(const QWidget *fallback)
+{
+    if (QWidget *c = ZuRoomMainControl::getInstance()->contentWidget())
+        return c;
+    return fallback ? fallback->parentWidget() : nullptr;
+}
+class DragClamp : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            m_dragging = true;
+        else if (event->type() == QEvent::MouseButtonRelease)
+            m_dragging = false;
+        else if (event->type() == QEvent::MouseMove && m_dragging)
+            clampIntoParent(static_cast<QWidget *>(watched));
+        return false;
+    }
+
+private:
+    bool m_dragging = false;
+};
+} // namespace
+
+Sdk::Rpc startCall(const QString &self, int type, int titleNum, int optionsNumber)
+{
+    Sdk::Rpc rpc(kStartType, self, QString());
+    rpc.append(QStringLiteral("type"), type);
+    rpc.append(QStringLiteral("titleNum"), titleNum);
+    rpc.append(QStringLiteral("optionsNumber"), optionsNumber);
+    return rpc;
+}
+
+Sdk::Rpc endCall(const QString &self)
+{
+    return Sdk::Rpc(kEndType, self, QString());
+}
+
+Sdk::Rpc answerCall(const QString &self, const QString &teacherId, int type, const QStringList &answers,
+    const QString &userName)
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("type"), type);
+    object.insert(QStringLiteral("answerList"), QJsonArray::fromStringList(answers));
+    object.insert(QStringLiteral("userName"), userName);
+    object.insert(QStringLiteral("userId"), self);
+    Sdk::Rpc rpc(kAnswerType, self, teacherId);
+    rpc.setData(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+    return rpc;
+}
+
+void setSendHook(SendHook h)
+{
+    hook() = std::move(h);
+}
+
+void sendGroup(const Sdk::Rpc &rpc)
+{
+    if (hook())
+        return hook()(rpc, true);
+    MsgSession::getInstance()->sendGroupRpc(LoginSession::getInstance()->roomId(), rpc, false, false, 0, true);
+}
+
+void sendUser(const Sdk::Rpc &rpc)
+{
+    if (hook())
+        return hook()(rpc, false);
+    MsgSession::getInstance()->sendUserRpc(rpc, false, false, 0);
+}
+
+QString selfId()
+{
+    return UserSession::getInstance()->self().userId();
+}
+
+QString selfName()
+{
+    return UserSession::getInstance()->self().userName();
+}
+
+QString optionLetter(int index)
+{
+    return QString(QChar(65 + index));
+}
+
+QString elapsedText(int seconds)
+{
+    const QString pattern = QStringLiteral("%1");
+    return pattern.arg(seconds / 60, 2, 10, QLatin1Char('0')) + QLatin1Char(':')
+        + pattern.arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+int recordType(int questionType)
+{
+    switch (questionType) {
+    case SingleChoice: return 1;
+    case MultipleChoice: return 2;
+    case Judgement: return 0;
+    case Subjective: return 3;
+    default: return questionType;
+    }
+}
+
+int screenshotKind(int questionType)
+{
+    switch (questionType) {
+    case MultipleChoice: return 9;
+    case Judgement: return 7;
+    case Subjective: return 10;
+    default: return 8;
+    }
+}
+
+double widthScale(const QWidget *fallback)
+{
+    const QWidget *c = content(fallback);
+    return c ? c->width() / 1920.0 : 1.0;
+}
+
+double heightScale(const QWidget *fallback)
+{
+    const QWidget *c = content(fallback);
+    return c ? c->height() / 1080.0 : 1.0;
+}
+
+void clampIntoParent(QWidget *window)
+{
+    const QWidget *parent = window->parentWidget();
+    if (!parent)
+        return;
+    const int x = qMin(qMax(window->x(), 0), parent->width() - window->width());
+    const int y = qMin(qMax(window->y(), 0), parent->height() - window->height());
+    window->move(x, y);
+}
+
+NcFramelessHelper *movableInParent(QWidget *window)
+{
+    // Filters run newest first: the helper, attached after the clamp, moves the window before it is clamped.
+    window->installEventFilter(new DragClamp(window));
+    auto *helper = new NcFramelessHelper(window);
+    helper->activateOn(window);
+    helper->setWidgetMovable(true);
+    helper->setWidgetResizable(false);
+    return helper;
+}
+
+} // namespace QuizCalls

@@ -1,0 +1,357 @@
+// Document windows between room members on loopback, on an X server of 1920 x 1080: each member is a
+// process of its own (tests/peers/roomhost with the real ZuBoardWidget.so and ZuDocumentationWidget.so in
+// its room window, or tests/peers/zusdkhost for made calls and as an observer), against the signalling
+// gateway stand-in and the platform stand-in (office service, served files, board snapshots on the one
+// "zu-domain"). Every host has a home of its own, so each owns its "docTemp".
+#include "sdkscenario.h"
+#include "webenginetest.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QUuid>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace sdkscenario;
+
+namespace {
+
+const QString kAddResource = QStringLiteral("org/chengling/ZuRemote/addResource");
+const QString kDocPen = QStringLiteral("org/chengling/ZuRemote/docPenSnapshotLoadFinished");
+
+QString shotPath(const QString &name) { return QStringLiteral(ZU_TEST_ARTEFACTS "/") + name + ".png"; }
+
+QRect rectOf(const QJsonValue &value)
+{
+    const QJsonArray a = value.toArray();
+    return QRect(a.at(0).toInt(), a.at(1).toInt(), a.at(2).toInt(), a.at(3).toInt());
+}
+
+// Where a member with content size area shows a document window announced by record.
+QRect expectedGeometry(const QJsonObject &record, const QSize &area)
+{
+    const int pWidth = record["pWidth"].toInt();
+    const double ratio = double(area.width()) / pWidth;
+    const double scale = std::round(double(record["width"].toInt() + 10) / pWidth * 100) / 100;
+    const int titleH = int(area.height() / 20.0);
+    return QRect(int(record["x"].toInt() * ratio), int(record["y"].toInt() * ratio), int(area.width() * scale),
+        int(area.height() * scale + titleH));
+}
+
+} // namespace
+
+class tst_DocumentRoom : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void documentsAcrossTheRoom();
+    void sendersAreJudgedByTheTransport();
+
+private:
+    std::unique_ptr<ZuSdkHost> roomHost(const QString &uuid, int role, const QString &room);
+    std::unique_ptr<ZuSdkHost> sdkHost(const QString &uuid, int role, const QString &room, bool auth = false);
+    QString served(const QString &name) const { return "http://" + m_platform->origin() + "/oss/files/" + name; }
+    static void open(ZuSdkHost &host, const QString &url, const QString &path);
+    static QJsonArray windows(ZuSdkHost &host) { return host.command(QStringLiteral("documents"))["windows"].toArray(); }
+    static bool waitWindows(ZuSdkHost &host, int count);
+    static QSize contentSize(ZuSdkHost &host)
+    {
+        const QJsonArray size = host.command(QStringLiteral("documents"))["content"].toArray();
+        return QSize(size.at(0).toInt(), size.at(1).toInt());
+    }
+    static QJsonObject windowOf(ZuSdkHost &host, const QString &uuid);
+    static QList<QJsonObject> resourceCalls(ZuSdkHost &observer);
+    void useHome(const QString &name);
+
+    QTemporaryDir m_home;
+    std::unique_ptr<SigGatewayProcess> m_gateway;
+    std::unique_ptr<HttpPeerProcess> m_platform;
+};
+
+void tst_DocumentRoom::initTestCase()
+{
+    QVERIFY(useOwnHome(m_home));
+    QVERIFY(QDir().mkpath(QStringLiteral(ZU_TEST_ARTEFACTS)));
+    m_gateway = std::make_unique<SigGatewayProcess>(QStringLiteral(SIGGATEWAY_PROGRAM));
+    QVERIFY(m_gateway->start());
+    m_platform = std::make_unique<HttpPeerProcess>(
+        QStringLiteral(PLATFORM_SCRIPT), QStringList { QString::number(m_gateway->port()) });
+    QVERIFY(m_platform->start());
+    // The preview pages report their load, on the first of ten slides.
+    QVERIFY(m_platform->command(QJsonObject { { "cmd", "previewQuery" }, { "query", "&reports=0,10,1,1,1,1,1,m1" } }));
+    // The office windows' web views in the hosts, as root on the test's X server.
+    webenginetest::prepare();
+}
+
+void tst_DocumentRoom::cleanupTestCase()
+{
+    m_platform.reset();
+    m_gateway.reset();
+}
+
+// The hosts started next take a home of their own under the test's.
+void tst_DocumentRoom::useHome(const QString &name)
+{
+    const QString path = m_home.filePath(name);
+    QDir().mkpath(path);
+    for (const char *variable : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME" })
+        qputenv(variable, path.toUtf8());
+}
+
+std::unique_ptr<ZuSdkHost> tst_DocumentRoom::roomHost(const QString &uuid, int role, const QString &room)
+{
+    useHome(uuid);
+    auto host = std::make_unique<ZuSdkHost>(QStringLiteral(ROOMHOST_PROGRAM));
+    const bool started = host->start();
+    useOwnHome(m_home);
+    if (!started)
+        return nullptr;
+    const QJsonObject reply = host->command(QStringLiteral("start"),
+        { { "schedPort", m_platform->port() }, { "uuid", uuid }, { "role", role }, { "mode", 1 }, { "room", room },
+            { "plugins", QJsonArray { "ZuBoardWidget", "ZuDocumentationWidget" } }, { "topics", QJsonArray { kDocPen } },
+            { "properties", QJsonObject { { "zu-domain", "http://" + m_platform->origin() } } } });
+    if (!reply["ok"].toBool()) {
+        qWarning() << "roomhost did not start" << reply;
+        return nullptr;
+    }
+    return host;
+}
+
+std::unique_ptr<ZuSdkHost> tst_DocumentRoom::sdkHost(const QString &uuid, int role, const QString &room, bool auth)
+{
+    auto host = std::make_unique<ZuSdkHost>(QStringLiteral(ZUSDKHOST_PROGRAM));
+    QJsonObject user = member(uuid, role);
+    user["auth"] = auth;
+    if (!startMember(*host, m_platform->port(), uuid) || !joinRoom(*host, room, user))
+        return nullptr;
+    return host;
+}
+
+void tst_DocumentRoom::open(ZuSdkHost &host, const QString &url, const QString &path)
+{
+    host.command(QStringLiteral("event"),
+        { { "topic", kAddResource }, { "properties", QJsonObject { { "url", url }, { "path", path }, { "md5", "" } } } });
+}
+
+bool tst_DocumentRoom::waitWindows(ZuSdkHost &host, int count)
+{
+    return QTest::qWaitFor([&] { return windows(host).size() == count; }, 30000);
+}
+
+QJsonObject tst_DocumentRoom::windowOf(ZuSdkHost &host, const QString &uuid)
+{
+    for (const QJsonValue &window : windows(host)) {
+        if (window["uuid"].toString() == uuid)
+            return window.toObject();
+    }
+    return {};
+}
+
+// The live calls 15 that announce one window or picture (the kept lists carry "snapshotData").
+QList<QJsonObject> tst_DocumentRoom::resourceCalls(ZuSdkHost &observer)
+{
+    QList<QJsonObject> calls;
+    for (const QJsonObject &line : observer.callbacks(QStringLiteral("onRpcResponse"))) {
+        if (line["type"].toInt() == 15 && line["data"].toObject().contains("name"))
+            calls << line;
+    }
+    return calls;
+}
+
+void tst_DocumentRoom::documentsAcrossTheRoom()
+{
+    const QString room = QStringLiteral("docs-room");
+    auto observer = sdkHost(QStringLiteral("o1"), 2, room);
+    QVERIFY(observer);
+    observer->command(QStringLiteral("subscribe"), { { "type", 15 } });
+    auto teacher = roomHost(QStringLiteral("t1"), 1, room);
+    QVERIFY(teacher);
+    auto student = roomHost(QStringLiteral("s1"), 2, room);
+    QVERIFY(student);
+
+    // The teacher opens a PDF and a slide show: each once on every screen, the teacher's own echo too.
+    // An office window is announced at the next window's place: opened second, it shows beside the PDF on
+    // every screen rather than under it.
+    open(*teacher, served("converted.pdf"), QStringLiteral("lesson.pdf"));
+    QVERIFY(waitWindows(*teacher, 1));
+    open(*teacher, served("slides.pptx"), QStringLiteral("plan.pptx"));
+    QVERIFY(waitWindows(*teacher, 2));
+    QVERIFY(QTest::qWaitFor([&] { return resourceCalls(*observer).size() == 2; }, 30000));
+    QVERIFY2(waitWindows(*student, 2), QJsonDocument(windows(*student)).toJson(QJsonDocument::Compact).constData());
+    QTest::qWait(1000); // a doubled echo would have opened by now
+    QCOMPARE(windows(*teacher).size(), 2);
+    QCOMPARE(windows(*student).size(), 2);
+
+    const QSize area = contentSize(*student);
+    const QSize teacherArea = contentSize(*teacher);
+    for (const QJsonObject &call : resourceCalls(*observer)) {
+        QCOMPARE(call["sender"].toString(), QStringLiteral("t1"));
+        const QJsonObject record = call["data"].toObject();
+        QCOMPARE(record["width"].toInt(), 832);
+        QCOMPARE(record["height"].toInt(), 468);
+        QCOMPARE(record["pWidth"].toInt(), teacherArea.width());
+        const QJsonObject shown = windowOf(*student, record["uuid"].toString());
+        QVERIFY2(!shown.isEmpty(), qPrintable(record["name"].toString()));
+        QCOMPARE(shown["type"].toString(),
+            record["name"].toString().endsWith(".pdf") ? QStringLiteral("docWidget") : QStringLiteral("pptWidget"));
+        QCOMPARE(rectOf(shown["geometry"]), expectedGeometry(record, area));
+        if (shown["type"] == "pptWidget") // the page shows the member's role
+            QCOMPARE(shown["url"].toString(), record["url"].toString() + "&role=2");
+        QVERIFY(!windowOf(*teacher, record["uuid"].toString()).isEmpty());
+    }
+    const QString pdf = resourceCalls(*observer).first()["data"].toObject()["uuid"].toString();
+    QCOMPARE(windowOf(*teacher, pdf)["type"].toString(), QStringLiteral("docWidget"));
+
+    // A stroke on the teacher's PDF pen board reaches the student's.
+    teacher->command(QStringLiteral("event"),
+        { { "topic", "org/chengling/view/penColorChanged" }, { "properties", QJsonObject { { "content", "#e02020" } } } });
+    QTest::qWait(300);
+    const int before = windowOf(*student, pdf)["items"].toInt();
+    QVERIFY(teacher->command(QStringLiteral("docStroke"), { { "uuid", pdf } })["ok"].toBool());
+    QVERIFY(QTest::qWaitFor([&] { return windowOf(*student, pdf)["items"].toInt() > before; }, 20000));
+
+    QVERIFY(teacher->command(QStringLiteral("grab"), { { "path", shotPath("documentroom_teacher") } })["ok"].toBool());
+    QVERIFY(student->command(QStringLiteral("grab"), { { "path", shotPath("documentroom_student") } })["ok"].toBool());
+
+    // The teacher brings the PDF forward: its place in the stack goes to the room and into the kept record.
+    QVERIFY(teacher->command(QStringLiteral("input"), { { "className", "ZuPdfReader" } })["ok"].toBool());
+    QVERIFY(QTest::qWaitFor([&] { return windows(*student).last()["uuid"].toString() == pdf; }, 20000));
+
+    // A member joining later rebuilds the same windows from the teacher's kept records, and tells the
+    // board that the document pen boards have loaded.
+    auto late = roomHost(QStringLiteral("l1"), 2, room);
+    QVERIFY(late);
+    QVERIFY(waitWindows(*late, 2));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            for (const QJsonObject &line : late->callbacks(QStringLiteral("event"))) {
+                if (line["topic"].toString() == kDocPen)
+                    return true;
+            }
+            return false;
+        },
+        30000));
+    // The board's loading layer goes with the pen boards' load, well before its own 20 s.
+    QVERIFY(QTest::qWaitFor([&] { return !late->command(QStringLiteral("documents"))["loading"].toBool(); }, 10000));
+    for (const QJsonValue &window : windows(*student)) {
+        const QJsonObject rebuilt = windowOf(*late, window["uuid"].toString());
+        QCOMPARE(rebuilt["type"], window["type"]);
+        QCOMPARE(rebuilt["geometry"], window["geometry"]);
+        QCOMPARE(rebuilt["scroll"], window["scroll"]);
+        QCOMPARE(rebuilt["stack"], window["stack"]);
+        QVERIFY(window["visible"].toBool());
+        QVERIFY(rebuilt["visible"].toBool());
+    }
+    QVERIFY(QTest::qWaitFor([&] { return windowOf(*late, pdf)["items"].toInt() > before; }, 20000));
+    QVERIFY(late->command(QStringLiteral("grab"), { { "path", shotPath("documentroom_late") } })["ok"].toBool());
+
+    // A third document opens; a fourth is refused and announced to nobody.
+    open(*teacher, served("converted.pdf"), QStringLiteral("third.pdf"));
+    QVERIFY(waitWindows(*teacher, 3));
+    QVERIFY(QTest::qWaitFor([&] { return resourceCalls(*observer).size() == 3; }, 30000));
+    open(*teacher, served("converted.pdf"), QStringLiteral("fourth.pdf"));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return teacher->command(QStringLiteral("documents"))["tip"].toString()
+                == QLatin1String("Open up to three files at the same time");
+        },
+        10000));
+    QTest::qWait(1500);
+    QCOMPARE(resourceCalls(*observer).size(), 3);
+    QCOMPARE(windows(*teacher).size(), 3);
+}
+
+void tst_DocumentRoom::sendersAreJudgedByTheTransport()
+{
+    const QString room = QStringLiteral("docs-senders");
+    auto teacher = roomHost(QStringLiteral("t2"), 1, room);
+    QVERIFY(teacher);
+    auto student = roomHost(QStringLiteral("s2"), 2, room);
+    QVERIFY(student);
+    auto plain = sdkHost(QStringLiteral("p2"), 2, room);
+    QVERIFY(plain);
+    auto drawing = sdkHost(QStringLiteral("d2"), 2, room, true);
+    QVERIFY(drawing);
+    open(*teacher, served("converted.pdf"), QStringLiteral("lesson.pdf"));
+    QVERIFY(waitWindows(*teacher, 1));
+    QVERIFY(waitWindows(*student, 1));
+    const QString uuid = windows(*teacher).first()["uuid"].toString();
+    const QJsonValue teacherPlace = windowOf(*teacher, uuid)["geometry"];
+    const QJsonValue studentPlace = windowOf(*student, uuid)["geometry"];
+
+    // A student's maximise, move and scale, each claiming the teacher's role in its payload.
+    for (ZuSdkHost *sender : { plain.get(), drawing.get() }) {
+        sender->command(QStringLiteral("sendGroupRpc"),
+            { { "roomId", room }, { "type", 16 },
+                { "data", QJsonObject { { "type", 1 }, { "boardId", uuid }, { "z", 0 }, { "role", 1 } } } });
+        sender->command(QStringLiteral("sendGroupRpc"),
+            { { "roomId", room }, { "type", 18 },
+                { "data", QJsonObject { { "boardId", uuid }, { "x", 5 }, { "y", 5 }, { "pWidth", 1600 },
+                              { "pHeight", 900 }, { "role", 1 } } } });
+        sender->command(QStringLiteral("sendGroupRpc"),
+            { { "roomId", room }, { "type", 19 },
+                { "data", QJsonObject { { "boardId", uuid }, { "width", 300 }, { "height", 200 }, { "pWidth", 1600 },
+                              { "pHeight", 900 }, { "role", 1 } } } });
+    }
+    // Call 15 from a student without the drawing right opens nothing; from one with it, the window.
+    auto record = [&](const QString &id) {
+        return QJsonObject { { "type", 0 }, { "name", "shared.pdf" }, { "url", served("converted.pdf") },
+            { "uuid", id }, { "x", 200 }, { "y", 100 }, { "width", 832 }, { "height", 468 }, { "pWidth", 1600 },
+            { "pHeight", 900 }, { "z", 0 } };
+    };
+    const QString refused = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString accepted = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    plain->command(QStringLiteral("sendGroupRpc"), { { "roomId", room }, { "type", 15 }, { "data", record(refused) } });
+    // Records without a window id or a name open nothing and are never kept.
+    QJsonObject nameless = record(QStringLiteral("nameless"));
+    nameless.remove("name");
+    QJsonObject idless = record(QString());
+    idless.remove("uuid");
+    for (const QJsonObject &data : { nameless, idless })
+        drawing->command(QStringLiteral("sendGroupRpc"), { { "roomId", room }, { "type", 15 }, { "data", data } });
+    drawing->command(
+        QStringLiteral("sendGroupRpc"), { { "roomId", room }, { "type", 15 }, { "data", record(accepted) } });
+    QVERIFY(waitWindows(*teacher, 2));
+    QVERIFY(waitWindows(*student, 2));
+    QTest::qWait(1000);
+    for (ZuSdkHost *host : { teacher.get(), student.get() }) {
+        QVERIFY(windowOf(*host, refused).isEmpty());
+        QVERIFY(!windowOf(*host, accepted).isEmpty());
+    }
+    QCOMPARE(windowOf(*teacher, uuid)["geometry"], teacherPlace);
+    QCOMPARE(windowOf(*student, uuid)["geometry"], studentPlace);
+
+    // The teacher keeps its own document and the one the drawing student opened, and nothing else.
+    const int seq = plain->lineCount();
+    const QJsonObject query = plain->command(QStringLiteral("getGroupRpcHistory"),
+        { { "roomId", room }, { "type", 15 }, { "to", double(QDateTime::currentMSecsSinceEpoch() + 60000) } });
+    QVERIFY(waitCallback(*plain, QStringLiteral("groupRpcHistory"),
+        after(seq,
+            [&](const QJsonObject &l) {
+                return l["history"]["requestId"].toString() == query["requestId"].toString();
+            }),
+        3));
+    const QJsonArray list
+        = plain->callbacks(QStringLiteral("groupRpcHistory")).last()["history"].toObject()["list"].toArray();
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(list.at(0)["sender"].toString(), QStringLiteral("t2"));
+    QStringList kept;
+    for (const QJsonValue &entry : list.at(0)["data"]["snapshotData"].toArray())
+        kept << entry["uuid"].toString();
+    kept.sort();
+    QStringList expected { uuid, accepted };
+    expected.sort();
+    QCOMPARE(kept, expected);
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    tst_DocumentRoom test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_documentroom.moc"

@@ -1,0 +1,175 @@
+// A judgement quiz between three room members, each a process of its own (tests/peers/roomhost with the
+// real board and documents plug-ins in its room window), against the signalling gateway stand-in and the
+// platform stand-in, driven by QTest input inside the hosts: the teacher starts it from the quiz button,
+// two students answer on their sheets, the teacher ends it, marks question 1 and closes the statistics,
+// which posts the question records.
+#include "sdkscenario.h"
+
+#include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QtTest>
+
+using namespace sdkscenario;
+
+class tst_QuizRoom : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void judgementQuizEndToEnd();
+
+private:
+    std::unique_ptr<ZuSdkHost> roomHost(const QString &uuid, int role, const QString &room);
+    static QJsonObject text(ZuSdkHost &host, const QString &objectName);
+    static bool click(ZuSdkHost &host, const QString &objectName, const QPoint &at = QPoint());
+
+    QTemporaryDir m_home;
+    std::unique_ptr<SigGatewayProcess> m_gateway;
+    std::unique_ptr<HttpPeerProcess> m_platform;
+};
+
+void tst_QuizRoom::initTestCase()
+{
+    QVERIFY(useOwnHome(m_home));
+    m_gateway = std::make_unique<SigGatewayProcess>(QStringLiteral(SIGGATEWAY_PROGRAM));
+    QVERIFY(m_gateway->start());
+    m_platform = std::make_unique<HttpPeerProcess>(
+        QStringLiteral(PLATFORM_SCRIPT), QStringList { QString::number(m_gateway->port()) });
+    QVERIFY(m_platform->start());
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+void tst_QuizRoom::cleanupTestCase()
+{
+    m_platform.reset();
+    m_gateway.reset();
+}
+
+std::unique_ptr<ZuSdkHost> tst_QuizRoom::roomHost(const QString &uuid, int role, const QString &room)
+{
+    auto host = std::make_unique<ZuSdkHost>(QStringLiteral(ROOMHOST_PROGRAM));
+    if (!host->start())
+        return nullptr;
+    const QJsonObject reply = host->command(QStringLiteral("start"),
+        { { "schedPort", m_platform->port() }, { "uuid", uuid }, { "role", role }, { "mode", 1 }, { "room", room },
+            { "plugins", QJsonArray { "ZuBoardWidget", "ZuDocumentationWidget" } }, { "CourseID", 4711 },
+            { "CourseNumber", "N-4711" },
+            { "properties",
+                QJsonObject { { "zu-domain", "http://" + m_platform->origin() }, { "token", "tk-" + uuid } } } });
+    if (!reply["ok"].toBool()) {
+        qWarning() << "roomhost did not start" << reply;
+        return nullptr;
+    }
+    return host;
+}
+
+QJsonObject tst_QuizRoom::text(ZuSdkHost &host, const QString &objectName)
+{
+    return host.command(QStringLiteral("text"), { { "objectName", objectName } });
+}
+
+bool tst_QuizRoom::click(ZuSdkHost &host, const QString &objectName, const QPoint &at)
+{
+    QJsonObject input { { "objectName", objectName } };
+    if (!at.isNull()) {
+        input["x"] = at.x();
+        input["y"] = at.y();
+    }
+    return host.command(QStringLiteral("input"), input)["ok"].toBool();
+}
+
+static bool shown(const QJsonObject &reply)
+{
+    return reply["found"].toBool() && reply["visible"].toBool();
+}
+
+void tst_QuizRoom::judgementQuizEndToEnd()
+{
+    const QString room = QStringLiteral("quiz-room");
+    auto teacher = roomHost(QStringLiteral("t1"), 1, room);
+    auto s1 = roomHost(QStringLiteral("s1"), 2, room);
+    auto s2 = roomHost(QStringLiteral("s2"), 2, room);
+    QVERIFY(teacher && s1 && s2);
+    QVERIFY(waitCallback(*teacher, QStringLiteral("userNumChanged"), [](const QJsonObject &l) {
+        return l["count"].toInt() == 3;
+    }, 3));
+
+    // Set-up: judgement, three questions (the plus button twice), start.
+    QVERIFY(teacher->command(QStringLiteral("tool"), { { "text", "answer" } })["ok"].toBool());
+    QVERIFY(QTest::qWaitFor([&] { return shown(text(*teacher, "judgeBtn")); }, 10000));
+    QVERIFY(click(*teacher, "judgeBtn"));
+    QVERIFY(click(*teacher, "spinBox", QPoint(91 - 12, 15)));
+    QVERIFY(click(*teacher, "spinBox", QPoint(91 - 12, 15)));
+    QCOMPARE(text(*teacher, "spinBox")["found"].toBool(), true);
+    QVERIFY(click(*teacher, "reSendBtn"));
+
+    // Both students get the sheet; the teacher none.
+    for (ZuSdkHost *student : { s1.get(), s2.get() })
+        QVERIFY(QTest::qWaitFor([&] { return shown(text(*student, "option_3_1")); }, 20000));
+    QVERIFY(!text(*teacher, "option_1_0")["found"].toBool());
+    QVERIFY(shown(text(*teacher, "endBtn")));
+
+    const auto answer = [&](ZuSdkHost &student, const QList<int> &choice) {
+        for (int q = 0; q < choice.size(); ++q)
+            QVERIFY(click(student, QStringLiteral("option_%1_%2").arg(q + 1).arg(choice[q])));
+        QVERIFY(click(student, "submitBtn"));
+    };
+    QDir().mkpath(QStringLiteral(ZU_TEST_ARTEFACTS "/ZuDocumentationWidget"));
+    s1->command(QStringLiteral("grab"), { { "path", ZU_TEST_ARTEFACTS "/ZuDocumentationWidget/quizroom-student.png" } });
+    answer(*s1, { 0, 1, 0 }); // true, false, true
+    QVERIFY(QTest::qWaitFor([&] { return text(*teacher, "submitlabel")["text"].toString() == "1"; }, 20000));
+    answer(*s2, { 0, 0, 0 }); // true, true, true
+    QVERIFY(QTest::qWaitFor([&] { return text(*teacher, "submitlabel")["text"].toString() == "2"; }, 20000));
+    QCOMPARE(text(*teacher, "noanswerlabel")["text"].toString(), QStringLiteral("0"));
+
+    // Ending closes both sheets and opens the statistics.
+    QVERIFY(click(*teacher, "endBtn"));
+    QVERIFY(QTest::qWaitFor([&] { return shown(text(*teacher, "answerOption_0")); }, 20000));
+    for (ZuSdkHost *student : { s1.get(), s2.get() })
+        QVERIFY(QTest::qWaitFor([&] { return !shown(text(*student, "option_1_0")); }, 20000));
+    QVERIFY(click(*teacher, "answerOption_0"));
+    QCOMPARE(text(*teacher, "accuracyLabel")["text"].toString(), QStringLiteral("100%"));
+    QVERIFY(text(*teacher, "answerLabel")["styleSheet"].toString().contains("duihao2.svg"));
+    teacher->command(QStringLiteral("grab"), { { "path", ZU_TEST_ARTEFACTS "/ZuDocumentationWidget/quizroom-teacher.png" } });
+
+    // The start's point record: kind 7 and a picture of the content area's size.
+    QVERIFY(QTest::qWaitFor([&] { return !m_platform->events(QStringLiteral("pointRecord")).isEmpty(); }, 20000));
+    const QJsonObject point = m_platform->events(QStringLiteral("pointRecord")).first();
+    QCOMPARE(point["record"].toObject()["type"].toString(), QStringLiteral("7"));
+    QCOMPARE(point["record"].toObject()["teaId"].toString(), QStringLiteral("t1"));
+    QCOMPARE(point["pointId"].toString(), QStringLiteral("point-1"));
+    const QJsonArray area = teacher->command(QStringLiteral("children"))["contentSize"].toArray();
+    QNetworkAccessManager network;
+    QNetworkReply *picture = network.get(QNetworkRequest(QUrl(point["record"].toObject()["accUrl"].toString())));
+    QSignalSpy fetched(picture, &QNetworkReply::finished);
+    QVERIFY(fetched.wait(10000));
+    QCOMPARE(QImage::fromData(picture->readAll(), "PNG").size(), QSize(area[0].toInt(), area[1].toInt()));
+    delete picture;
+    const QJsonObject upload = m_platform->requests(QStringLiteral("/gateway/basic/oss/osssimple/display")).value(0);
+    QCOMPARE(HttpPeerProcess::header(upload, QStringLiteral("access_token")), QStringLiteral("tk-t1"));
+
+    // Closing the statistics posts the question records, once the point id is there.
+    QVERIFY(QTest::qWaitFor([&] {
+        return teacher->command(QStringLiteral("text"), { { "objectName", "QuestionSubmissionDetailsWidget" },
+            { "property", "pointId" } })["value"].toString() == "point-1";
+    }, 20000));
+    QVERIFY(click(*teacher, "closeBtn"));
+    QVERIFY(QTest::qWaitFor([&] { return !m_platform->events(QStringLiteral("questionRecord")).isEmpty(); }, 20000));
+    QFile expected(QStringLiteral(QUIZ_RECORD_FILE));
+    QVERIFY(expected.open(QIODevice::ReadOnly));
+    const QJsonArray records = m_platform->events(QStringLiteral("questionRecord")).first()["records"].toArray();
+    const QJsonArray wanted = QJsonDocument::fromJson(expected.readAll()).array();
+    if (records != wanted)
+        qWarning().noquote() << "records posted:" << QJsonDocument(records).toJson(QJsonDocument::Compact);
+    QCOMPARE(records, wanted);
+
+    for (ZuSdkHost *host : { teacher.get(), s1.get(), s2.get() })
+        host->command(QStringLiteral("quit"));
+}
+
+QTEST_MAIN(tst_QuizRoom)
+#include "tst_quizroom.moc"
