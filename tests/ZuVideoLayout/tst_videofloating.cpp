@@ -420,6 +420,8 @@ void tst_VideoFloating::lateMemberRebuildsFromTheKeptCall()
         QVERIFY2(late.value(id)["inStrip"].toBool(), id);
     // The members' streams were there before L: they reach L's tiles all the same.
     QVERIFY(showPictures({ m_late.get() }));
+    const QString lateShot = QStringLiteral(ZU_TEST_ARTEFACTS) + "/videofloating-late-1600x900.png";
+    QVERIFY(m_late->command(QStringLiteral("grab"), { { "path", lateShot } })["ok"].toBool());
 }
 
 // A layout chosen by the teacher puts every floating tile back, on every screen.
