@@ -159,14 +159,14 @@ void tst_RtcRoomObject::completeListReconciles_data()
     QTest::addColumn<QStringList>("created");
     QTest::addColumn<int>("audio");
     QTest::addColumn<int>("video");
-    QTest::newRow("all still listed") << QStringList({ "a/0/1", "b/0/2" }) << QStringList() << QStringList() << 1
-                                      << 1;
+    QTest::newRow("all still listed") << QStringList({ "a/0/1", "b/0/2" }) << QStringList() << QStringList() << 1 << 1;
     QTest::newRow("one gone") << QStringList({ "a/0/1" }) << QStringList({ "b/0/2" }) << QStringList() << 1 << 0;
     QTest::newRow("empty list ends both")
         << QStringList() << QStringList({ "a/0/1", "b/0/2" }) << QStringList() << 0 << 0;
     QTest::newRow("a new one is adopted and told once")
-        << QStringList({ "a/0/1", "b/0/2", "c/1/2", "c/1/2" }) << QStringList() << QStringList({ "c/1/2" }) << 1
-        << 2;
+        << QStringList({ "a/0/1", "b/0/2", "c/1/2", "c/1/2" }) << QStringList() << QStringList({ "c/1/2" }) << 1 << 2;
+    QTest::newRow("the own publish is adopted untold")
+        << QStringList({ "a/0/1", "b/0/2", "me/0/2" }) << QStringList() << QStringList() << 1 << 2;
     QTest::newRow("a non-member's stream is adopted untold")
         << QStringList({ "a/0/1", "b/0/2", "x/0/2" }) << QStringList() << QStringList() << 1 << 2;
     QTest::newRow("new ones told audio, small video, video")
@@ -190,6 +190,7 @@ void tst_RtcRoomObject::completeListReconciles()
     join(*room, "a", "La", 2);
     join(*room, "b", "Lb", 3);
     join(*room, "c", "Lc", 4);
+    join(*room, "me", "L-me", 5); // the own join notice enters the own login too
     announce(*room, "a", 0, 1);
     announce(*room, "b", 0, 2);
     host.created.clear();

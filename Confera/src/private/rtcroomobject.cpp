@@ -572,10 +572,11 @@ void RtcRoomObject::getAllStreamEnd()
             }
         }
     }
-    // The small video before the video: a view that plays a member's small stream need not start the big one.
+    // The small video before the video: a view that plays a member's small stream need not start the big
+    // one. The own publishes are never told.
     for (int kind : { 1, 16, 2 }) {
         for (const auto &stream : unheard[kind]) {
-            if (getMember(stream.first).userId.empty())
+            if (stream.first == m_ownUserId || getMember(stream.first).userId.empty())
                 continue;
             RtcHostCalls::call(host(), [roomId = m_roomId, stream, kind](RtcMediaCallback &h) {
                 h.onStreamCreate(roomId, stream.first, stream.second, static_cast<MediaType>(kind));

@@ -17,7 +17,8 @@
 //   seen                            one line "seen <cmd> <userId> <detail>" per request so far, then "ok seen"
 //   announce <srvType> <groupId> <userId> <content>
 //                                   a media server's stream report (401 started, 402 stopped): content,
-//                                   the rest of the line, goes from userId to the other members
+//                                   the rest of the line, goes from userId to the other members, and
+//                                   the group's stream list follows it
 #include "siggatewaypeer.h"
 #include "siggatewayservice.h"
 

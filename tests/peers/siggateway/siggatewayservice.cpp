@@ -431,8 +431,8 @@ void SigGatewayService::listReported(
         return;
     auto same = [&](const Stream &stream) {
         ReportedStream listed;
-        return stream.userId == userId && stream.streamType == reported.streamType
-            && readReport(stream.report, listed) && listed.index == reported.index && listed.small == reported.small;
+        return stream.userId == userId && stream.streamType == reported.streamType && readReport(stream.report, listed)
+            && listed.index == reported.index && listed.small == reported.small;
     };
     group.streams.erase(std::remove_if(group.streams.begin(), group.streams.end(), same), group.streams.end());
     if (srvType == 401)
