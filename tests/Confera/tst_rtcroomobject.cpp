@@ -18,11 +18,16 @@ public:
     {
         outs.emplace_back(user.loginId, int(reason));
     }
+    void onStreamCreate(const std::string &, const std::string &userId, int index, MediaType kinds) override
+    {
+        created.push_back(userId + '/' + std::to_string(index) + '/' + std::to_string(int(kinds)));
+    }
     void onStreamDestory(const std::string &, const std::string &userId, int index, MediaType kinds) override
     {
         destroyed.push_back(userId + '/' + std::to_string(index) + '/' + std::to_string(int(kinds)));
     }
     std::vector<std::pair<std::string, int>> outs;
+    std::vector<std::string> created;
     std::vector<std::string> destroyed;
 };
 
@@ -63,7 +68,7 @@ void announce(RtcRoomObject &room, const std::string &userId, int index, int kin
     room.insertPlayInfo(userId, index, info, kind, false);
 }
 
-// "user/index/kind" entries as one stream list answer (kind 1 audio, 2 video).
+// "user/index/kind" entries as one stream list answer (kind 1 audio, 2 video, 16 small video).
 std::shared_ptr<CSigGStreamListRsp> streamList(const QStringList &streams)
 {
     auto rsp = std::make_shared<CSigGStreamListRsp>();
@@ -72,7 +77,7 @@ std::shared_ptr<CSigGStreamListRsp> streamList(const QStringList &streams)
         const QStringList parts = stream.split('/');
         auto info = std::make_shared<CGStreamInfo>();
         info->UserId = parts.at(0).toStdString();
-        info->UserData = "{\"index\":" + parts.at(1).toStdString() + "}";
+        info->UserData = "{\"index\":" + parts.at(1).toStdString() + (parts.at(2) == "16" ? ",\"sv\":1}" : "}");
         info->StreamType = parts.at(2) == "1" ? 0 : 1;
         info->StreamId = 7;
         info->TimeStart = 100;
@@ -151,34 +156,54 @@ void tst_RtcRoomObject::completeListReconciles_data()
 {
     QTest::addColumn<QStringList>("listed");
     QTest::addColumn<QStringList>("destroyed");
+    QTest::addColumn<QStringList>("created");
     QTest::addColumn<int>("audio");
     QTest::addColumn<int>("video");
-    QTest::newRow("all still listed") << QStringList({ "a/0/1", "b/0/2" }) << QStringList() << 1 << 1;
-    QTest::newRow("one gone") << QStringList({ "a/0/1" }) << QStringList({ "b/0/2" }) << 1 << 0;
-    QTest::newRow("empty list ends both") << QStringList() << QStringList({ "a/0/1", "b/0/2" }) << 0 << 0;
-    QTest::newRow("a new one is adopted")
-        << QStringList({ "a/0/1", "b/0/2", "c/1/2", "c/1/2" }) << QStringList() << 1 << 2;
+    QTest::newRow("all still listed") << QStringList({ "a/0/1", "b/0/2" }) << QStringList() << QStringList() << 1 << 1;
+    QTest::newRow("one gone") << QStringList({ "a/0/1" }) << QStringList({ "b/0/2" }) << QStringList() << 1 << 0;
+    QTest::newRow("empty list ends both")
+        << QStringList() << QStringList({ "a/0/1", "b/0/2" }) << QStringList() << 0 << 0;
+    QTest::newRow("a new one is adopted and told once")
+        << QStringList({ "a/0/1", "b/0/2", "c/1/2", "c/1/2" }) << QStringList() << QStringList({ "c/1/2" }) << 1 << 2;
+    QTest::newRow("the own publish is adopted untold")
+        << QStringList({ "a/0/1", "b/0/2", "me/0/2" }) << QStringList() << QStringList() << 1 << 2;
+    QTest::newRow("a non-member's stream is adopted untold")
+        << QStringList({ "a/0/1", "b/0/2", "x/0/2" }) << QStringList() << QStringList() << 1 << 2;
+    QTest::newRow("new ones told audio, small video, video")
+        << QStringList({ "c/0/2", "c/0/16", "a/0/1", "c/0/1", "b/0/2" }) << QStringList()
+        << QStringList({ "c/0/1", "c/0/16", "c/0/2" }) << 2 << 2;
+    QTest::newRow("a known one listed anew is not told again")
+        << QStringList({ "b/0/2", "b/0/1" }) << QStringList({ "a/0/1" }) << QStringList({ "b/0/1" }) << 1 << 1;
 }
 
-// Announced streams missing from a complete list end; listed ones become announced, each once.
+// Announced streams missing from a complete list end; listed ones become announced, each once, and a
+// member's stream that was not announced before is told to the host.
 void tst_RtcRoomObject::completeListReconciles()
 {
     QFETCH(QStringList, listed);
     QFETCH(QStringList, destroyed);
+    QFETCH(QStringList, created);
     QFETCH(int, audio);
     QFETCH(int, video);
     Recorder host;
     auto room = makeRoom(host);
     join(*room, "a", "La", 2);
     join(*room, "b", "Lb", 3);
+    join(*room, "c", "Lc", 4);
+    join(*room, "me", "L-me", 5); // the own join notice enters the own login too
     announce(*room, "a", 0, 1);
     announce(*room, "b", 0, 2);
+    host.created.clear();
     room->startRoomQueries(); // no client: the listing begins, nothing is sent
     room->OnGetGStreamList(streamList(listed), CNetPkgIdx());
-    QStringList gone;
-    for (const std::string &entry : host.destroyed)
-        gone.append(QString::fromStdString(entry));
-    QCOMPARE(gone, destroyed);
+    auto texts = [](const std::vector<std::string> &entries) {
+        QStringList out;
+        for (const std::string &entry : entries)
+            out.append(QString::fromStdString(entry));
+        return out;
+    };
+    QCOMPARE(texts(host.destroyed), destroyed);
+    QCOMPARE(texts(host.created), created);
     QCOMPARE(int(room->announcedCount(1)), audio);
     QCOMPARE(int(room->announcedCount(2)), video);
 }

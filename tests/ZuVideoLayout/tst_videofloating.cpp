@@ -73,6 +73,7 @@ private:
     void drag(const QString &id, const QPoint &press, const QPoint &delta);
     QList<QJsonObject> geometryCalls();
     bool nextCallIs(int before, const QJsonObject &current);
+    bool showPictures(const QList<ZuSdkHost *> &hosts);
 
     VideoRoom m_room;
     XServer m_teacherScreen;
@@ -154,6 +155,34 @@ bool tst_VideoFloating::nextCallIs(int before, const QJsonObject &current)
     return next == current;
 }
 
+// The members' streams carry pictures to every host's tiles of A, B and C: a numbered frame on each
+// stream, again each second until shown (the engine takes pushed frames a moment after the publish is
+// reported). A's big stream too, which a tile of 640 or more plays.
+bool tst_VideoFloating::showPictures(const QList<ZuSdkHost *> &hosts)
+{
+    auto pictured = [&] {
+        for (ZuSdkHost *host : hosts) {
+            const QMap<QString, QJsonObject> shown = tiles(*host);
+            for (const QString &id : kMembers) {
+                if (!shown.value(id)["picture"].toBool())
+                    return false;
+            }
+        }
+        return true;
+    };
+    for (int round = 0; round < 30 && !pictured(); ++round) {
+        for (int i = 0; i < kMembers.size(); ++i) {
+            m_members.value(kMembers.at(i))
+                ->command(QStringLiteral("pushFrame"),
+                    { { "index", 0 }, { "type", 16 }, { "width", 320 }, { "height", 180 }, { "number", 5 + 40 * i } });
+        }
+        m_members.value("A")->command(QStringLiteral("pushFrame"),
+            { { "index", 0 }, { "type", 2 }, { "width", 640 }, { "height", 360 }, { "number", 7 } });
+        QTest::qWait(1000);
+    }
+    return pictured();
+}
+
 void tst_VideoFloating::initTestCase()
 {
     QVERIFY(m_room.start());
@@ -161,9 +190,6 @@ void tst_VideoFloating::initTestCase()
     QVERIFY(m_memberScreen.start(QSize(1600, 900)));
     m_teacher = roomHost("T", 1, m_teacherScreen);
     QVERIFY(m_teacher);
-    // M is in the room before the streams are announced, so it plays them as T does.
-    m_member = roomHost("M", 2, m_memberScreen);
-    QVERIFY(m_member);
     for (const QString &id : kMembers) {
         std::shared_ptr<ZuSdkHost> member = m_room.newMember(id, 2, { 17 });
         QVERIFY(member);
@@ -189,6 +215,9 @@ void tst_VideoFloating::initTestCase()
     QVERIFY(waitTiles(*m_teacher, [](const QMap<QString, QJsonObject> &t) {
         return t.size() == 4 && t.value("C")["visible"].toBool() && t.value("C")["inStrip"].toBool();
     }));
+    // M comes after the streams: it learns of them from the room's stream list and plays them as T does.
+    m_member = roomHost("M", 2, m_memberScreen);
+    QVERIFY(m_member);
     QVERIFY(waitTiles(*m_member, [](const QMap<QString, QJsonObject> &t) { return t.size() == 4; }));
     const QJsonObject list = m_teacher->command(QStringLiteral("tiles"))["list"].toObject();
     QCOMPARE(list["area"].toArray(), QJsonArray({ 1280, 720 }));
@@ -345,27 +374,7 @@ void tst_VideoFloating::screenshotsMatch()
     QVERIFY(waitTiles(*m_member, [&](const QMap<QString, QJsonObject> &t) {
         return rectOf(t.value("A")["geometry"]).topLeft() == QPoint(540, 225);
     }));
-    // The members' small streams carry pictures to both screens: a numbered frame each, again each
-    // second until shown (the engine takes pushed frames a moment after the publish is reported).
-    auto pictured = [this] {
-        for (ZuSdkHost *host : { m_teacher.get(), m_member.get() }) {
-            const QMap<QString, QJsonObject> shown = tiles(*host);
-            for (const QString &id : kMembers) {
-                if (!shown.value(id)["picture"].toBool())
-                    return false;
-            }
-        }
-        return true;
-    };
-    for (int round = 0; round < 30 && !pictured(); ++round) {
-        for (int i = 0; i < kMembers.size(); ++i) {
-            m_members.value(kMembers.at(i))
-                ->command(QStringLiteral("pushFrame"),
-                    { { "index", 0 }, { "type", 16 }, { "width", 320 }, { "height", 180 }, { "number", 5 + 40 * i } });
-        }
-        QTest::qWait(1000);
-    }
-    QVERIFY(pictured());
+    QVERIFY(showPictures({ m_teacher.get(), m_member.get() }));
     const QString dir = QStringLiteral(ZU_TEST_ARTEFACTS);
     const QString teacherShot = dir + "/videofloating-teacher-1280x720.png";
     const QString memberShot = dir + "/videofloating-member-1600x900.png";
@@ -409,6 +418,10 @@ void tst_VideoFloating::lateMemberRebuildsFromTheKeptCall()
     QCOMPARE(late.value("A")["valueZ"].toInt(), kept["z"].toInt());
     for (const char *id : { "B", "C", "T" })
         QVERIFY2(late.value(id)["inStrip"].toBool(), id);
+    // The members' streams were there before L: they reach L's tiles all the same.
+    QVERIFY(showPictures({ m_late.get() }));
+    const QString lateShot = QStringLiteral(ZU_TEST_ARTEFACTS) + "/videofloating-late-1600x900.png";
+    QVERIFY(m_late->command(QStringLiteral("grab"), { { "path", lateShot } })["ok"].toBool());
 }
 
 // A layout chosen by the teacher puts every floating tile back, on every screen.

@@ -1,6 +1,7 @@
 // Streams and frames on the teacher's side, end to end: the test process is the teacher T (its own
 // ZuSdk, Confera and loopback engine, publishing the engine's synthetic camera), session library test
 // hosts are the members S1 and S2, publishing numbered frames through the media relay stand-in.
+#include "frametap.h"
 #include "videoroom.h"
 
 #include "swsreference.h"
@@ -31,59 +32,6 @@ rtc::RtcMediaProfile profile(int types, int source, int width, int height)
     return p;
 }
 
-// The member's frames are numbered: byte i is i * 7 + n * 37 + (i >> 9), so every byte minus the first
-// is i * 7 + (i >> 9) whatever the number.
-bool isNumberedFrame(const QByteArray &frame)
-{
-    for (int i = 0; i < frame.size(); ++i) {
-        if (uint8_t(frame[i] - frame[0]) != uint8_t(i * 7 + (i >> 9)))
-            return false;
-    }
-    return !frame.isEmpty();
-}
-
-// The last frame VideoControl handed on for one user, from the delivering thread.
-class FrameTap : public QObject
-{
-public:
-    FrameTap(const QString &userId)
-        : m_userId(userId)
-    {
-        connect(
-            VideoControl::getInstance(), &VideoControl::dataChanged, this,
-            [this](const QString &id, int w, int h, const QByteArray &data) {
-                if (id != m_userId)
-                    return;
-                QMutexLocker lock(&m_mutex);
-                m_width = w;
-                m_height = h;
-                m_last = data;
-                ++m_count;
-            },
-            Qt::DirectConnection);
-    }
-    int count() const
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_count;
-    }
-    QByteArray last(int *w, int *h) const
-    {
-        QMutexLocker lock(&m_mutex);
-        *w = m_width;
-        *h = m_height;
-        return m_last;
-    }
-
-private:
-    QString m_userId;
-    mutable QMutex m_mutex;
-    int m_count = 0;
-    int m_width = 0;
-    int m_height = 0;
-    QByteArray m_last;
-};
-
 // A tile fed as the grid feeds it: queued to the GUI thread.
 void feed(ZuVideoItemWidget *tile, const QString &userId)
 {
@@ -94,18 +42,6 @@ void feed(ZuVideoItemWidget *tile, const QString &userId)
                 tile->setYuvData(w, h, data);
         },
         Qt::QueuedConnection);
-}
-
-// The engine takes pushed frames once the room has taken the publish, a moment after it is reported:
-// the frame is pushed again each second until it has arrived.
-bool pushUntil(ZuSdkHost &host, const QJsonObject &frame, const std::function<bool()> &arrived)
-{
-    for (int round = 0; round < 30; ++round) {
-        host.command(QStringLiteral("pushFrame"), frame);
-        if (QTest::qWaitFor(arrived, 1000))
-            return true;
-    }
-    return false;
 }
 
 bool playedOk(const QList<QVariant> &args, const QString &userId, int index, int type)

@@ -8,6 +8,8 @@
 #include "rtcutils.h"
 
 #include <algorithm>
+#include <map>
+#include <vector>
 
 namespace rtc {
 
@@ -559,10 +561,26 @@ void RtcRoomObject::getAllStreamEnd()
             }
         }
     }
+    // A listed stream nobody announced to this room object (it started before the join, or while the
+    // signalling was down) is told to the host like an announcement, or it would never be played.
+    std::map<int, std::vector<std::pair<std::string, int>>> unheard;
     for (int kind : kMediaKinds) {
         for (const auto &user : m_streams.takeListed(kind)) {
-            for (const auto &entry : user.second)
-                m_streams.adoptListed(kind, user.first, entry.first, entry.second);
+            for (const auto &entry : user.second) {
+                if (m_streams.adoptListed(kind, user.first, entry.first, entry.second))
+                    unheard[kind].emplace_back(user.first, entry.first);
+            }
+        }
+    }
+    // The small video before the video: a view that plays a member's small stream need not start the big
+    // one. The own publishes are never told.
+    for (int kind : { 1, 16, 2 }) {
+        for (const auto &stream : unheard[kind]) {
+            if (stream.first == m_ownUserId || getMember(stream.first).userId.empty())
+                continue;
+            RtcHostCalls::call(host(), [roomId = m_roomId, stream, kind](RtcMediaCallback &h) {
+                h.onStreamCreate(roomId, stream.first, stream.second, static_cast<MediaType>(kind));
+            });
         }
     }
     for (int kind : { 1, 16, 2 }) {

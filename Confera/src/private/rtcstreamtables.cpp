@@ -218,11 +218,14 @@ RtcStreamTables::Table RtcStreamTables::takeListed(int kind)
     return taken;
 }
 
-void RtcStreamTables::adoptListed(int kind, const std::string &userId, int index, const RtcStreamInfo &info)
+bool RtcStreamTables::adoptListed(int kind, const std::string &userId, int index, const RtcStreamInfo &info)
 {
     Locked &locked = m_announced[slot(kind)];
     std::lock_guard<std::mutex> guard(locked.mutex);
-    locked.table[userId][index] = info;
+    std::map<int, RtcStreamInfo> &indices = locked.table[userId];
+    const bool added = indices.count(index) == 0;
+    indices[index] = info;
+    return added;
 }
 
 RtcStreamTables::Table RtcStreamTables::announcedCopy(int kind) const

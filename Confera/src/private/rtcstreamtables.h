@@ -47,8 +47,8 @@ public:
     void beginListing();
     Table takeCompared(int kind);
     Table takeListed(int kind);
-    // The listed record becomes the announced one (inserted or replaced).
-    void adoptListed(int kind, const std::string &userId, int index, const RtcStreamInfo &info);
+    // The listed record becomes the announced one (inserted or replaced); true when it was not announced.
+    bool adoptListed(int kind, const std::string &userId, int index, const RtcStreamInfo &info);
     Table announcedCopy(int kind) const;
 
 private:

@@ -21,7 +21,8 @@
 //   kept <groupId>                  one line "kept <srvType> <senderId> <content>" per record the room keeps
 //   announce <srvType> <groupId> <userId> <content>
 //                                   a media server's stream report (401 started, 402 stopped): content,
-//                                   the rest of the line, goes from userId to the other members
+//                                   the rest of the line, goes from userId to the other members, and
+//                                   the group's stream list follows it
 #include "siggatewaypeer.h"
 #include "siggatewayservice.h"
 

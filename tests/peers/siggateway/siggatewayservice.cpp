@@ -3,8 +3,11 @@
 #include "base/ztime.h"
 #include "client/sigrefusal.h"
 
+#include <json/json.h>
+
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
 namespace {
 
@@ -71,6 +74,41 @@ bool ofService(uint32_t stored, uint32_t asked)
             return stored >= kind.base && stored <= kind.last;
     }
     return stored == asked;
+}
+
+// The stream a start or stop report names: kind, id and the publisher's description, from the report's
+// {"userData", "type", "ssrc"}; false when it names none.
+struct ReportedStream
+{
+    uint32_t streamType = 0;
+    uint32_t streamId = 0;
+    std::string userData;
+    int index = 0;
+    int small = 0;
+};
+
+bool readReport(const std::string &content, ReportedStream &out)
+{
+    Json::CharReaderBuilder builder;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value report;
+    Json::Value description;
+    std::string errors;
+    if (!reader->parse(content.data(), content.data() + content.size(), &report, &errors) || !report.isObject()
+        || !report["userData"].isString())
+        return false;
+    out.userData = report["userData"].asString();
+    if (!reader->parse(out.userData.data(), out.userData.data() + out.userData.size(), &description, &errors)
+        || !description.isObject())
+        return false;
+    const std::string type = report["type"].isString() ? report["type"].asString() : std::string();
+    if (type != "AUDIO" && type != "VIDEO")
+        return false;
+    out.streamType = type == "AUDIO" ? 0 : 1;
+    out.streamId = report["ssrc"].isIntegral() ? report["ssrc"].asUInt() : 0;
+    out.index = description["index"].isIntegral() ? description["index"].asInt() : 0;
+    out.small = out.streamType == 1 && description["sv"].isIntegral() && description["sv"].asInt() == 1;
+    return true;
 }
 
 std::string streamDescription(uint32_t streamType)
@@ -372,6 +410,7 @@ bool SigGatewayService::announceStream(
     msg->MsgType = uint32_t(EMsgType::MsgGroup);
     msg->SrvType = srvType;
     msg->Content = content;
+    listReported(group->second, userId, srvType, content);
     const auto pkg = packet(msg);
     for (const auto &member : group->second.members) {
         if (member.second.conv != 0 && member.first != userId)
@@ -379,6 +418,26 @@ bool SigGatewayService::announceStream(
     }
     m_cond.notify_all();
     return true;
+}
+
+// The group's stream list follows the reports: a start lists the stream (a repeated start lists it anew,
+// with a new start time), a stop takes it off. A stream is one user's audio, video or small video at
+// one index.
+void SigGatewayService::listReported(
+    Group &group, const std::string &userId, uint32_t srvType, const std::string &content)
+{
+    ReportedStream reported;
+    if ((srvType != 401 && srvType != 402) || !readReport(content, reported))
+        return;
+    auto same = [&](const Stream &stream) {
+        ReportedStream listed;
+        return stream.userId == userId && stream.streamType == reported.streamType && readReport(stream.report, listed)
+            && listed.index == reported.index && listed.small == reported.small;
+    };
+    group.streams.erase(std::remove_if(group.streams.begin(), group.streams.end(), same), group.streams.end());
+    if (srvType == 401)
+        group.streams.push_back(
+            { userId, reported.streamType, reported.streamId, nextTime(), reported.userData, content });
 }
 
 uint32_t SigGatewayService::convOf(const std::string &userId) const
@@ -811,7 +870,7 @@ void SigGatewayService::onGStreamList(Request &r)
             info->OrganId = it->second.organId;
             info->GroupId = req->GroupId;
             info->UserId = stream.userId;
-            info->UserData = streamDescription(stream.streamType);
+            info->UserData = stream.userData.empty() ? streamDescription(stream.streamType) : stream.userData;
             info->StreamId = stream.streamId;
             info->StreamType = stream.streamType;
             info->TimeStart = stream.timeStart;

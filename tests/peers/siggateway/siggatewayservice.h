@@ -79,8 +79,10 @@ public:
     void push(uint32_t conv, const std::shared_ptr<CZDataBuf> &pkg, uint32_t delayMs = 0);
     uint32_t convOf(const std::string &userId) const; // 0 when not logged in
     // What the server sends when the media server reports a member's stream: a group message of
-    // srvType (401 started, 402 stopped) from that member to the group's other members. False when
-    // the group or the member is unknown.
+    // srvType (401 started, 402 stopped) from that member to the group's other members. The stream
+    // list of the group follows: a start lists the stream with the report's description, kind and
+    // ssrc as its UserData, StreamType and StreamId, a stop takes it off. False when the group or the
+    // member is unknown.
     bool announceStream(const std::string &groupId, const std::string &userId, uint32_t srvType,
         const std::string &content);
 
@@ -120,6 +122,8 @@ private:
         uint32_t streamType = 0; // 0 audio, 1 video
         uint32_t streamId = 0;
         uint64_t timeStart = 0;
+        std::string userData; // the publisher's description; empty: a made-up one
+        std::string report; // the start report that listed it; empty for made-up streams
     };
     struct Group
     {
@@ -168,6 +172,7 @@ private:
     bool listedAfter(uint64_t time, uint64_t timeBegin) const;
     uint32_t pageSize(uint32_t perCount) const;
     void toMembers(const Group &group, const std::shared_ptr<CZDataBuf> &pkg);
+    void listReported(Group &group, const std::string &userId, uint32_t srvType, const std::string &content);
     void queue(uint32_t conv, const std::shared_ptr<CZDataBuf> &pkg, uint32_t delayMs);
     void run();
 
