@@ -175,7 +175,7 @@ void tst_DocumentRoom::documentsAcrossTheRoom()
     // The teacher opens a PDF and a slide show: each once on every screen, the teacher's own echo too.
     // An office window is announced at the next window's place: opened second, it shows beside the PDF on
     // every screen rather than under it.
-    open(*teacher, served("converted.pdf"), QStringLiteral("lesson.pdf"));
+    open(*teacher, served("pages.pdf?n=6"), QStringLiteral("lesson.pdf"));
     QVERIFY(waitWindows(*teacher, 1));
     open(*teacher, served("slides.pptx"), QStringLiteral("plan.pptx"));
     QVERIFY(waitWindows(*teacher, 2));
@@ -220,6 +220,12 @@ void tst_DocumentRoom::documentsAcrossTheRoom()
     QVERIFY(teacher->command(QStringLiteral("input"), { { "className", "ZuPdfReader" } })["ok"].toBool());
     QVERIFY(QTest::qWaitFor([&] { return windows(*student).last()["uuid"].toString() == pdf; }, 20000));
 
+    // The teacher scrolls the PDF down: the position is kept for members who come later.
+    const int top = windowOf(*teacher, pdf)["scroll"].toInt();
+    QVERIFY(teacher->command(QStringLiteral("docScroll"), { { "uuid", pdf }, { "pos", top + 900 } })["ok"].toBool());
+    QVERIFY(QTest::qWaitFor([&] { return windowOf(*teacher, pdf)["scroll"].toInt() != top; }, 10000));
+    const int scrolled = windowOf(*teacher, pdf)["scroll"].toInt();
+
     // A member joining later rebuilds the same windows from the teacher's kept records, and tells the
     // board that the document pen boards have loaded.
     auto late = roomHost(QStringLiteral("l1"), 2, room);
@@ -240,12 +246,14 @@ void tst_DocumentRoom::documentsAcrossTheRoom()
         const QJsonObject rebuilt = windowOf(*late, window["uuid"].toString());
         QCOMPARE(rebuilt["type"], window["type"]);
         QCOMPARE(rebuilt["geometry"], window["geometry"]);
-        QCOMPARE(rebuilt["scroll"], window["scroll"]);
+        if (window["uuid"].toString() != pdf) // the student does not follow a scroll live
+            QCOMPARE(rebuilt["scroll"], window["scroll"]);
         QCOMPARE(rebuilt["stack"], window["stack"]);
         QVERIFY(window["visible"].toBool());
         QVERIFY(rebuilt["visible"].toBool());
     }
     QVERIFY(QTest::qWaitFor([&] { return windowOf(*late, pdf)["items"].toInt() > before; }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return windowOf(*late, pdf)["scroll"].toInt() == scrolled; }, 10000));
     QVERIFY(late->command(QStringLiteral("grab"), { { "path", shotPath("documentroom_late") } })["ok"].toBool());
 
     // A third document opens; a fourth is refused and announced to nobody.

@@ -7,7 +7,8 @@ no "/gateway" and no token.
                           on this port; a name that was never handed out gives code 500 "no such file".
   POST /oss/wordChangePdf {"url"}: a url whose path ends in ".doc" or ".docx" gives the address of the
                           served PDF "http://<host>/oss/files/converted.pdf"; others code 500.
-  GET  /oss/files/NAME    a served fixture: "converted.pdf" (a one-page PDF), "picture.png"; "big.pdf"
+  GET  /oss/files/NAME    a served fixture: "converted.pdf" (a one-page PDF), "pages.pdf?n=N" (N blank
+                          pages, 5 by default, at most 50), "picture.png"; "big.pdf"
                           with the query "mib=N" is N MiB of PDF header and padding; "tofile.pdf"
                           redirects to file:///etc/hostname, "toforeign.pdf" to a foreign host, "hop.pdf"
                           to "converted.pdf" on this port.
@@ -81,8 +82,20 @@ def op_convert(body, ctx):
     return envelope("http://%s/oss/files/converted.pdf" % ctx["origin"])
 
 
+def pages_pdf(count):
+    """A PDF of count blank 600 x 800 pages."""
+    kids = " ".join("%d 0 R" % (3 + i) for i in range(count))
+    out = b"%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+    out += ("2 0 obj<</Type/Pages/Kids[%s]/Count %d>>endobj\n" % (kids, count)).encode("ascii")
+    for i in range(count):
+        out += ("%d 0 obj<</Type/Page/Parent 2 0 R/MediaBox[0 0 600 800]>>endobj\n" % (3 + i)).encode("ascii")
+    return out + b"trailer<</Root 1 0 R>>\n%%EOF\n"
+
+
 def file_reply(name, query, ctx):
     """(status, content type, bytes[, headers]) of a served file."""
+    if name == "pages.pdf":
+        return 200, "application/pdf", pages_pdf(max(1, min(50, int(query.get("n", ["5"])[0]))))
     if name == "converted.pdf":
         return 200, "application/pdf", PDF
     if name == "picture.png":

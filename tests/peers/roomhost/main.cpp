@@ -40,6 +40,7 @@
 //       widget's "content" [W, H], the text of a shown tooltip "tip" and whether the loading layer shows
 //       ("loading")
 //   docStroke {uuid}: a pen stroke across the middle of that document's pen board, as the pointer draws it
+//   docScroll {uuid, pos}: scrolls that document's pen board as the user does (ZuBroadBrushObject::setScenePos)
 //   quit
 #include "sdkself.h"
 #include "signalrelay.h"
@@ -390,6 +391,19 @@ void docStroke(const QJsonObject &a, QJsonObject &r)
     r["error"] = "no such document";
 }
 
+void docScroll(const QJsonObject &a, QJsonObject &r)
+{
+    for (QWidget *window : documentWindows()) {
+        ZuBroadBrushObject *board = penBoardOf(window);
+        if (board && board->uuid() == a["uuid"].toString()) {
+            board->setScenePos(a["pos"].toInt(), false);
+            r["ok"] = true;
+            return;
+        }
+    }
+    r["error"] = "no such document";
+}
+
 void start(const QJsonObject &a, QJsonObject &r, EventWriter *writer)
 {
     const QJsonObject properties = a["properties"].toObject();
@@ -566,6 +580,7 @@ std::map<QString, Command> commands(EventWriter *writer)
         { "text", widgetText },
         { "documents", documents },
         { "docStroke", docStroke },
+        { "docScroll", docScroll },
         { "quit", [](const QJsonObject &, QJsonObject &) { QCoreApplication::quit(); } },
     };
 }
