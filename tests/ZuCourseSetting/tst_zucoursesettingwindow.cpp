@@ -1,11 +1,13 @@
-// The hall's settings window and the room's settings dialog on the real stack (loopback media engine
-// with synthetic cameras, private PulseAudio, settings in a temporary folder) against the platform
-// stand-in (tests/peers/platform) for the update check and the terminal page's requests. Menus, the
+// The hall's settings window and the room's settings dialog on the real stack as the pages' tests run it
+// (signed in, loopback media engine with synthetic cameras, private PulseAudio, settings in a temporary
+// folder), the platform stand-in (tests/peers/platform) answering the update check and the terminal
+// page's requests. Menus, the
 // update mark, the device log-out restart, the room options and their dispatcher message, and the
 // screenshots in both languages.
 #include "devicestage.h"
 #include "httppeerprocess.h"
 #include "messagedispatcher.h"
+#include "rtcengine_fake.h"
 #include "settingpages.h"
 #include "zuappproperties.h"
 #include "zucoursesetting.h"
@@ -15,6 +17,7 @@
 #include "zumaincontroller.h"
 #include "zumenusetting.h"
 #include "zurestart.h"
+#include "zuroomsetting.h"
 #include "zusettingkeys.h"
 #include "zusettingscontrol.h"
 #include "zuwidgetabout.h"
@@ -61,10 +64,12 @@ protected:
     }
 };
 
-QPushButton *entry(QWidget *window, const QString &nameOrText)
+// A menu entry by object name; "Recording" is the one entry without a name.
+QPushButton *entry(QWidget *window, const QString &name)
 {
-    for (QPushButton *button : window->findChildren<QPushButton *>()) {
-        if (button->objectName() == nameOrText || (button->objectName().isEmpty() && button->text() == nameOrText))
+    QWidget *menu = window->findChild<QWidget *>(QStringLiteral("widgetMenu"));
+    for (QPushButton *button : menu->findChildren<QPushButton *>()) {
+        if (button->objectName() == (name == QLatin1String("Recording") ? QString() : name))
             return button;
     }
     return nullptr;
@@ -107,16 +112,13 @@ void onNextModal(std::function<void(QWidget *)> action)
 class RequestLog
 {
 public:
-    explicit RequestLog(HttpPeerProcess &peer)
-        : m_peer(peer)
-    {
-    }
+    void setPeer(HttpPeerProcess *peer) { m_peer = peer; }
     void mark(const QStringList &paths)
     {
         for (const QString &path : paths)
-            m_seen[path] = m_peer.requests(path).size();
+            m_seen[path] = m_peer->requests(path).size();
     }
-    QList<QJsonObject> fresh(const QString &path) { return m_peer.requests(path).mid(m_seen.value(path)); }
+    QList<QJsonObject> fresh(const QString &path) { return m_peer->requests(path).mid(m_seen.value(path)); }
     // Runs the event loop (the client sends from it) until count fresh requests of path arrived.
     bool wait(const QString &path, int count)
     {
@@ -129,7 +131,7 @@ public:
     }
 
 private:
-    HttpPeerProcess &m_peer;
+    HttpPeerProcess *m_peer = nullptr;
     QHash<QString, int> m_seen;
 };
 
@@ -162,9 +164,9 @@ private slots:
 private:
     ZuCourseSetting *openWindow();
 
-    DeviceStage m_stage;
-    HttpPeerProcess m_platform { QStringLiteral(PLATFORM_SCRIPT) };
-    RequestLog m_log { m_platform };
+    SignedInStage m_stage;
+    HttpPeerProcess *m_platform = nullptr;
+    RequestLog m_log;
     std::unique_ptr<ZuCourseSetting> m_window;
     std::unique_ptr<ZuMenuSetting> m_room;
     int m_restarts = 0;
@@ -174,8 +176,10 @@ void tst_ZuCourseSettingWindow::initTestCase()
 {
     QString failure;
     QVERIFY2(m_stage.start(&failure), qPrintable(failure));
-    QVERIFY(m_platform.start());
-    qApp->setProperty(ZuAppProperty::kZuDomain, QStringLiteral("http://") + m_platform.origin());
+    QTRY_VERIFY_WITH_TIMEOUT(rtcengine::fake::hasTable(), kWaitMs);
+    m_platform = m_stage.platform.get();
+    m_log.setPeer(m_platform);
+    qApp->setProperty(ZuAppProperty::kZuDomain, QStringLiteral("http://") + m_platform->origin());
     qApp->setProperty(ZuAppProperty::kZuAppId, QStringLiteral("103"));
     qApp->setProperty(ZuAppProperty::kToken, QStringLiteral("tk-u1001"));
     ZuMainController::getInstance()->setVersion(QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"));
@@ -184,7 +188,7 @@ void tst_ZuCourseSettingWindow::initTestCase()
 
 void tst_ZuCourseSettingWindow::init()
 {
-    QVERIFY(m_platform.reset());
+    QVERIFY(m_platform->reset());
     m_log.mark({ kUpdatePath, kTreePath });
     QFile::remove(getSettingFile(QString()));
     qApp->setProperty(ZuAppProperty::kZuService, 0);
@@ -280,7 +284,7 @@ void tst_ZuCourseSettingWindow::updateMark()
     hall->initHall();
     QLabel *hallMark = hall->hallMainWidget()->findChild<QLabel *>(QStringLiteral("labHasUpdate"));
     QVERIFY(hallMark);
-    QVERIFY(m_platform.set(kUpdatePath, { { "offer", QJsonObject { { "app_version", "9.0.0" } } } }));
+    QVERIFY(m_platform->set(kUpdatePath, { { "offer", QJsonObject { { "app_version", "9.0.0" } } } }));
     ZuCourseSetting *window = openWindow();
     QVERIFY(window);
     QLabel *mark = window->findChild<QLabel *>(QStringLiteral("labRedRircle"));
@@ -300,7 +304,7 @@ void tst_ZuCourseSettingWindow::updateMark()
     QVERIFY(mark->isVisible());
 
     // The last answer wins, in the window and in the hall.
-    QVERIFY(m_platform.reset());
+    QVERIFY(m_platform->reset());
     window->checkUpdate();
     QTRY_VERIFY_WITH_TIMEOUT(!mark->isVisible(), kWaitMs);
     QVERIFY(!hallMark->isVisibleTo(hall->hallMainWidget()));
@@ -326,7 +330,7 @@ void tst_ZuCourseSettingWindow::terminalRelays()
 
 void tst_ZuCourseSettingWindow::deviceLogoutRestartsOnce()
 {
-    QVERIFY(m_platform.set(kTreePath, { { "codes", QJsonArray { 403, 403 } } }));
+    QVERIFY(m_platform->set(kTreePath, { { "codes", QJsonArray { 403, 403 } } }));
     ZuCourseSetting *window = openWindow();
     QVERIFY(window);
     QStringList shown;
@@ -490,7 +494,7 @@ void tst_ZuCourseSettingWindow::screenshots()
     QTranslator translator;
     QVERIFY(translator.load(QStringLiteral(CATALOGUE_DIR "/ZuRemoteClass_") + language + QStringLiteral(".qm")));
     QCoreApplication::installTranslator(&translator);
-    QVERIFY(m_platform.set(kUpdatePath, { { "offer", QJsonObject { { "app_version", "9.0.0" } } } }));
+    QVERIFY(m_platform->set(kUpdatePath, { { "offer", QJsonObject { { "app_version", "9.0.0" } } } }));
 
     ZuCourseSetting *window = openWindow();
     QVERIFY(window);
@@ -501,8 +505,10 @@ void tst_ZuCourseSettingWindow::screenshots()
     const QStringList entries { "pbTerminal", "pbVideo", "pbAudio", "pbAbout", "Recording" };
     for (const QString &name : entries) {
         QTest::mouseClick(entry(window, name), Qt::LeftButton);
-        if (name == "pbVideo") // the synthetic camera's picture
-            QTest::qWait(1500);
+        if (name == "pbVideo") { // the synthetic camera's picture
+            auto *preview = window->findChild<ZuVideoPreviewWidget *>(QStringLiteral("videoPreview"));
+            QTRY_VERIFY_WITH_TIMEOUT(!preview->currentImage().isNull(), kWaitMs);
+        }
         QTest::qWait(100);
         const QImage image = window->grab().toImage();
         QVERIFY(image.save(artefact(QStringLiteral("settingwindow_%1_%2.png").arg(language, name))));
