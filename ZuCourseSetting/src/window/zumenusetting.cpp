@@ -125,7 +125,10 @@ ZuMenuSetting::ZuMenuSetting(QWidget *parent)
     pageRecord = new ZuWidgetRecord;
     pageVideo->setPageMode(3);
 
+    // No window type: with a parent (the room window) this is a child panel at its top left corner.
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
+    if (parent)
+        move(0, 0); // marks the position as chosen, so showing does not centre it
     setWindowTitle(tr("ZuMenuSetting"));
     setObjectName(QStringLiteral("ZuMenuSetting"));
     const ZuSettingFrame::Parts parts = ZuSettingFrame::build(this, QStringLiteral("transparent"), 18);
