@@ -3,6 +3,7 @@
 // button with the real pointer, then the platform answering the next settings request with 403: the
 // client shows the message, ends, and a new client stands at its login window. Screenshots land in the
 // test artefacts.
+#include "demoroad.h"
 #include "xdesktop.h"
 
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,34 +28,6 @@ const QSize kSettings(779, 578);
 const QSize kMessage(424, 284);
 
 QString artefact(const QString &name) { return QStringLiteral(ZU_TEST_ARTEFACTS "/") + name; }
-
-// The client as scripts/run starts it, with a fresh HOME whose settings name the stand-in platform. The
-// school's own platform (service 0): there the settings window offers the recording device's pairing,
-// whose requests reach the settings API.
-std::unique_ptr<QProcess> clientIn(const QString &home, const QString &domain)
-{
-    QSettings settings(home + "/data/ZuRemoteMain/config/setting.ini", QSettings::IniFormat);
-    settings.setValue("system/domain", domain);
-    settings.setValue("system/service", 0);
-    settings.sync();
-    QDir().mkpath(home + "/run");
-    QFile::setPermissions(home + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home);
-    env.insert("XDG_DATA_HOME", home + "/data");
-    env.insert("XDG_CONFIG_HOME", home + "/config");
-    env.insert("XDG_CACHE_HOME", home + "/cache");
-    env.insert("XDG_RUNTIME_DIR", home + "/run");
-    env.insert("RTCENGINE_MODE", "loopback");
-    env.insert("RTCENGINE_CAMERAS", "1");
-    if (::geteuid() == 0)
-        env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1"); // Chromium refuses its sandbox as root
-    auto client = std::make_unique<QProcess>();
-    client->setProcessEnvironment(env);
-    client->setStandardOutputFile(QProcess::nullDevice());
-    client->setStandardErrorFile(home + "/stderr.txt");
-    return client;
-}
 
 // The process owning the visible window of that size (0 when there is none).
 qint64 ownerOf(const QSize &size)
@@ -83,47 +55,33 @@ private slots:
 private:
     bool control(const QJsonObject &line);
 
-    QProcess m_platform;
-    QString m_domain;
-    QTemporaryDir m_install; // bin/ZuRemoteMain with the build's plug-ins, lib/ beside
+    DemoRoad m_road;
 };
 
 void tst_SettingsRoad::initTestCase()
 {
-    QVERIFY(m_install.isValid());
-    const QString buildBin = QFileInfo(QStringLiteral(REMOTEMAIN_PROGRAM)).absolutePath();
-    QVERIFY(QDir().mkpath(m_install.path() + "/bin"));
-    QVERIFY(QFile::copy(REMOTEMAIN_PROGRAM, m_install.path() + "/bin/ZuRemoteMain"));
-    QVERIFY(QFile::link(buildBin + "/wplugins", m_install.path() + "/bin/wplugins"));
-    QVERIFY(QFile::link(QStringLiteral(BUILD_DIR "/lib"), m_install.path() + "/lib"));
-    m_platform.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_platform.start(QStringLiteral(DEMO_PLATFORM), { QStringLiteral(BUILD_DIR) });
-    QVERIFY(m_platform.waitForStarted(30000));
-    while (!m_platform.canReadLine())
-        QVERIFY(m_platform.waitForReadyRead(60000));
-    const QString ready = QString::fromUtf8(m_platform.readLine()).trimmed();
-    QVERIFY2(ready.startsWith("platform http://127.0.0.1:"), qPrintable(ready));
-    m_domain = ready.mid(QStringLiteral("platform ").size());
+    QString failure;
+    QVERIFY2(m_road.start(QStringLiteral(REMOTEMAIN_PROGRAM), QStringLiteral(BUILD_DIR), QStringLiteral(DEMO_PLATFORM),
+                 &failure),
+        qPrintable(failure));
 }
 
-void tst_SettingsRoad::cleanupTestCase()
-{
-    m_platform.closeWriteChannel();
-    QVERIFY(m_platform.waitForFinished(30000));
-}
+void tst_SettingsRoad::cleanupTestCase() { QVERIFY(m_road.stop()); }
 
 bool tst_SettingsRoad::control(const QJsonObject &line)
 {
-    m_platform.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
-    return m_platform.waitForBytesWritten(10000);
+    m_road.platform.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+    return m_road.platform.waitForBytesWritten(10000);
 }
 
 void tst_SettingsRoad::settingsThenSignedInElsewhere()
 {
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    auto client = clientIn(home.path(), m_domain);
-    client->start(m_install.path() + "/bin/ZuRemoteMain", { "13800000001", "-" });
+    // The school's own platform (service 0): there the settings window offers the recording device's
+    // pairing, whose requests reach the settings API.
+    auto client = m_road.client(home.path(), { { "system/service", 0 } });
+    client->start(m_road.program(), { "13800000001", "-" });
     QVERIFY(client->waitForStarted(30000));
     client->write("demo-pass-1\n");
     client->closeWriteChannel();

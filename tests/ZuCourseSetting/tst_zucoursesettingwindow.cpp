@@ -8,6 +8,7 @@
 #include "httppeerprocess.h"
 #include "messagedispatcher.h"
 #include "rtcengine_fake.h"
+#include "requestlog.h"
 #include "settingpages.h"
 #include "zuappproperties.h"
 #include "zucoursesetting.h"
@@ -108,32 +109,6 @@ void onNextModal(std::function<void(QWidget *)> action)
     timer->start(20);
 }
 
-// The stand-in's requests of a path since the current test function began (its log spans the run).
-class RequestLog
-{
-public:
-    void setPeer(HttpPeerProcess *peer) { m_peer = peer; }
-    void mark(const QStringList &paths)
-    {
-        for (const QString &path : paths)
-            m_seen[path] = m_peer->requests(path).size();
-    }
-    QList<QJsonObject> fresh(const QString &path) { return m_peer->requests(path).mid(m_seen.value(path)); }
-    // Runs the event loop (the client sends from it) until count fresh requests of path arrived.
-    bool wait(const QString &path, int count)
-    {
-        for (int waited = 0; waited < kWaitMs; waited += 50) {
-            if (fresh(path).size() >= count)
-                return true;
-            QTest::qWait(50);
-        }
-        return false;
-    }
-
-private:
-    HttpPeerProcess *m_peer = nullptr;
-    QHash<QString, int> m_seen;
-};
 
 } // namespace
 

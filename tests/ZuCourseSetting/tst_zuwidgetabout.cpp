@@ -2,6 +2,7 @@
 // the interactive updater's dialog it opens; the record page and the message pop-up. The settings file,
 // the data folders and the home folder (so Documents) are temporary.
 #include "httppeerprocess.h"
+#include "requestlog.h"
 #include "settingpages.h"
 #include "updatemain.h"
 #include "updateprogramdialog.h"
@@ -84,35 +85,6 @@ QJsonObject offer(const QString &version, int size, int force)
         { "app_url", "http://127.0.0.1:9/client.sh" }, { "app_name", "Remote" } };
 }
 
-// The stand-in's requests of a path since the current test function began (its log spans the run).
-class RequestLog
-{
-public:
-    explicit RequestLog(HttpPeerProcess &peer)
-        : m_peer(peer)
-    {
-    }
-    void mark(const QStringList &paths)
-    {
-        for (const QString &path : paths)
-            m_seen[path] = m_peer.requests(path).size();
-    }
-    QList<QJsonObject> fresh(const QString &path) { return m_peer.requests(path).mid(m_seen.value(path)); }
-    // Runs the event loop (the client sends from it) until count fresh requests of path arrived.
-    bool wait(const QString &path, int count)
-    {
-        for (int waited = 0; waited < kWaitMs; waited += 50) {
-            if (fresh(path).size() >= count)
-                return true;
-            QTest::qWait(50);
-        }
-        return false;
-    }
-
-private:
-    HttpPeerProcess &m_peer;
-    QHash<QString, int> m_seen;
-};
 
 } // namespace
 
@@ -149,7 +121,7 @@ private:
 
     QTemporaryDir m_home;
     HttpPeerProcess m_platform { QStringLiteral(PLATFORM_SCRIPT) };
-    RequestLog m_log { m_platform };
+    RequestLog m_log { &m_platform };
     std::unique_ptr<ZuWidgetAbout> m_about;
     std::unique_ptr<ZuWidgetRecord> m_record;
 };
