@@ -77,6 +77,7 @@ ZuCourseSetting::ZuCourseSetting(QWidget *parent)
         stack->setCurrentWidget(pageVideo);
         pageVideo->init();
     }
+    ZuSettingFrame::connectSharedEntries(parts, pbVideo, pageVideo, pbAudio, pageAudio, pbRecording, pageRecord);
     initConnect();
     checkUpdate();
 }
@@ -89,22 +90,9 @@ void ZuCourseSetting::initConnect()
         stack->setCurrentWidget(pageTerminal);
         emit pageVideo->signalStopTest();
     });
-    connect(pbVideo, &QPushButton::clicked, this, [this] {
-        stack->setCurrentWidget(pageVideo);
-        pageVideo->init();
-    });
-    connect(pbAudio, &QPushButton::clicked, this, [this] {
-        stack->setCurrentWidget(pageAudio);
-        pageAudio->init();
-        emit pageVideo->signalStopTest();
-    });
     connect(pbAbout, &QPushButton::clicked, this, [this] {
         stack->setCurrentWidget(pageAbout);
         emit pageVideo->signalStopTest();
-    });
-    connect(pbRecording, &QPushButton::clicked, this, [this] {
-        stack->setCurrentWidget(pageRecord);
-        pageRecord->init();
     });
     connect(pbClose, &QPushButton::clicked, this, [this] {
         hide();

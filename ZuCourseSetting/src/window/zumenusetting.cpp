@@ -156,6 +156,7 @@ ZuMenuSetting::ZuMenuSetting(QWidget *parent)
     stack->addWidget(pageAudio);
     stack->addWidget(pageRecord);
     stack->setCurrentWidget(pageConventional);
+    ZuSettingFrame::connectSharedEntries(parts, pbVideo, pageVideo, pbAudio, pageAudio, pbRecording, pageRecord);
     initConnect();
 }
 
@@ -168,19 +169,6 @@ void ZuMenuSetting::initConnect()
             return;
         stack->setCurrentWidget(pageConventional);
         emit pageVideo->signalStopTest();
-    });
-    connect(pbVideo, &QPushButton::clicked, this, [this] {
-        stack->setCurrentWidget(pageVideo);
-        pageVideo->init();
-    });
-    connect(pbAudio, &QPushButton::clicked, this, [this] {
-        stack->setCurrentWidget(pageAudio);
-        pageAudio->init();
-        emit pageVideo->signalStopTest();
-    });
-    connect(pbRecording, &QPushButton::clicked, this, [this] {
-        stack->setCurrentWidget(pageRecord);
-        pageRecord->init();
     });
     connect(pbClose, &QPushButton::clicked, this, [this] {
         hide();

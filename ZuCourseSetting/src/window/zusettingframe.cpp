@@ -1,6 +1,9 @@
 #include "zusettingframe.h"
 
 #include "zubordershadow.h"
+#include "zuwidgetaudio.h"
+#include "zuwidgetrecord.h"
+#include "zuwidgetvideo.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -106,6 +109,25 @@ QPushButton *menuEntry(const Parts &parts, const char *name, const QString &text
     entry->setStyleSheet(styleNormal());
     parts.menuColumn->addWidget(entry);
     return entry;
+}
+
+void connectSharedEntries(const Parts &parts, QPushButton *videoEntry, ZuWidgetVideo *video, QPushButton *audioEntry,
+    ZuWidgetAudio *audio, QPushButton *recordEntry, ZuWidgetRecord *record)
+{
+    QStackedWidget *stack = parts.stack;
+    QObject::connect(videoEntry, &QPushButton::clicked, stack, [stack, video] {
+        stack->setCurrentWidget(video);
+        video->init();
+    });
+    QObject::connect(audioEntry, &QPushButton::clicked, stack, [stack, audio, video] {
+        stack->setCurrentWidget(audio);
+        audio->init();
+        emit video->signalStopTest();
+    });
+    QObject::connect(recordEntry, &QPushButton::clicked, stack, [stack, record] {
+        stack->setCurrentWidget(record);
+        record->init();
+    });
 }
 
 } // namespace ZuSettingFrame

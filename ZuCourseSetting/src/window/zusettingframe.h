@@ -11,6 +11,9 @@ class QStackedWidget;
 class QVBoxLayout;
 class QWidget;
 class ZuBorderShadow;
+class ZuWidgetAudio;
+class ZuWidgetRecord;
+class ZuWidgetVideo;
 
 namespace ZuSettingFrame {
 
@@ -32,6 +35,11 @@ Parts build(QDialog *window, const QString &menuBackground, int iconSide);
 
 // A menu entry (165 x 39) appended to the column.
 QPushButton *menuEntry(const Parts &parts, const char *name, const QString &text);
+
+// The entries both windows share: "Menu Video" (video page, init), "Menu Audio" (audio page, init, then
+// the video page's signalStopTest) and "Recording" (record page, init).
+void connectSharedEntries(const Parts &parts, QPushButton *videoEntry, ZuWidgetVideo *video,
+    QPushButton *audioEntry, ZuWidgetAudio *audio, QPushButton *recordEntry, ZuWidgetRecord *record);
 
 // A menu entry's look, unselected and selected.
 QString styleNormal();
