@@ -132,6 +132,7 @@ private slots:
     void roomOptionsWithoutRoomGroup();
     void roomOptionSwitches_data();
     void roomOptionSwitches();
+    void roomDialogCloseOrder_data();
     void roomDialogCloseOrder();
     void screenshots_data();
     void screenshots();
@@ -439,8 +440,16 @@ void tst_ZuCourseSettingWindow::roomOptionSwitches()
         QCOMPARE(posted.userType(), int(QMetaType::Bool));
 }
 
+void tst_ZuCourseSettingWindow::roomDialogCloseOrder_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("close button") << false;
+    QTest::newRow("Escape, as the close button") << true;
+}
+
 void tst_ZuCourseSettingWindow::roomDialogCloseOrder()
 {
+    QFETCH(bool, escape);
     m_room = std::make_unique<ZuMenuSetting>();
     m_room->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_room.get()));
@@ -448,8 +457,13 @@ void tst_ZuCourseSettingWindow::roomDialogCloseOrder()
     connect(m_room.get(), &ZuMenuSetting::signalWindowStat, this,
         [&order](bool status) { order << QStringLiteral("windowStat %1").arg(status); });
     connect(m_room.get(), &ZuMenuSetting::signalClose, this, [&order] { order << QStringLiteral("close"); });
-    QTest::mouseClick(m_room->findChild<QPushButton *>(QStringLiteral("pbClose")), Qt::LeftButton);
+    QSignalSpy stops(m_room->findChild<ZuWidgetVideo *>(), &ZuWidgetVideo::signalStopTest);
+    if (escape)
+        QTest::keyClick(m_room.get(), Qt::Key_Escape);
+    else
+        QTest::mouseClick(m_room->findChild<QPushButton *>(QStringLiteral("pbClose")), Qt::LeftButton);
     QCOMPARE(order, (QStringList { "windowStat 0", "close" }));
+    QCOMPARE(stops.count(), 1);
     QVERIFY(!m_room->isVisible());
 }
 

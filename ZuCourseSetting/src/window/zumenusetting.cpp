@@ -170,15 +170,20 @@ void ZuMenuSetting::initConnect()
         stack->setCurrentWidget(pageConventional);
         emit pageVideo->signalStopTest();
     });
-    connect(pbClose, &QPushButton::clicked, this, [this] {
-        hide();
-        ZuHallMainControl::getInstance()->showHallShade(false, QStringLiteral("#B2000000"));
-        emit signalWindowStat(false);
-        emit pageVideo->signalStopTest();
-        emit signalClose();
-    });
+    connect(pbClose, &QPushButton::clicked, this, &ZuMenuSetting::closeDialog);
     connect(&menuGroup, QOverload<QAbstractButton *>::of(&QButtonGroup::buttonClicked), this, &ZuMenuSetting::onMenuClicked);
 }
+
+void ZuMenuSetting::closeDialog()
+{
+    hide();
+    ZuHallMainControl::getInstance()->showHallShade(false, QStringLiteral("#B2000000"));
+    emit signalWindowStat(false);
+    emit pageVideo->signalStopTest();
+    emit signalClose();
+}
+
+void ZuMenuSetting::reject() { closeDialog(); }
 
 void ZuMenuSetting::onMenuClicked(QAbstractButton *button)
 {

@@ -46,6 +46,11 @@ signals:
     void signalWindowStat(bool status);
     void signalClose();
 
+public slots:
+    // Escape closes as the close button does, so a caller waiting for signalWindowStat is not left
+    // waiting with nothing on screen.
+    void reject() override;
+
 protected:
     // The dialog cannot be dragged: mouse events on it go no further.
     void mousePressEvent(QMouseEvent *event) override;
@@ -55,6 +60,7 @@ protected:
 private:
     void initConnect();
     void onMenuClicked(QAbstractButton *button);
+    void closeDialog();
 
     QWidget *widgetTopBar = nullptr;
     QPushButton *pbClose = nullptr;
