@@ -339,15 +339,19 @@ void tst_ZuCourseSettingWindow::roomDialogCourseRole2()
 {
     qApp->setProperty(ZuAppProperty::kCourseRole, 2);
     m_room = std::make_unique<ZuMenuSetting>();
-    for (int opening = 0; opening < 2; ++opening) {
+    for (int opening = 0; opening < 3; ++opening) {
         m_room->showVideoFirst();
         m_room->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_room.get()));
         QCOMPARE(currentPage(m_room.get()), QStringLiteral("ZuWidgetVideo"));
         QCOMPARE(visibleEntries(m_room.get()), (QStringList { "Menu Video", "Menu Audio", "Recording" }));
-        QVERIFY(isSelected(entry(m_room.get(), "pbVideo")));
-        QTest::mouseClick(entry(m_room.get(), "pbAudio"), Qt::LeftButton);
-        QCOMPARE(currentPage(m_room.get()), QStringLiteral("ZuWidgetAudio"));
+        for (QPushButton *other : m_room->findChild<QWidget *>("widgetMenu")->findChildren<QPushButton *>())
+            QCOMPARE(isSelected(other), other == entry(m_room.get(), "pbVideo"));
+        // The next opening starts on video again, whichever page was left.
+        const QString left = opening == 0 ? QStringLiteral("pbAudio") : QStringLiteral("Recording");
+        QTest::mouseClick(entry(m_room.get(), left), Qt::LeftButton);
+        QCOMPARE(currentPage(m_room.get()),
+            opening == 0 ? QStringLiteral("ZuWidgetAudio") : QStringLiteral("ZuWidgetRecord"));
         QTest::mouseClick(m_room->findChild<QPushButton *>(QStringLiteral("pbClose")), Qt::LeftButton);
         QVERIFY(!m_room->isVisible());
     }

@@ -194,10 +194,10 @@ void ZuMenuSetting::onMenuClicked(QAbstractButton *button)
 void ZuMenuSetting::showVideoFirst()
 {
     pbConventional->hide();
-    pbVideo->setStyleSheet(styleSelected);
     stack->setCurrentWidget(pageVideo);
     pageVideo->init();
-    pbAudio->setStyleSheet(styleNormal);
+    // Every other entry unselected, whichever was chosen at the last opening.
+    onMenuClicked(pbVideo);
 }
 
 void ZuMenuSetting::mousePressEvent(QMouseEvent *event) { event->accept(); }
