@@ -384,6 +384,156 @@
     </message>
 </context>
 <context>
+    <name>ZuCourseSetting</name>
+    <message>
+        <source>ZuCourseSetting</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Menu Terminal</source>
+        <translation>Recording Pairing</translation>
+    </message>
+    <message>
+        <source>Menu Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>Menu Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>Menu About</source>
+        <translation>About Us</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>Recording</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCourseSettingImpl</name>
+    <message>
+        <source>Setting</source>
+        <translation>Settings</translation>
+    </message>
+</context>
+<context>
+    <name>ZuMenuSetting</name>
+    <message>
+        <source>ZuMenuSetting</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Menu Conventional</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>Menu Video</source>
+        <translation>Video</translation>
+    </message>
+    <message>
+        <source>Menu Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>Recording</translation>
+    </message>
+</context>
+<context>
+    <name>ZuWidgetConventional</name>
+    <message>
+        <source>Indicates that the listener is in the state</source>
+        <translation>Display listener entry status</translation>
+    </message>
+    <message>
+        <source>The speaker enters the tone</source>
+        <translation>Listener entry chime</translation>
+    </message>
+    <message>
+        <source>Members join the class automatically</source>
+        <translation>Members are on stage after joining meeting</translation>
+    </message>
+</context>
+<context>
+    <name>ZuWidgetRecord</name>
+    <message>
+        <source>Resolution</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>HD1280*720</source>
+        <translation>HD1280*720</translation>
+    </message>
+    <message>
+        <source>UHD1920*1080</source>
+        <translation>UHD1920*1080</translation>
+    </message>
+    <message>
+        <source>Local Recording</source>
+        <translation>Local Recording</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
+</context>
+<context>
+    <name>ZuWidgetAbout</name>
+    <message>
+        <source>Version update</source>
+        <translation>Upgrade</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>Current version of dual teacher class:</source>
+        <translation>Current Release:</translation>
+    </message>
+    <message>
+        <source>ZuRemote Current Release:</source>
+        <translation>Current Release:</translation>
+    </message>
+    <message>
+        <source>The Latest Version</source>
+        <translation>It's the latest.</translation>
+    </message>
+    <message>
+        <source>Network exception, please check the network settings</source>
+        <translation>Network issue, please check the settings</translation>
+    </message>
+    <message>
+        <source>feedback</source>
+        <translation>Feedback</translation>
+    </message>
+    <message>
+        <source>The functional requirements</source>
+        <translation>Feature request</translation>
+    </message>
+    <message>
+        <source>Please describe your problem in detail (at least 5 words)</source>
+        <translation>Please describe detailed issue (not less than 5 characters)</translation>
+    </message>
+    <message>
+        <source>contact</source>
+        <translation>Contact</translation>
+    </message>
+    <message>
+        <source>Please leave your contact information so that we can contact you</source>
+        <translation>Please leave your contact info for us to reach you</translation>
+    </message>
+    <message>
+        <source>submit</source>
+        <translation>Detect</translation>
+    </message>
+</context>
+<context>
     <name>ZuBoardWidgetImpl</name>
     <message>
         <source>Pen</source>

@@ -476,6 +476,156 @@
     </message>
 </context>
 <context>
+    <name>ZuCourseSetting</name>
+    <message>
+        <source>ZuCourseSetting</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Menu Terminal</source>
+        <translation>录播终端配对</translation>
+    </message>
+    <message>
+        <source>Menu Video</source>
+        <translation>视频</translation>
+    </message>
+    <message>
+        <source>Menu Audio</source>
+        <translation>音频</translation>
+    </message>
+    <message>
+        <source>Menu About</source>
+        <translation>关于我们</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>录制</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCourseSettingImpl</name>
+    <message>
+        <source>Setting</source>
+        <translation>设置</translation>
+    </message>
+</context>
+<context>
+    <name>ZuMenuSetting</name>
+    <message>
+        <source>ZuMenuSetting</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Menu Conventional</source>
+        <translation>常规</translation>
+    </message>
+    <message>
+        <source>Menu Video</source>
+        <translation>视频</translation>
+    </message>
+    <message>
+        <source>Menu Audio</source>
+        <translation>音频</translation>
+    </message>
+    <message>
+        <source>Recording</source>
+        <translation>录制</translation>
+    </message>
+</context>
+<context>
+    <name>ZuWidgetConventional</name>
+    <message>
+        <source>Indicates that the listener is in the state</source>
+        <translation>显示听讲者进入状态</translation>
+    </message>
+    <message>
+        <source>The speaker enters the tone</source>
+        <translation>听讲者进入提示音</translation>
+    </message>
+    <message>
+        <source>Members join the class automatically</source>
+        <translation>成员加入房间自动上台</translation>
+    </message>
+</context>
+<context>
+    <name>ZuWidgetRecord</name>
+    <message>
+        <source>Resolution</source>
+        <translation>分辨率</translation>
+    </message>
+    <message>
+        <source>HD1280*720</source>
+        <translation>高清1280*720</translation>
+    </message>
+    <message>
+        <source>UHD1920*1080</source>
+        <translation>超清1920*1080</translation>
+    </message>
+    <message>
+        <source>Local Recording</source>
+        <translation>文件储存根目录</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>更改</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+</context>
+<context>
+    <name>ZuWidgetAbout</name>
+    <message>
+        <source>Version update</source>
+        <translation>版本升级</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>Current version of dual teacher class:</source>
+        <translation>澄岭远程互动 当前版本：</translation>
+    </message>
+    <message>
+        <source>ZuRemote Current Release:</source>
+        <translation>澄岭远程互动 当前版本：</translation>
+    </message>
+    <message>
+        <source>The Latest Version</source>
+        <translation>已是最新版本</translation>
+    </message>
+    <message>
+        <source>Network exception, please check the network settings</source>
+        <translation>网络异常，请检查网络设置</translation>
+    </message>
+    <message>
+        <source>feedback</source>
+        <translation>意见反馈</translation>
+    </message>
+    <message>
+        <source>The functional requirements</source>
+        <translation>功能需求</translation>
+    </message>
+    <message>
+        <source>Please describe your problem in detail (at least 5 words)</source>
+        <translation>请详细描述您的问题(内容至少5字)</translation>
+    </message>
+    <message>
+        <source>contact</source>
+        <translation>联系方式</translation>
+    </message>
+    <message>
+        <source>Please leave your contact information so that we can contact you</source>
+        <translation>请留下您的联系方式，方便我们联系您</translation>
+    </message>
+    <message>
+        <source>submit</source>
+        <translation>检测</translation>
+    </message>
+</context>
+<context>
     <name>ZuCourseCalendarList</name>
     <message>
         <source>DurationText</source>

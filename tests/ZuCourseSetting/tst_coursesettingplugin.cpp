@@ -19,6 +19,9 @@
 #include "settingpages.h"
 #include "zuappproperties.h"
 #include "zucoreinterface.h"
+#include "zuhallmaincontrol.h"
+#include "zumaincontroller.h"
+#include "zuroommaincontrol.h"
 #include "zuroomsettingservice.h"
 
 #include <QAbstractButton>
@@ -28,6 +31,8 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QMenu>
+#include <QPushButton>
 #include <QPointer>
 #include <QSet>
 #include <QStackedWidget>
@@ -68,6 +73,9 @@ private slots:
     void recordingSwitchOff();
     void pairingViewsInChinese();
     void withoutThePluginTheJoinIsUnchecked();
+    void deviceDialogOpensTheSettingsWindow();
+    void hallAndRoomEntryPoints();
+    void menuServiceReturnsFalse();
 
 private:
     bool installSettings();
@@ -471,6 +479,143 @@ void tst_CourseSettingPlugin::withoutThePluginTheJoinIsUnchecked()
     QTest::qWait(200);
     QVERIFY(!dialogSeen);
     QCOMPARE(m_platform.requests(kValidPath).size(), before);
+}
+
+// The device dialog's "Setting" (no recording device stored) opens the hall's settings window; a device
+// found there rebuilds the dialog from the settings.
+void tst_CourseSettingPlugin::deviceDialogOpensTheSettingsWindow()
+{
+    QVERIFY(installSettings());
+    QStringList opened;
+    runEntry(QStringLiteral("{\"courseID\":\"S-1\"}"), [&opened](QDialog *dialog) {
+        QAbstractButton *setting = button(dialog, QStringLiteral("pbSettingDevice"));
+        QVERIFY(setting && setting->isVisible());
+        QVERIFY(!recordingSwitch(dialog)->isVisible());
+        auto *watch = new QTimer;
+        QObject::connect(watch, &QTimer::timeout, [watch, &opened] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal->objectName() != QLatin1String("ZuCourseSetting"))
+                return;
+            watch->deleteLater();
+            watch->stop();
+            opened << QStringLiteral("%1 parent %2").arg(modal->objectName()).arg(modal->parentWidget() != nullptr);
+            // The terminal page bound a device: its address is stored, then it reports the find.
+            store("user", "mqttip", "127.0.0.1");
+            QObject *terminal = nullptr;
+            for (QWidget *page : modal->findChildren<QWidget *>()) {
+                if (page->inherits("ZuWidgetTerminal"))
+                    terminal = page;
+            }
+            QVERIFY(terminal && QMetaObject::invokeMethod(terminal, "signalFindSuccess"));
+            QTest::mouseClick(modal->findChild<QPushButton *>(QStringLiteral("pbClose")), Qt::LeftButton);
+        });
+        watch->start(20);
+        QTest::mouseClick(setting, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget()
+                || QApplication::activeModalWidget()->objectName() != QLatin1String("ZuCourseSetting"),
+            kWaitMs);
+        // init ran again: the recording device's switch replaces the way to pair one.
+        QTRY_VERIFY_WITH_TIMEOUT(recordingSwitch(dialog)->isVisible(), kWaitMs);
+        QVERIFY(!setting->isVisible());
+    });
+    QCOMPARE(opened, QStringList { "ZuCourseSetting parent 0" });
+}
+
+// Hall, room, hall, room through the controller: the plug-in's hall and room contexts as the controller
+// hands them over (the plug-in file is not in the test's plug-in folder, so the test passes the context
+// where loadPlugin would), the controller's window life and context clearing.
+void tst_CourseSettingPlugin::hallAndRoomEntryPoints()
+{
+    QVERIFY(installSettings());
+    ZuCoreInterface *settings = core(m_context, QStringLiteral("ZuCourseSetting"));
+    QVERIFY(settings);
+    ZuMainController *controller = ZuMainController::getInstance();
+    controller->setContext(m_context);
+    ZuHallMainControl *hall = ZuHallMainControl::getInstance();
+    ZuRoomMainControl *room = ZuRoomMainControl::getInstance();
+    qApp->setProperty(ZuAppProperty::kCourseRole, 1);
+
+    for (int round = 0; round < 2; ++round) {
+        hall->initHall();
+        settings->initContext(QStringLiteral("{\"role\":0}"));
+        settings->initContext(QStringLiteral("{\"role\":0}")); // a second hall context connects nothing more
+        hall->joinHall(0);
+        QVERIFY(QTest::qWaitForWindowExposed(hall->hallMainWidget()));
+        auto *settingButton = hall->hallMainWidget()->findChild<QPushButton *>(QStringLiteral("btnSetting"));
+        QVERIFY(settingButton);
+        QStringList windows;
+        auto *watch = new QTimer;
+        QObject::connect(watch, &QTimer::timeout, [&windows, hall] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal->objectName() != QLatin1String("ZuCourseSetting") || !modal->isVisible())
+                return;
+            windows << QStringLiteral("parent is hall %1").arg(modal->parentWidget() == hall->hallMainWidget());
+            QTest::mouseClick(modal->findChild<QPushButton *>(QStringLiteral("pbClose")), Qt::LeftButton);
+        });
+        watch->start(20);
+        QTest::mouseClick(settingButton, Qt::LeftButton);
+        QTest::qWait(300);
+        delete watch;
+        QCOMPARE(windows, QStringList { "parent is hall 1" });
+
+        controller->initRoom(1, 1, QStringLiteral("r%1").arg(round), false);
+        settings->initContext(QStringLiteral("{\"role\":1,\"mode\":1}"));
+        settings->initContext(QStringLiteral("{\"role\":1,\"mode\":1}"));
+        controller->showRoom(); // leaves the hall: its context is cleared
+        QWidget *roomWindow = room->roomMainWidget();
+        QVERIFY(QTest::qWaitForWindowExposed(roomWindow));
+        auto *menu = roomWindow->findChild<QMenu *>(QStringLiteral("bordermenu"));
+        QVERIFY(menu);
+        QStringList entries;
+        for (QAction *action : menu->actions()) {
+            if (!action->isSeparator())
+                entries << action->text();
+        }
+        QCOMPARE(entries.count(QStringLiteral("Setting")), 1);
+        QCOMPARE(entries.value(0), QStringLiteral("Setting"));
+        QAction *entry = menu->actions().value(0);
+        entry->trigger();
+        QPointer<QWidget> dialog = roomWindow->findChild<QWidget *>(QStringLiteral("ZuMenuSetting"));
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->pos(), QPoint(0, 0));
+        QVERIFY(!dialog->isWindow());
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("pbClose")), Qt::LeftButton);
+        entry->trigger(); // the same dialog again
+        QCOMPARE(roomWindow->findChildren<QWidget *>(QStringLiteral("ZuMenuSetting")).size(), 1);
+        QVERIFY(dialog->isVisible());
+
+        controller->quitRoom();
+        QTRY_VERIFY(!dialog);
+    }
+    controller->setContext(nullptr);
+    qApp->setProperty(ZuAppProperty::kCourseRole, 0);
+}
+
+void tst_CourseSettingPlugin::menuServiceReturnsFalse()
+{
+    QVERIFY(installSettings());
+    const QList<ctkServiceReference> references = m_context->getServiceReferences(ZuMenuSettingService_iid);
+    QCOMPARE(references.size(), 1);
+    auto *service = m_context->getService<ZuMenuSettingService>(references.first());
+    QVERIFY(service);
+    QString shown;
+    QTimer::singleShot(0, qApp, [&shown] {
+        QWidget *dialog = nullptr;
+        QTest::qWaitFor([&dialog] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (widget->objectName() == QLatin1String("ZuMenuSetting") && widget->isVisible())
+                    dialog = widget;
+            }
+            return dialog != nullptr;
+        });
+        if (!dialog)
+            return;
+        shown = QStringLiteral("modal %1").arg(dialog->isModal());
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("pbClose")), Qt::LeftButton);
+    });
+    QCOMPARE(service->showMenuSetting(), false);
+    QCOMPARE(shown, QStringLiteral("modal 1"));
 }
 
 QTEST_MAIN(tst_CourseSettingPlugin)

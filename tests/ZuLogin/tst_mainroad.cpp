@@ -2,13 +2,13 @@
 // platform, and the built client, with a fresh HOME whose settings name that platform, signs in with a
 // demo account and opens the hall, once with the password on standard input and once typed into the
 // login window with the real pointer and keyboard. Screenshots land in the test artefacts.
+#include "demoroad.h"
 #include "noonzone.h"
 #include "xdesktop.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,29 +23,6 @@ const QSize kHall(1300, 740);
 
 QString artefact(const QString &name) { return QStringLiteral(ZU_TEST_ARTEFACTS "/") + name; }
 
-// The client as scripts/run starts it, with a fresh HOME whose settings name the stand-in platform.
-std::unique_ptr<QProcess> clientIn(const QString &home, const QString &domain)
-{
-    QSettings(home + "/data/ZuRemoteMain/config/setting.ini", QSettings::IniFormat).setValue("system/domain", domain);
-    QDir().mkpath(home + "/run");
-    QFile::setPermissions(home + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home);
-    env.insert("XDG_DATA_HOME", home + "/data");
-    env.insert("XDG_CONFIG_HOME", home + "/config");
-    env.insert("XDG_CACHE_HOME", home + "/cache");
-    env.insert("XDG_RUNTIME_DIR", home + "/run");
-    env.insert("RTCENGINE_MODE", "loopback");
-    env.insert("RTCENGINE_CAMERAS", "1");
-    if (::geteuid() == 0)
-        env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1"); // Chromium refuses its sandbox as root
-    auto client = std::make_unique<QProcess>();
-    client->setProcessEnvironment(env);
-    client->setStandardOutputFile(QProcess::nullDevice());
-    client->setStandardErrorFile(home + "/stderr.txt");
-    return client;
-}
-
 } // namespace
 
 class tst_MainRoad : public QObject
@@ -59,38 +36,20 @@ private slots:
     void startACourse();
 
 private:
-    QProcess m_platform;
-    QString m_domain;
-    QTemporaryDir m_install; // bin/ZuRemoteMain with the build's plug-ins, lib/ beside: saved accounts stay here
+    DemoRoad m_road;
 };
 
 void tst_MainRoad::initTestCase()
 {
     zutest::liveAtNoon(); // the demo courses of today stay today's however late the test runs
-    QVERIFY(m_install.isValid());
-    const QString buildBin = QFileInfo(QStringLiteral(REMOTEMAIN_PROGRAM)).absolutePath();
-    QVERIFY(QDir().mkpath(m_install.path() + "/bin"));
-    QVERIFY(QFile::copy(REMOTEMAIN_PROGRAM, m_install.path() + "/bin/ZuRemoteMain"));
-    QVERIFY(QFile::link(buildBin + "/wplugins", m_install.path() + "/bin/wplugins"));
-    QVERIFY(QFile::link(buildBin + "/h5", m_install.path() + "/bin/h5")); // the chat page
-    QVERIFY(QFile::link(QStringLiteral(BUILD_DIR "/lib"), m_install.path() + "/lib"));
-    m_platform.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_platform.start(QStringLiteral(DEMO_PLATFORM), { QStringLiteral(BUILD_DIR) });
-    QVERIFY(m_platform.waitForStarted(30000));
-    while (!m_platform.canReadLine())
-        QVERIFY(m_platform.waitForReadyRead(60000));
-    const QString ready = QString::fromUtf8(m_platform.readLine()).trimmed();
-    QVERIFY2(ready.startsWith("platform http://127.0.0.1:"), qPrintable(ready));
-    m_domain = ready.mid(QStringLiteral("platform ").size());
+    QString failure;
+    QVERIFY2(m_road.start(QStringLiteral(REMOTEMAIN_PROGRAM), QStringLiteral(BUILD_DIR), QStringLiteral(DEMO_PLATFORM),
+                 &failure),
+        qPrintable(failure));
 }
 
 // Its input closing stops it and the three stand-ins.
-void tst_MainRoad::cleanupTestCase()
-{
-    m_platform.closeWriteChannel();
-    QVERIFY(m_platform.waitForFinished(30000));
-    QCOMPARE(m_platform.exitCode(), 0);
-}
+void tst_MainRoad::cleanupTestCase() { QVERIFY(m_road.stop()); }
 
 void tst_MainRoad::signInToTheHall_data()
 {
@@ -104,10 +63,10 @@ void tst_MainRoad::signInToTheHall()
     QFETCH(bool, throughWindow);
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    auto client = clientIn(home.path(), m_domain);
+    auto client = m_road.client(home.path());
     const QString tag = throughWindow ? "window" : "stdin";
     if (throughWindow) {
-        client->start(m_install.path() + "/bin/ZuRemoteMain", QStringList());
+        client->start(m_road.program(), QStringList());
         QVERIFY(client->waitForStarted(30000));
         QRect login;
         QTRY_VERIFY_WITH_TIMEOUT((login = xdesktop::windowOfSize(kLoginWindow)).isValid(), kStartMs);
@@ -120,7 +79,7 @@ void tst_MainRoad::signInToTheHall()
         QVERIFY(xdesktop::run("xdotool", { "key", "ctrl+a", "type", "--delay", "30", "demo-pass-1" }));
         QVERIFY(xdesktop::click(login.topLeft() + QPoint(621, 441)));
     } else {
-        client->start(m_install.path() + "/bin/ZuRemoteMain", { "13800000001", "-" });
+        client->start(m_road.program(), { "13800000001", "-" });
         QVERIFY(client->waitForStarted(30000));
         client->write("demo-pass-1\n");
         client->closeWriteChannel();
@@ -144,8 +103,8 @@ void tst_MainRoad::startACourse()
 {
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    auto client = clientIn(home.path(), m_domain);
-    client->start(m_install.path() + "/bin/ZuRemoteMain", { "13800000001", "-" });
+    auto client = m_road.client(home.path());
+    client->start(m_road.program(), { "13800000001", "-" });
     QVERIFY(client->waitForStarted(30000));
     client->write("demo-pass-1\n");
     client->closeWriteChannel();

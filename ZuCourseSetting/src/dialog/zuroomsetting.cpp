@@ -11,6 +11,7 @@
 #include "yuvimage.h"
 #include "zuappproperties.h"
 #include "zubordershadow.h"
+#include "zucoursesetting.h"
 #include "zucoursewidgets.h"
 #include "zuloadingui.h"
 #include "zumessagedialog.h"
@@ -348,6 +349,7 @@ void ZuRoomSetting::initConnect()
     connect(m_enterButton, &QPushButton::clicked, this, &ZuRoomSetting::onEnterClicked);
     connect(m_redetectButton, &QPushButton::clicked, this, &ZuRoomSetting::onRedetect);
     connect(m_recordingSwitch, &ZuCourseSwitch::signalClicked, this, &ZuRoomSetting::onRecordingSwitch);
+    connect(m_settingButton, &QPushButton::clicked, this, &ZuRoomSetting::openSettings);
     connect(m_signOutTimer, &QTimer::timeout, this, [this] {
         qDebug() << "ZuRoomSetting: no answer to the sign-out call, entering";
         submit();
@@ -881,6 +883,15 @@ void ZuRoomSetting::onMqttArmAnswer(int result, const QString &ip, const QString
     default:
         break;
     }
+}
+
+void ZuRoomSetting::openSettings()
+{
+    ZuCourseSetting window;
+    window.setModal(true);
+    connect(&window, &ZuCourseSetting::signalFindSuccess, this, &ZuRoomSetting::init);
+    connect(&window, &ZuCourseSetting::signalOpenDivice, this, [this](bool) { init(); });
+    window.exec();
 }
 
 void ZuRoomSetting::onRedetect()

@@ -90,6 +90,8 @@ private:
     void onGroupList(const QString &userId, int count);
     void onMqttArmAnswer(int result, const QString &ip, const QString &msg);
     void onRecordingSwitch(bool on);
+    // The hall's settings window, to pair a recording device; a pairing there rebuilds this dialog.
+    void openSettings();
     void onRedetect();
     void submit();
     void initUI();

@@ -1,7 +1,11 @@
 #include "zupagerows.h"
 
+#include "zuappproperties.h"
+
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVariant>
 
 namespace ZuPageRows {
 
@@ -35,6 +39,13 @@ QHBoxLayout *row(QBoxLayout *into, int top, int right, int left)
     layout->setContentsMargins(left, top, right, 0);
     into->addLayout(layout);
     return layout;
+}
+
+QString schoolId()
+{
+    return qApp->property(ZuAppProperty::kZuRoleLevel).toInt() == 2
+        ? qApp->property(ZuAppProperty::kZuAreaId).toString()
+        : qApp->property(ZuAppProperty::kZuSchoolId).toString();
 }
 
 } // namespace ZuPageRows

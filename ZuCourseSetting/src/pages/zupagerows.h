@@ -16,4 +16,7 @@ QLabel *separator(QWidget *parent, const char *name);
 // A new row appended to into: spacing 0, margins left 20, top, right, bottom 0.
 QHBoxLayout *row(QBoxLayout *into, int top, int right, int left = 20);
 
+// The school the settings requests name: the area ("zu-areaId") for role level 2, else "zu-schoolId".
+QString schoolId();
+
 } // namespace ZuPageRows

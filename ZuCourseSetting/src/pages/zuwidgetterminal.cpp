@@ -182,12 +182,7 @@ void ZuWidgetTerminal::init()
     m_pbMatchingEnable->setEnabled(false);
 }
 
-QString ZuWidgetTerminal::schoolId() const
-{
-    return qApp->property(ZuAppProperty::kZuRoleLevel).toInt() == 2
-        ? qApp->property(ZuAppProperty::kZuAreaId).toString()
-        : qApp->property(ZuAppProperty::kZuSchoolId).toString();
-}
+QString ZuWidgetTerminal::schoolId() const { return ZuPageRows::schoolId(); }
 
 void ZuWidgetTerminal::onPickerOpened()
 {

@@ -5,7 +5,10 @@
 #include "zucoreinterface.h"
 
 #include <QObject>
+#include <QPointer>
 
+class QPushButton;
+class ZuMenuSetting;
 class ctkPluginContext;
 
 class ZuCourseSettingImpl : public QObject, public ZuCoreInterface, public ctkEventHandler
@@ -26,6 +29,17 @@ public:
     int role() const { return m_role; }
 
 private:
+    void initHall();
+    void initRoom();
+    void openHallSettings();
+    void openRoomSettings();
+
     ctkPluginContext *m_context = nullptr;
     int m_role = 0;
+    // The hall window's settings button once connected; windows are rebuilt, so one connection per
+    // button, not per plug-in.
+    QPointer<QPushButton> m_hallButton;
+    // The room window that has its "Setting" entry, and that room's dialog.
+    QPointer<QWidget> m_roomWindow;
+    QPointer<ZuMenuSetting> m_menuSetting;
 };

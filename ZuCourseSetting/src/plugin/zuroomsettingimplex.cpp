@@ -2,6 +2,7 @@
 
 #include "zuappproperties.h"
 #include "zuhallmaincontrol.h"
+#include "zumenusetting.h"
 #include "zuroomsetting.h"
 #include "zusettinghttpsession.h"
 
@@ -94,7 +95,13 @@ ZuMenuSettingImplEx::~ZuMenuSettingImplEx() = default;
 
 bool ZuMenuSettingImplEx::showMenuSetting()
 {
-    // The room's settings dialog is not part of this plug-in yet.
-    qWarning() << "ZuMenuSettingImplEx::showMenuSetting: no room settings dialog";
-    return false;
+    QEventLoop loop;
+    ZuMenuSetting dialog;
+    dialog.setModal(true);
+    connect(&dialog, &ZuMenuSetting::signalWindowStat, &loop, [&dialog, &loop](bool status) {
+        dialog.hide();
+        loop.exit(status);
+    });
+    dialog.show();
+    return loop.exec() != 0;
 }
