@@ -1020,6 +1020,58 @@
         <source>ZuCourseEdit</source>
         <translation>编辑课程</translation>
     </message>
+    <message>
+        <source>CourseTitle</source>
+        <translation>课程主题</translation>
+    </message>
+    <message>
+        <source>Please enter a course topic</source>
+        <translation>请输入课程主题</translation>
+    </message>
+    <message>
+        <source>OpenDate</source>
+        <translation>开课日期</translation>
+    </message>
+    <message>
+        <source>OpenTime</source>
+        <translation>开课时间</translation>
+    </message>
+    <message>
+        <source>Members join the class automatically</source>
+        <translation>成员加入课程自动上台</translation>
+    </message>
+    <message>
+        <source>Members join the course automatically mute</source>
+        <translation>成员加入课程自动静音</translation>
+    </message>
+    <message>
+        <source>SwitchOpen</source>
+        <translation>开启</translation>
+    </message>
+    <message>
+        <source>SwitchClose</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Course password</source>
+        <translation>课程密码</translation>
+    </message>
+    <message>
+        <source>You can choose to set a 4-digit password, after setting, you need to enter the password to enter the course</source>
+        <translation>可选择设置4位密码，设置后需输入密码进入课程</translation>
+    </message>
+    <message>
+        <source>Please enter the course password, which can be numbers or letters</source>
+        <translation>请输入课程密码，支持数字、字母</translation>
+    </message>
+    <message>
+        <source>Course Mode</source>
+        <translation>课程模式</translation>
+    </message>
+    <message>
+        <source>Meeting Mode</source>
+        <translation>会议模式</translation>
+    </message>
 </context>
 <context>
     <name>ZuCourseListSeries</name>
@@ -1030,6 +1082,10 @@
     <message>
         <source>PresenterName</source>
         <translation>主讲人</translation>
+    </message>
+    <message>
+        <source>Course Progress</source>
+        <translation>课程进度</translation>
     </message>
 </context>
 <context>
@@ -1089,12 +1145,165 @@
         <source>PresenterName</source>
         <translation>主讲人</translation>
     </message>
+    <message>
+        <source>Course Begin</source>
+        <translation>开始上课</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Cancel the registration</source>
+        <translation>取消报名</translation>
+    </message>
 </context>
 <context>
     <name>ZuCourseRecord</name>
     <message>
         <source>CourseRecord</source>
         <translation>课程记录</translation>
+    </message>
+</context>
+<context>
+    <name>RoomSession</name>
+    <message>
+        <source>Your account is already in, Switch account?</source>
+        <translation>您已经在另一台设备加入房间，是否切换账号？</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Switch account</source>
+        <translation>切换账号</translation>
+    </message>
+    <message>
+        <source>Your account is already in</source>
+        <translation>您的账号已经在别处登录</translation>
+    </message>
+    <message>
+        <source>Know</source>
+        <translation>知道了</translation>
+    </message>
+    <message>
+        <source>You have joined the course on another device</source>
+        <translation>您已经在另一台设备加入房间</translation>
+    </message>
+    <message>
+        <source>The broken line is being reconnected</source>
+        <translation>断线重连中</translation>
+    </message>
+    <message>
+        <source>The course is over</source>
+        <translation>房间已结束</translation>
+    </message>
+    <message>
+        <source>Quit the course(%1s)</source>
+        <translation>退出房间(%1s)</translation>
+    </message>
+    <message>
+        <source>You are authorized</source>
+        <translation>您已被授权，请使用白板工具互动</translation>
+    </message>
+    <message>
+        <source>You are authorized, use desktop share.</source>
+        <translation>您已被授权，可以使用共享桌面互动</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCourseEndDialog</name>
+    <message>
+        <source>End of the meeting time, whether to continue?</source>
+        <translation>已经到达房间结束时间，是否继续？</translation>
+    </message>
+    <message>
+        <source>5min</source>
+        <translation>5分钟</translation>
+    </message>
+    <message>
+        <source>10min</source>
+        <translation>10分钟</translation>
+    </message>
+    <message>
+        <source>15min</source>
+        <translation>15分钟</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>继续</translation>
+    </message>
+    <message>
+        <source>Ended(%1s)</source>
+        <translation>结束（%1s）</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCourseList</name>
+    <message>
+        <source>No course</source>
+        <translation>暂无课程</translation>
+    </message>
+</context>
+<context>
+    <name>ZuVideoLayoutImpl</name>
+    <message>
+        <source>layout</source>
+        <translation>布局</translation>
+    </message>
+</context>
+<context>
+    <name>ZuLayoutChoiceWidget</name>
+    <message>
+        <source>layout</source>
+        <translation>布局</translation>
+    </message>
+    <message>
+        <source>layout one</source>
+        <translation>布局一</translation>
+    </message>
+    <message>
+        <source>layout two</source>
+        <translation>布局二</translation>
+    </message>
+    <message>
+        <source>layout three</source>
+        <translation>布局三</translation>
+    </message>
+    <message>
+        <source>layout four</source>
+        <translation>布局四</translation>
+    </message>
+</context>
+<context>
+    <name>ZuVideoMeetingImpl</name>
+    <message>
+        <source>Last Page</source>
+        <translation>上一页</translation>
+    </message>
+    <message>
+        <source>Next Page</source>
+        <translation>下一页</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>页码</translation>
+    </message>
+</context>
+<context>
+    <name>ZuRecordPlayInteractImpl</name>
+    <message>
+        <source>Camera</source>
+        <translation>摄像头</translation>
+    </message>
+    <message>
+        <source>Mic</source>
+        <translation>麦克风</translation>
     </message>
 </context>
 </TS>
