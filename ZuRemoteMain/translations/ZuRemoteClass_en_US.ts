@@ -1351,4 +1351,78 @@
         <translation>Playback</translation>
     </message>
 </context>
+<context>
+    <name>RoomSession</name>
+    <message>
+        <source>Your account is already in, Switch account?</source>
+        <translation>You've already joined the course on another device. Do you want to switch account?</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Switch account</source>
+        <translation>Switch Account</translation>
+    </message>
+    <message>
+        <source>Your account is already in</source>
+        <translation>Account logged elsewhere.</translation>
+    </message>
+    <message>
+        <source>Know</source>
+        <translation>I see</translation>
+    </message>
+    <message>
+        <source>You have joined the course on another device</source>
+        <translation>Joined course on another device.</translation>
+    </message>
+    <message>
+        <source>The broken line is being reconnected</source>
+        <translation>Reconnecting</translation>
+    </message>
+    <message>
+        <source>The course is over</source>
+        <translation>Ended</translation>
+    </message>
+    <message>
+        <source>Quit the course(%1s)</source>
+        <translation>Exit(%1s)</translation>
+    </message>
+    <message>
+        <source>You are authorized</source>
+        <translation>Authorized to use whiteboard tools for interaction.</translation>
+    </message>
+    <message>
+        <source>You are authorized, use desktop share.</source>
+        <translation>Authorized to use screen sharing for interaction.</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCourseEndDialog</name>
+    <message>
+        <source>End of the meeting time, whether to continue?</source>
+        <translation>End of the meeting time, whether to continue?</translation>
+    </message>
+    <message>
+        <source>5min</source>
+        <translation>5min</translation>
+    </message>
+    <message>
+        <source>10min</source>
+        <translation>10min</translation>
+    </message>
+    <message>
+        <source>15min</source>
+        <translation>15min</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>Ended(%1s)</source>
+        <translation>Ended(%1s)</translation>
+    </message>
+</context>
 </TS>

@@ -328,4 +328,78 @@
         <translation>録画</translation>
     </message>
 </context>
+<context>
+    <name>RoomSession</name>
+    <message>
+        <source>Your account is already in, Switch account?</source>
+        <translation>すでに別のデバイスでルームに参加していますが、アカウントを切り替えますか？</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取り消す</translation>
+    </message>
+    <message>
+        <source>Switch account</source>
+        <translation>アカウントを</translation>
+    </message>
+    <message>
+        <source>Your account is already in</source>
+        <translation>あなたのアカウントはすでに他の場所にログインしています</translation>
+    </message>
+    <message>
+        <source>Know</source>
+        <translation>分かった</translation>
+    </message>
+    <message>
+        <source>You have joined the course on another device</source>
+        <translation>あなたはすでに別のデバイスで部屋に参加しています</translation>
+    </message>
+    <message>
+        <source>The broken line is being reconnected</source>
+        <translation>切断して再接続中</translation>
+    </message>
+    <message>
+        <source>The course is over</source>
+        <translation>部屋は終わりました</translation>
+    </message>
+    <message>
+        <source>Quit the course(%1s)</source>
+        <translation>部屋を終了(%1s)</translation>
+    </message>
+    <message>
+        <source>You are authorized</source>
+        <translation>あなたは許可されています</translation>
+    </message>
+    <message>
+        <source>You are authorized, use desktop share.</source>
+        <translation>あなたは許可されています</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCourseEndDialog</name>
+    <message>
+        <source>End of the meeting time, whether to continue?</source>
+        <translation>部屋終了時間に到達しましたが、続行しますか？</translation>
+    </message>
+    <message>
+        <source>5min</source>
+        <translation>5分</translation>
+    </message>
+    <message>
+        <source>10min</source>
+        <translation>10分</translation>
+    </message>
+    <message>
+        <source>15min</source>
+        <translation>15分</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>続ける</translation>
+    </message>
+    <message>
+        <source>Ended(%1s)</source>
+        <translation>終了(%1s)</translation>
+    </message>
+</context>
 </TS>

@@ -1336,6 +1336,58 @@
         <source>ZuCourseEdit</source>
         <translation>编辑课程</translation>
     </message>
+    <message>
+        <source>CourseTitle</source>
+        <translation>课程主题</translation>
+    </message>
+    <message>
+        <source>Please enter a course topic</source>
+        <translation>请输入课程主题</translation>
+    </message>
+    <message>
+        <source>OpenDate</source>
+        <translation>开课日期</translation>
+    </message>
+    <message>
+        <source>OpenTime</source>
+        <translation>开课时间</translation>
+    </message>
+    <message>
+        <source>Members join the class automatically</source>
+        <translation>成员加入课程自动上台</translation>
+    </message>
+    <message>
+        <source>Members join the course automatically mute</source>
+        <translation>成员加入课程自动静音</translation>
+    </message>
+    <message>
+        <source>SwitchOpen</source>
+        <translation>开启</translation>
+    </message>
+    <message>
+        <source>SwitchClose</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Course password</source>
+        <translation>课程密码</translation>
+    </message>
+    <message>
+        <source>You can choose to set a 4-digit password, after setting, you need to enter the password to enter the course</source>
+        <translation>可选择设置4位密码，设置后需输入密码进入课程</translation>
+    </message>
+    <message>
+        <source>Please enter the course password, which can be numbers or letters</source>
+        <translation>请输入课程密码，支持数字、字母</translation>
+    </message>
+    <message>
+        <source>Course Mode</source>
+        <translation>课程模式</translation>
+    </message>
+    <message>
+        <source>Meeting Mode</source>
+        <translation>会议模式</translation>
+    </message>
 </context>
 <context>
     <name>ZuCourseListSeries</name>
@@ -1346,6 +1398,10 @@
     <message>
         <source>PresenterName</source>
         <translation>主讲人</translation>
+    </message>
+    <message>
+        <source>Course Progress</source>
+        <translation>课程进度</translation>
     </message>
 </context>
 <context>
@@ -1405,6 +1461,22 @@
         <source>PresenterName</source>
         <translation>主讲人</translation>
     </message>
+    <message>
+        <source>Course Begin</source>
+        <translation>开始上课</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Cancel the registration</source>
+        <translation>取消报名</translation>
+    </message>
 </context>
 <context>
     <name>ZuCourseRecord</name>
@@ -1460,6 +1532,13 @@
     <message>
         <source>ti</source>
         <translation>题</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCourseList</name>
+    <message>
+        <source>No course</source>
+        <translation>暂无课程</translation>
     </message>
 </context>
 </TS>

@@ -60,11 +60,13 @@ inline QStringList tooltips()
     return texts;
 }
 
-// The start of every page test: the log watch, the plug-in's Chinese texts, the platform stand-in.
-inline bool startInChinese(coursefixture::CoursePeer &peer, QTranslator &chinese)
+// The start of every page test: the log watch, the Chinese texts, the platform stand-in. The running
+// program installs only its own catalogue; the plug-in hands its own to the controller, which drops it.
+inline bool startInChinese(coursefixture::CoursePeer &peer, QTranslator &chinese,
+    const QString &catalogue = QStringLiteral(CATALOGUE_DIR "/ZuRemoteClass_zh_CN.qm"))
 {
     coursefixture::LogWatch::install();
-    if (!chinese.load(QStringLiteral(":/trans/ZuCourse_CN")))
+    if (!chinese.load(catalogue))
         return false;
     QCoreApplication::installTranslator(&chinese);
     return peer.start();

@@ -226,7 +226,9 @@ class tst_ZuCourseList : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(startInChinese(m_peer, m_chinese));
+        // The plug-in's own catalogue: the program's also translates the single-course panel's state
+        // words, which the panel shows as written.
+        QVERIFY(startInChinese(m_peer, m_chinese, QStringLiteral(":/trans/ZuCourse_CN")));
         const QJsonArray members { QJsonObject { { "name", "Class A" },
             { "userList",
                 QJsonArray { QJsonObject { { "userId", "u2005" }, { "userName", "Own name" } },

@@ -68,7 +68,7 @@ private slots:
     void initTestCase()
     {
         LogWatch::install();
-        QVERIFY(m_catalogue.load(QStringLiteral(":/trans/ZuCourse_CN")));
+        QVERIFY(m_catalogue.load(QStringLiteral(CATALOGUE_DIR "/ZuRemoteClass_zh_CN.qm"))); // the one installed
         QCoreApplication::installTranslator(&m_catalogue);
         QVERIFY(m_peer.start());
         m_peer.setProperties(0);

@@ -165,7 +165,7 @@ private slots:
         QCOMPARE(ZuCourseUtil::getInstance(), ZuCourseUtil::getInstance());
         QCOMPARE(ZuCourseUtil::getInstance()->formatDuration(minutes), english);
         QTranslator catalogue;
-        QVERIFY(catalogue.load(QStringLiteral(":/trans/ZuCourse_CN")));
+        QVERIFY(catalogue.load(QStringLiteral(CATALOGUE_DIR "/ZuRemoteClass_zh_CN.qm"))); // the one installed
         QCoreApplication::installTranslator(&catalogue);
         const QString translated = ZuCourseUtil::getInstance()->formatDuration(minutes);
         QCoreApplication::removeTranslator(&catalogue);

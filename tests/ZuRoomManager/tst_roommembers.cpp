@@ -281,8 +281,8 @@ void tst_RoomMembers::teacherAuthorises()
 void tst_RoomMembers::reconnectOverlayInChinese()
 {
     QVERIFY(inStudentRoom());
-    QTranslator catalogue;
-    QVERIFY(catalogue.load(QStringLiteral(ROOMMANAGER_CATALOGUE)));
+    QTranslator catalogue; // the program's: the plug-in's own is never installed
+    QVERIFY(catalogue.load(QStringLiteral(CATALOGUE_DIR "/ZuRemoteClass_zh_CN.qm")));
     QCoreApplication::installTranslator(&catalogue);
     RoomTimings::current().reconnectMs = 600000; // the overlay stays for the screenshot
     emit LoginSession::getInstance()->networkChanged(false);
@@ -435,16 +435,34 @@ void tst_RoomMembers::signOutRequestFromAnotherLogin()
 
 void tst_RoomMembers::switchAccount_data()
 {
+    QTest::addColumn<QString>("room");
     QTest::addColumn<bool>("answered");
-    QTest::newRow("the other login answers") << true;
-    QTest::newRow("no answer: after the rejoin interval") << false;
+    QTest::addColumn<QString>("language"); // the program's catalogue installed, or none
+    QTest::addColumn<QStringList>("texts"); // question, OK and cancel button
+    const QStringList english { QStringLiteral("Your account is already in, Switch account?"),
+        QStringLiteral("Switch account"), QStringLiteral("Cancel") };
+    QTest::newRow("the other login answers") << "b1" << true << QString() << english;
+    QTest::newRow("no answer: after the rejoin interval") << "b2" << false << QString() << english;
+    QTest::newRow("the other login answers, in Chinese") << "b3" << true << "zh_CN"
+        << QStringList { QStringLiteral("您已经在另一台设备加入房间，是否切换账号？"), QStringLiteral("切换账号"),
+               QStringLiteral("取消") };
+    QTest::newRow("the other login answers, in English") << "b4" << true << "en_US"
+        << QStringList { QStringLiteral("You've already joined the course on another device. Do you want to switch account?"),
+               QStringLiteral("Switch Account"), QStringLiteral("Cancel") };
 }
 
 // The test process comes back after an outage while another login of its account holds the seat.
 void tst_RoomMembers::switchAccount()
 {
+    QFETCH(QString, room);
     QFETCH(bool, answered);
-    const QString room = answered ? QStringLiteral("b1") : QStringLiteral("b2");
+    QFETCH(QString, language);
+    QFETCH(QStringList, texts);
+    QTranslator catalogue;
+    if (!language.isEmpty()) {
+        QVERIFY(catalogue.load(QStringLiteral(CATALOGUE_DIR "/ZuRemoteClass_") + language + QStringLiteral(".qm")));
+        QCoreApplication::installTranslator(&catalogue);
+    }
     QVERIFY(enterRoom(room, 2));
     auto first = startHost(kSelf);
     QVERIFY(first);
@@ -457,9 +475,18 @@ void tst_RoomMembers::switchAccount()
     QString asked;
     testsupport::ModalHand hand([&](QDialog *dialog) {
         asked = labelText(dialog);
-        QCOMPARE(buttonNamed(dialog, "okButton")->text(), QStringLiteral("Switch account"));
-        QCOMPARE(buttonNamed(dialog, "cancelButton")->text(), QStringLiteral("Cancel"));
-        buttonNamed(dialog, "okButton")->click();
+        QAbstractButton *ok = buttonNamed(dialog, "okButton");
+        QAbstractButton *cancel = buttonNamed(dialog, "cancelButton");
+        QCOMPARE(ok->text(), texts.at(1));
+        QCOMPARE(cancel->text(), texts.at(2));
+        for (QAbstractButton *button : { ok, cancel })
+            QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) <= button->contentsRect().width(),
+                qPrintable(button->text()));
+        if (!language.isEmpty()) {
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            screenshot(QStringLiteral("roommembers_switchaccount_") + language);
+        }
+        ok->click();
     });
     const int seq = first->lineCount();
     // The session library's own re-login after an outage ends in this signal.
@@ -467,7 +494,7 @@ void tst_RoomMembers::switchAccount()
     const QJsonObject request = callAt(*first, 24, seq);
     QCOMPARE(request["sender"].toString(), kSelf);
     QCOMPARE(request["data"].toObject()["loginId"].toString(), LoginSession::getInstance()->loginId());
-    QVERIFY2(asked.contains(QLatin1String("Your account is already in, Switch account?")), qPrintable(asked));
+    QVERIFY2(asked.contains(texts.at(0)), qPrintable(asked));
     if (answered) {
         QVERIFY(rejoined.isEmpty());
         first->command(QStringLiteral("sendUserRpc"),
@@ -479,6 +506,7 @@ void tst_RoomMembers::switchAccount()
     QTRY_COMPARE_WITH_TIMEOUT(count(ZuClassRecordPath::kJoin), joins + 1, 30000); // the join steps again
     QVERIFY(m_session->inRoom());
     QCOMPARE(hand.seen(), 1);
+    QCoreApplication::removeTranslator(&catalogue);
     RoomTimings::current().rejoinMs = RoomTimings().rejoinMs;
     first.reset();
     leaveAll();

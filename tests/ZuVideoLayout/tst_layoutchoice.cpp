@@ -141,8 +141,8 @@ void tst_LayoutChoice::partsAndScreenshot()
 
 void tst_LayoutChoice::chineseCaptions()
 {
-    QTranslator translator;
-    QVERIFY(translator.load(QStringLiteral(ZUVIDEOLAYOUT_QM)));
+    QTranslator translator; // the program's: the plug-in's own is never installed
+    QVERIFY(translator.load(QStringLiteral(CATALOGUE_DIR "/ZuRemoteClass_zh_CN.qm")));
     QCoreApplication::installTranslator(&translator);
     ZuLayoutChoiceWidget dialog;
     QStringList captions;
