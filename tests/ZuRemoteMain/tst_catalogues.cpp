@@ -57,6 +57,15 @@ QList<Message> readCatalogue(const QString &path, QString *error)
 const QStringList kSelfInstalled { QStringLiteral("ZuGraphicsCore_CN.ts"), QStringLiteral("zuuiframework_zh_CN.ts"),
     QStringLiteral("lfcloud_zh_CN.ts") };
 
+// Texts the program's catalogue leaves to the deliverable's own file on purpose, so they show as written.
+bool keptInPluginOnly(const QString &context, const QString &source)
+{
+    // The recorder launcher's two failure texts stand in its own Chinese file only.
+    return context == QLatin1String("ZuScreencap")
+        && (source == QLatin1String("Please install the micro lesson software and use it")
+            || source == QLatin1String("Software startup failed"));
+}
+
 } // namespace
 
 class tst_Catalogues : public QObject
@@ -102,6 +111,11 @@ void tst_Catalogues::pluginChineseTextsInTheProgram()
     QStringList missing;
     for (const Message &m : messages) {
         const QString shown = program.translate(m.context.toUtf8().constData(), m.source.toUtf8().constData());
+        if (keptInPluginOnly(m.context, m.source)) {
+            if (!shown.isEmpty())
+                missing << QStringLiteral("%1 \"%2\" is the plug-in's own only").arg(m.context, m.source);
+            continue;
+        }
         if (shown != m.translation)
             missing << QStringLiteral("%1 \"%2\": \"%3\" (wants \"%4\")").arg(m.context, m.source, shown, m.translation);
     }
