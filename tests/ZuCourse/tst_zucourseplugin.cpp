@@ -71,7 +71,7 @@ class tst_ZuCoursePlugin : public QObject
     {
         QList<QPushButton *> found;
         for (QPushButton *b : hall()->hallMainWidget()->findChildren<QPushButton *>()) {
-            if (b->text() == QStringLiteral("Course")) // no Chinese for it in the program's catalogue
+            if (b->text() == QCoreApplication::translate("ZuCourseImpl", "Course")) // as the program's catalogue renders it
                 found << b;
         }
         return found;
