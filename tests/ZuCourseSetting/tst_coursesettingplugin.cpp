@@ -3,7 +3,8 @@
 // RoomEntryProbe, against the platform stand-in (tests/peers/platform). The session library runs over
 // the loopback media engine with synthetic cameras and a private PulseAudio; the group list answer that
 // lets the entry through is raised by the test (no other sign-in takes part here). The recording device
-// is the device simulator (tests/peers/devicesim) behind Debian's mosquitto.
+// is the device simulator (tests/peers/devicesim) behind Debian's mosquitto. This program's own plug-in
+// folder links the real plug-in, so the controller's joinHall and initRoom load it as in the client.
 #include "coption.h"
 #include "ctkPlugin.h"
 #include "ctkPluginContext.h"
@@ -29,6 +30,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QMenu>
@@ -116,6 +118,13 @@ void tst_CourseSettingPlugin::initTestCase()
         QVERIFY(closed.listen(QHostAddress::LocalHost));
         m_refusedPort = closed.serverPort();
     }
+
+    // The controller's plug-in folder: the real settings plug-in only.
+    const QString plugins = QCoreApplication::applicationDirPath() + QStringLiteral("/wplugins");
+    QVERIFY(QDir().mkpath(plugins));
+    const QString link = plugins + QLatin1Char('/') + QFileInfo(QStringLiteral(SETTING_PLUGIN)).fileName();
+    QFile::remove(link);
+    QVERIFY(QFile::link(QStringLiteral(SETTING_PLUGIN), link));
 
     QVERIFY(ctkPluginFrameworkLauncher::start(QStringLiteral("org.commontk.eventadmin")));
     m_context = ctkPluginFrameworkLauncher::getPluginContext();
@@ -522,25 +531,38 @@ void tst_CourseSettingPlugin::deviceDialogOpensTheSettingsWindow()
     QCOMPARE(opened, QStringList { "ZuCourseSetting parent 0" });
 }
 
-// Hall, room, hall, room through the controller: the plug-in's hall and room contexts as the controller
-// hands them over (the plug-in file is not in the test's plug-in folder, so the test passes the context
-// where loadPlugin would), the controller's window life and context clearing.
+// Hall, room, hall, room through the controller: its joinHall and initRoom load the plug-in from this
+// program's plug-in folder and hand it the hall and room contexts; the window life and context clearing.
 void tst_CourseSettingPlugin::hallAndRoomEntryPoints()
 {
-    QVERIFY(installSettings());
-    ZuCoreInterface *settings = core(m_context, QStringLiteral("ZuCourseSetting"));
-    QVERIFY(settings);
+    // The controller installs the plug-in itself, from its own folder.
+    if (m_settings) {
+        if (m_settings->getState() == ctkPlugin::ACTIVE)
+            m_settings->stop();
+        m_settings->uninstall();
+        m_settings.reset();
+    }
+    QVERIFY(!core(m_context, QStringLiteral("ZuCourseSetting")));
     ZuMainController *controller = ZuMainController::getInstance();
     controller->setContext(m_context);
     ZuHallMainControl *hall = ZuHallMainControl::getInstance();
     ZuRoomMainControl *room = ZuRoomMainControl::getInstance();
     qApp->setProperty(ZuAppProperty::kCourseRole, 1);
+    const QStringList settingsOnly { QStringLiteral("ZuCourseSetting") };
 
     for (int round = 0; round < 2; ++round) {
-        hall->initHall();
-        settings->initContext(QStringLiteral("{\"role\":0}"));
-        settings->initContext(QStringLiteral("{\"role\":0}")); // a second hall context connects nothing more
-        hall->joinHall(0);
+        controller->joinHall(0);
+        // A second hall context connects nothing more.
+        controller->loadPlugin(settingsOnly, QStringLiteral("{\"role\":0}"));
+        if (round == 0) { // nothing but the controller installed it
+            QVERIFY(core(m_context, QStringLiteral("ZuCourseSetting")));
+            for (const ctkServiceReference &reference : m_context->getServiceReferences(ZuCoreInterface_iid)) {
+                if (reference.getProperty(QStringLiteral("pluginSymbolicName")).toString()
+                    == QLatin1String("ZuCourseSetting"))
+                    m_settings = reference.getPlugin();
+            }
+            QVERIFY(m_settings && m_settings->getState() == ctkPlugin::ACTIVE);
+        }
         QVERIFY(QTest::qWaitForWindowExposed(hall->hallMainWidget()));
         auto *settingButton = hall->hallMainWidget()->findChild<QPushButton *>(QStringLiteral("btnSetting"));
         QVERIFY(settingButton);
@@ -560,8 +582,7 @@ void tst_CourseSettingPlugin::hallAndRoomEntryPoints()
         QCOMPARE(windows, QStringList { "parent is hall 1" });
 
         controller->initRoom(1, 1, QStringLiteral("r%1").arg(round), false);
-        settings->initContext(QStringLiteral("{\"role\":1,\"mode\":1}"));
-        settings->initContext(QStringLiteral("{\"role\":1,\"mode\":1}"));
+        controller->loadPlugin(settingsOnly, QStringLiteral("{\"mode\":1,\"role\":1}"));
         controller->showRoom(); // leaves the hall: its context is cleared
         QWidget *roomWindow = room->roomMainWidget();
         QVERIFY(QTest::qWaitForWindowExposed(roomWindow));
