@@ -80,8 +80,9 @@ void tst_DocumentRoom::initTestCase()
     m_platform = std::make_unique<HttpPeerProcess>(
         QStringLiteral(PLATFORM_SCRIPT), QStringList { QString::number(m_gateway->port()) });
     QVERIFY(m_platform->start());
-    // The preview pages report their load, on the first of ten slides.
-    QVERIFY(m_platform->command(QJsonObject { { "cmd", "previewQuery" }, { "query", "&reports=0,10,1,1,1,1,1,m1" } }));
+    // The preview pages report their load, on the first of ten slides, and turn their slides.
+    QVERIFY(m_platform->command(
+        QJsonObject { { "cmd", "previewQuery" }, { "query", "&reports=0,10,1,1,1,1,1,m1&turns=1" } }));
     // The office windows' web views in the hosts, as root on the test's X server.
     webenginetest::prepare();
 }
@@ -226,6 +227,21 @@ void tst_DocumentRoom::documentsAcrossTheRoom()
     QVERIFY(QTest::qWaitFor([&] { return windowOf(*teacher, pdf)["scroll"].toInt() != top; }, 10000));
     const int scrolled = windowOf(*teacher, pdf)["scroll"].toInt();
 
+    // The teacher turns the slide show to its third slide; the student follows.
+    QString slides;
+    for (const QJsonValue &window : windows(*teacher)) {
+        if (window["type"] == "pptWidget")
+            slides = window["uuid"].toString();
+    }
+    QCOMPARE(windowOf(*teacher, slides)["page"].toInt(), 1);
+    for (int page = 2; page <= 3; ++page) {
+        QVERIFY(teacher->command(QStringLiteral("docButton"), { { "uuid", slides }, { "objectName", "nextBtn" } })["ok"]
+                    .toBool());
+        QVERIFY(QTest::qWaitFor([&] { return windowOf(*teacher, slides)["page"].toInt() == page; }, 10000));
+        QTest::qWait(1100); // the page buttons are locked for a second after a turn
+    }
+    QVERIFY(QTest::qWaitFor([&] { return windowOf(*student, slides)["page"].toInt() == 3; }, 10000));
+
     // A member joining later rebuilds the same windows from the teacher's kept records, and tells the
     // board that the document pen boards have loaded.
     auto late = roomHost(QStringLiteral("l1"), 2, room);
@@ -254,6 +270,11 @@ void tst_DocumentRoom::documentsAcrossTheRoom()
     }
     QVERIFY(QTest::qWaitFor([&] { return windowOf(*late, pdf)["items"].toInt() > before; }, 20000));
     QVERIFY(QTest::qWaitFor([&] { return windowOf(*late, pdf)["scroll"].toInt() == scrolled; }, 10000));
+    // The slide show is on the teacher's slide, not on the one it loads with.
+    QVERIFY2(QTest::qWaitFor(
+                 [&] { return windowOf(*late, slides)["page"] == windowOf(*teacher, slides)["page"]; }, 10000),
+        qPrintable(QString::number(windowOf(*late, slides)["page"].toInt())));
+    QCOMPARE(windowOf(*teacher, slides)["page"].toInt(), 3);
     QVERIFY(late->command(QStringLiteral("grab"), { { "path", shotPath("documentroom_late") } })["ok"].toBool());
 
     // A third document opens; a fourth is refused and announced to nobody.
