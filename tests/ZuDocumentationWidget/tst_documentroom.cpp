@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QJsonArray>
+#include <QTranslator>
 #include <QUuid>
 #include <QtTest>
 
@@ -51,7 +52,9 @@ private slots:
     void sendersAreJudgedByTheTransport();
 
 private:
-    std::unique_ptr<ZuSdkHost> roomHost(const QString &uuid, int role, const QString &room);
+    // catalogue: a compiled catalogue the host installs as the program does its own
+    std::unique_ptr<ZuSdkHost> roomHost(
+        const QString &uuid, int role, const QString &room, const QString &catalogue = QString());
     std::unique_ptr<ZuSdkHost> sdkHost(const QString &uuid, int role, const QString &room, bool auth = false);
     QString served(const QString &name) const { return "http://" + m_platform->origin() + "/oss/files/" + name; }
     static void open(ZuSdkHost &host, const QString &url, const QString &path);
@@ -80,8 +83,9 @@ void tst_DocumentRoom::initTestCase()
     m_platform = std::make_unique<HttpPeerProcess>(
         QStringLiteral(PLATFORM_SCRIPT), QStringList { QString::number(m_gateway->port()) });
     QVERIFY(m_platform->start());
-    // The preview pages report their load, on the first of ten slides.
-    QVERIFY(m_platform->command(QJsonObject { { "cmd", "previewQuery" }, { "query", "&reports=0,10,1,1,1,1,1,m1" } }));
+    // The preview pages report their load, on the first of ten slides, and turn their slides.
+    QVERIFY(m_platform->command(
+        QJsonObject { { "cmd", "previewQuery" }, { "query", "&reports=0,10,1,1,1,1,1,m1&turns=1" } }));
     // The office windows' web views in the hosts, as root on the test's X server.
     webenginetest::prepare();
 }
@@ -101,7 +105,8 @@ void tst_DocumentRoom::useHome(const QString &name)
         qputenv(variable, path.toUtf8());
 }
 
-std::unique_ptr<ZuSdkHost> tst_DocumentRoom::roomHost(const QString &uuid, int role, const QString &room)
+std::unique_ptr<ZuSdkHost> tst_DocumentRoom::roomHost(
+    const QString &uuid, int role, const QString &room, const QString &catalogue)
 {
     useHome(uuid);
     auto host = std::make_unique<ZuSdkHost>(QStringLiteral(ROOMHOST_PROGRAM));
@@ -109,10 +114,13 @@ std::unique_ptr<ZuSdkHost> tst_DocumentRoom::roomHost(const QString &uuid, int r
     useOwnHome(m_home);
     if (!started)
         return nullptr;
-    const QJsonObject reply = host->command(QStringLiteral("start"),
-        { { "schedPort", m_platform->port() }, { "uuid", uuid }, { "role", role }, { "mode", 1 }, { "room", room },
-            { "plugins", QJsonArray { "ZuBoardWidget", "ZuDocumentationWidget" } }, { "topics", QJsonArray { kDocPen } },
-            { "properties", QJsonObject { { "zu-domain", "http://" + m_platform->origin() } } } });
+    QJsonObject arguments { { "schedPort", m_platform->port() }, { "uuid", uuid }, { "role", role }, { "mode", 1 },
+        { "room", room }, { "plugins", QJsonArray { "ZuBoardWidget", "ZuDocumentationWidget" } },
+        { "topics", QJsonArray { kDocPen } },
+        { "properties", QJsonObject { { "zu-domain", "http://" + m_platform->origin() } } } };
+    if (!catalogue.isEmpty())
+        arguments["catalogue"] = catalogue;
+    const QJsonObject reply = host->command(QStringLiteral("start"), arguments);
     if (!reply["ok"].toBool()) {
         qWarning() << "roomhost did not start" << reply;
         return nullptr;
@@ -167,7 +175,9 @@ void tst_DocumentRoom::documentsAcrossTheRoom()
     auto observer = sdkHost(QStringLiteral("o1"), 2, room);
     QVERIFY(observer);
     observer->command(QStringLiteral("subscribe"), { { "type", 15 } });
-    auto teacher = roomHost(QStringLiteral("t1"), 1, room);
+    // The teacher's room speaks Chinese, from the program's own catalogue.
+    const QString chinese = QStringLiteral(CATALOGUE_DIR "/ZuRemoteClass_zh_CN.qm");
+    auto teacher = roomHost(QStringLiteral("t1"), 1, room, chinese);
     QVERIFY(teacher);
     auto student = roomHost(QStringLiteral("s1"), 2, room);
     QVERIFY(student);
@@ -226,6 +236,21 @@ void tst_DocumentRoom::documentsAcrossTheRoom()
     QVERIFY(QTest::qWaitFor([&] { return windowOf(*teacher, pdf)["scroll"].toInt() != top; }, 10000));
     const int scrolled = windowOf(*teacher, pdf)["scroll"].toInt();
 
+    // The teacher turns the slide show to its third slide; the student follows.
+    QString slides;
+    for (const QJsonValue &window : windows(*teacher)) {
+        if (window["type"] == "pptWidget")
+            slides = window["uuid"].toString();
+    }
+    QCOMPARE(windowOf(*teacher, slides)["page"].toInt(), 1);
+    for (int page = 2; page <= 3; ++page) {
+        QVERIFY(teacher->command(QStringLiteral("docButton"), { { "uuid", slides }, { "objectName", "nextBtn" } })["ok"]
+                    .toBool());
+        QVERIFY(QTest::qWaitFor([&] { return windowOf(*teacher, slides)["page"].toInt() == page; }, 10000));
+        QTest::qWait(1100); // the page buttons are locked for a second after a turn
+    }
+    QVERIFY(QTest::qWaitFor([&] { return windowOf(*student, slides)["page"].toInt() == 3; }, 10000));
+
     // A member joining later rebuilds the same windows from the teacher's kept records, and tells the
     // board that the document pen boards have loaded.
     auto late = roomHost(QStringLiteral("l1"), 2, room);
@@ -254,6 +279,11 @@ void tst_DocumentRoom::documentsAcrossTheRoom()
     }
     QVERIFY(QTest::qWaitFor([&] { return windowOf(*late, pdf)["items"].toInt() > before; }, 20000));
     QVERIFY(QTest::qWaitFor([&] { return windowOf(*late, pdf)["scroll"].toInt() == scrolled; }, 10000));
+    // The slide show is on the teacher's slide, not on the one it loads with.
+    QVERIFY2(QTest::qWaitFor(
+                 [&] { return windowOf(*late, slides)["page"] == windowOf(*teacher, slides)["page"]; }, 10000),
+        qPrintable(QString::number(windowOf(*late, slides)["page"].toInt())));
+    QCOMPARE(windowOf(*teacher, slides)["page"].toInt(), 3);
     QVERIFY(late->command(QStringLiteral("grab"), { { "path", shotPath("documentroom_late") } })["ok"].toBool());
 
     // A third document opens; a fourth is refused and announced to nobody.
@@ -261,12 +291,13 @@ void tst_DocumentRoom::documentsAcrossTheRoom()
     QVERIFY(waitWindows(*teacher, 3));
     QVERIFY(QTest::qWaitFor([&] { return resourceCalls(*observer).size() == 3; }, 30000));
     open(*teacher, served("converted.pdf"), QStringLiteral("fourth.pdf"));
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            return teacher->command(QStringLiteral("documents"))["tip"].toString()
-                == QLatin1String("Open up to three files at the same time");
-        },
-        10000));
+    QTranslator program;
+    QVERIFY(program.load(chinese));
+    const QString refusal = program.translate("ZuDocumentImpl", "Open up to three files at the same time");
+    QCOMPARE(refusal, QStringLiteral("最多同时打开三个文件"));
+    QVERIFY2(QTest::qWaitFor([&] { return teacher->command(QStringLiteral("documents"))["tip"].toString() == refusal; },
+                 10000),
+        qPrintable(teacher->command(QStringLiteral("documents"))["tip"].toString()));
     QTest::qWait(1500);
     QCOMPARE(resourceCalls(*observer).size(), 3);
     QCOMPARE(windows(*teacher).size(), 3);

@@ -37,6 +37,7 @@ class ZuWebBridge;
 class ZuDocumentWidget : public QWidget
 {
     Q_OBJECT
+    Q_PROPERTY(int currentPage READ currentPage) // for hosts that see the window only as a QWidget
 public:
     enum Kind { Presentation = 0, WordDocument = 1, Spreadsheet = 2, Pdf = 3 };
     // Intervals of the window's timers, in ms; tests shorten some.

@@ -9,7 +9,8 @@
 // Commands:
 //   start {schedPort, uuid, role, mode, room, plugins: [names], properties: {name: value}, topics: [event
 //       topics to write], autoStage (optional, the room option), CourseID and CourseNumber (optional, the course
-//       information of ZuMainController::getCourseInfo)}: sets the application properties, logs in and joins
+//       information of ZuMainController::getCourseInfo), catalogue (optional, the path of a compiled
+//       catalogue, installed as the program installs its own)}: sets the application properties, logs in and joins
 //       through the session library (scheduler at 127.0.0.1:schedPort), runs ZuMainController::initRoom (role, mode)
 //       and loads only the named plug-ins of bin/wplugins into the room window; reply "ok"
 //   event {topic, properties}: posts a framework event
@@ -36,11 +37,13 @@
 //   documents: the document windows over the class board ("type" "docWidget" or "pptWidget"): "uuid" (their
 //       pen board's), "geometry" [x, y, w, h] in the content widget, "visible", "stack" (place among the
 //       content widget's children, the last on top), "scroll" (the pen board's scene position), "items"
-//       (items on the pen board's pages), "url" (an office window's page address); with the content
+//       (items on the pen board's pages), "url" (an office window's page address), "page" (an office
+//       window's current slide); with the content
 //       widget's "content" [W, H], the text of a shown tooltip "tip" and whether the loading layer shows
 //       ("loading")
 //   docStroke {uuid}: a pen stroke across the middle of that document's pen board, as the pointer draws it
 //   docScroll {uuid, pos}: scrolls that document's pen board as the user does (ZuBroadBrushObject::setScenePos)
+//   docButton {uuid, objectName}: a left click on that document window's button of that name
 //   quit
 #include "sdkself.h"
 #include "signalrelay.h"
@@ -84,6 +87,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <QUuid>
 #include <QWindow>
 
@@ -350,6 +354,7 @@ void documents(const QJsonObject &, QJsonObject &r)
             if (view->inherits("QWebEngineView")) {
                 QJsonObject last = out.last().toObject();
                 last["url"] = view->property("url").toUrl().toString();
+                last["page"] = window->property("currentPage").toInt();
                 out[out.size() - 1] = last;
             }
         }
@@ -404,8 +409,33 @@ void docScroll(const QJsonObject &a, QJsonObject &r)
     r["error"] = "no such document";
 }
 
+void docButton(const QJsonObject &a, QJsonObject &r)
+{
+    for (QWidget *window : documentWindows()) {
+        ZuBroadBrushObject *board = penBoardOf(window);
+        if (!board || board->uuid() != a["uuid"].toString())
+            continue;
+        auto *button = window->findChild<QAbstractButton *>(a["objectName"].toString());
+        if (!button) {
+            r["error"] = "no such button";
+            return;
+        }
+        QTest::mouseClick(button, Qt::LeftButton);
+        r["ok"] = true;
+        return;
+    }
+    r["error"] = "no such document";
+}
+
 void start(const QJsonObject &a, QJsonObject &r, EventWriter *writer)
 {
+    if (a.contains("catalogue")) {
+        static QTranslator catalogue; // searched first, as the program's own
+        if (!catalogue.load(a["catalogue"].toString()) || !qApp->installTranslator(&catalogue)) {
+            r["error"] = "no catalogue";
+            return;
+        }
+    }
     const QJsonObject properties = a["properties"].toObject();
     for (auto it = properties.begin(); it != properties.end(); ++it)
         qApp->setProperty(it.key().toUtf8().constData(), it.value().toVariant());
@@ -581,6 +611,7 @@ std::map<QString, Command> commands(EventWriter *writer)
         { "documents", documents },
         { "docStroke", docStroke },
         { "docScroll", docScroll },
+        { "docButton", docButton },
         { "quit", [](const QJsonObject &, QJsonObject &) { QCoreApplication::quit(); } },
     };
 }
