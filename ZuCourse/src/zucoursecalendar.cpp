@@ -1,4 +1,5 @@
 #include "zucoursecalendar.h"
+#include "zurestart.h"
 
 #include "lfremotecalendar.h"
 #include "zuappproperties.h"
@@ -24,7 +25,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -39,15 +39,7 @@ const QString kShadeOff = QStringLiteral("#B2000000");
 
 QByteArray compact(const QJsonObject &body) { return QJsonDocument(body).toJson(QJsonDocument::Compact); }
 
-std::function<void()> &restartHandler()
-{
-    static std::function<void()> handler;
-    return handler;
-}
-
 } // namespace
-
-void ZuCourseCalendar::setRestartHandler(std::function<void()> handler) { restartHandler() = std::move(handler); }
 
 ZuCourseCalendar::ZuCourseCalendar(QWidget *parent)
     : QWidget(parent)
@@ -478,12 +470,7 @@ void ZuCourseCalendar::deviceLogout()
     dialog.setMsgText(QStringLiteral("当前账号已在其他设备登录"));
     dialog.setOkButtonText(QStringLiteral("我知道了"));
     dialog.exec();
-    if (restartHandler()) {
-        restartHandler()();
-        return;
-    }
-    qApp->quit();
-    QProcess::startDetached(QCoreApplication::applicationFilePath(), QStringList());
+    ZuRestart::restartApplication();
 }
 
 void ZuCourseCalendar::networkError()

@@ -29,9 +29,6 @@ public:
     explicit ZuCourseCalendar(QWidget *parent = nullptr);
     ~ZuCourseCalendar() override;
 
-    // What "restart" means after the signed-in-elsewhere message; tests replace it. Empty: the default
-    // (quit and start this program's own executable again, detached, without arguments).
-    static void setRestartHandler(std::function<void()> handler);
     // The near-time refresh period (2000 ms unless a test sets another).
     void setRefreshInterval(int ms);
 

@@ -10,6 +10,7 @@
 #include "zucourseadd.h"
 #include "zucourseapi.h"
 #include "zucoursecalendar.h"
+#include "zurestart.h"
 #include "zucoursecalendarlist.h"
 #include "zucoursecalendarlistdelegate.h"
 #include "zucourseclock.h"
@@ -190,7 +191,7 @@ private slots:
     {
         delete m_page;
         m_page = nullptr;
-        ZuCourseCalendar::setRestartHandler(nullptr);
+        ZuRestart::setRestartHook(nullptr);
     }
 
     void monthMarksFromTheCountReply()
@@ -471,7 +472,7 @@ private slots:
     void signedInElsewhereRestarts()
     {
         int restarts = 0;
-        ZuCourseCalendar::setRestartHandler([&restarts] { ++restarts; });
+        ZuRestart::setRestartHook([&restarts] { ++restarts; });
         QStringList texts;
         Answerer<ZuMessageDialog> answer([&](ZuMessageDialog *dialog) {
             texts << dialog->findChild<QLabel *>(QStringLiteral("label"))->text();
