@@ -92,8 +92,10 @@ void tst_Md5Check::workerDigest()
     worker->setFilePath(path);
     worker->setExpectedMd5(expected);
     worker->start();
-    // The spy hears the worker's thread directly, so the signal may come before a wait could begin.
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+    // The spies hear the worker's thread directly: they are read only once that thread has ended, so no
+    // call into a spy is still running when the test reads or destroys it.
+    QVERIFY(worker->wait(30000));
+    QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(0).toBool(), !upperCase);
     QCOMPARE(progressSpy.count(), progress.size());
     for (int i = 0; i < progress.size(); ++i) {
@@ -102,10 +104,10 @@ void tst_Md5Check::workerDigest()
     }
 
     // The worker runs again with the same inputs and the same verdict.
-    QVERIFY(worker->wait(30000));
     finished.clear();
     worker->start();
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+    QVERIFY(worker->wait(30000));
+    QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(0).toBool(), !upperCase);
 }
 
@@ -118,7 +120,8 @@ void tst_Md5Check::workerMissingFile()
     worker->setFilePath(m_dir.filePath("missing"));
     worker->setExpectedMd5(QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"));
     worker->start();
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+    QVERIFY(worker->wait(30000));
+    QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(0).toBool(), false);
     QVERIFY(progress.isEmpty());
 }
@@ -157,7 +160,8 @@ void tst_Md5Check::readEndingEarlyIsAMismatch()
     worker->setFilePath(kShortFile);
     worker->setExpectedMd5(QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Md5).toHex()));
     worker->start();
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+    QVERIFY(worker->wait(30000));
+    QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(0).toBool(), false);
 }
 

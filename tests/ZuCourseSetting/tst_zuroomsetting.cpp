@@ -104,6 +104,7 @@ class tst_ZuRoomSetting : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
     void cameraChoice_data();
@@ -136,6 +137,14 @@ void tst_ZuRoomSetting::initTestCase()
     QString failure;
     QVERIFY2(m_stage.start(&failure), qPrintable(failure));
     QTRY_VERIFY_WITH_TIMEOUT(fake::hasTable(), kWaitMs); // the engine exists
+}
+
+// The engine's pools are joined while the peers still answer, and before the process-wide media engine
+// their tasks use is destroyed at exit.
+void tst_ZuRoomSetting::cleanupTestCase()
+{
+    m_dialog.reset();
+    rtc::Confera::destroy();
 }
 
 void tst_ZuRoomSetting::init()

@@ -25,6 +25,9 @@
 namespace {
 
 constexpr qint64 kInstallerBytes = 3000000;
+// Start, ranged download, check and install of kInstallerBytes by the service: generous, since sanitizer
+// builds of the service take half a minute for it on a loaded machine.
+constexpr int kInstallMs = 120000;
 
 // A shell script of exactly kInstallerBytes: it notes "<uid> <first argument>" in $HOME and exits with
 // exitCode; the padding after "exit" is never read.
@@ -205,7 +208,7 @@ void tst_ZuUpdateService::downloadsInRangesAndInstallsAsUser()
     m_contextDir = service.home() + QStringLiteral("/ctx");
     QVERIFY(service.send(request(m_nginx.origin() + QStringLiteral("/setup.sh"), m_good)));
 
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(service.notesPath()), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(service.notesPath()), kInstallMs);
     QCOMPARE(readFile(service.home() + QStringLiteral("/installed-ok.txt")), (sessionUid() + " /S\n").toUtf8());
     QStringList ranges = m_nginx.accessLog().filter(QStringLiteral("/setup.sh "));
     QCOMPARE(ranges, QStringList({ "/setup.sh 206 \"bytes=0-1048576\"", "/setup.sh 206 \"bytes=1048577-2097153\"",
@@ -230,7 +233,7 @@ void tst_ZuUpdateService::resumesAfterAnErrorOnChunkTwo()
 
     const int before = m_nginx.accessLog().size();
     QVERIFY(service.send(request(m_nginx.origin() + QStringLiteral("/setup.sh?again"), m_good, "Resumed")));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(service.notesPath()), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(service.notesPath()), kInstallMs);
     const QStringList resumed = m_nginx.accessLog().mid(before).filter(QStringLiteral("/setup.sh?again "));
     QCOMPARE(resumed.value(0), QStringLiteral("/setup.sh?again 206 \"bytes=1048577-2097153\""));
     QCOMPARE(resumed.size(), 2);
@@ -249,7 +252,7 @@ void tst_ZuUpdateService::serverIgnoringRangeGivesTheRightFile()
     QVERIFY(service.start(origin));
     m_contextDir = service.home() + QStringLiteral("/ctx");
     QVERIFY(service.send(request(origin + QStringLiteral("/whole.sh"), m_good, "Whole")));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(service.notesPath()), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(service.notesPath()), kInstallMs);
     QCOMPARE(readFile(service.home() + QStringLiteral("/installed-ok.txt")), (sessionUid() + " /S\n").toUtf8());
 }
 

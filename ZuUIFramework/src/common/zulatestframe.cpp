@@ -1,14 +1,12 @@
 #include "zulatestframe.h"
 
-#include <QMutexLocker>
-
 ZuLatestFrame::ZuLatestFrame() = default;
 
 ZuLatestFrame::~ZuLatestFrame() = default;
 
 bool ZuLatestFrame::store(int width, int height, const QByteArray &frame)
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     m_width = width;
     m_height = height;
     m_pending = frame;
@@ -19,7 +17,7 @@ bool ZuLatestFrame::store(int width, int height, const QByteArray &frame)
 
 bool ZuLatestFrame::take(int *width, int *height, QByteArray *frame)
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     if (!m_hasPending)
         return false;
     *width = m_width;
@@ -32,12 +30,12 @@ bool ZuLatestFrame::take(int *width, int *height, QByteArray *frame)
 
 void ZuLatestFrame::setImage(const QImage &image)
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     m_image = image;
 }
 
 QImage ZuLatestFrame::image() const
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     return m_image;
 }

@@ -7,7 +7,8 @@
 
 #include <QByteArray>
 #include <QImage>
-#include <QMutex>
+
+#include <mutex>
 
 class ZUUIFRAMEWORK_EXPORT ZuLatestFrame
 {
@@ -23,7 +24,8 @@ public:
     QImage image() const;
 
 private:
-    mutable QMutex m_lock;
+    // A lock ThreadSanitizer sees: Qt's lock hands over inside Qt when contended, as frames here do.
+    mutable std::mutex m_lock;
     int m_width = 0;
     int m_height = 0;
     QByteArray m_pending;
