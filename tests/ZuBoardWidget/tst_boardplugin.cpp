@@ -92,8 +92,8 @@ private slots:
     void stylusSaveAndRestore_data();
     void stylusSaveAndRestore();
     void screenshots();
-    void stoppingThePluginEndsMessage2000();
     void boardImageSavedUploadedAndRecorded();
+    void stoppingThePluginEndsMessage2000(); // last: it stops the plug-in
 
 private:
     void enterRoom(const QString &json);
