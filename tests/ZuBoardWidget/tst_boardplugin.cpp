@@ -913,17 +913,28 @@ void tst_BoardPlugin::boardImageSavedUploadedAndRecorded()
     QCOMPARE(recorded, addresses);
     screenshot(QStringLiteral("board-image-saved"));
 
-    // A folder that cannot be made (a file stands in its place): the failure is told, nothing goes up.
+    // A folder that cannot be made (a file stands in its place) or that leads out of the picture location
+    // (a link to a folder elsewhere): the failure is told, nothing is written or sent.
     QVERIFY(QDir(folder).removeRecursively());
-    QFile blocker(folder);
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    click();
-    QTRY_COMPARE(loginfixture::tipText(board()), QStringLiteral("板书保存失败"));
-    QTest::qWait(1000);
-    QCOMPARE(platform.requests(upload).size(), 2);
-    QCOMPARE(platform.requests(point).size(), 2);
-    QVERIFY(QFileInfo(folder).isFile());
-    screenshot(QStringLiteral("board-image-failed"));
+    const QString outside = m_home.filePath(QStringLiteral("outside"));
+    QVERIFY(QDir().mkpath(outside));
+    for (const bool link : { false, true }) {
+        QTRY_VERIFY_WITH_TIMEOUT(loginfixture::tipText(board()).isEmpty(), 5000); // the last tip has gone
+        if (link) {
+            QVERIFY(QFile::remove(folder));
+            QVERIFY(QFile::link(outside, folder));
+        } else {
+            QFile blocker(folder);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        click();
+        QTRY_COMPARE(loginfixture::tipText(board()), QStringLiteral("板书保存失败"));
+        QTest::qWait(1000);
+        QCOMPARE(platform.requests(upload).size(), 2);
+        QCOMPARE(platform.requests(point).size(), 2);
+        QVERIFY(QDir(outside).isEmpty());
+        if (!link)
+            screenshot(QStringLiteral("board-image-failed"));
+    }
     QVERIFY(QFile::remove(folder));
 }
