@@ -2,12 +2,12 @@
 // the platform and recorded for the course section as a board-notes record.
 #include "zuboardwidgetimpl.h"
 
+#include "usersession.h"
 #include "zuappproperties.h"
 #include "zuboardwidget.h"
 #include "zuhallmaincontrol.h"
 #include "zumaincontroller.h"
 #include "zuroommaincontrol.h"
-#include "usersession.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -34,7 +34,10 @@ const QString kUploadPath = QStringLiteral("/basic/oss/osssimple/display");
 const QString kPointInfoPath = QStringLiteral("/basic/deliverClass/add/point/info");
 
 // The course number comes from the server and becomes part of a folder name.
-QString folderSafe(QString text) { return text.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_")); }
+QString folderSafe(QString text)
+{
+    return text.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
+}
 
 QNetworkRequest platformRequest(const QString &path)
 {
@@ -71,8 +74,8 @@ void ZuBoardWidgetImpl::saveBoardImage()
     if (!content || !m_boardWidget)
         return;
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    const QString courseNumber =
-        ZuMainController::getInstance()->getCourseInfo().value(QStringLiteral("CourseNumber")).toString();
+    const QString courseNumber
+        = ZuMainController::getInstance()->getCourseInfo().value(QStringLiteral("CourseNumber")).toString();
     const QString folder = QDir::toNativeSeparators(
         pictures + QLatin1Char('/') + tr("ZU remote ") + folderSafe(courseNumber) + QLatin1Char('_') + m_sessionTime);
     QDir().mkpath(folder);
@@ -105,14 +108,17 @@ void ZuBoardWidgetImpl::saveBoardImage()
     QPointer<ZuBoardWidgetImpl> self(this);
     QThreadPool::globalInstance()->start([self, picture, file, folder] {
         const bool saved = picture.save(file);
-        QMetaObject::invokeMethod(qApp, [self, saved, file, folder] {
-            if (!self)
-                return;
-            if (saved)
-                self->uploadImage(file, folder);
-            else
-                self->boardImageFailed(file);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, saved, file, folder] {
+                if (!self)
+                    return;
+                if (saved)
+                    self->uploadImage(file, folder);
+                else
+                    self->boardImageFailed(file);
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -127,7 +133,8 @@ void ZuBoardWidgetImpl::boardImageFailed(const QString &file)
 void ZuBoardWidgetImpl::uploadImage(const QString &file, const QString &folder)
 {
     if (m_boardWidget)
-        ZuHallMainControl::getInstance()->showHallTooltip(tr("banshu save success") + folder, m_boardWidget, false, 3000);
+        ZuHallMainControl::getInstance()->showHallTooltip(
+            tr("banshu save success") + folder, m_boardWidget, false, 3000);
     if (!m_network)
         return;
     auto *body = new QFile(file);
@@ -146,16 +153,19 @@ void ZuBoardWidgetImpl::uploadImage(const QString &file, const QString &folder)
     parts->append(part);
     QNetworkReply *reply = m_network->post(platformRequest(kUploadPath), parts);
     parts->setParent(reply);
-    connect(reply, &QNetworkReply::finished, reply, [this, reply] {
-        const QJsonObject object = finishedObject(reply, "board image upload");
-        if (object.value(QStringLiteral("code")).toInt() != 200)
-            return;
-        QStringList addresses;
-        for (const QJsonValue &address : object.value(QStringLiteral("data")).toArray())
-            addresses << address.toString();
-        if (!addresses.isEmpty())
-            submitBanshuInfo(addresses.first());
-    }, Qt::DirectConnection);
+    connect(
+        reply, &QNetworkReply::finished, reply,
+        [this, reply] {
+            const QJsonObject object = finishedObject(reply, "board image upload");
+            if (object.value(QStringLiteral("code")).toInt() != 200)
+                return;
+            QStringList addresses;
+            for (const QJsonValue &address : object.value(QStringLiteral("data")).toArray())
+                addresses << address.toString();
+            if (!addresses.isEmpty())
+                submitBanshuInfo(addresses.first());
+        },
+        Qt::DirectConnection);
 }
 
 void ZuBoardWidgetImpl::submitBanshuInfo(const QString &address)
@@ -170,9 +180,12 @@ void ZuBoardWidgetImpl::submitBanshuInfo(const QString &address)
     parts->append(textPart(QStringLiteral("type"), QStringLiteral("5")));
     QNetworkReply *reply = m_network->post(platformRequest(kPointInfoPath), parts);
     parts->setParent(reply);
-    connect(reply, &QNetworkReply::finished, reply, [reply] {
-        const QJsonObject object = finishedObject(reply, "board image record");
-        if (object.value(QStringLiteral("code")).toInt() == 200)
-            qDebug() << "submitBanshuInfo ==========" << object;
-    }, Qt::DirectConnection);
+    connect(
+        reply, &QNetworkReply::finished, reply,
+        [reply] {
+            const QJsonObject object = finishedObject(reply, "board image record");
+            if (object.value(QStringLiteral("code")).toInt() == 200)
+                qDebug() << "submitBanshuInfo ==========" << object;
+        },
+        Qt::DirectConnection);
 }

@@ -880,7 +880,8 @@ void tst_BoardPlugin::boardImageSavedUploadedAndRecorded()
 
     const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
     QCOMPARE(files.size(), 2);
-    QVERIFY2(QRegularExpression(QStringLiteral("^板书\\d{14}\\.png$")).match(files[0]).hasMatch(), qPrintable(files[0]));
+    QVERIFY2(
+        QRegularExpression(QStringLiteral("^板书\\d{14}\\.png$")).match(files[0]).hasMatch(), qPrintable(files[0]));
     QCOMPARE(files[1], QString(files[0]).replace(".png", "_1.png"));
     for (const QString &file : files)
         QCOMPARE(QImage(QDir(folder).filePath(file)).size(), board()->size());
