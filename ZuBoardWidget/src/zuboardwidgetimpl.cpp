@@ -132,6 +132,7 @@ void ZuBoardWidgetImpl::initUI()
     qDebug() << "ddddddddddddddddddddd";
 
     m_boardImageButton = makeButton(tr("banshujietu"), QStringLiteral(":/res/image/banshujietu1"), false);
+    connect(m_boardImageButton, &ZuToolAction::clicked, this, &ZuBoardWidgetImpl::saveBoardImage);
     if (m_role == 1) {
         room->addToolBtn(kBoardImageToolId, m_boardImageButton, true);
         m_boardWidget->startSnapshot();

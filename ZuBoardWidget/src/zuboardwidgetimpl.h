@@ -61,6 +61,8 @@ public slots:
     void checkSnapshotLoadFinished();
     void switchPopWidgetParent(bool toShare);
     void courseEndDialogShow();
+    void uploadImage(const QString &file, const QString &folder);
+    void submitBanshuInfo(const QString &address);
 
 protected:
     bool event(QEvent *event) override;
@@ -95,6 +97,10 @@ private:
     void showLoadingWidget();
     void onLoadingTimeout();
     void onBoardLoaded();
+
+    // Board image
+    void saveBoardImage();
+    void boardImageFailed(const QString &file);
 
     // Board position
     void onJoinRoomResult(const QString &roomId, bool ok, const QString &text);

@@ -4,6 +4,7 @@
 // are the session library's signals raised by the test. Screenshots go to test-artefacts.
 #include "eventrecorder.h"
 #include "httppeerprocess.h"
+#include "logintips.h"
 
 #include "ctkPlugin.h"
 #include "ctkPluginContext.h"
@@ -30,7 +31,10 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -88,7 +92,8 @@ private slots:
     void stylusSaveAndRestore_data();
     void stylusSaveAndRestore();
     void screenshots();
-    void stoppingThePluginEndsMessage2000();
+    void boardImageSavedUploadedAndRecorded();
+    void stoppingThePluginEndsMessage2000(); // last: it stops the plug-in
 
 private:
     void enterRoom(const QString &json);
@@ -828,3 +833,109 @@ void tst_BoardPlugin::stoppingThePluginEndsMessage2000()
 
 QTEST_MAIN(tst_BoardPlugin)
 #include "tst_boardplugin.moc"
+
+// The platform stand-in takes the upload and the point record. The course number from the server is
+// "../x y": it must not lead the folder out of the picture location.
+void tst_BoardPlugin::boardImageSavedUploadedAndRecorded()
+{
+    HttpPeerProcess platform(QStringLiteral(PLATFORM_SCRIPT));
+    QVERIFY(platform.start());
+    const QVariant snapshots = qApp->property("zu-domain");
+    qApp->setProperty("zu-domain", QStringLiteral("http://") + platform.origin());
+    qApp->setProperty("token", QStringLiteral("board-token-1"));
+    ZuMainController::getInstance()->setCourseInfo({ { "CourseID", 4711 }, { "CourseNumber", "../x y" } });
+    auto restore = qScopeGuard([&] {
+        qApp->setProperty("zu-domain", snapshots);
+        ZuMainController::getInstance()->setCourseInfo({});
+    });
+    enterRoom(QStringLiteral("{\"mode\":1,\"role\":1}"));
+    ZuToolAction *shot = button(QStringLiteral("板书截图"));
+    QVERIFY(shot);
+
+    // The button sits in the tool bar's tools panel, opened as a user opens it.
+    const auto click = [&] {
+        if (!shot->isVisible())
+            QTest::mouseClick(button(QStringLiteral("Tool")), Qt::LeftButton);
+        QTRY_VERIFY(shot->isVisible());
+        QTest::mouseClick(shot, Qt::LeftButton);
+    };
+
+    // Two clicks at the start of one second: the second must not replace the first file.
+    QTRY_VERIFY_WITH_TIMEOUT(QTime::currentTime().msec() < 200, 2000);
+    click();
+    click();
+    QVERIFY(!QTest::currentTestFailed());
+    const QString upload = QStringLiteral("/gateway/basic/oss/osssimple/display");
+    const QString point = QStringLiteral("/gateway/basic/deliverClass/add/point/info");
+    QTRY_COMPARE_WITH_TIMEOUT(platform.requests(point).size(), 2, 20000);
+
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    QVERIFY(pictures.startsWith(m_home.path()));
+    const QStringList folders = QDir(pictures).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(folders.size(), 1);
+    QVERIFY2(QRegularExpression(QStringLiteral("^ZU remote ___x_y_\\d{14}$")).match(folders[0]).hasMatch(),
+        qPrintable(folders[0]));
+    const QString folder = QDir(pictures).filePath(folders[0]);
+    QTRY_COMPARE(loginfixture::tipText(board()), QStringLiteral("板书已保存至") + folder);
+
+    const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(files.size(), 2);
+    QVERIFY2(
+        QRegularExpression(QStringLiteral("^板书\\d{14}\\.png$")).match(files[0]).hasMatch(), qPrintable(files[0]));
+    QCOMPARE(files[1], QString(files[0]).replace(".png", "_1.png"));
+    for (const QString &file : files)
+        QCOMPARE(QImage(QDir(folder).filePath(file)).size(), board()->size());
+
+    // Both files went up whole, with the token in the headers, and each address became a record of kind 5.
+    QStringList uploaded;
+    QStringList addresses;
+    for (const QJsonObject &event : platform.events(QStringLiteral("quizUpload"))) {
+        uploaded << event["filename"].toString();
+        addresses << event["address"].toString();
+        QCOMPARE(event["bytes"].toInt(), int(QFileInfo(QDir(folder).filePath(event["filename"].toString())).size()));
+    }
+    uploaded.sort();
+    QCOMPARE(uploaded, files);
+    for (const QJsonObject &request : platform.requests(upload) + platform.requests(point)) {
+        QCOMPARE(HttpPeerProcess::header(request, QStringLiteral("access_token")), QStringLiteral("board-token-1"));
+        QCOMPARE(HttpPeerProcess::header(request, QStringLiteral("device_type")), QStringLiteral("client"));
+        QVERIFY(!request["path"].toString().contains("board-token-1"));
+    }
+    QStringList recorded;
+    for (const QJsonObject &event : platform.events(QStringLiteral("pointRecord"))) {
+        const QJsonObject record = event["record"].toObject();
+        QCOMPARE(record["courseSectionId"].toString(), QStringLiteral("4711"));
+        QCOMPARE(record["teaId"].toString(), QStringLiteral("self"));
+        QCOMPARE(record["type"].toString(), QStringLiteral("5"));
+        recorded << record["accUrl"].toString();
+    }
+    recorded.sort();
+    addresses.sort();
+    QCOMPARE(recorded, addresses);
+    screenshot(QStringLiteral("board-image-saved"));
+
+    // A folder that cannot be made (a file stands in its place) or that leads out of the picture location
+    // (a link to a folder elsewhere): the failure is told, nothing is written or sent.
+    QVERIFY(QDir(folder).removeRecursively());
+    const QString outside = m_home.filePath(QStringLiteral("outside"));
+    QVERIFY(QDir().mkpath(outside));
+    for (const bool link : { false, true }) {
+        QTRY_VERIFY_WITH_TIMEOUT(loginfixture::tipText(board()).isEmpty(), 5000); // the last tip has gone
+        if (link) {
+            QVERIFY(QFile::remove(folder));
+            QVERIFY(QFile::link(outside, folder));
+        } else {
+            QFile blocker(folder);
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        click();
+        QTRY_COMPARE(loginfixture::tipText(board()), QStringLiteral("板书保存失败"));
+        QTest::qWait(1000);
+        QCOMPARE(platform.requests(upload).size(), 2);
+        QCOMPARE(platform.requests(point).size(), 2);
+        QVERIFY(QDir(outside).isEmpty());
+        if (!link)
+            screenshot(QStringLiteral("board-image-failed"));
+    }
+    QVERIFY(QFile::remove(folder));
+}

@@ -9,6 +9,7 @@
     <message><source>banshujietu</source><translation>板书截图</translation></message>
     <message><source>banshu</source><translation>板书</translation></message>
     <message><source>banshu save success</source><translation>板书已保存至</translation></message>
+    <message><source>banshu save failed</source><translation>板书保存失败</translation></message>
     <message><source>loading</source><translation>加载中，请稍候</translation></message>
 </context>
 <context>
