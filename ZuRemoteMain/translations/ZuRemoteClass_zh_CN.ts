@@ -980,6 +980,10 @@
         <source>loading</source>
         <translation>加载中，请稍候</translation>
     </message>
+    <message>
+        <source>banshu save failed</source>
+        <translation>板书保存失败</translation>
+    </message>
 </context>
 <context>
     <name>ZuBoardWidget</name>
