@@ -4,6 +4,7 @@
 #include "questionbeginanswerwidget.h"
 #include "questiongrabdlg.h"
 #include "questionsubmissiondetailswidget.h"
+#include "questionsubjectinfo.h"
 #include "quizcalls.h"
 #include "usersession.h"
 #include "zuappproperties.h"
@@ -56,6 +57,7 @@ QuestionGrabDlg *ZuClickerController::grabDialog() const { return m_grabDlg; }
 QuestionBeginAnswerWidget *ZuClickerController::beginAnswerWidget() const { return m_beginAnswer; }
 QuestionAnswerSheet *ZuClickerController::answerSheet() const { return m_answerSheet; }
 QuestionSubmissionDetailsWidget *ZuClickerController::detailsWidget() const { return m_submissionDetails; }
+QuestionSubjectInfo *ZuClickerController::subjectInfo() const { return m_subjectInfo; }
 
 void ZuClickerController::setWindowHooks(std::function<void(QWidget *)> add, std::function<void(QWidget *)> remove)
 {
@@ -80,7 +82,7 @@ void ZuClickerController::place(QWidget *window)
 void ZuClickerController::closeQuizWidgets()
 {
     const QList<QWidget *> windows = { m_grabDlg.data(), m_answerSheet.data(), m_beginAnswer.data(),
-        m_submissionDetails.data() };
+        m_submissionDetails.data(), m_subjectInfo.data() };
     for (QWidget *window : windows) {
         if (!window)
             continue;
@@ -160,7 +162,19 @@ void ZuClickerController::endAnswer()
     if (!m_grabDlg)
         return;
     if (m_grabDlg->questionType() == QuizCalls::Subjective) {
-        qWarning() << "subjective result view not available";
+        if (!m_subjectInfo) {
+            m_subjectInfo = new QuestionSubjectInfo(content());
+            m_subjectInfo->setUrlCheck(m_urlCheck);
+            connect(m_subjectInfo, &QuestionSubjectInfo::closeWidget, this, [this] {
+                const QJsonArray records = m_subjectInfo->getClassroomRecordInfo();
+                qDebug() << "data ===========" << records;
+                submitClassroomRecordInfo(records);
+            });
+        }
+        m_subjectInfo->setPointId(m_pointId);
+        m_subjectInfo->setQuestionList(m_answerList);
+        place(m_subjectInfo);
+        m_subjectInfo->show();
         return;
     }
     if (!m_submissionDetails) {
@@ -314,6 +328,8 @@ void ZuClickerController::submitClickerScreenshot(QString url, int type)
             : QString();
         if (m_submissionDetails)
             m_submissionDetails->setPointId(m_pointId);
+        if (m_subjectInfo)
+            m_subjectInfo->setPointId(m_pointId);
         emit pointIdChanged(m_pointId);
     });
 }
