@@ -4,6 +4,7 @@
 #include "questionbeginanswerwidget.h"
 #include "questiongrabdlg.h"
 #include "questionsubmissiondetailswidget.h"
+#include "questionsubject.h"
 #include "questionsubjectinfo.h"
 #include "quizcalls.h"
 #include "usersession.h"
@@ -58,6 +59,7 @@ QuestionBeginAnswerWidget *ZuClickerController::beginAnswerWidget() const { retu
 QuestionAnswerSheet *ZuClickerController::answerSheet() const { return m_answerSheet; }
 QuestionSubmissionDetailsWidget *ZuClickerController::detailsWidget() const { return m_submissionDetails; }
 QuestionSubjectInfo *ZuClickerController::subjectInfo() const { return m_subjectInfo; }
+QuestionSubject *ZuClickerController::subjectBoard() const { return m_subjectBoard; }
 
 void ZuClickerController::setWindowHooks(std::function<void(QWidget *)> add, std::function<void(QWidget *)> remove)
 {
@@ -82,7 +84,7 @@ void ZuClickerController::place(QWidget *window)
 void ZuClickerController::closeQuizWidgets()
 {
     const QList<QWidget *> windows = { m_grabDlg.data(), m_answerSheet.data(), m_beginAnswer.data(),
-        m_submissionDetails.data(), m_subjectInfo.data() };
+        m_submissionDetails.data(), m_subjectInfo.data(), m_subjectBoard.data() };
     for (QWidget *window : windows) {
         if (!window)
             continue;
@@ -95,6 +97,8 @@ void ZuClickerController::closeQuizWidgets()
     m_answerSheet = nullptr;
     m_beginAnswer = nullptr;
     m_submissionDetails = nullptr;
+    m_subjectInfo = nullptr;
+    m_subjectBoard = nullptr;
     m_running = false;
 }
 
@@ -218,7 +222,13 @@ void ZuClickerController::onClickerData(int type, const QString &data, const QSt
     const int quizType = call.value(QStringLiteral("type")).toInt();
     m_clickerSenderId = senderId;
     if (quizType == QuizCalls::Subjective) {
-        qWarning() << "subjective answer board not available";
+        m_subjectBoard = new QuestionSubject(content());
+        m_subjectBoard->setBaseUrl(baseAddress(QString()));
+        m_subjectBoard->setTeacherId(m_clickerSenderId);
+        place(m_subjectBoard);
+        m_subjectBoard->startAnswerTimer();
+        m_subjectBoard->raise();
+        m_subjectBoard->show();
         return;
     }
     m_answerSheet = new QuestionAnswerSheet(content());

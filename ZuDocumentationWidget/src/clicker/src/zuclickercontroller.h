@@ -26,6 +26,7 @@ class QuestionBeginAnswerWidget;
 class QuestionGrabDlg;
 class QuestionSubmissionDetailsWidget;
 class QuestionSubjectInfo;
+class QuestionSubject;
 class QUrl;
 
 class ZuClickerController : public QObject
@@ -57,6 +58,7 @@ public:
     QuestionAnswerSheet *answerSheet() const;
     QuestionSubmissionDetailsWidget *detailsWidget() const;
     QuestionSubjectInfo *subjectInfo() const;
+    QuestionSubject *subjectBoard() const;
     QList<QJsonObject> answers() const { return m_answerList; }
     QString pointId() const { return m_pointId; }
     bool isRunning() const { return m_running; }
@@ -88,6 +90,7 @@ private:
     QPointer<QuestionBeginAnswerWidget> m_beginAnswer;
     QPointer<QuestionSubmissionDetailsWidget> m_submissionDetails;
     QPointer<QuestionSubjectInfo> m_subjectInfo;
+    QPointer<QuestionSubject> m_subjectBoard;
     std::function<bool(const QUrl &)> m_urlCheck;
     QList<QJsonObject> m_answerList;
     QSet<QString> m_answered;
