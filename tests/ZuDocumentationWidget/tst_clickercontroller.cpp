@@ -9,6 +9,7 @@
 #include "questionsubmissiondetailswidget.h"
 #include "questionsubject.h"
 #include "questionsubjectinfo.h"
+#include "subjectivefixture.h"
 #include "sdkscenario.h"
 #include "sdkself.h"
 #include "zuclickercontroller.h"
@@ -24,7 +25,6 @@
 #include "zubroadbrushobject.h"
 #include <QDirIterator>
 #include <QComboBox>
-#include <QHttpMultiPart>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QNetworkAccessManager>
@@ -342,13 +342,7 @@ void tst_ClickerController::studentSubmitsASubjectiveAnswer()
     QCOMPARE(received(*teacher, 14), QStringList { QStringLiteral(
         R"(t1 {"answerList":["%1"],"totalPage":2,"type":4,"userId":"t1","userName":"%2"})")
             .arg(address, UserSession::getInstance()->self().userName()) });
-    QCOMPARE(QImage::fromData([&] {
-        QNetworkReply *reply = m_network->get(QNetworkRequest(QUrl(address)));
-        QSignalSpy done(reply, &QNetworkReply::finished);
-        done.wait(10000);
-        reply->deleteLater();
-        return reply->readAll();
-    }(), "PNG").size(), QSize(983, 1106));
+    QCOMPARE(QImage::fromData(subjectivefixture::fetch(*m_network, address), "PNG").size(), QSize(983, 1106));
     teacher->command(QStringLiteral("sendGroupRpc"), { { "roomId", m_room }, { "type", 13 }, { "storage", 0 } });
     QVERIFY(QTest::qWaitFor([&] { return !board; }, 20000));
 }
@@ -373,19 +367,7 @@ void tst_ClickerController::teacherViewsSubjectiveAnswers()
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     pages.save(&buffer, "PNG");
-    auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    QHttpPart part;
-    part.setHeader(QNetworkRequest::ContentDispositionHeader, QStringLiteral(R"(form-data; name="files"; filename="0.png")"));
-    part.setBody(png);
-    multi->append(part);
-    QNetworkRequest request(QUrl(QStringLiteral("http://%1/gateway/basic/oss/osssimple/display").arg(origin)));
-    request.setRawHeader("access_token", "s2-token");
-    QNetworkReply *reply = m_network->post(request, multi);
-    multi->setParent(reply);
-    QSignalSpy uploaded(reply, &QNetworkReply::finished);
-    QVERIFY(uploaded.wait(10000));
-    const QString address = QJsonDocument::fromJson(reply->readAll()).object()["data"].toArray().at(0).toString();
-    reply->deleteLater();
+    const QString address = subjectivefixture::upload(*m_network, origin, png);
     QVERIFY(!address.isEmpty());
     s2->command(QStringLiteral("sendUserRpc"), { { "type", 14 }, { "receiver", "t1" },
         { "data", QJsonObject { { "type", 4 }, { "answerList", QJsonArray { address } }, { "userName", "Student Two" },

@@ -5,6 +5,7 @@
 #include "onscreenkeyboard.h"
 #include "questionsubject.h"
 #include "quizcalls.h"
+#include "subjectivefixture.h"
 #include "usersession.h"
 #include "zubroadbrushobject.h"
 #include "zugraphicsview.h"
@@ -12,7 +13,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
@@ -84,13 +84,13 @@ private:
     {
         return window->findChild<QPushButton *>(QString::fromLatin1(name));
     }
-    QByteArray fetch(const QString &address);
 
     QPointer<QWidget> m_content;
     std::unique_ptr<HttpPeerProcess> m_platform;
     QList<Sdk::Rpc> m_sent;
     KeyboardLog m_keyboard;
     QTouchDevice *m_touch = nullptr;
+    QNetworkAccessManager m_network;
 };
 
 void tst_SubjectiveBoard::initTestCase()
@@ -123,8 +123,7 @@ void tst_SubjectiveBoard::init()
 
 void tst_SubjectiveBoard::cleanup()
 {
-    for (QWidget *window : m_content->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        delete window;
+    subjectivefixture::deleteWindows(m_content);
     QVERIFY(m_platform->reset());
 }
 
@@ -146,17 +145,6 @@ QuestionSubject *tst_SubjectiveBoard::board()
     window->show();
     window->startAnswerTimer();
     return window;
-}
-
-QByteArray tst_SubjectiveBoard::fetch(const QString &address)
-{
-    QNetworkAccessManager network;
-    QNetworkReply *reply = network.get(QNetworkRequest(QUrl(address)));
-    QEventLoop loop;
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    reply->deleteLater();
-    return reply->readAll();
 }
 
 void tst_SubjectiveBoard::pageButtons_data()
@@ -300,7 +288,7 @@ void tst_SubjectiveBoard::submitUploadsTallPictureAndSendsAnswer()
     QCOMPARE(HttpPeerProcess::header(request, QStringLiteral("access_token")), QStringLiteral("quiz-token-1"));
     QCOMPARE(HttpPeerProcess::header(request, QStringLiteral("device_type")), QStringLiteral("client"));
 
-    const QImage picture = QImage::fromData(fetch(address), "PNG");
+    const QImage picture = QImage::fromData(subjectivefixture::fetch(m_network, address), "PNG");
     QCOMPARE(picture.size(), QSize(983, 1659));
     for (int page = 0; page < 3; ++page) {
         // Each page's mark lies in its own band, the rest of the band is the board's grey.

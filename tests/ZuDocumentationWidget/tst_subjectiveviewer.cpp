@@ -3,14 +3,13 @@
 // counter, the downloaded-picture cache, refused addresses and pictures, and the class record.
 #include "httppeerprocess.h"
 #include "questionsubjectinfo.h"
+#include "subjectivefixture.h"
 #include "zumaincontroller.h"
 #include "zuroommaincontrol.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QEventLoop>
 #include <QImageReader>
-#include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -118,8 +117,7 @@ void tst_SubjectiveViewer::initTestCase()
 
 void tst_SubjectiveViewer::cleanup()
 {
-    for (QWidget *window : m_content->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
-        delete window;
+    subjectivefixture::deleteWindows(m_content);
     QVERIFY(m_platform->reset());
 }
 
@@ -132,21 +130,7 @@ void tst_SubjectiveViewer::cleanupTestCase()
 
 QString tst_SubjectiveViewer::upload(const QByteArray &png)
 {
-    auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    QHttpPart part;
-    part.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("image/png"));
-    part.setHeader(QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"files\"; filename=\"0.png\""));
-    part.setBody(png);
-    multi->append(part);
-    QNetworkRequest request(QUrl(QStringLiteral("http://%1%2").arg(m_platform->origin(), kUploadPath)));
-    request.setRawHeader("access_token", "t-1");
-    QNetworkReply *reply = m_network.post(request, multi);
-    multi->setParent(reply);
-    QEventLoop loop;
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    loop.exec();
-    reply->deleteLater();
-    return QJsonDocument::fromJson(reply->readAll()).object().value("data").toArray().at(0).toString();
+    return subjectivefixture::upload(m_network, m_platform->origin(), png);
 }
 
 QuestionSubjectInfo *tst_SubjectiveViewer::viewer(const QList<QJsonObject> &answers)
