@@ -8,7 +8,11 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QStandardPaths>
+#include <QTest>
 #include <QWidget>
+
+#include "zuroommaincontrol.h"
 
 namespace subjectivefixture {
 
@@ -41,6 +45,19 @@ inline QString upload(QNetworkAccessManager &network, const QString &origin, con
 inline QByteArray fetch(QNetworkAccessManager &network, const QString &address)
 {
     return finish(network.get(QNetworkRequest(QUrl(address))));
+}
+
+// A room with a shown 1920 x 1080 content area and test-mode data folders; null when it cannot be shown.
+inline QWidget *showRoomContent()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    if (!ZuRoomMainControl::getInstance()->initRoom(QStringLiteral("c-1")))
+        return nullptr;
+    auto *content = new QWidget;
+    ZuRoomMainControl::getInstance()->setContent(content);
+    content->setFixedSize(1920, 1080);
+    content->window()->show();
+    return QTest::qWaitForWindowExposed(content->window()) ? content : nullptr;
 }
 
 inline void deleteWindows(QWidget *content)

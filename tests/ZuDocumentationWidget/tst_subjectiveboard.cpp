@@ -95,13 +95,8 @@ private:
 
 void tst_SubjectiveBoard::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QVERIFY(ZuRoomMainControl::getInstance()->initRoom(QStringLiteral("c-1")));
-    m_content = new QWidget;
-    ZuRoomMainControl::getInstance()->setContent(m_content);
-    m_content->setFixedSize(1920, 1080);
-    m_content->window()->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_content->window()));
+    m_content = subjectivefixture::showRoomContent();
+    QVERIFY(m_content);
     QApplication::setActiveWindow(m_content->window());
     Sdk::User self = UserSession::getInstance()->self();
     self.setUserId(QStringLiteral("student-7"));

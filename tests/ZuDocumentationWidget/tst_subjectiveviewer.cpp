@@ -103,13 +103,8 @@ private:
 
 void tst_SubjectiveViewer::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QVERIFY(ZuRoomMainControl::getInstance()->initRoom(QStringLiteral("c-1")));
-    m_content = new QWidget;
-    ZuRoomMainControl::getInstance()->setContent(m_content);
-    m_content->setFixedSize(1920, 1080);
-    m_content->window()->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_content->window()));
+    m_content = subjectivefixture::showRoomContent();
+    QVERIFY(m_content);
     ZuMainController::getInstance()->setCourseInfo({ { "CourseID", 4711 } });
     m_platform = std::make_unique<HttpPeerProcess>(QStringLiteral(PLATFORM_SCRIPT));
     QVERIFY(m_platform->start());
