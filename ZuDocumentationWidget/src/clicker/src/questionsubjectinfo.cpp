@@ -139,6 +139,7 @@ void QuestionSubjectInfo::initUI()
     QScroller::grabGesture(m_listView->viewport(), QScroller::LeftMouseButtonGesture);
 
     m_pageCounter = new QLabel(QStringLiteral("1/1"), m_listView);
+    m_pageCounter->setObjectName(QStringLiteral("pageCounter"));
     m_pageCounter->setStyleSheet(QStringLiteral("font-size: 14px;font-weight: 400;color: #D6D6D6;"));
     m_pageCounter->hide();
     m_emptyLabel = new QLabel(tr("empty"), m_listView);
