@@ -292,6 +292,9 @@ void tst_SubjectiveBoard::submitUploadsTallPictureAndSendsAnswer()
             for (int x = 0; x < 983; x += 4)
                 found += picture.pixelColor(x, y) == marks.at(page);
         QVERIFY2(found > 100, qPrintable(QString::number(page)));
+        // where the student saw it: the page is centred on the scene's origin
+        QCOMPARE(picture.pixelColor(983 / 2 + 200, page * 553 + 553 / 2 + 200), marks.at(page));
+        QCOMPARE(picture.pixelColor(983 / 2 + 90, page * 553 + 553 / 2 + 200), QColor(0x33, 0x33, 0x33));
         QCOMPARE(picture.pixelColor(5, page * 553 + 5), QColor(0x33, 0x33, 0x33));
     }
 }

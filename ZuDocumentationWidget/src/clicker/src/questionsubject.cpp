@@ -368,8 +368,10 @@ QImage QuestionSubject::renderPages()
     ZuGraphicsView *view = m_board->view();
     for (int i = 0; i < pages; ++i) {
         m_board->jumpScene(i);
-        view->scene()->render(&painter, QRectF(0, i * kPageHeight, kPageWidth, kPageHeight), view->sceneRect(),
-            Qt::KeepAspectRatio);
+        // The scene is larger than a page: render the page the student sees, centred on the scene.
+        QRectF page(0, 0, kPageWidth, kPageHeight);
+        page.moveCenter(view->sceneRect().center());
+        view->scene()->render(&painter, QRectF(0, i * kPageHeight, kPageWidth, kPageHeight), page, Qt::KeepAspectRatio);
     }
     painter.end();
     m_currentPage = pages;
