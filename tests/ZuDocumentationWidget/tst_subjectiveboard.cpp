@@ -22,6 +22,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTouchDevice>
 #include <QtTest>
@@ -77,6 +79,7 @@ private slots:
     void submitUploadsTallPictureAndSendsAnswer();
     void failedUploadBringsTheBoardBack();
     void screenshot();
+    void onboardClosesOnlyItsOwnKeyboard();
 
 private:
     QuestionSubject *board();
@@ -339,6 +342,37 @@ void tst_SubjectiveBoard::screenshot()
     QCOMPARE(shot.pixelColor(oper), QColor("#3E456B"));
     const QPoint view = window->board()->view()->mapTo(window, QPoint(3, 3));
     QCOMPARE(shot.pixelColor(view), QColor("#333333"));
+}
+
+void tst_SubjectiveBoard::onboardClosesOnlyItsOwnKeyboard()
+{
+    // An "onboard" of our own on the path, and one started by somebody else.
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    QFile script(bin.filePath(QStringLiteral("onboard")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexec sleep 30\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
+    QProcess other;
+    other.start(script.fileName(), QStringList());
+    QVERIFY(other.waitForStarted());
+
+    OnboardKeyboard keyboard;
+    keyboard.close(); // nothing started yet: the other one stays
+    keyboard.open();
+    QProcess *own = keyboard.findChild<QProcess *>();
+    QVERIFY(own && own->waitForStarted());
+    keyboard.open(); // already running: no second one
+    QCOMPARE(keyboard.findChildren<QProcess *>().size(), 1);
+    keyboard.close();
+    QCOMPARE(own->state(), QProcess::NotRunning);
+    QCOMPARE(other.state(), QProcess::Running);
+    other.kill();
+    other.waitForFinished();
+    qputenv("PATH", path);
 }
 
 QTEST_MAIN(tst_SubjectiveBoard)

@@ -308,6 +308,9 @@ void tst_SubjectiveViewer::screenshot()
     // The first page's grey fills the list's top-left corner.
     const QPoint list = info->listView()->viewport()->mapTo(info, QPoint(5, 5));
     QCOMPARE(shot.pixelColor(list), QColor(40, 40, 40));
+    // Without answers the list shows its own grey.
+    info->setQuestionList({});
+    QCOMPARE(info->grab().toImage().pixelColor(list), QColor("#333333"));
 }
 
 QTEST_MAIN(tst_SubjectiveViewer)
