@@ -77,6 +77,7 @@ private slots:
     void collapseAndExpand_data();
     void collapseAndExpand();
     void submitUploadsTallPictureAndSendsAnswer();
+    void failedUploadBringsTheBoardBack_data();
     void failedUploadBringsTheBoardBack();
     void screenshot();
     void onboardClosesOnlyItsOwnKeyboard();
@@ -302,9 +303,19 @@ void tst_SubjectiveBoard::submitUploadsTallPictureAndSendsAnswer()
     }
 }
 
+void tst_SubjectiveBoard::failedUploadBringsTheBoardBack_data()
+{
+    QTest::addColumn<QJsonObject>("knobs");
+    QTest::newRow("code 500") << QJsonObject { { "failTimes", 1 } };
+    QTest::newRow("no JSON") << QJsonObject { { "body", "<html>busy</html>" } };
+    QTest::newRow("code other than 200") << QJsonObject { { "json", QJsonObject { { "code", 401 }, { "data", QJsonArray { "x" } } } } };
+    QTest::newRow("connection closed") << QJsonObject { { "close", true } };
+}
+
 void tst_SubjectiveBoard::failedUploadBringsTheBoardBack()
 {
-    QVERIFY(m_platform->set(QString::fromLatin1(kUploadPath), QJsonObject { { "failTimes", 1 } }));
+    QFETCH(QJsonObject, knobs);
+    QVERIFY(m_platform->set(QString::fromLatin1(kUploadPath), knobs));
     QuestionSubject *window = board();
     QSignalSpy finished(window, &QuestionSubject::submitFinished);
     QTest::mouseClick(button(window, "submitBtn"), Qt::LeftButton);
@@ -315,6 +326,7 @@ void tst_SubjectiveBoard::failedUploadBringsTheBoardBack()
     QVERIFY(!visibleTip().isEmpty());
     QCOMPARE(m_sent.size(), 0);
 
+    QVERIFY(m_platform->reset());
     QTest::mouseClick(button(window, "submitBtn"), Qt::LeftButton);
     QVERIFY(finished.wait(10000));
     QCOMPARE(finished.at(1).at(0).toBool(), true);
