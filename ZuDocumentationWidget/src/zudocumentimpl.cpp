@@ -3,6 +3,7 @@
 #include "zuclickercontroller.h"
 #include "zuclickerobject.h"
 #include "zudocreceivedataobject.h"
+#include "zudocumentframe.h"
 #include "zudocumentnetwork.h"
 #include "zudocumentwidget.h"
 #include "zudocumentwidgetmanager.h"
@@ -115,6 +116,12 @@ void ZuDocumentImpl::initUI()
         ZuRoomMainControl::getInstance()->addToolBtn(kQuizToolId, m_clickerBtn, true);
     m_clicker = new ZuClickerController(m_networkManager, this);
     m_clicker->setUserCount(m_userCount);
+    m_clicker->setUrlCheck([](const QUrl &url) {
+        return ZuDocumentFrame::isAllowedDocumentUrl(url, qApp->property("zu-domain").toString(),
+            ZuMainController::getInstance()
+                ->getSettingsValue(QStringLiteral("system"), QStringLiteral("resourceHosts"))
+                .toStringList());
+    });
     // Quiz windows are stacked like document windows, without a tray tile.
     m_clicker->setWindowHooks([this](QWidget *window) { if (m_manager) m_manager->addWidget(window, nullptr); },
         [this](QWidget *window) { if (m_manager) m_manager->removeWidget(window); });

@@ -7,6 +7,9 @@
 #include "questionbeginanswerwidget.h"
 #include "questiongrabdlg.h"
 #include "questionsubmissiondetailswidget.h"
+#include "questionsubject.h"
+#include "questionsubjectinfo.h"
+#include "subjectivefixture.h"
 #include "sdkscenario.h"
 #include "sdkself.h"
 #include "zuclickercontroller.h"
@@ -17,7 +20,12 @@
 #include "zumaincontroller.h"
 #include "zuroommaincontrol.h"
 
+#include <QBuffer>
+#include <QListView>
+#include "zubroadbrushobject.h"
 #include <QDirIterator>
+#include <QComboBox>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -44,6 +52,8 @@ private slots:
     void uploadFailures_data();
     void uploadFailures();
     void studentObeysOnlyTheMaster();
+    void studentSubmitsASubjectiveAnswer();
+    void teacherViewsSubjectiveAnswers();
 
 private:
     void enterRoom(const QString &room, int role);
@@ -311,6 +321,79 @@ void tst_ClickerController::studentObeysOnlyTheMaster()
     teacher->command(QStringLiteral("sendGroupRpc"), { { "roomId", m_room }, { "type", 13 }, { "storage", 0 } });
     QVERIFY(QTest::qWaitFor([&] { return !sheet; }, 20000));
     QVERIFY(!m_clicker->answerSheet());
+}
+
+void tst_ClickerController::studentSubmitsASubjectiveAnswer()
+{
+    enterRoom(QStringLiteral("quiz-subjective-student"), 2);
+    auto teacher = member(QStringLiteral("m1"), 1, QStringLiteral("Teacher"));
+    QVERIFY(teacher);
+    QVERIFY(QTest::qWaitFor([] { return UserSession::getInstance()->isMasterSender(QStringLiteral("m1")); }, 20000));
+    teacher->command(QStringLiteral("sendGroupRpc"), { { "roomId", m_room }, { "type", 12 },
+        { "data", QJsonObject { { "type", 4 }, { "titleNum", 1 }, { "optionsNumber", 0 } } }, { "storage", 0 } });
+    QVERIFY(QTest::qWaitFor([&] { return m_clicker->subjectBoard() != nullptr; }, 20000));
+    QPointer<QuestionSubject> board = m_clicker->subjectBoard();
+    QVERIFY(board->isVisible());
+    QVERIFY(!board->board()->isRemote());
+    QTest::mouseClick(board->findChild<QPushButton *>("newPageBtn"), Qt::LeftButton);
+    QTest::mouseClick(board->findChild<QPushButton *>("submitBtn"), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return !received(*teacher, 14).isEmpty(); }, 20000));
+    const QString address = m_platform->events(QStringLiteral("quizUpload")).last()["address"].toString();
+    QCOMPARE(received(*teacher, 14), QStringList { QStringLiteral(
+        R"(t1 {"answerList":["%1"],"totalPage":2,"type":4,"userId":"t1","userName":"%2"})")
+            .arg(address, UserSession::getInstance()->self().userName()) });
+    QCOMPARE(QImage::fromData(subjectivefixture::fetch(*m_network, address), "PNG").size(), QSize(983, 1106));
+    teacher->command(QStringLiteral("sendGroupRpc"), { { "roomId", m_room }, { "type", 13 }, { "storage", 0 } });
+    QVERIFY(QTest::qWaitFor([&] { return !board; }, 20000));
+}
+
+void tst_ClickerController::teacherViewsSubjectiveAnswers()
+{
+    enterRoom(QStringLiteral("quiz-subjective-teacher"), 1);
+    auto s2 = member(QStringLiteral("s2"), 2, QStringLiteral("Student Two"));
+    QVERIFY(s2);
+    QVERIFY(QTest::qWaitFor([] { return UserSession::getInstance()->contains(QStringLiteral("s2")); }, 20000));
+    const QString origin = QStringLiteral("127.0.0.1:%1").arg(m_platform->port());
+    m_clicker->setUrlCheck([origin](const QUrl &url) { return url.scheme() == QLatin1String("http") && url.authority() == origin; });
+    m_clicker->setUserCount(1);
+    QSignalSpy pointId(m_clicker.get(), &ZuClickerController::pointIdChanged);
+    QVERIFY(startQuiz(4, 1));
+    QVERIFY(QTest::qWaitFor([&] { return pointId.count() > 0; }, 20000));
+
+    // The student's picture of two pages, uploaded as the board does, then its call 14.
+    QImage pages(983, 1106, QImage::Format_RGB32);
+    pages.fill(QColor(0x33, 0x33, 0x33));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    pages.save(&buffer, "PNG");
+    const QString address = subjectivefixture::upload(*m_network, origin, png);
+    QVERIFY(!address.isEmpty());
+    s2->command(QStringLiteral("sendUserRpc"), { { "type", 14 }, { "receiver", "t1" },
+        { "data", QJsonObject { { "type", 4 }, { "answerList", QJsonArray { address } }, { "userName", "Student Two" },
+                      { "userId", "s2" }, { "totalPage", 2 } } } });
+    QVERIFY(QTest::qWaitFor([&] { return m_clicker->answers().size() == 1; }, 20000));
+
+    QTest::mouseClick(m_clicker->beginAnswerWidget()->findChild<QPushButton *>("endBtn"), Qt::LeftButton);
+    QuestionSubjectInfo *viewer = m_clicker->subjectInfo();
+    QVERIFY(viewer && viewer->isVisible());
+    QVERIFY(!m_clicker->detailsWidget());
+    QCOMPARE(viewer->comboBox()->count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(viewer->model()->rowCount(), 1, 10000);
+    QCOMPARE(viewer->pageCounter()->text(), QStringLiteral("1/2"));
+    QCOMPARE(viewer->delegate()->itemSize().width(), viewer->listView()->width());
+
+    QSignalSpy posted(m_clicker.get(), &ZuClickerController::recordPosted);
+    QTest::mouseClick(viewer->findChild<QPushButton *>("closeBtn"), Qt::LeftButton);
+    QVERIFY(posted.wait(20000));
+    QCOMPARE(posted.last().at(0).toBool(), true);
+    const QJsonArray records = m_platform->events(QStringLiteral("questionRecord")).last()["records"].toArray();
+    const QString listed = UserSession::getInstance()->getUserById(QStringLiteral("s2")).userName();
+    const QJsonArray expected { QJsonObject { { "type", 3 }, { "pointId", m_clicker->pointId() },
+        { "courseSectionId", "4711" },
+        { "list", QJsonArray { QJsonObject { { "answer", address }, { "type", 3 }, { "userId", "s2" },
+                                { "userName", listed } } } } } };
+    QCOMPARE(records, expected);
 }
 
 QTEST_MAIN(tst_ClickerController)

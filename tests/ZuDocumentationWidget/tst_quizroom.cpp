@@ -21,6 +21,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void judgementQuizEndToEnd();
+    void subjectiveQuizEndToEnd();
 
 private:
     std::unique_ptr<ZuSdkHost> roomHost(const QString &uuid, int role, const QString &room);
@@ -168,6 +169,94 @@ void tst_QuizRoom::judgementQuizEndToEnd()
     QCOMPARE(records, wanted);
 
     for (ZuSdkHost *host : { teacher.get(), s1.get(), s2.get() })
+        host->command(QStringLiteral("quit"));
+}
+
+void tst_QuizRoom::subjectiveQuizEndToEnd()
+{
+    const QString room = QStringLiteral("quiz-subjective");
+    auto teacher = roomHost(QStringLiteral("t1"), 1, room);
+    auto s1 = roomHost(QStringLiteral("s1"), 2, room);
+    QVERIFY(teacher && s1);
+    QVERIFY(waitCallback(*teacher, QStringLiteral("userNumChanged"), [](const QJsonObject &l) {
+        return l["count"].toInt() == 2;
+    }, 2));
+    const int pointsBefore = m_platform->events(QStringLiteral("pointRecord")).size();
+    QVERIFY(teacher->command(QStringLiteral("tool"), { { "text", "answer" } })["ok"].toBool());
+    QVERIFY(QTest::qWaitFor([&] { return shown(text(*teacher, "subBtn")); }, 10000));
+    QVERIFY(click(*teacher, "subBtn"));
+    QVERIFY(click(*teacher, "reSendBtn"));
+    QVERIFY(QTest::qWaitFor([&] { return m_platform->events(QStringLiteral("pointRecord")).size() > pointsBefore; }, 20000));
+    const QString pointId = m_platform->events(QStringLiteral("pointRecord")).last()["pointId"].toString();
+
+    // The student writes on three pages and types a text box on the last.
+    QVERIFY(QTest::qWaitFor([&] { return shown(text(*s1, "newPageBtn")); }, 20000));
+    for (int page = 1; page <= 3; ++page) {
+        if (page > 1)
+            QVERIFY(click(*s1, "newPageBtn"));
+        QVERIFY(s1->command(QStringLiteral("answerBoard"), { { "action", "stroke" } })["ok"].toBool());
+    }
+    QCOMPARE(text(*s1, "pageLabel")["text"].toString(), QStringLiteral("3/3"));
+    QVERIFY(click(*s1, "jianpanBtn"));
+    QVERIFY(s1->command(QStringLiteral("answerBoard"), { { "action", "text" }, { "text", "Answer" } })["ok"].toBool());
+    QDir().mkpath(QStringLiteral(ZU_TEST_ARTEFACTS "/ZuDocumentationWidget"));
+    s1->command(QStringLiteral("grab"), { { "path", ZU_TEST_ARTEFACTS "/ZuDocumentationWidget/quizroom-subjective-board.png" } });
+
+    // The first upload fails: the board comes back and nothing reaches the teacher; the second goes through.
+    const QString uploadPath = QStringLiteral("/gateway/basic/oss/osssimple/display");
+    const int uploadsBefore = m_platform->requests(uploadPath).size();
+    QVERIFY(m_platform->set(uploadPath, QJsonObject { { "failTimes", 1 } }));
+    QVERIFY(click(*s1, "submitBtn"));
+    QVERIFY(QTest::qWaitFor([&] { return m_platform->requests(uploadPath).size() > uploadsBefore; }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return shown(text(*s1, "newPageBtn")); }, 20000));
+    QTest::qWait(500);
+    QCOMPARE(text(*teacher, "submitlabel")["text"].toString(), QStringLiteral("0"));
+    QVERIFY(click(*s1, "submitBtn"));
+    QVERIFY(QTest::qWaitFor([&] { return text(*teacher, "submitlabel")["text"].toString() == "1"; }, 20000));
+    QTest::qWait(500);
+    QCOMPARE(text(*teacher, "submitlabel")["text"].toString(), QStringLiteral("1"));
+    const QString address = m_platform->events(QStringLiteral("quizUpload")).last()["address"].toString();
+    QNetworkAccessManager network;
+    QNetworkReply *reply = network.get(QNetworkRequest(QUrl(address)));
+    QSignalSpy fetched(reply, &QNetworkReply::finished);
+    QVERIFY(fetched.wait(10000));
+    const QImage picture = QImage::fromData(reply->readAll(), "PNG");
+    delete reply;
+    QCOMPARE(picture.size(), QSize(983, 1659));
+    for (int page = 0; page < 3; ++page) {
+        // each page's stroke is white in its own band
+        int white = 0;
+        for (int y = page * 553; y < (page + 1) * 553; ++y)
+            for (int x = 0; x < 983; x += 2)
+                white += qGray(picture.pixel(x, y)) > 200;
+        QVERIFY2(white > 50, qPrintable(QString::number(page)));
+    }
+
+    // The teacher's viewer lists the student and shows the picture at the list's width.
+    QVERIFY(click(*teacher, "endBtn"));
+    QVERIFY(QTest::qWaitFor([&] { return shown(text(*teacher, "stucomboBox")); }, 20000));
+    QCOMPARE(teacher->command(QStringLiteral("text"), { { "objectName", "stucomboBox" }, { "property", "currentText" } })["value"].toString(),
+        QStringLiteral("s1"));
+    QVERIFY(QTest::qWaitFor([&] { return text(*teacher, "pageCounter")["text"].toString() == "1/3"; }, 20000));
+    teacher->command(QStringLiteral("grab"), { { "path", ZU_TEST_ARTEFACTS "/ZuDocumentationWidget/quizroom-subjective-viewer.png" } });
+    QVERIFY(QTest::qWaitFor([&] {
+        return teacher->command(QStringLiteral("text"), { { "objectName", "QuestionSubjectInfo" }, { "property", "type" } })["found"].toBool();
+    }, 5000));
+    const int recordsBefore = m_platform->events(QStringLiteral("questionRecord")).size();
+    QVERIFY(click(*teacher, "closeBtn"));
+    QVERIFY(QTest::qWaitFor([&] { return m_platform->events(QStringLiteral("questionRecord")).size() > recordsBefore; }, 20000));
+    QFile expected(QStringLiteral(QUIZ_SUBJECTIVE_RECORD_FILE));
+    QVERIFY(expected.open(QIODevice::ReadOnly));
+    const QJsonArray wanted = QJsonDocument::fromJson(QString::fromUtf8(expected.readAll())
+                                                          .replace(QStringLiteral("<point id>"), pointId)
+                                                          .replace(QStringLiteral("<answer address>"), address)
+                                                          .toUtf8()).array();
+    const QJsonArray records = m_platform->events(QStringLiteral("questionRecord")).last()["records"].toArray();
+    if (records != wanted)
+        qWarning().noquote() << "records posted:" << QJsonDocument(records).toJson(QJsonDocument::Compact);
+    QCOMPARE(records, wanted);
+
+    for (ZuSdkHost *host : { teacher.get(), s1.get() })
         host->command(QStringLiteral("quit"));
 }
 

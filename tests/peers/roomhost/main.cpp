@@ -42,6 +42,8 @@
 //       widget's "content" [W, H], the text of a shown tooltip "tip" and whether the loading layer shows
 //       ("loading")
 //   docStroke {uuid}: a pen stroke across the middle of that document's pen board, as the pointer draws it
+//   answerBoard {action: "stroke" | "text", text}: a pen stroke across the subjective answer board's page,
+//       or a click in keyboard mode near its top left and the text typed
 //   docScroll {uuid, pos}: scrolls that document's pen board as the user does (ZuBroadBrushObject::setScenePos)
 //   docButton {uuid, objectName}: a left click on that document window's button of that name
 //   quit
@@ -374,22 +376,46 @@ void documents(const QJsonObject &, QJsonObject &r)
     }
 }
 
+// A pen stroke across the middle of a board's viewport, as the pointer draws it.
+void strokeAcross(QWidget *viewport)
+{
+    const QPoint from(viewport->width() / 4, viewport->height() / 2);
+    const QPoint to(viewport->width() * 3 / 4, viewport->height() / 2 + 20);
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
+    for (int i = 1; i <= 12; ++i) {
+        QMouseEvent move(QEvent::MouseMove, from + (to - from) * i / 12, Qt::NoButton, Qt::LeftButton,
+            Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+// The subjective answer board's own page: "stroke" across it, or a "text" box typed near its top left.
+void answerBoard(const QJsonObject &a, QJsonObject &r)
+{
+    QWidget *content = ZuRoomMainControl::getInstance()->contentWidget();
+    QWidget *window = content ? content->findChild<QWidget *>(QStringLiteral("QuestionSubject")) : nullptr;
+    auto *view = window ? window->findChild<QGraphicsView *>() : nullptr;
+    if (!view) {
+        r["error"] = "no answer board";
+        return;
+    }
+    if (a["action"].toString() == QLatin1String("text")) {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(60, 40));
+        QTest::keyClicks(view, a["text"].toString());
+    } else {
+        strokeAcross(view->viewport());
+    }
+    r["ok"] = true;
+}
+
 void docStroke(const QJsonObject &a, QJsonObject &r)
 {
     for (QWidget *window : documentWindows()) {
         ZuBroadBrushObject *board = penBoardOf(window);
         if (!board || board->uuid() != a["uuid"].toString())
             continue;
-        QWidget *viewport = static_cast<QGraphicsView *>(board->view())->viewport();
-        const QPoint from(viewport->width() / 4, viewport->height() / 2);
-        const QPoint to(viewport->width() * 3 / 4, viewport->height() / 2 + 20);
-        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
-        for (int i = 1; i <= 12; ++i) {
-            QMouseEvent move(QEvent::MouseMove, from + (to - from) * i / 12, Qt::NoButton, Qt::LeftButton,
-                Qt::NoModifier);
-            QApplication::sendEvent(viewport, &move);
-        }
-        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
+        strokeAcross(static_cast<QGraphicsView *>(board->view())->viewport());
         r["ok"] = true;
         return;
     }
@@ -610,6 +636,7 @@ std::map<QString, Command> commands(EventWriter *writer)
         { "text", widgetText },
         { "documents", documents },
         { "docStroke", docStroke },
+        { "answerBoard", answerBoard },
         { "docScroll", docScroll },
         { "docButton", docButton },
         { "quit", [](const QJsonObject &, QJsonObject &) { QCoreApplication::quit(); } },

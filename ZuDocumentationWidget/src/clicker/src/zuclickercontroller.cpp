@@ -4,6 +4,8 @@
 #include "questionbeginanswerwidget.h"
 #include "questiongrabdlg.h"
 #include "questionsubmissiondetailswidget.h"
+#include "questionsubject.h"
+#include "questionsubjectinfo.h"
 #include "quizcalls.h"
 #include "usersession.h"
 #include "zuappproperties.h"
@@ -56,6 +58,8 @@ QuestionGrabDlg *ZuClickerController::grabDialog() const { return m_grabDlg; }
 QuestionBeginAnswerWidget *ZuClickerController::beginAnswerWidget() const { return m_beginAnswer; }
 QuestionAnswerSheet *ZuClickerController::answerSheet() const { return m_answerSheet; }
 QuestionSubmissionDetailsWidget *ZuClickerController::detailsWidget() const { return m_submissionDetails; }
+QuestionSubjectInfo *ZuClickerController::subjectInfo() const { return m_subjectInfo; }
+QuestionSubject *ZuClickerController::subjectBoard() const { return m_subjectBoard; }
 
 void ZuClickerController::setWindowHooks(std::function<void(QWidget *)> add, std::function<void(QWidget *)> remove)
 {
@@ -80,7 +84,7 @@ void ZuClickerController::place(QWidget *window)
 void ZuClickerController::closeQuizWidgets()
 {
     const QList<QWidget *> windows = { m_grabDlg.data(), m_answerSheet.data(), m_beginAnswer.data(),
-        m_submissionDetails.data() };
+        m_submissionDetails.data(), m_subjectInfo.data(), m_subjectBoard.data() };
     for (QWidget *window : windows) {
         if (!window)
             continue;
@@ -93,6 +97,8 @@ void ZuClickerController::closeQuizWidgets()
     m_answerSheet = nullptr;
     m_beginAnswer = nullptr;
     m_submissionDetails = nullptr;
+    m_subjectInfo = nullptr;
+    m_subjectBoard = nullptr;
     m_running = false;
 }
 
@@ -160,7 +166,19 @@ void ZuClickerController::endAnswer()
     if (!m_grabDlg)
         return;
     if (m_grabDlg->questionType() == QuizCalls::Subjective) {
-        qWarning() << "subjective result view not available";
+        if (!m_subjectInfo) {
+            m_subjectInfo = new QuestionSubjectInfo(content());
+            m_subjectInfo->setUrlCheck(m_urlCheck);
+            connect(m_subjectInfo, &QuestionSubjectInfo::closeWidget, this, [this] {
+                const QJsonArray records = m_subjectInfo->getClassroomRecordInfo();
+                qDebug() << "data ===========" << records;
+                submitClassroomRecordInfo(records);
+            });
+        }
+        m_subjectInfo->setPointId(m_pointId);
+        m_subjectInfo->setQuestionList(m_answerList);
+        place(m_subjectInfo);
+        m_subjectInfo->show();
         return;
     }
     if (!m_submissionDetails) {
@@ -204,7 +222,13 @@ void ZuClickerController::onClickerData(int type, const QString &data, const QSt
     const int quizType = call.value(QStringLiteral("type")).toInt();
     m_clickerSenderId = senderId;
     if (quizType == QuizCalls::Subjective) {
-        qWarning() << "subjective answer board not available";
+        m_subjectBoard = new QuestionSubject(content());
+        m_subjectBoard->setBaseUrl(baseAddress(QString()));
+        m_subjectBoard->setTeacherId(m_clickerSenderId);
+        place(m_subjectBoard);
+        m_subjectBoard->startAnswerTimer();
+        m_subjectBoard->raise();
+        m_subjectBoard->show();
         return;
     }
     m_answerSheet = new QuestionAnswerSheet(content());
@@ -314,6 +338,8 @@ void ZuClickerController::submitClickerScreenshot(QString url, int type)
             : QString();
         if (m_submissionDetails)
             m_submissionDetails->setPointId(m_pointId);
+        if (m_subjectInfo)
+            m_subjectInfo->setPointId(m_pointId);
         emit pointIdChanged(m_pointId);
     });
 }

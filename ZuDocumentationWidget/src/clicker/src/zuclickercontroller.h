@@ -25,6 +25,9 @@ class QuestionAnswerSheet;
 class QuestionBeginAnswerWidget;
 class QuestionGrabDlg;
 class QuestionSubmissionDetailsWidget;
+class QuestionSubjectInfo;
+class QuestionSubject;
+class QUrl;
 
 class ZuClickerController : public QObject
 {
@@ -40,6 +43,8 @@ public:
     // The window manager's add (without a tile) and remove; plain show and delete without them.
     void setWindowHooks(std::function<void(QWidget *)> add, std::function<void(QWidget *)> remove);
     void setUserCount(int count) { m_userCount = count; }
+    // Which subjective answer addresses the viewer may fetch.
+    void setUrlCheck(std::function<bool(const QUrl &)> check) { m_urlCheck = std::move(check); }
 
     // Quiz button (teacher): closes every quiz window, forgets the answers, opens the set-up dialog.
     void openSetup();
@@ -52,6 +57,8 @@ public:
     QuestionBeginAnswerWidget *beginAnswerWidget() const;
     QuestionAnswerSheet *answerSheet() const;
     QuestionSubmissionDetailsWidget *detailsWidget() const;
+    QuestionSubjectInfo *subjectInfo() const;
+    QuestionSubject *subjectBoard() const;
     QList<QJsonObject> answers() const { return m_answerList; }
     QString pointId() const { return m_pointId; }
     bool isRunning() const { return m_running; }
@@ -82,6 +89,9 @@ private:
     QPointer<QuestionAnswerSheet> m_answerSheet;
     QPointer<QuestionBeginAnswerWidget> m_beginAnswer;
     QPointer<QuestionSubmissionDetailsWidget> m_submissionDetails;
+    QPointer<QuestionSubjectInfo> m_subjectInfo;
+    QPointer<QuestionSubject> m_subjectBoard;
+    std::function<bool(const QUrl &)> m_urlCheck;
     QList<QJsonObject> m_answerList;
     QSet<QString> m_answered;
     QString m_clickerSenderId;
