@@ -1,6 +1,9 @@
 #include "zuscreenshottool.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
+
+#include <algorithm>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSpacerItem>
@@ -50,9 +53,13 @@ void ZuScreenshotToolAction::paintEvent(QPaintEvent *)
         QFont f = p.font();
         f.setPixelSize(15);
         f.setFamily(QStringLiteral("Microsoft YaHei"));
+        // The nominal width can exceed the button's; a label wider than the button shrinks instead of being cut.
+        const int textWidth = std::min(d->nominal.width(), width());
+        while (f.pixelSize() > 10 && QFontMetrics(f).horizontalAdvance(text()) > textWidth)
+            f.setPixelSize(f.pixelSize() - 1);
         p.setFont(f);
         p.setPen(QColor("#fff"));
-        const QRect textRect(0, 5 + d->icon.height() + d->textSpace, d->nominal.width(),
+        const QRect textRect(0, 5 + d->icon.height() + d->textSpace, textWidth,
                              d->nominal.height() - d->icon.height());
         p.drawText(textRect, Qt::AlignHCenter, text());
     }
