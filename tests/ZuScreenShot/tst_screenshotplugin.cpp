@@ -6,12 +6,14 @@
 #include "roomplugin.h"
 #include "xdesktop.h"
 
+#include "zuscreenshotservice.h"
 #include "zutoolaction.h"
 
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QTimer>
 #include <QToolButton>
 #include <QUuid>
 #include <QtTest>
@@ -36,7 +38,7 @@ QWidget *topLevel(const char *name)
 QWidget *overlay()
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->inherits("ZuScreenshotWidget"))
+        if (widget->inherits("ZuScreenshotWidget") && widget->isVisible())
             return widget;
     }
     return nullptr;
@@ -47,6 +49,29 @@ void sendMouse(QWidget *w, QEvent::Type type, const QPoint &pos, Qt::MouseButton
     QMouseEvent e(type, pos, w->mapToGlobal(pos), button, held, Qt::NoModifier);
     QApplication::sendEvent(w, &e);
 }
+
+// The back button's text after each window state the room window went through.
+class StateTexts : public QObject
+{
+public:
+    StateTexts(QWidget *room, QToolButton *back) : m_room(room), m_back(back) { room->installEventFilter(this); }
+    QHash<int, QString> texts;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_room && event->type() == QEvent::WindowStateChange) {
+            const int state = int(m_room->windowState());
+            // Queued: the plug-in's own filter runs after this one.
+            QMetaObject::invokeMethod(this, [this, state] { texts.insert(state, m_back->text()); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_room;
+    QToolButton *m_back;
+};
 
 } // namespace
 
@@ -160,14 +185,15 @@ private slots:
         room()->showNormal();
         QTRY_COMPARE(back->text(), QStringLiteral("Back Desktop"));
 
-        // A maximised window minimised keeps "Back Desktop".
+        // A maximised window minimised keeps "Back Desktop". The window manager may drop the maximised state
+        // afterwards, so each state is paired with the text the plug-in gave it.
+        StateTexts seen(room(), back);
         room()->showMaximized();
         QTRY_VERIFY(room()->isMaximized());
         QTest::qWait(300); // the window manager's own state changes settle first
         room()->setWindowState(room()->windowState() | Qt::WindowMinimized);
-        QTRY_VERIFY(room()->isMinimized());
-        QTest::qWait(200);
-        QCOMPARE(back->text(), QStringLiteral("Back Desktop"));
+        QTRY_VERIFY(seen.texts.contains(int(Qt::WindowMinimized | Qt::WindowMaximized)));
+        QCOMPARE(seen.texts.value(int(Qt::WindowMinimized | Qt::WindowMaximized)), QStringLiteral("Back Desktop"));
         room()->showNormal();
         select->hide();
     }
@@ -200,6 +226,47 @@ private slots:
                  QJsonObject({ { "accUrl", url }, { "courseSectionId", "cs-77" }, { "type", 4 } }));
         QCOMPARE(PlatformPeer::header(record, "access_token"), platformpeer::kToken);
         QCOMPARE(PlatformPeer::header(record, "Content-Type"), QStringLiteral("application/json"));
+    }
+
+    // The capture service runs the overlay in a loop of its own: the inserted picture's path, or empty
+    // when the overlay ends without an insert.
+    void captureService_data()
+    {
+        QTest::addColumn<bool>("insert");
+        QTest::newRow("insert") << true;
+        QTest::newRow("escape") << false;
+    }
+    void captureService()
+    {
+        QFETCH(bool, insert);
+        const ctkServiceReference reference =
+            m_loaded.context->getServiceReference(QStringLiteral(ZuScreenShotService_iid));
+        auto *service = qobject_cast<ZuScreenShotService *>(m_loaded.context->getService(reference));
+        QVERIFY(service);
+        QTimer driver;
+        driver.setInterval(100);
+        connect(&driver, &QTimer::timeout, this, [&] {
+            QWidget *w = overlay();
+            if (!w || !w->isVisible())
+                return;
+            driver.stop();
+            if (!insert) {
+                QTest::keyClick(w, Qt::Key_Escape);
+                return;
+            }
+            sendMouse(w, QEvent::MouseButtonPress, QPoint(10, 20), Qt::LeftButton, Qt::LeftButton);
+            sendMouse(w, QEvent::MouseMove, QPoint(49, 39), Qt::NoButton, Qt::LeftButton);
+            sendMouse(w, QEvent::MouseButtonRelease, QPoint(49, 39), Qt::LeftButton, Qt::NoButton);
+            w->repaint();
+            QTest::mouseClick(w->findChild<QToolButton *>(QStringLiteral("tbOkButton")), Qt::LeftButton);
+        });
+        driver.start();
+        const QString path = service->capture();
+        if (insert)
+            QCOMPARE(QImage(path).size(), QSize(40, 20));
+        else
+            QCOMPARE(path, QString());
+        QTRY_VERIFY(!overlay());
     }
 
     void emptyDataPostsNothing()
