@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QJsonArray>
+#include <QLabel>
+#include <QStandardPaths>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTimer>
@@ -168,7 +170,9 @@ private slots:
         QTRY_VERIFY(topLevel("ZuScreenShotSelect")->isVisible());
         QWidget *select = topLevel("ZuScreenShotSelect");
         QCOMPARE(select->size(), QSize(294, 214));
-        select->grab().save(ZU_TEST_ARTEFACTS "/screenshot-start.png");
+        const QImage startShot = select->grab().toImage();
+        startShot.save(ZU_TEST_ARTEFACTS "/screenshot-start.png");
+        QCOMPARE(startShot.pixelColor(150, 80), QColor(QStringLiteral("#2E3249")));
         QToolButton *back = selectButton("tbBack");
         QCOMPARE(back->text(), QStringLiteral("Back Desktop"));
 
@@ -267,6 +271,34 @@ private slots:
         else
             QCOMPARE(path, QString());
         QTRY_VERIFY(!overlay());
+    }
+
+    // The picture folder cannot be made (a file stands in its way): the failure tip, and no upload.
+    void failedInsertShowsTheTip()
+    {
+        const QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+        QVERIFY(QDir().mkpath(base));
+        QVERIFY(QDir(base + QStringLiteral("/imageCache")).removeRecursively());
+        QFile blocker(base + QStringLiteral("/imageCache"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const int uploadsBefore = m_peer.platform->requests(kUpload + QStringLiteral("?convertType=1")).size();
+        insertPicture();
+        const auto tipShown = [] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (widget->inherits("CFloatTipsWidget") && widget->isVisible()) {
+                    for (QLabel *label : widget->findChildren<QLabel *>()) {
+                        if (label->text() == QLatin1String("Sorry!Failed screenshot"))
+                            return true;
+                    }
+                }
+            }
+            return false;
+        };
+        QTRY_VERIFY(tipShown());
+        QVERIFY(blocker.remove());
+        QTest::qWait(300);
+        QCOMPARE(m_peer.platform->requests(kUpload + QStringLiteral("?convertType=1")).size(), uploadsBefore);
     }
 
     void emptyDataPostsNothing()
