@@ -301,6 +301,20 @@ private slots:
         QCOMPARE(m_peer.platform->requests(kUpload + QStringLiteral("?convertType=1")).size(), uploadsBefore);
     }
 
+    // The stand-in answers after 40 s; the plug-in's upload gives up after 30 s, so the late address
+    // never reaches the class. Insert returns once the upload has ended.
+    void stalledUploadEndsAfterTheTimeout()
+    {
+        QVERIFY(m_peer.platform->set(kUpload, QJsonObject{ { "delayMs", 40000 } }));
+        const int recordsBefore = m_peer.platform->requests(kRecord).size();
+        insertPicture();
+        QVERIFY(!m_peer.platform->requests(kUpload + QStringLiteral("?convertType=1")).isEmpty());
+        QVERIFY(m_events.settle());
+        QCOMPARE(m_events.events().size(), 0);
+        QCOMPARE(m_peer.platform->requests(kRecord).size(), recordsBefore);
+        QCOMPARE(selectButton("tbBack")->text(), QStringLiteral("Back Desktop"));
+    }
+
     void emptyDataPostsNothing()
     {
         QVERIFY(m_peer.platform->set(kUpload, QJsonObject{ { "json", QJsonObject{ { "code", 200 }, { "data", QJsonArray() } } } }));
