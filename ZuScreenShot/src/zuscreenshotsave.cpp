@@ -39,7 +39,9 @@ ZuScreenShotSave::ZuScreenShotSave() : QWidget(nullptr, Qt::FramelessWindowHint 
         QStringLiteral("QLabel#labSuccessImage{image:url(:/ZuScreenShot/res/img/screenShot_success.svg);border:0px;}"));
     auto *text = new QLabel(tr("AlreadySave"), container);
     text->setObjectName(QStringLiteral("labSuccessText"));
-    text->setFixedSize(48, 22);
+    // 48 x 22 holds the Chinese text; a longer untranslated one widens the label instead of being cut.
+    text->setMinimumSize(48, 22);
+    text->setAlignment(Qt::AlignCenter);
     text->setStyleSheet(QStringLiteral("QLabel#labSuccessText{color: #FFFFFF;font: 25 16px \"Microsoft YaHei\";}"));
     m_message = new QLabel(tr("OpenFileDir"), container);
     m_message->setObjectName(QStringLiteral("labMessage"));
