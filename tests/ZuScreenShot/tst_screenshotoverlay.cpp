@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "blockedpicturefolder.h"
 #include "zuscreenshotarea.h"
 #include "zuscreenshotsave.h"
 #include "zuscreenshottool.h"
@@ -134,17 +135,13 @@ private slots:
     void failedInsertAnnouncesEmptyPath()
     {
         // The picture folder cannot be made: a file stands where a folder must be.
-        const QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-        QVERIFY(QDir().mkpath(base));
-        QVERIFY(QDir(base + QStringLiteral("/imageCache")).removeRecursively());
-        QFile blocker(base + QStringLiteral("/imageCache"));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        const QString blocker = blockPictureFolder();
+        QVERIFY(!blocker.isEmpty());
         ZuScreenshotWidget *w = overlay(200, 150);
         drag(w, QPoint(10, 10), QPoint(50, 50));
         QSignalSpy success(w, &ZuScreenshotWidget::signalsSuccess);
         QTest::mouseClick(okButton(), Qt::LeftButton);
-        QVERIFY(blocker.remove());
+        QVERIFY(QFile::remove(blocker));
         QCOMPARE(success.count(), 1);
         QCOMPARE(success.first().first().toString(), QString());
         QVERIFY(!w->isVisible());

@@ -1,6 +1,7 @@
 // The real bin/wplugins/ZuScreenShot.so in a teacher's room window on an X server of its own with openbox
 // as its window manager, and the platform stand-in on loopback: the back button following the room
 // window's state, and an inserted picture uploaded, announced to the class and recorded.
+#include "blockedpicturefolder.h"
 #include "eventrecorder.h"
 #include "platformpeer.h"
 #include "roomplugin.h"
@@ -276,12 +277,8 @@ private slots:
     // The picture folder cannot be made (a file stands in its way): the failure tip, and no upload.
     void failedInsertShowsTheTip()
     {
-        const QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-        QVERIFY(QDir().mkpath(base));
-        QVERIFY(QDir(base + QStringLiteral("/imageCache")).removeRecursively());
-        QFile blocker(base + QStringLiteral("/imageCache"));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        const QString blocker = blockPictureFolder();
+        QVERIFY(!blocker.isEmpty());
         const int uploadsBefore = m_peer.platform->requests(kUpload + QStringLiteral("?convertType=1")).size();
         insertPicture();
         const auto tipShown = [] {
@@ -296,7 +293,7 @@ private slots:
             return false;
         };
         QTRY_VERIFY(tipShown());
-        QVERIFY(blocker.remove());
+        QVERIFY(QFile::remove(blocker));
         QTest::qWait(300);
         QCOMPARE(m_peer.platform->requests(kUpload + QStringLiteral("?convertType=1")).size(), uploadsBefore);
     }
