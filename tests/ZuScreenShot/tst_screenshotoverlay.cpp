@@ -2,7 +2,9 @@
 // handles and their limits, tool bar placement, cursors, the scale between grab and screen, and what
 // Insert and "save as" write.
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
+#include <QLabel>
 #include <QImageReader>
 #include <QPainter>
 #include <QScreen>
@@ -69,6 +71,15 @@ void rightClick(QWidget *w, const QPoint &pos)
     sendMouse(w, QEvent::MouseButtonPress, pos, Qt::RightButton, Qt::RightButton);
     sendMouse(w, QEvent::MouseButtonRelease, pos, Qt::RightButton, Qt::NoButton);
 }
+
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
 
 } // namespace
 
@@ -326,7 +337,17 @@ private slots:
         QVERIFY(ZuScreenShotSave::instance()->isVisible());
         ZuScreenShotSave::instance()->grab().save(ZU_TEST_ARTEFACTS "/screenshot-saved.png");
         QCOMPARE(ZuScreenShotSave::instance()->size(), QSize(320, 210));
-        ZuScreenShotSave::instance()->hide();
+
+        // The link opens the folder of the file as a local-file URL and hides the window.
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        auto *link = ZuScreenShotSave::instance()->findChild<QLabel *>(QStringLiteral("labMessage"));
+        const QPoint onLink = link->mapTo(ZuScreenShotSave::instance(), link->rect().center());
+        QTest::mousePress(ZuScreenShotSave::instance(), Qt::LeftButton, Qt::NoModifier, onLink);
+        QTest::mouseRelease(ZuScreenShotSave::instance(), Qt::LeftButton, Qt::NoModifier, onLink);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(catcher.urls, QList<QUrl>{ QUrl::fromLocalFile(QFileInfo(chosen).absolutePath()) });
+        QVERIFY(!ZuScreenShotSave::instance()->isVisible());
     }
 
     void cancelledSaveAsSavesNothing()
