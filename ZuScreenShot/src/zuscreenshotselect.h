@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPoint>
+#include <QTimer>
+#include <QWidget>
+
+class ZuScreenShotTool;
+class ZuScreenshotToolAction;
+class ZuScreenshotWidget;
+
+// The room's start window: begin a screenshot, or switch between the room and the desktop behind it.
+class ZuScreenShotSelect : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ZuScreenShotSelect(QWidget *parent = nullptr);
+    void setBackText(const QString &text);
+    ZuScreenShotTool *toolBar() const { return m_toolBar; }
+    ZuScreenshotWidget *overlay() const { return m_overlay; }
+
+signals:
+    void signalBack();
+    void signalClose();
+    void signalsSuccess(const QString &name);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    ZuScreenShotTool *m_toolBar;
+    ZuScreenshotWidget *m_overlay;
+    ZuScreenshotToolAction *m_back;
+    QTimer m_timer;
+    QPoint m_offset;
+};

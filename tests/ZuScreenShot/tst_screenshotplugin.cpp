@@ -1,0 +1,329 @@
+// The real bin/wplugins/ZuScreenShot.so in a teacher's room window on an X server of its own with openbox
+// as its window manager, and the platform stand-in on loopback: the back button following the room
+// window's state, and an inserted picture uploaded, announced to the class and recorded.
+#include "blockedpicturefolder.h"
+#include "eventrecorder.h"
+#include "platformpeer.h"
+#include "roomplugin.h"
+#include "xdesktop.h"
+
+#include "zuscreenshotservice.h"
+#include "zutoolaction.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QLabel>
+#include <QStandardPaths>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTimer>
+#include <QToolButton>
+#include <QUuid>
+#include <QtTest>
+
+using testsupport::EventRecorder;
+
+namespace {
+
+const QString kAddResource = QStringLiteral("org/chengling/ZuRemote/addResource");
+const QString kUpload = QStringLiteral("/gateway/basic/oss/osssimple/display");
+const QString kRecord = QStringLiteral("/gateway/basic/deliverClass/add/screenshot/info");
+
+QWidget *topLevel(const char *name)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String(name))
+            return widget;
+    }
+    return nullptr;
+}
+
+QWidget *overlay()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("ZuScreenshotWidget") && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+void sendMouse(QWidget *w, QEvent::Type type, const QPoint &pos, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    QMouseEvent e(type, pos, w->mapToGlobal(pos), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// The back button's text after each window state the room window went through.
+class StateTexts : public QObject
+{
+public:
+    StateTexts(QWidget *room, QToolButton *back) : m_room(room), m_back(back) { room->installEventFilter(this); }
+    QHash<int, QString> texts;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_room && event->type() == QEvent::WindowStateChange) {
+            const int state = int(m_room->windowState());
+            // Queued: the plug-in's own filter runs after this one.
+            QMetaObject::invokeMethod(this, [this, state] { texts.insert(state, m_back->text()); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_room;
+    QToolButton *m_back;
+};
+
+} // namespace
+
+class TestScreenshotPlugin : public QObject
+{
+    Q_OBJECT
+
+private:
+    QWidget *room() const { return ZuRoomMainControl::getInstance()->roomMainWidget(); }
+    QToolButton *selectButton(const char *name) const
+    {
+        QWidget *select = topLevel("ZuScreenShotSelect");
+        return select ? select->findChild<QToolButton *>(QLatin1String(name)) : nullptr;
+    }
+    ZuToolAction *toolButton() const
+    {
+        for (ZuToolAction *button : room() ? room()->findChildren<ZuToolAction *>() : QList<ZuToolAction *>()) {
+            if (button->text() == QLatin1String("ZuScreenShot"))
+                return button;
+        }
+        return nullptr;
+    }
+    // Tool 101, "Begin ScreenShot", a drag over the frozen screen and Insert.
+    void insertPicture()
+    {
+        QVERIFY(toolButton());
+        QTest::mouseClick(toolButton(), Qt::LeftButton);
+        QTRY_VERIFY(topLevel("ZuScreenShotSelect")->isVisible());
+        QTest::mouseClick(selectButton("tbBegin"), Qt::LeftButton);
+        QTRY_VERIFY(overlay() && overlay()->isVisible());
+        QWidget *w = overlay();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        sendMouse(w, QEvent::MouseButtonPress, QPoint(100, 100), Qt::LeftButton, Qt::LeftButton);
+        sendMouse(w, QEvent::MouseMove, QPoint(300, 200), Qt::NoButton, Qt::LeftButton);
+        sendMouse(w, QEvent::MouseButtonRelease, QPoint(300, 200), Qt::LeftButton, Qt::NoButton);
+        w->repaint();
+        auto *ok = w->findChild<QToolButton *>(QStringLiteral("tbOkButton"));
+        QVERIFY(ok && ok->isVisible());
+        QTest::mouseClick(ok, Qt::LeftButton);
+    }
+
+    PlatformPeer m_peer;
+    roomplugin::Loaded m_loaded;
+    QProcess m_openbox;
+    EventRecorder m_events;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_peer.start());
+        QVERIFY(QDir().mkpath(QStringLiteral(ZU_TEST_ARTEFACTS)));
+        m_openbox.start(QStringLiteral("openbox"), { QStringLiteral("--sm-disable") });
+        QVERIFY(m_openbox.waitForStarted(10000));
+        QByteArray root;
+        QTRY_VERIFY_WITH_TIMEOUT(xdesktop::run("xprop", { "-root", "_NET_SUPPORTING_WM_CHECK" }, &root)
+                                     && root.contains("window id"), 20000);
+        m_loaded = roomplugin::start(QStringLiteral(SCREENSHOT_PLUGIN), QStringLiteral("ZuScreenShot"));
+        QVERIFY(m_loaded.core);
+        QFile manifest(QStringLiteral(":/ZuScreenShot/META-INF/MANIFEST.MF"));
+        QVERIFY(manifest.open(QIODevice::ReadOnly));
+        QVERIFY(manifest.readAll().contains("Plugin-SymbolicName: ZuScreenShot.Chengling"));
+        QVERIFY(m_loaded.context->getServiceReference(QStringLiteral("org.zu.service.remote.ZuScreenShotService")));
+        m_events.subscribe(m_loaded.context, { kAddResource });
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_loaded.plugin)
+            m_loaded.plugin->stop();
+        m_openbox.terminate();
+        m_openbox.waitForFinished(10000);
+    }
+
+    void init()
+    {
+        QVERIFY(m_peer.platform->reset());
+        m_peer.setProperties(0);
+        m_events.clear();
+        ZuMainController::getInstance()->setCourseInfo({ { QStringLiteral("CourseID"), QStringLiteral("cs-77") } });
+        ZuMainController *controller = ZuMainController::getInstance();
+        controller->setContext(nullptr);
+        controller->initRoom(1, 1, QStringLiteral("r1"), false);
+        controller->setContext(m_loaded.context);
+        m_loaded.core->initContext(QStringLiteral("{\"mode\":1,\"role\":1}"));
+        controller->showRoom();
+        QVERIFY(QTest::qWaitForWindowExposed(room()));
+    }
+
+    void cleanup() { QVERIFY(roomplugin::leaveRoom(m_loaded)); }
+
+    void backTextFollowsTheRoomWindow()
+    {
+        QTest::mouseClick(toolButton(), Qt::LeftButton);
+        QTRY_VERIFY(topLevel("ZuScreenShotSelect")->isVisible());
+        QWidget *select = topLevel("ZuScreenShotSelect");
+        QCOMPARE(select->size(), QSize(294, 214));
+        const QImage startShot = select->grab().toImage();
+        startShot.save(ZU_TEST_ARTEFACTS "/screenshot-start.png");
+        QCOMPARE(startShot.pixelColor(150, 80), QColor(QStringLiteral("#2E3249")));
+        QToolButton *back = selectButton("tbBack");
+        QCOMPARE(back->text(), QStringLiteral("Back Desktop"));
+
+        QTest::mouseClick(back, Qt::LeftButton);
+        QTRY_VERIFY(room()->isMinimized());
+        QTRY_COMPARE(back->text(), QStringLiteral("Back Meeting"));
+        QTest::mouseClick(back, Qt::LeftButton);
+        QTRY_VERIFY(!room()->isMinimized());
+        QTRY_COMPARE(back->text(), QStringLiteral("Back Desktop"));
+
+        // Minimised by the window's own means.
+        room()->showMinimized();
+        QTRY_COMPARE(back->text(), QStringLiteral("Back Meeting"));
+        room()->showNormal();
+        QTRY_COMPARE(back->text(), QStringLiteral("Back Desktop"));
+
+        // A maximised window minimised keeps "Back Desktop". The window manager may drop the maximised state
+        // afterwards, so each state is paired with the text the plug-in gave it.
+        StateTexts seen(room(), back);
+        room()->showMaximized();
+        QTRY_VERIFY(room()->isMaximized());
+        QTest::qWait(300); // the window manager's own state changes settle first
+        room()->setWindowState(room()->windowState() | Qt::WindowMinimized);
+        QTRY_VERIFY(seen.texts.contains(int(Qt::WindowMinimized | Qt::WindowMaximized)));
+        QCOMPARE(seen.texts.value(int(Qt::WindowMinimized | Qt::WindowMaximized)), QStringLiteral("Back Desktop"));
+        room()->showNormal();
+        select->hide();
+    }
+
+    void insertUploadsAnnouncesAndRecords()
+    {
+        QVERIFY(m_peer.platform->set(kRecord, QJsonObject{ { "json", QJsonObject{ { "code", 200 }, { "data", QJsonObject() } } } }));
+        const int recordsBefore = m_peer.platform->requests(kRecord).size();
+        insertPicture();
+        QTRY_COMPARE_WITH_TIMEOUT(m_peer.platform->requests(kRecord).size(), recordsBefore + 1, 15000);
+        QVERIFY(m_events.settle());
+        QVERIFY(!m_peer.platform->requests(kUpload + QStringLiteral("?convertType=1")).isEmpty());
+        const QList<ctkEvent> events = m_events.events();
+        QCOMPARE(events.size(), 1);
+        const ctkEvent &event = events.constFirst();
+        QCOMPARE(event.getTopic(), kAddResource);
+        QCOMPARE(event.getProperty("title").toString(), QStringLiteral("addImg"));
+        QCOMPARE(event.getProperty("author").toString(), QStringLiteral("mardeth"));
+        const QString path = event.getProperty("path").toString();
+        QCOMPARE(event.getProperty("content").toString(), path);
+        QCOMPARE(QImage(path).size(), QSize(201, 101));
+        const QString url = event.getProperty("url").toString();
+        QVERIFY(url.contains(QStringLiteral("/quizfiles/")));
+        const QString uuid = event.getProperty("uuid").toString();
+        QVERIFY(!uuid.startsWith('{'));
+        QVERIFY(!QUuid::fromString(uuid).isNull());
+
+        const QJsonObject record = m_peer.platform->requests(kRecord).constLast();
+        QCOMPARE(PlatformPeer::body(record),
+                 QJsonObject({ { "accUrl", url }, { "courseSectionId", "cs-77" }, { "type", 4 } }));
+        QCOMPARE(PlatformPeer::header(record, "access_token"), platformpeer::kToken);
+        QCOMPARE(PlatformPeer::header(record, "Content-Type"), QStringLiteral("application/json"));
+    }
+
+    // The capture service runs the overlay in a loop of its own: the inserted picture's path, or empty
+    // when the overlay ends without an insert.
+    void captureService_data()
+    {
+        QTest::addColumn<bool>("insert");
+        QTest::newRow("insert") << true;
+        QTest::newRow("escape") << false;
+    }
+    void captureService()
+    {
+        QFETCH(bool, insert);
+        const ctkServiceReference reference =
+            m_loaded.context->getServiceReference(QStringLiteral(ZuScreenShotService_iid));
+        auto *service = qobject_cast<ZuScreenShotService *>(m_loaded.context->getService(reference));
+        QVERIFY(service);
+        QTimer driver;
+        driver.setInterval(100);
+        connect(&driver, &QTimer::timeout, this, [&] {
+            QWidget *w = overlay();
+            if (!w || !w->isVisible())
+                return;
+            driver.stop();
+            if (!insert) {
+                QTest::keyClick(w, Qt::Key_Escape);
+                return;
+            }
+            sendMouse(w, QEvent::MouseButtonPress, QPoint(10, 20), Qt::LeftButton, Qt::LeftButton);
+            sendMouse(w, QEvent::MouseMove, QPoint(49, 39), Qt::NoButton, Qt::LeftButton);
+            sendMouse(w, QEvent::MouseButtonRelease, QPoint(49, 39), Qt::LeftButton, Qt::NoButton);
+            w->repaint();
+            QTest::mouseClick(w->findChild<QToolButton *>(QStringLiteral("tbOkButton")), Qt::LeftButton);
+        });
+        driver.start();
+        const QString path = service->capture();
+        if (insert)
+            QCOMPARE(QImage(path).size(), QSize(40, 20));
+        else
+            QCOMPARE(path, QString());
+        QTRY_VERIFY(!overlay());
+    }
+
+    // The picture folder cannot be made (a file stands in its way): the failure tip, and no upload.
+    void failedInsertShowsTheTip()
+    {
+        const QString blocker = blockPictureFolder();
+        QVERIFY(!blocker.isEmpty());
+        const int uploadsBefore = m_peer.platform->requests(kUpload + QStringLiteral("?convertType=1")).size();
+        insertPicture();
+        const auto tipShown = [] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (widget->inherits("CFloatTipsWidget") && widget->isVisible()) {
+                    for (QLabel *label : widget->findChildren<QLabel *>()) {
+                        if (label->text() == QLatin1String("Sorry!Failed screenshot"))
+                            return true;
+                    }
+                }
+            }
+            return false;
+        };
+        QTRY_VERIFY(tipShown());
+        QVERIFY(QFile::remove(blocker));
+        QTest::qWait(300);
+        QCOMPARE(m_peer.platform->requests(kUpload + QStringLiteral("?convertType=1")).size(), uploadsBefore);
+    }
+
+    // The stand-in answers after 40 s; the plug-in's upload gives up after 30 s, so the late address
+    // never reaches the class. Insert returns once the upload has ended.
+    void stalledUploadEndsAfterTheTimeout()
+    {
+        QVERIFY(m_peer.platform->set(kUpload, QJsonObject{ { "delayMs", 40000 } }));
+        const int recordsBefore = m_peer.platform->requests(kRecord).size();
+        insertPicture();
+        QVERIFY(!m_peer.platform->requests(kUpload + QStringLiteral("?convertType=1")).isEmpty());
+        QVERIFY(m_events.settle());
+        QCOMPARE(m_events.events().size(), 0);
+        QCOMPARE(m_peer.platform->requests(kRecord).size(), recordsBefore);
+        QCOMPARE(selectButton("tbBack")->text(), QStringLiteral("Back Desktop"));
+    }
+
+    void emptyDataPostsNothing()
+    {
+        QVERIFY(m_peer.platform->set(kUpload, QJsonObject{ { "json", QJsonObject{ { "code", 200 }, { "data", QJsonArray() } } } }));
+        const int recordsBefore = m_peer.platform->requests(kRecord).size();
+        insertPicture();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_peer.platform->requests(kUpload + QStringLiteral("?convertType=1")).isEmpty(), 15000);
+        QTest::qWait(300);
+        QVERIFY(m_events.settle());
+        QCOMPARE(m_events.events().size(), 0);
+        QCOMPARE(m_peer.platform->requests(kRecord).size(), recordsBefore);
+    }
+};
+
+QTEST_MAIN(TestScreenshotPlugin)
+#include "tst_screenshotplugin.moc"
