@@ -3,8 +3,9 @@
 // plug-ins bind to them), the gateway stand-in and the platform stand-in as scheduler, stream-id service and
 // course API, another member "u1002" as a session library test host in the section's room. The controller's
 // initRoom loads the real room manager, member, video and board plug-ins from this program's own plug-in
-// folder. A press on a day-list row's start button ends with the room shown; a device room with Debian's
-// mosquitto and the device simulator. Screenshot of the room in Chinese in test-artefacts.
+// folder. A press on a day-list row's start button ends with the room shown, and so does one on the start
+// button of the course chosen on the hall's list tab; a device room with Debian's mosquitto and the device
+// simulator. Screenshot of the room in Chinese in test-artefacts.
 #include "courseliststruct.h"
 #include "devicesimprocess.h"
 #include "mosquittobroker.h"
@@ -14,6 +15,7 @@
 #include "sdkscenario.h"
 #include "sdkself.h"
 #include "xdesktop.h"
+#include "zucourselistdelegate.h"
 
 #include "confera.h"
 #include "coption.h"
@@ -31,10 +33,14 @@
 #include <QLabel>
 #include <QListView>
 #include <QMutex>
+#include <QPushButton>
 #include <QSettings>
+#include <QStackedWidget>
 #include <QThread>
 #include <QTranslator>
 #include <QtTest>
+
+#include <functional>
 
 using namespace sdkscenario;
 
@@ -102,6 +108,7 @@ private slots:
     void cleanupTestCase();
     void classesBeginEntersTheRoom();
     void roomWindowInChinese();
+    void listTabStartEntersTheRoom();
     void deviceRoom();
 
 private:
@@ -112,6 +119,9 @@ private:
     }
     void openHall();
     void leaveRoom();
+    // The row of list whose record (of type T, under the list models' role) passes the test, once it shows.
+    template<class T>
+    QModelIndex shownRow(QListView *list, const std::function<bool(const T &)> &test);
     // The start button at the right end of the section's row, pressed as the user does.
     void pressStart(const QString &section);
     // The host's userIn lines for the teacher after line seq.
@@ -203,21 +213,30 @@ void tst_ZuCourseJoinStack::leaveRoom()
     QTRY_VERIFY(!ZuRoomMainControl::getInstance()->roomMainWidget());
 }
 
+template<class T>
+QModelIndex tst_ZuCourseJoinStack::shownRow(QListView *list, const std::function<bool(const T &)> &test)
+{
+    QModelIndex row;
+    const bool found = QTest::qWaitFor(
+        [&] {
+            for (int i = 0; i < list->model()->rowCount() && !row.isValid(); ++i) {
+                const QModelIndex at = list->model()->index(i, 0);
+                if (test(at.data(CourseListStruct::kRole).value<T>()))
+                    row = at;
+            }
+            return row.isValid();
+        },
+        kWaitMs);
+    return found ? row : QModelIndex();
+}
+
 void tst_ZuCourseJoinStack::pressStart(const QString &section)
 {
     QListView *list = hall()->hallMainWidget()->findChild<QListView *>(QStringLiteral("courseListView"));
     QVERIFY(list);
-    QModelIndex row;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            for (int i = 0; i < list->model()->rowCount(); ++i) {
-                const QModelIndex at = list->model()->index(i, 0);
-                if (at.data(CourseListStruct::kRole).value<CourseListStruct>().courseSectionId == section)
-                    row = at;
-            }
-            return row.isValid();
-        }(),
-        kWaitMs);
+    const QModelIndex row = shownRow<CourseListStruct>(
+        list, [&](const CourseListStruct &item) { return item.courseSectionId == section; });
+    QVERIFY(row.isValid());
     const auto item = row.data(CourseListStruct::kRole).value<CourseListStruct>();
     QCOMPARE(item.courseStatus, int(CourseListStruct::InProgress)); // its button reads "ClassesBegin"
     list->scrollTo(row);
@@ -306,6 +325,57 @@ void tst_ZuCourseJoinStack::roomWindowInChinese()
     }
     QVERIFY2(texts.contains(QStringLiteral("课程号:390901")), qPrintable(texts.join('|')));
     QVERIFY2(texts.contains(QStringLiteral("暂无画面")), qPrintable(texts.join('|'))); // the teacher's tile, no camera
+}
+
+// The same class started from the hall's list tab: the course's row chosen, its panel's start button
+// pressed; the room is shown in place of the hall and the other member sees the course's user come in.
+void tst_ZuCourseJoinStack::listTabStartEntersTheRoom()
+{
+    leaveRoom();
+    openHall();
+    auto *listTab = hall()->hallMainWidget()->findChild<QPushButton *>(QStringLiteral("btnList"));
+    QVERIFY(listTab);
+    QTest::mouseClick(listTab, Qt::LeftButton);
+    QWidget *page = hall()->currentPage();
+    QVERIFY(page && page->inherits("ZuCourseList"));
+    auto *list = page->findChild<QListView *>(QStringLiteral("listViewOngoing"));
+    QVERIFY(list);
+    const QModelIndex row = shownRow<CourseListDelegateStruct>(
+        list, [](const CourseListDelegateStruct &r) { return !r.isHeader && r.deliverId == QLatin1String("d901"); });
+    QVERIFY(row.isValid());
+    QCOMPARE(row.data(CourseListDelegateStruct::kRole).value<CourseListDelegateStruct>().courseStatus, 1);
+    list->scrollTo(row);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(row).center());
+
+    // The panel of a course that is not a series, showing this course with the presenter's start button.
+    QStackedWidget *panels = page->findChildren<QStackedWidget *>().value(1);
+    QVERIFY(panels);
+    const auto shown = [&](const char *name) {
+        QWidget *panel = panels->currentWidget();
+        return panel ? panel->findChild<QWidget *>(QLatin1String(name)) : nullptr;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(shown("labCourseDetailTitle")
+            && qobject_cast<QLabel *>(shown("labCourseDetailTitle"))->text() == QStringLiteral("光学"),
+        kWaitMs);
+    QPushButton *start = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((start = qobject_cast<QPushButton *>(shown("pbSubmit"))) && start->isVisible()
+            && start->text() == QStringLiteral("开始上课"),
+        kWaitMs);
+
+    const int seq = m_host->lineCount();
+    QTest::mouseClick(start, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(ZuRoomMainControl::getInstance()->roomMainWidget()
+            && ZuRoomMainControl::getInstance()->roomMainWidget()->isVisible(),
+        kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!hall()->hallMainWidget(), kWaitMs);
+    QCOMPARE(LoginSession::getInstance()->roomId(), QStringLiteral("s901"));
+    QCOMPARE(ZuMainController::getInstance()->getCourseInfo().value(QStringLiteral("DeliverId")).toString(),
+        QStringLiteral("d901"));
+    QTRY_VERIFY_WITH_TIMEOUT(!teacherIns(seq).isEmpty(), kWaitMs);
+    const QJsonObject user = teacherIns(seq).first()["user"].toObject();
+    QCOMPARE(user["role"].toInt(), 1);
+    QCOMPARE(user["name"].toString(), QStringLiteral("Demo Teacher"));
+    QCOMPARE(user["stage"].toBool(), true);
 }
 
 // A device room: the simulator hears the join map of the course, "muteaudio" true although the user
