@@ -67,6 +67,8 @@ private:
     void applyConnectResult(bool ok, const QString &msg);
     void applyLoginResult(bool ok, const QString &msg, const QString &loginId);
     void applyDisconnect();
+    // A successful join of the current room publishes the own camera and microphone as joined.
+    void applyJoinResult(const QString &roomId, bool ok);
     void applyGroupList(const QString &userId, const QStringList &groupIds);
     void applyLogoutNotice(const QString &userId, const QString &loginId);
 

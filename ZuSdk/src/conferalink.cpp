@@ -48,6 +48,11 @@ int ConferaBinding::joinRoom(const rtc::JoinRoomInfo &room) { return confera().j
 
 int ConferaBinding::leaveRoom(const std::string &roomId) { return confera().leaveRoom(roomId); }
 
+int ConferaBinding::startPublish(const std::string &roomId, const rtc::RtcMediaProfile &profile, int index)
+{
+    return confera().startPublish(roomId, profile, index);
+}
+
 int ConferaBinding::getGroupList(const rtc::GroupListRequest &request) { return confera().getGroupList(request); }
 
 int ConferaBinding::updateGroupUserInfo(

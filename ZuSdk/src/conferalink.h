@@ -6,6 +6,7 @@
 // limit. Threads: any (Confera checks and queues on the caller's thread).
 
 #include "rtcmediacallback.h"
+#include "rtcmediaprofile.h"
 #include "rtcrecords.h"
 #include "rtctypes.h"
 
@@ -28,6 +29,7 @@ public:
     virtual int logout() = 0;
     virtual int joinRoom(const rtc::JoinRoomInfo &room) = 0;
     virtual int leaveRoom(const std::string &roomId) = 0;
+    virtual int startPublish(const std::string &roomId, const rtc::RtcMediaProfile &profile, int index) = 0;
     virtual int getGroupList(const rtc::GroupListRequest &request) = 0;
     virtual int updateGroupUserInfo(
         const std::string &roomId, const std::string &extInfo, const std::string &loginId, bool notify)
@@ -67,6 +69,7 @@ public:
     int logout() override;
     int joinRoom(const rtc::JoinRoomInfo &room) override;
     int leaveRoom(const std::string &roomId) override;
+    int startPublish(const std::string &roomId, const rtc::RtcMediaProfile &profile, int index) override;
     int getGroupList(const rtc::GroupListRequest &request) override;
     int updateGroupUserInfo(
         const std::string &roomId, const std::string &extInfo, const std::string &loginId, bool notify) override;

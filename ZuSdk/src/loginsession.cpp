@@ -7,6 +7,9 @@
 #include "usersession.h"
 
 #include "rpcdispatcher.h"
+#include "rtcdeviceinfo.h"
+#include "rtcmediaprofile.h"
+#include "sdksession.h"
 
 #include <QCoreApplication>
 #include <QMutex>
@@ -21,6 +24,7 @@ public:
     QString roomId;
     QString loginId;
     QString courseName;
+    Sdk::User joinedAs; // the own record the last join sent: what to publish once the room takes it
     // A login succeeded and nothing ended the session since: a failed connect then means the
     // retries after a lost connection ran out.
     bool loggedIn = false;
@@ -82,6 +86,7 @@ int LoginSession::joinRoom(const QString &roomId, const QString &userJson, const
             UserSession::getInstance()->resetRoom();
         d->roomId = roomId;
         d->courseName = courseName;
+        d->joinedAs = user;
     }
     const int rc = ZuSdk::conferaLink().joinRoom(join);
     qInfo("LoginSession::joinRoom %s result %d", qPrintable(roomId), rc);
@@ -93,6 +98,39 @@ int LoginSession::joinMqttRoom(const QString &roomId, const QString &userJson, c
     const int rc = joinRoom(roomId, userJson, map.value(QStringLiteral("roomname")).toString());
     ZuSdk::DeviceLink::instance().open(roomId, map);
     return rc;
+}
+
+void LoginSession::applyJoinResult(const QString &roomId, bool ok)
+{
+    Sdk::User user;
+    {
+        QMutexLocker lock(&d->mutex);
+        if (!ok || roomId != d->roomId)
+            return;
+        user = d->joinedAs;
+    }
+    // In a device room the classroom device sends the picture and the sound, not this machine.
+    if (SdkSession::openDeviceRoom)
+        return;
+    int kinds = 0;
+    if (user.audioOn && !user.audioMuted)
+        kinds |= rtc::MediaAudio;
+    std::vector<rtc::RtcDeviceInfo> cameras;
+    if (user.videoOn && !user.videoMuted) {
+        cameras = rtc::RtcDeviceInfo::getCameraList();
+        if (!cameras.empty())
+            kinds |= rtc::MediaVideo | rtc::MediaSmallVideo; // members play the small stream first
+    }
+    if (kinds == 0)
+        return;
+    rtc::RtcMediaProfile profile;
+    profile.setMediaType(static_cast<rtc::MediaType>(kinds));
+    profile.setVideoDataSource(rtc::VideoSourceCamera);
+    if (!cameras.empty())
+        profile.setCameraInfo(cameras.front());
+    // A rejoin of a room still published answers -2 (already published) and changes nothing.
+    const int rc = ZuSdk::conferaLink().startPublish(roomId.toStdString(), profile, 0);
+    qInfo("LoginSession own media %s types %d result %d", qPrintable(roomId), kinds, rc);
 }
 
 int LoginSession::leaveRoom()

@@ -105,7 +105,10 @@ void SdkBridge::OnUserNameSetNotify(const rtc::UserNameSetNotify &notify)
 
 void SdkBridge::onJoinRoomCallBack(const std::string &roomId, bool ok, const std::string &msg)
 {
-    post(login(), [r = text(roomId), ok, m = text(msg)] { emit login()->joinRoomResult(r, ok, m); });
+    post(login(), [r = text(roomId), ok, m = text(msg)] {
+        login()->applyJoinResult(r, ok);
+        emit login()->joinRoomResult(r, ok, m);
+    });
 }
 
 void SdkBridge::onLeaveRoomCallBack(const std::string &roomId, bool ok, const std::string &msg)

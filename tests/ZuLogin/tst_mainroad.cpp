@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -98,7 +99,8 @@ void tst_MainRoad::signInToTheHall()
 }
 
 // The teacher's road on: the first course of the day's start button, the device check's "Enter Room", the
-// classroom with its board, and the member list and chat opened from its tool bar.
+// classroom with its board and the teacher's own camera in its tile, and the member list and chat opened from
+// its tool bar.
 void tst_MainRoad::startACourse()
 {
     QTemporaryDir home;
@@ -130,6 +132,20 @@ void tst_MainRoad::startACourse()
             && qAbs(shown.blue() - board.blue()) < 12;
     };
     QTRY_VERIFY_WITH_TIMEOUT(boardAt("mainroad-room.png"), kStartMs);
+    // The teacher's own tile, centred at the top of the 16:9 area, shows the synthetic camera: its
+    // moving gradient gives nearly every sampled point a colour of its own, where the "no picture"
+    // tile has its flat background, one icon and one line of text.
+    const int top = (screen.height() - qMin(screen.height(), screen.width() * 9 / 16)) / 2;
+    auto ownPictureShown = [&] {
+        const QImage shot = xdesktop::screenshot(artefact("mainroad-owntile.png"));
+        QSet<QRgb> colours;
+        for (int y = top + 45; y <= top + 135; y += 10) {
+            for (int x = middle.x() - 100; x <= middle.x() + 100; x += 4)
+                colours.insert(shot.pixel(x, y));
+        }
+        return colours.size() >= 200;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(ownPictureShown(), kStartMs);
     // The tool bar at the foot of the 16:9 area: the member list, then the chat, each over the middle.
     const int barY = (screen.height() + qMin(screen.height(), screen.width() * 9 / 16)) / 2 - 30;
     QVERIFY(xdesktop::click(QPoint(middle.x() + 147, barY)));

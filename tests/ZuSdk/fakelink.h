@@ -51,6 +51,13 @@ public:
     {
         return record(QStringLiteral("leaveRoom ") + QString::fromStdString(roomId));
     }
+    int startPublish(const std::string &roomId, const rtc::RtcMediaProfile &profile, int index) override
+    {
+        return record(QStringLiteral("startPublish %1 %2 %3")
+                          .arg(QString::fromStdString(roomId))
+                          .arg(index)
+                          .arg(int(profile.mediaType())));
+    }
     int getGroupList(const rtc::GroupListRequest &) override { return record(QStringLiteral("getGroupList")); }
     int updateGroupUserInfo(const std::string &, const std::string &, const std::string &, bool) override
     {

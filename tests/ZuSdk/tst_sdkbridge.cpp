@@ -86,6 +86,8 @@ private slots:
     void deletedSubscriberIsSkipped();
     void historyRequestIdsWrittenBack();
     void deletesKeepTheirPlaceAmongGroupCalls();
+    void ownMediaPublishedOnJoin_data();
+    void ownMediaPublishedOnJoin();
 
 private:
     // Raises on a thread of its own and waits for it, as a pool of Confera would.
@@ -122,6 +124,9 @@ private:
 
 void tst_SdkBridge::initTestCase()
 {
+    // One synthetic camera for the own camera's publish; nothing else here reaches the engine.
+    qputenv("RTCENGINE_MODE", "loopback");
+    qputenv("RTCENGINE_CAMERAS", "1");
     auto link = std::make_unique<FakeLink>();
     m_link = link.get();
     ZuSdk::setConferaLink(std::move(link));
@@ -465,6 +470,53 @@ void tst_SdkBridge::deletesKeepTheirPlaceAmongGroupCalls()
     QCOMPARE(since().size(), 4);
     raise([](rtc::RtcMediaCallback &cb) { cb.onDeleteSaveMsgCallback(rtc::MsgDeleteRespond()); });
     QVERIFY(settle());
+}
+
+void tst_SdkBridge::ownMediaPublishedOnJoin_data()
+{
+    QTest::addColumn<Sdk::User>("user");
+    QTest::addColumn<bool>("deviceRoom");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("resultRoom");
+    QTest::addColumn<QString>("published"); // the startPublish call, or empty for none
+    const auto user = [](bool video, bool audio, bool videoMuted, bool audioMuted) {
+        return Sdk::User(QStringLiteral("me"), 1, QStringLiteral("Me"), video, audio, videoMuted, audioMuted, false,
+            false, true);
+    };
+    const QString r1 = QStringLiteral("r1");
+    QTest::newRow("camera and microphone") << user(true, true, false, false) << false << true << r1
+                                           << QStringLiteral("startPublish r1 0 19");
+    QTest::newRow("camera only") << user(true, false, false, false) << false << true << r1
+                                 << QStringLiteral("startPublish r1 0 18");
+    QTest::newRow("microphone only") << user(false, true, false, false) << false << true << r1
+                                     << QStringLiteral("startPublish r1 0 1");
+    QTest::newRow("muted microphone, muted camera") << user(true, true, true, true) << false << true << r1 << QString();
+    QTest::newRow("nothing on") << user(false, false, false, false) << false << true << r1 << QString();
+    QTest::newRow("device room") << user(true, true, false, false) << true << true << r1 << QString();
+    QTest::newRow("join refused") << user(true, true, false, false) << false << false << r1 << QString();
+    QTest::newRow("result of another room") << user(true, true, false, false) << false << true
+                                            << QStringLiteral("r9") << QString();
+}
+
+// A successful join of the current room publishes the own camera (big and small) and microphone as
+// the joining record says; a device room, a refused join or another room's result publishes nothing.
+void tst_SdkBridge::ownMediaPublishedOnJoin()
+{
+    QFETCH(Sdk::User, user);
+    QFETCH(bool, deviceRoom);
+    QFETCH(bool, ok);
+    QFETCH(QString, resultRoom);
+    QFETCH(QString, published);
+    const auto publishes = [this] { return m_link->calls().filter(QStringLiteral("startPublish")); };
+    const QStringList before = publishes();
+    SdkSession::openDeviceRoom = deviceRoom;
+    LoginSession::getInstance()->joinRoom(QStringLiteral("r1"), user.toJson(), QString());
+    const std::string room = resultRoom.toStdString();
+    raise([room, ok](rtc::RtcMediaCallback &cb) { cb.onJoinRoomCallBack(room, ok, ""); });
+    QVERIFY(settle());
+    SdkSession::openDeviceRoom = false;
+    const QStringList added = publishes().mid(before.size());
+    QCOMPARE(added, published.isEmpty() ? QStringList() : QStringList { published });
 }
 
 QTEST_GUILESS_MAIN(tst_SdkBridge)
