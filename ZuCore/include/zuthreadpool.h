@@ -69,9 +69,13 @@ private:
     // Waiting workers, the last to wait on top. A commit wakes exactly one of them, by its own condition
     // variable: a shared one makes every signal a system call and wakes workers that find nothing to do.
     std::vector<Worker *> m_idle;
-    // m_tasks.size() as last written under m_lock, read by workers spinning without it.
-    std::atomic<size_t> m_queued { 0 };
-    std::atomic<bool> m_commitClosed { false };
+    // Whether m_tasks holds anything, written under m_lock only when that changes, read by spinning
+    // workers without it. A line of its own: the spinners' reads must not pull the lock's line away from
+    // the committer.
+    alignas(64) std::atomic<bool> m_queued { false };
+    // Set by the one spinning worker on its way to the lock: a commit draws one spinner, not all.
+    std::atomic<bool> m_racing { false };
+    alignas(64) std::atomic<bool> m_commitClosed { false };
     std::atomic<bool> m_stop { false };
 };
 

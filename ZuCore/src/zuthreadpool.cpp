@@ -71,7 +71,8 @@ void ZuThreadPool::enqueue(std::function<void()> task, int limit)
         if (limit != -1 && static_cast<uint32_t>(m_tasks.size()) > static_cast<uint32_t>(limit))
             return;
         m_tasks.push_back(std::move(task));
-        m_queued.store(m_tasks.size(), std::memory_order_release);
+        if (m_tasks.size() == 1)
+            m_queued.store(true, std::memory_order_release);
         if (!m_idle.empty()) {
             wake = m_idle.back();
             m_idle.pop_back();
@@ -91,13 +92,22 @@ bool ZuThreadPool::get_one_task(Worker *self, std::function<void()> &task)
         // costs nothing.
         guard.unlock();
         const auto until = std::chrono::steady_clock::now() + kSpin;
-        while (m_queued.load(std::memory_order_acquire) == 0 && !m_stop) {
+        bool racing = false;
+        while (!m_stop) {
+            if (m_queued.load(std::memory_order_acquire)
+                && !m_racing.load(std::memory_order_relaxed)
+                && !m_racing.exchange(true, std::memory_order_acq_rel)) {
+                racing = true;
+                break;
+            }
             for (int i = 0; i < 64; ++i)
                 cpuRelax();
             if (std::chrono::steady_clock::now() >= until)
                 break;
         }
         guard.lock();
+        if (racing)
+            m_racing.store(false, std::memory_order_release);
     }
     while (m_tasks.empty() && !m_stop) {
         m_idle.push_back(self);
@@ -110,7 +120,8 @@ bool ZuThreadPool::get_one_task(Worker *self, std::function<void()> &task)
         return false;
     task = std::move(m_tasks.front());
     m_tasks.pop_front();
-    m_queued.store(m_tasks.size(), std::memory_order_release);
+    if (m_tasks.empty())
+        m_queued.store(false, std::memory_order_release);
     return true;
 }
 
@@ -130,7 +141,7 @@ void ZuThreadPool::clearTask()
     std::deque<std::function<void()>> dropped;
     std::lock_guard<std::mutex> guard(m_lock);
     m_tasks.swap(dropped);
-    m_queued.store(0, std::memory_order_release);
+    m_queued.store(false, std::memory_order_release);
 }
 
 void ZuThreadPool::close_commit()
