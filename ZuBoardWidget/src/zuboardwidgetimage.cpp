@@ -7,6 +7,7 @@
 #include "zuboardwidget.h"
 #include "zuhallmaincontrol.h"
 #include "zumaincontroller.h"
+#include "zupictureupload.h"
 #include "zuroommaincontrol.h"
 
 #include <QApplication>
@@ -137,20 +138,11 @@ void ZuBoardWidgetImpl::uploadImage(const QString &file, const QString &folder)
             tr("banshu save success") + folder, m_boardWidget, false, 3000);
     if (!m_network)
         return;
-    auto *body = new QFile(file);
-    if (!body->open(QIODevice::ReadOnly)) {
+    QHttpMultiPart *parts = pictureUploadForm(file);
+    if (!parts) {
         qWarning() << "board image not readable" << file;
-        delete body;
         return;
     }
-    auto *parts = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    QHttpPart part;
-    part.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("image/png"));
-    part.setHeader(QNetworkRequest::ContentDispositionHeader,
-        QStringLiteral("form-data; name=\"files\"; filename=\"%1\"").arg(QFileInfo(file).fileName()));
-    part.setBodyDevice(body);
-    body->setParent(parts);
-    parts->append(part);
     QNetworkReply *reply = m_network->post(platformRequest(kUploadPath), parts);
     parts->setParent(reply);
     connect(

@@ -17,6 +17,7 @@
 #include "signalrelay.h"
 
 #include "remotesession.h"
+#include "stdinlines.h"
 #include "zuactionconverter.h"
 #include "zuboard.pb.h"
 #include "zuremoteadaptor.h"
@@ -37,10 +38,8 @@
 
 #include <cstdio>
 #include <functional>
-#include <iostream>
 #include <map>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -178,17 +177,7 @@ int main(int argc, char **argv)
                 command->second(doc.object(), reply);
             emitLine(reply);
         };
-        // Standard input is read on a thread of its own; each line runs on the GUI thread, in order.
-        std::thread([&app, run] {
-            std::string line;
-            while (std::getline(std::cin, line)) {
-                if (!line.empty())
-                    QMetaObject::invokeMethod(
-                        &app, [run, text = QByteArray::fromStdString(line)] { run(text); }, Qt::QueuedConnection);
-            }
-            QMetaObject::invokeMethod(
-                &app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
-        }).detach();
+        readStdinLines(app, run);
         app.exec();
     } // the application's post routines stop the board sender thread here, while it may be sending
     // Confera's timer threads still run and never let Poco's thread pool finish at static destruction:

@@ -60,6 +60,7 @@
 #include "service/event/ctkEventAdmin.h"
 #include "service/event/ctkEventConstants.h"
 #include "service/event/ctkEventHandler.h"
+#include "stdinlines.h"
 #include "usersession.h"
 #include "zuboardwidget.h"
 #include "zugraphicsview.h"
@@ -96,11 +97,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <iostream>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -669,17 +668,7 @@ int main(int argc, char **argv)
             found->second(command, reply);
         emitLine(reply);
     };
-    // Standard input is read on a thread of its own; each line runs on the GUI thread, in order.
-    std::thread([&app, run] {
-        std::string line;
-        while (std::getline(std::cin, line)) {
-            if (!line.empty())
-                QMetaObject::invokeMethod(
-                    &app, [run, text = QByteArray::fromStdString(line)] { run(text); }, Qt::QueuedConnection);
-        }
-        QMetaObject::invokeMethod(
-            &app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
-    }).detach();
+    readStdinLines(app, run);
     app.exec();
     // Confera's pools still run: leave without static destruction under them.
     std::fflush(stdout);

@@ -12,6 +12,7 @@
 #include "msgsession.h"
 #include "rpcdispatcher.h"
 #include "sdksession.h"
+#include "stdinlines.h"
 #include "usersession.h"
 
 #include "confera.h"
@@ -25,10 +26,8 @@
 
 #include <cstdio>
 #include <functional>
-#include <iostream>
 #include <map>
 #include <string>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -285,17 +284,7 @@ int main(int argc, char **argv)
             command->second(doc.object(), reply);
         emitLine(reply);
     };
-    // Standard input is read on a thread of its own; each line runs on the GUI thread, in order.
-    std::thread([&app, run] {
-        std::string line;
-        while (std::getline(std::cin, line)) {
-            if (!line.empty())
-                QMetaObject::invokeMethod(
-                    &app, [run, text = QByteArray::fromStdString(line)] { run(text); }, Qt::QueuedConnection);
-        }
-        QMetaObject::invokeMethod(
-            &app, [] { QCoreApplication::quit(); }, Qt::QueuedConnection);
-    }).detach();
+    readStdinLines(app, run);
     app.exec();
     // Confera's pools still run: leave without static destruction under them.
     std::fflush(stdout);

@@ -6,6 +6,7 @@
 #include "zubroadbrushobject.h"
 #include "zugraphicsview.h"
 #include "zuhallmaincontrol.h"
+#include "zupictureupload.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -404,18 +405,9 @@ void QuestionSubject::uploadFile(const QString &path)
     QNetworkRequest request(QUrl(m_baseUrl + QLatin1String(kUploadPath)));
     request.setRawHeader("access_token", qApp->property("token").toString().toLocal8Bit());
     request.setRawHeader("device_type", "client");
-    auto *multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    QHttpPart part;
-    part.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("image/png"));
-    part.setHeader(QNetworkRequest::ContentDispositionHeader,
-        QStringLiteral("form-data; name=\"files\"; filename=\"%1\"").arg(QFileInfo(path).fileName()));
-    auto *file = new QFile(path, multi);
-    if (!file->open(QIODevice::ReadOnly)) {
-        delete multi;
+    QHttpMultiPart *multi = pictureUploadForm(path);
+    if (!multi)
         return submitFailed();
-    }
-    part.setBodyDevice(file);
-    multi->append(part);
     QNetworkReply *reply = m_network->post(request, multi);
     multi->setParent(reply);
     connect(reply, &QNetworkReply::finished, this, [this, reply] {

@@ -10,6 +10,7 @@
 #include "usersession.h"
 #include "zuappproperties.h"
 #include "zumaincontroller.h"
+#include "zupictureupload.h"
 #include "zuroommaincontrol.h"
 
 #include <QCoreApplication>
@@ -290,20 +291,11 @@ QJsonObject ZuClickerController::replyObject(QNetworkReply *reply)
 
 void ZuClickerController::uploadImage(QString path, int type)
 {
-    auto *file = new QFile(path);
-    if (!file->open(QIODevice::ReadOnly)) {
+    QHttpMultiPart *parts = pictureUploadForm(path);
+    if (!parts) {
         qWarning() << "clicker picture not readable" << path;
-        delete file;
         return;
     }
-    auto *parts = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    QHttpPart part;
-    part.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("image/png"));
-    part.setHeader(QNetworkRequest::ContentDispositionHeader,
-        QStringLiteral("form-data; name=\"files\"; filename=\"%1\"").arg(QFileInfo(path).fileName()));
-    part.setBodyDevice(file);
-    file->setParent(parts);
-    parts->append(part);
     QNetworkReply *reply = post(QLatin1String(kUploadPath), parts, QByteArray());
     if (!reply) {
         QFile::remove(path);
