@@ -11,6 +11,7 @@
 #include "mosquittobroker.h"
 #include "noonzone.h"
 #include "platformpeer.h"
+#include "pluginfolder.h"
 #include "roomplugin.h"
 #include "sdkscenario.h"
 #include "sdkself.h"
@@ -172,13 +173,7 @@ void tst_ZuCourseJoinStack::initTestCase()
 
     // This program's plug-in folder holds the real room manager and the classroom's board, video and member
     // plug-ins: initRoom loads them, and no fixture.
-    const QString plugins = QCoreApplication::applicationDirPath() + QStringLiteral("/wplugins");
-    QVERIFY(QDir().mkpath(plugins));
-    for (const QString &name : QStringLiteral(ROOM_PLUGINS).split(QLatin1Char(','))) {
-        const QString link = plugins + QLatin1Char('/') + QFileInfo(name).fileName();
-        QFile::remove(link);
-        QVERIFY(QFile::link(name, link));
-    }
+    QVERIFY(linkIntoOwnPluginFolder(QStringLiteral(ROOM_PLUGINS).split(QLatin1Char(','))));
 
     const roomplugin::Loaded course = roomplugin::start(QStringLiteral(COURSE_PLUGIN), QStringLiteral("ZuCourse"));
     QVERIFY(course.core);

@@ -14,6 +14,7 @@
 #include "httppeerprocess.h"
 #include "loginsession.h"
 #include "mosquittobroker.h"
+#include "pluginfolder.h"
 #include "pluginjournal.h"
 #include "roomentry.h"
 #include "sdksession.h"
@@ -120,11 +121,7 @@ void tst_CourseSettingPlugin::initTestCase()
     }
 
     // The controller's plug-in folder: the real settings plug-in only.
-    const QString plugins = QCoreApplication::applicationDirPath() + QStringLiteral("/wplugins");
-    QVERIFY(QDir().mkpath(plugins));
-    const QString link = plugins + QLatin1Char('/') + QFileInfo(QStringLiteral(SETTING_PLUGIN)).fileName();
-    QFile::remove(link);
-    QVERIFY(QFile::link(QStringLiteral(SETTING_PLUGIN), link));
+    QVERIFY(linkIntoOwnPluginFolder({ QStringLiteral(SETTING_PLUGIN) }));
 
     QVERIFY(ctkPluginFrameworkLauncher::start(QStringLiteral("org.commontk.eventadmin")));
     m_context = ctkPluginFrameworkLauncher::getPluginContext();
