@@ -7,6 +7,7 @@
 #include "quizcalls.h"
 #include "subjectivefixture.h"
 #include "usersession.h"
+#include "widgettouch.h"
 #include "zubroadbrushobject.h"
 #include "zugraphicsview.h"
 #include "zuroommaincontrol.h"
@@ -194,8 +195,8 @@ void tst_SubjectiveBoard::textBoxesAndKeyboard()
     QTest::mouseClick(button(window, "jianpanBtn"), Qt::LeftButton);
     QCOMPARE(window->board()->view()->getStylus(), QuestionSubject::kKeyboardStylus);
     if (touchFirst) {
-        QTest::touchEvent(viewport, m_touch).press(0, QPoint(600, 400), viewport);
-        QTest::touchEvent(viewport, m_touch).release(0, QPoint(600, 400), viewport);
+        WidgetTouch(viewport, m_touch).press(0, QPoint(600, 400));
+        WidgetTouch(viewport, m_touch).release(0, QPoint(600, 400));
         QCoreApplication::processEvents();
     }
     const int opensBefore = m_keyboard.opens;

@@ -1,4 +1,5 @@
 // Pointer, tablet, wheel, key, touch and gesture input of the view reaching a recording tool.
+#include "widgettouch.h"
 #include "zutestitems.h"
 
 #include <zugraphicsscene.h>
@@ -149,8 +150,8 @@ void tst_ZuGraphicsViewInput::panPushesWanderOnlyWhenMoved()
     QUndoStack *stack = m_view->getUndoStack();
     // A finished two-finger touch does not keep blocking the mouse pan.
     QWidget *port = m_view->viewport();
-    QTest::touchEvent(port, m_touch).press(1, QPoint(20, 20), port).press(2, QPoint(60, 20), port);
-    QTest::touchEvent(port, m_touch).release(1, QPoint(20, 20), port).release(2, QPoint(60, 20), port);
+    WidgetTouch(port, m_touch).press(1, QPoint(20, 20)).press(2, QPoint(60, 20));
+    WidgetTouch(port, m_touch).release(1, QPoint(20, 20)).release(2, QPoint(60, 20));
     QTest::mousePress(m_view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
     dragTo(m_view->viewport(), QPoint(140, 120));
     dragTo(m_view->viewport(), QPoint(100, 100));
@@ -249,10 +250,10 @@ void tst_ZuGraphicsViewInput::twoFingersDrawApart()
     m_view->setStylus(0);
     m_tool->calls.clear();
     QWidget *port = m_view->viewport();
-    QTest::touchEvent(port, m_touch).press(1, QPoint(50, 50), port).press(2, QPoint(200, 50), port);
-    QTest::touchEvent(port, m_touch).move(1, QPoint(60, 60), port).move(2, QPoint(210, 60), port);
-    QTest::touchEvent(port, m_touch).release(1, QPoint(60, 60), port).move(2, QPoint(210, 60), port);
-    QTest::touchEvent(port, m_touch).release(2, QPoint(210, 60), port);
+    WidgetTouch(port, m_touch).press(1, QPoint(50, 50)).press(2, QPoint(200, 50));
+    WidgetTouch(port, m_touch).move(1, QPoint(60, 60)).move(2, QPoint(210, 60));
+    WidgetTouch(port, m_touch).release(1, QPoint(60, 60)).move(2, QPoint(210, 60));
+    WidgetTouch(port, m_touch).release(2, QPoint(210, 60));
     QCOMPARE(namedIds(m_tool->calls), QStringLiteral("press#a,press#b,move#a,move#b,release#a,move#b,release#b"));
     QCOMPARE(m_tool->points.at(0), m_view->mapToScene(QPoint(50, 50)));
     QCOMPARE(m_tool->points.at(3), m_view->mapToScene(QPoint(210, 60)));
@@ -284,21 +285,21 @@ void tst_ZuGraphicsViewInput::palm()
     const QPoint corner(100, 100);
     const QPoint finger[] = {corner, corner + QPoint(span, 0), corner + QPoint(0, span / 2),
                              corner + QPoint(span / 2, span / 2)};
-    QTest::touchEvent(port, m_touch).press(1, finger[0], port);
+    WidgetTouch(port, m_touch).press(1, finger[0]);
     m_now += after;
-    QTest::touchEvent(port, m_touch).move(1, finger[0], port).press(2, finger[1], port).press(3, finger[2], port)
-        .press(4, finger[3], port);
+    WidgetTouch(port, m_touch).move(1, finger[0]).press(2, finger[1]).press(3, finger[2])
+        .press(4, finger[3]);
     QCOMPARE(m_view->getStylus(), erases ? 1 : 2);
     if (erases) {
         QCOMPARE(m_tool->eraseAreas.size(), 1);
         QCOMPARE(m_tool->eraseAreas.first().size(), QSizeF(span, span));
         QCOMPARE(m_tool->eraseAreas.first().center(), QPointF(corner) + QPointF(span / 2.0, (span / 2) / 2.0));
     }
-    QTest::touchEvent(port, m_touch).release(1, finger[0], port).move(2, finger[1], port).move(3, finger[2], port)
-        .move(4, finger[3], port);
-    QTest::touchEvent(port, m_touch).release(2, finger[1], port).release(3, finger[2], port).move(4, finger[3], port);
+    WidgetTouch(port, m_touch).release(1, finger[0]).move(2, finger[1]).move(3, finger[2])
+        .move(4, finger[3]);
+    WidgetTouch(port, m_touch).release(2, finger[1]).release(3, finger[2]).move(4, finger[3]);
     QCOMPARE(m_view->getStylus(), erases ? 1 : 2);
-    QTest::touchEvent(port, m_touch).release(4, finger[3], port);
+    WidgetTouch(port, m_touch).release(4, finger[3]);
     QCOMPARE(m_view->getStylus(), 2);
     if (erases) {
         QVERIFY(m_tool->calls.contains("endErase"));
@@ -314,11 +315,11 @@ void tst_ZuGraphicsViewInput::touchSynthesizedMouseIgnored()
     m_view->setStylus(0);
     m_tool->calls.clear();
     QWidget *port = m_view->viewport();
-    QTest::touchEvent(port, m_touch).press(7, QPoint(80, 90), port);
+    WidgetTouch(port, m_touch).press(7, QPoint(80, 90));
     QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, QPoint(80, 90));
     dragTo(port, QPoint(80, 90));
     QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, QPoint(80, 90));
-    QTest::touchEvent(port, m_touch).release(7, QPoint(80, 90), port);
+    WidgetTouch(port, m_touch).release(7, QPoint(80, 90));
     QCOMPARE(namedIds(m_tool->calls), QStringLiteral("press#a,release#a"));
 }
 
