@@ -252,7 +252,6 @@ void tst_ZuCourseWidgets::lineEditIconPlace()
     QCOMPARE(edit.iconLabel()->geometry(), QRect(81, 11, 12, 12));
     // The cursor is the arrow within 5 px of the icon, the I-beam elsewhere.
     edit.setEditSize(372, 30);
-    QTest::mouseMove(&edit, QPoint(348, 15));
     QMouseEvent nearIcon(QEvent::MouseMove, QPointF(348, 15), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&edit, &nearIcon);
     QCOMPARE(edit.cursor().shape(), Qt::ArrowCursor);
