@@ -22,7 +22,13 @@ ZuMainController *s_instance = nullptr;
 const QString kCoreInterface = QStringLiteral(ZuCoreInterface_iid);
 const QString kEventAdmin = QStringLiteral(ctkEventAdmin_iid);
 const QString kSymbolicNameProperty = QStringLiteral("pluginSymbolicName");
-const QStringList kPluginFilters = { QStringLiteral("*.dll"), QStringLiteral("*") + QLatin1String(kPluginSuffix) };
+
+// The "*.dll" and "*<suffix>" name filters, tested by hand: QDirIterator's own filters compile a regular
+// expression per filter on every scan, which cost more than the rest of a repeated load.
+bool isPluginFileName(const QString &name)
+{
+    return name.endsWith(QLatin1String(".dll")) || name.endsWith(QLatin1String(kPluginSuffix));
+}
 
 ZuCoreInterface *asCoreInterface(QObject *service)
 {
@@ -172,20 +178,23 @@ int ZuMainController::loadPlugin(const QStringList &names, const QString &json)
         qWarning() << "loadPlugin without a plug-in context";
         return 0;
     }
-    const QList<ctkServiceReference> registered = d->context->getServiceReferences(kCoreInterface);
-    QDirIterator files(QCoreApplication::applicationDirPath() + QStringLiteral("/wplugins"), kPluginFilters,
-                       QDir::Files);
+    // Registrations by plug-in name, each name's in registration order: one pass, not one per file.
+    QHash<QString, QList<ctkServiceReference>> registered;
+    for (const ctkServiceReference &reference : d->context->getServiceReferences(kCoreInterface)) {
+        const QVariant name = reference.getProperty(kSymbolicNameProperty);
+        if (name.isValid())
+            registered[name.toString()].append(reference);
+    }
+    QDirIterator files(QCoreApplication::applicationDirPath() + QStringLiteral("/wplugins"), QDir::Files);
     while (files.hasNext()) {
-        files.next();
+        if (!isPluginFileName(files.next()))
+            continue;
         const QFileInfo file = files.fileInfo();
         const int entry = pairedEntry(names, file.baseName());
         if (entry < 0)
             continue;
         bool reused = false;
-        for (const ctkServiceReference &reference : registered) {
-            const QVariant name = reference.getProperty(kSymbolicNameProperty);
-            if (!name.isValid() || name.toString() != names.at(entry))
-                continue;
+        for (const ctkServiceReference &reference : registered.value(names.at(entry))) {
             if (ZuCoreInterface *core = asCoreInterface(d->context->getService(reference))) {
                 core->initContext(json);
                 reused = true;
@@ -216,9 +225,10 @@ void ZuMainController::loadPlugins(const QString &folder)
         qWarning() << "loadPlugins without a plug-in context";
         return;
     }
-    QDirIterator files(folder, kPluginFilters, QDir::Files);
+    QDirIterator files(folder, QDir::Files);
     while (files.hasNext()) {
-        files.next();
+        if (!isPluginFileName(files.next()))
+            continue;
         const QFileInfo file = files.fileInfo();
         if (file.baseName().contains(QLatin1String("ZuLogin")))
             continue;
