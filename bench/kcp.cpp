@@ -4,6 +4,12 @@
 // settings and seeded loss) and TCP on loopback, in the same run. One iteration moves a batch of
 // messages with a bounded number in flight; the latency of a message runs from its Send to its arrival
 // at the other engine.
+//
+// Reading the p50 at 0 % loss: the window is full, so new messages wait for the receiver's next ack
+// flush (every 10 ms). The loop notices a due flush only when its 1 ms poll ends, so the samples fall into
+// two groups about one poll period apart. Which group holds the median depends on how long the loop
+// spends per burst: a slower loop reads lower (200 us of extra spin per burst took ours from 10.2 to
+// 9.5 ms). The figure compares loop timing as much as engines.
 #include "benchratio.h"
 #include "kcpudpendpoint.h"
 
