@@ -451,6 +451,7 @@ private slots:
         QVERIFY(cloudtest::settle(view, kBound));
         const QImage shot = view->grab().toImage();
         QVERIFY(shot.save(QStringLiteral(ZU_TEST_ARTEFACTS "/cloud-room-view.png")));
+        QTest::qWait(500); // the view's newest frame reaches the X window
         xdesktop::screenshot(QStringLiteral(ZU_TEST_ARTEFACTS "/cloud-room-screen.png"));
 
         QQuickItem *close = itemIn(view, QStringLiteral("closeButton"));
@@ -542,6 +543,10 @@ private slots:
         QPointer<QQuickWidget> view = openHallPage();
         QVERIFY(view);
         CCloudControl *cloud = cloudOf(view);
+        if (!transfer) { // a hall window of its own (the one before was closed): one button, the page
+            QVERIFY(cloudtest::settle(view, kBound));
+            QVERIFY(hall()->hallMainWidget()->grab().save(QStringLiteral(ZU_TEST_ARTEFACTS "/cloud-hall-page.png")));
+        }
         if (transfer)
             startHeldDownload(cloud);
         if (QTest::currentTestFailed())
@@ -557,13 +562,16 @@ private slots:
         const int logoutsBefore = gatewayLogouts();
 
         // The program's own loop: the plug-in ends it with 0; a close that goes on leaves it to the test (7).
-        QTimer::singleShot(0, this, [this] {
-            emit hall()->closeHall();
-            QTimer::singleShot(100, [] { QCoreApplication::exit(7); });
-        });
-        QTimer guard;
+        // Timers of this case only: none may fire into a later case's loop.
+        QTimer goesOn, guard;
+        goesOn.setSingleShot(true);
         guard.setSingleShot(true);
+        connect(&goesOn, &QTimer::timeout, [] { QCoreApplication::exit(7); });
         connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        QTimer::singleShot(0, this, [this, &goesOn] {
+            emit hall()->closeHall();
+            goesOn.start(100);
+        });
         guard.start(60000);
         const int result = QCoreApplication::exec();
         steps.add(QStringLiteral("loop"));
