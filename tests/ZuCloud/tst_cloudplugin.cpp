@@ -363,9 +363,8 @@ private slots:
         QCOMPARE(md5Of(readAll(cached)), md5OfSeeded(*file)); // the real download
         const QString expected = asFile ? cached : CCloudUtil::getFileCachePath();
         QCOMPARE(QFileInfo(url.toLocalFile()).canonicalFilePath(), QFileInfo(expected).canonicalFilePath());
-        QTest::qWait(200);
-        QCOMPARE(m_opened.urls.size(), 1);
         QVERIFY(m_events.settle());
+        QCOMPARE(m_opened.urls.size(), 1);
         QCOMPARE(m_events.events().size(), 0); // the hall never hands files to a class
         m_loaded.core->clearContext();
         QVERIFY(!view->isVisible());
@@ -451,7 +450,8 @@ private slots:
         QVERIFY(cloudtest::settle(view, kBound));
         const QImage shot = view->grab().toImage();
         QVERIFY(shot.save(QStringLiteral(ZU_TEST_ARTEFACTS "/cloud-room-view.png")));
-        QTest::qWait(500); // the view's newest frame reaches the X window
+        view->repaint(); // the view's newest frame onto the X window before the server's picture
+        QCoreApplication::processEvents();
         xdesktop::screenshot(QStringLiteral(ZU_TEST_ARTEFACTS "/cloud-room-screen.png"));
 
         QQuickItem *close = itemIn(view, QStringLiteral("closeButton"));
