@@ -14,6 +14,7 @@
 #include "zusettingscontrol.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -223,10 +224,20 @@ void tst_ZuRoomSetting::framesOfTheTestOnly()
 {
     ZuRoomSetting *dialog = openDialog();
     QVERIFY(dialog);
+    QElapsedTimer sinceChoice; // the dialog chose its camera while it opened
+    sinceChoice.start();
     Controls c(dialog);
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog->currentImage().isNull(), kWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!c.placeholder->isVisible(), kWaitMs);
-    QCOMPARE(dialog->currentImage().size(), QSize(1280, 720));
+    // 500 ms after a camera choice the dialog blanks its preview once more (a coarse timer: 525 ms at the
+    // latest). Once that time had passed before an event pass, the blanking has run, and from then on only
+    // frames change the preview: the test's frames are awaited after it.
+    bool blankingDue = false;
+    const auto blanked = [&] {
+        const bool ran = blankingDue;
+        blankingDue = sinceChoice.elapsed() > 525;
+        return ran;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(
+        blanked() && dialog->currentImage().size() == QSize(1280, 720) && !c.placeholder->isVisible(), kWaitMs);
 
     // With the engine's frames stopped, a frame under another id is not shown; one under the test's id is.
     const int ownId = dialog->cameraTestId();

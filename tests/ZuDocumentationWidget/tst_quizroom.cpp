@@ -181,6 +181,16 @@ void tst_QuizRoom::subjectiveQuizEndToEnd()
     QVERIFY(waitCallback(*teacher, QStringLiteral("userNumChanged"), [](const QJsonObject &l) {
         return l["count"].toInt() == 2;
     }, 2));
+    // The teacher's host writes every answer call it is given, beside the quiz's own subscriber.
+    QVERIFY(teacher->command(QStringLiteral("subscribe"), { { "type", 14 } })["ok"].toBool());
+    const auto answerCalls = [&] {
+        QList<QJsonObject> calls;
+        for (const QJsonObject &line : teacher->callbacks(QStringLiteral("onRpcResponse"))) {
+            if (line["type"].toInt() == 14)
+                calls << line;
+        }
+        return calls;
+    };
     const int pointsBefore = m_platform->events(QStringLiteral("pointRecord")).size();
     QVERIFY(teacher->command(QStringLiteral("tool"), { { "text", "answer" } })["ok"].toBool());
     QVERIFY(QTest::qWaitFor([&] { return shown(text(*teacher, "subBtn")); }, 10000));
@@ -202,20 +212,37 @@ void tst_QuizRoom::subjectiveQuizEndToEnd()
     QDir().mkpath(QStringLiteral(ZU_TEST_ARTEFACTS "/ZuDocumentationWidget"));
     s1->command(QStringLiteral("grab"), { { "path", ZU_TEST_ARTEFACTS "/ZuDocumentationWidget/quizroom-subjective-board.png" } });
 
-    // The first upload fails: the board comes back and nothing reaches the teacher; the second goes through.
+    // The first upload fails: the student is told, the board comes back and nothing reaches the teacher; the
+    // second goes through. The tip shows for 3 s: it is awaited before anything else is asked.
     const QString uploadPath = QStringLiteral("/gateway/basic/oss/osssimple/display");
     const int uploadsBefore = m_platform->requests(uploadPath).size();
     QVERIFY(m_platform->set(uploadPath, QJsonObject { { "failTimes", 1 } }));
     QVERIFY(click(*s1, "submitBtn"));
-    QVERIFY(QTest::qWaitFor([&] { return m_platform->requests(uploadPath).size() > uploadsBefore; }, 20000));
-    QVERIFY(QTest::qWaitFor([&] { return shown(text(*s1, "newPageBtn")); }, 20000));
+    QVERIFY(QTest::qWaitFor([&] {
+        return s1->command(QStringLiteral("tip"))["tip"].toString() == QStringLiteral("提交失败，请重试");
+    }, 20000));
+    QVERIFY(shown(text(*s1, "newPageBtn")));
+    QVERIFY(text(*s1, "submitBtn")["found"].toBool());
+    QVERIFY(s1->command(QStringLiteral("text"), { { "objectName", "submitBtn" }, { "property", "enabled" } })["value"].toBool());
+    QVERIFY(QTest::qWaitFor([&] { return m_platform->requests(uploadPath).size() == uploadsBefore + 1; }, 20000));
     QTest::qWait(500);
     QCOMPARE(text(*teacher, "submitlabel")["text"].toString(), QStringLiteral("0"));
+    QVERIFY(answerCalls().isEmpty());
     QVERIFY(click(*s1, "submitBtn"));
     QVERIFY(QTest::qWaitFor([&] { return text(*teacher, "submitlabel")["text"].toString() == "1"; }, 20000));
     QTest::qWait(500);
     QCOMPARE(text(*teacher, "submitlabel")["text"].toString(), QStringLiteral("1"));
     const QString address = m_platform->events(QStringLiteral("quizUpload")).last()["address"].toString();
+    // Calls of one sender arrive in order: one call now means the failed submit sent none.
+    const QList<QJsonObject> calls = answerCalls();
+    QCOMPARE(calls.size(), 1);
+    QCOMPARE(calls.first()["sender"].toString(), QStringLiteral("s1"));
+    QCOMPARE(calls.first()["receiver"].toString(), QStringLiteral("t1"));
+    const QJsonObject wantedCall { { "type", 4 }, { "answerList", QJsonArray { address } }, { "userName", "s1" },
+        { "userId", "s1" }, { "totalPage", 3 } };
+    if (calls.first()["data"].toObject() != wantedCall)
+        qWarning().noquote() << "call 14 received:" << calls.first()["text"].toString();
+    QCOMPARE(calls.first()["data"].toObject(), wantedCall);
     QNetworkAccessManager network;
     QNetworkReply *reply = network.get(QNetworkRequest(QUrl(address)));
     QSignalSpy fetched(reply, &QNetworkReply::finished);

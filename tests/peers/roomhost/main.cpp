@@ -46,7 +46,12 @@
 //       or a click in keyboard mode near its top left and the text typed
 //   docScroll {uuid, pos}: scrolls that document's pen board as the user does (ZuBroadBrushObject::setScenePos)
 //   docButton {uuid, objectName}: a left click on that document window's button of that name
+//   tip: the text of a shown floating tip ("tip", absent when none shows)
+//   subscribe {type}: room calls of that type delivered to this member are written as lines
+//       {"event":"signal","session":"RpcDispatcher","name":"onRpcResponse","type","sender","receiver","data",
+//       "text"} (tests/peers/zusdkhost/rpcrecorder.h), beside the plug-ins' own subscribers
 //   quit
+#include "rpcrecorder.h"
 #include "sdkself.h"
 #include "signalrelay.h"
 
@@ -340,6 +345,17 @@ int penItems(ZuBroadBrushObject *board)
     return view && view->scene() ? view->scene()->items().size() : 0;
 }
 
+// "tip": the text of a shown floating tip (a hall tooltip), when one shows.
+void shownTip(QJsonObject &r)
+{
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (widget->inherits("CFloatTipsWidget") && widget->isVisible()) {
+            const QList<QLabel *> labels = widget->findChildren<QLabel *>();
+            r["tip"] = labels.isEmpty() ? QString() : labels.first()->text();
+        }
+    }
+}
+
 void documents(const QJsonObject &, QJsonObject &r)
 {
     QWidget *content = ZuRoomMainControl::getInstance()->contentWidget();
@@ -367,12 +383,7 @@ void documents(const QJsonObject &, QJsonObject &r)
     for (QWidget *widget : room ? room->findChildren<QWidget *>() : QList<QWidget *>())
         loading = loading || (widget->inherits("ZuLoadingWithTextDialog") && widget->parentWidget()->isVisible());
     r["loading"] = loading;
-    for (QWidget *widget : QApplication::allWidgets()) {
-        if (widget->inherits("CFloatTipsWidget") && widget->isVisible()) {
-            const QList<QLabel *> labels = widget->findChildren<QLabel *>();
-            r["tip"] = labels.isEmpty() ? QString() : labels.first()->text();
-        }
-    }
+    shownTip(r);
 }
 
 // A pen stroke across the middle of a board's viewport, as the pointer draws it.
@@ -638,6 +649,12 @@ std::map<QString, Command> commands(EventWriter *writer)
         { "answerBoard", answerBoard },
         { "docScroll", docScroll },
         { "docButton", docButton },
+        { "tip", [](const QJsonObject &, QJsonObject &r) { shownTip(r); } },
+        { "subscribe",
+            [](const QJsonObject &a, QJsonObject &r) {
+                static zusdkhost::RpcRecorder recorder;
+                r["ok"] = RpcDispatcher::subscribe(a["type"].toInt(), &recorder, "onRpcResponse");
+            } },
         { "quit", [](const QJsonObject &, QJsonObject &) { QCoreApplication::quit(); } },
     };
 }

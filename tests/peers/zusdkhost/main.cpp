@@ -5,6 +5,7 @@
 // a call delivered to a subscription ("subscribe") as {"event":"signal","name":"onRpcResponse", ...}.
 // Such a line carries the payload as an object ("data") and as the text that arrived ("text").
 // The host ends at the end of its input or on "quit". Arguments of the commands: see commands() below.
+#include "rpcrecorder.h"
 #include "signalrelay.h"
 
 #include "loginsession.h"
@@ -34,23 +35,8 @@
 namespace {
 
 using zusdkhost::emitLine;
+using zusdkhost::RpcRecorder;
 using Command = std::function<void(const QJsonObject &args, QJsonObject &reply)>;
-
-// Subscribed to room calls: each delivery becomes a line.
-class RpcRecorder : public QObject
-{
-    Q_OBJECT
-public slots:
-    void onRpcResponse(const Sdk::Rpc &rpc)
-    {
-        QJsonObject line { { "event", "signal" }, { "session", "RpcDispatcher" }, { "name", "onRpcResponse" },
-            { "gui", QThread::currentThread() == QCoreApplication::instance()->thread() }, { "type", rpc.type() },
-            { "sender", rpc.sender() }, { "receiver", rpc.receiver() },
-            { "data", QJsonDocument::fromJson(rpc.binary()).object() } };
-        line["text"] = rpc.data(); // the payload exactly as it arrived
-        emitLine(line);
-    }
-};
 
 // Confirms a stage call (3) the way a member's client does: its own record, stage flag as asked, goes
 // to the room as a user update. Off until "stageReply" switches it on.
