@@ -214,8 +214,10 @@ void tst_ScreenCapture::failingGrabsEndTheRunAfterTwoSeconds()
     capture.setGrabberFactory([] { return std::make_unique<FakeGrabber>(true); });
     QSignalSpy failed(&capture, &ScreenCapture::captureFailed);
     capture.startCapture(0, 15, 64, 48);
-    QVERIFY(failed.wait(10000));
+    // On the injected clock the two seconds pass at once: the signal may come before any wait could
+    // start, so the thread's end is awaited and the spy read after it.
     QVERIFY(capture.wait(10000));
+    QCOMPARE(failed.size(), 1);
     const QList<int64_t> sleeps = clock->takeSleeps();
     QCOMPARE(ScreenCapture::errorSleepMs(15), 66);
     QCOMPARE(sleeps.size(), 2000 / 66 + 1); // 66 ms after every failed grab until 2 s have gone
