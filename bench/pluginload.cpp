@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -32,14 +33,21 @@ QTemporaryDir *coldRoot()
 }
 
 // A fresh copy of every fixture, so that loading it maps a library this process has not seen.
-QString freshCopies(const QString &side, int round)
+QString freshCopies(const QString &side)
 {
-    const QString folder = coldRoot()->filePath(side + QString::number(round));
+    static int round = 0; // across repetitions too: a folder loaded before would load nothing new
+    const QString folder = coldRoot()->filePath(side + QString::number(round++));
     QDir().mkpath(folder);
     for (const QString &name : QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/wplugins"))
-                                   .entryList({ QStringLiteral("*.so") }, QDir::Files))
-        QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/wplugins/") + name,
-                    folder + QLatin1Char('/') + name);
+                                   .entryList({ QStringLiteral("*.so") }, QDir::Files)) {
+        const QString copy = folder + QLatin1Char('/') + name;
+        QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/wplugins/") + name, copy);
+        // Written back now, untimed: otherwise the kernel writes the copies back while the next timed
+        // round runs, on one side or the other.
+        QFile written(copy);
+        if (written.open(QIODevice::ReadOnly))
+            ::fsync(written.handle());
+    }
     return folder;
 }
 
@@ -142,10 +150,9 @@ void QPluginLoader_SecondEntry(benchmark::State &state)
 void LoadPlugins_Cold(benchmark::State &state)
 {
     uninstallAll();
-    int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const QString folder = freshCopies(QStringLiteral("layer"), round++);
+        const QString folder = freshCopies(QStringLiteral("layer"));
         state.ResumeTiming();
         ZuMainController::getInstance()->loadPlugins(folder);
     }
@@ -155,11 +162,10 @@ void LoadPlugins_Cold(benchmark::State &state)
 
 void QPluginLoader_Cold(benchmark::State &state)
 {
-    int round = 0;
     std::vector<std::unique_ptr<QPluginLoader>> loaders;
     for (auto _ : state) {
         state.PauseTiming();
-        const QStringList files = pluginFiles(freshCopies(QStringLiteral("plain"), round++));
+        const QStringList files = pluginFiles(freshCopies(QStringLiteral("plain")));
         state.ResumeTiming();
         for (const QString &file : files) {
             loaders.push_back(std::make_unique<QPluginLoader>(file));
