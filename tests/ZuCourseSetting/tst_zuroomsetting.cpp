@@ -250,15 +250,20 @@ void tst_ZuRoomSetting::framesOfTheTestOnly()
             return false;
         }(),
         kWaitMs);
-    QCoreApplication::processEvents(); // frames queued before the close
+    // A frame's slot queues its conversion: the second pass runs it.
+    const auto deliverFrames = [] {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+    deliverFrames(); // frames queued before the close
     const QImage shown = dialog->currentImage();
     const QByteArray red = redFrame(64, 36);
     ZuSdk::MediaSession *media = ZuSdk::MediaSession::getInstance();
     emit media->localCameraYuv(ownId + 100, red, red.size(), 64, 36);
-    QCoreApplication::processEvents();
+    deliverFrames();
     QCOMPARE(dialog->currentImage(), shown);
     emit media->localCameraYuv(ownId, red, red.size(), 64, 36);
-    QCoreApplication::processEvents();
+    deliverFrames();
     QCOMPARE(dialog->currentImage().size(), QSize(64, 36));
     QCOMPARE(QColor(dialog->currentImage().pixel(10, 10)), QColor(255, 0, 0));
 

@@ -15,6 +15,7 @@
 #include "zusettingscontrol.h"
 #include "zuwidgetaudio.h"
 #include "zuwidgetterminal.h"
+#include "yuvimage.h"
 #include "zuwidgetvideo.h"
 
 #include <QLineEdit>
@@ -34,6 +35,25 @@ namespace fake = rtcengine::fake;
 namespace {
 
 constexpr int kWaitMs = 30000;
+
+// A test frame's slot queues its conversion: the second pass runs it.
+void deliverFrames()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+// Paint events a widget receives while the counter lives.
+struct PaintCounter : QObject
+{
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+    int count = 0;
+};
 
 struct Controls
 {
@@ -264,7 +284,7 @@ void tst_ZuWidgetVideo::framesOfTheTestOnly()
     rtc::Confera::getInstance()->stopCameraTest(ownId);
     QTRY_VERIFY_WITH_TIMEOUT(closed(ownId), kWaitMs);
     QTest::qWait(100);
-    QCoreApplication::processEvents(); // frames queued before the close
+    deliverFrames(); // frames queued before the close
     const QImage shown = c.preview->currentImage();
     // A solid I420 frame: Y 81, U 90, V 240 is BT.601 red.
     QByteArray red(64 * 36 * 3 / 2, char(90));
@@ -272,12 +292,22 @@ void tst_ZuWidgetVideo::framesOfTheTestOnly()
     std::fill(red.begin() + 64 * 36 * 5 / 4, red.end(), char(240));
     ZuSdk::MediaSession *media = ZuSdk::MediaSession::getInstance();
     emit media->localCameraYuv(ownId + 7, red, red.size(), 64, 36);
-    QCoreApplication::processEvents();
+    deliverFrames();
     QCOMPARE(c.preview->currentImage(), shown);
     emit media->localCameraYuv(ownId, red, red.size(), 64, 36);
-    QCoreApplication::processEvents();
+    deliverFrames();
     QCOMPARE(c.preview->currentImage().size(), QSize(64, 36));
     QCOMPARE(QColor(c.preview->currentImage().pixel(10, 10)), QColor(255, 0, 0));
+
+    // Frames that arrive faster than they are converted are not each converted and painted, which
+    // would keep the GUI thread from ever getting back to its input: the newest one is shown, once.
+    QByteArray grey(64 * 36 * 3 / 2, char(128));
+    PaintCounter paints(c.preview);
+    for (int i = 0; i < 50; ++i)
+        emit media->localCameraYuv(ownId, i == 49 ? grey : red, red.size(), 64, 36);
+    deliverFrames();
+    QCOMPARE(paints.count, 1);
+    QCOMPARE(c.preview->currentImage(), yuv420ToQImage(grey, 64, 36));
 }
 
 void tst_ZuWidgetVideo::networkPreview()

@@ -13,6 +13,7 @@
 #include "zubordershadow.h"
 #include "zucoursesetting.h"
 #include "zucoursewidgets.h"
+#include "zulatestframe.h"
 #include "zuloadingui.h"
 #include "zumessagedialog.h"
 #include "zusettingkeys.h"
@@ -152,6 +153,7 @@ void ZuVideoPreviewWidget::paintEvent(QPaintEvent *event)
 
 ZuRoomSetting::ZuRoomSetting(QWidget *parent)
     : ZuVideoPreviewWidget(parent)
+    , m_cameraFrame(std::make_unique<ZuLatestFrame>())
 {
     initUI();
     initConnect();
@@ -566,11 +568,33 @@ void ZuRoomSetting::stopTest()
     }
     if (m_cameraTestId != -1)
         confera()->stopCameraTest(m_cameraTestId);
+    discardCameraFrame();
+}
+
+void ZuRoomSetting::discardCameraFrame()
+{
+    int width = 0;
+    int height = 0;
+    QByteArray frame;
+    m_cameraFrame->take(&width, &height, &frame);
 }
 
 void ZuRoomSetting::onLocalCameraYuv(int cameraId, const QByteArray &frame, int, int width, int height)
 {
     if (cameraId != m_cameraTestId)
+        return;
+    // A machine that converts slower than the camera sends would queue frames without end and never get
+    // back to its input: the newest frame waits, and one conversion runs once the queued ones are drained.
+    if (m_cameraFrame->store(width, height, frame))
+        QMetaObject::invokeMethod(this, &ZuRoomSetting::showCameraFrame, Qt::QueuedConnection);
+}
+
+void ZuRoomSetting::showCameraFrame()
+{
+    int width = 0;
+    int height = 0;
+    QByteArray frame;
+    if (!m_cameraFrame->take(&width, &height, &frame))
         return;
     const QImage picture = yuv420ToQImage(frame, width, height);
     if (picture.isNull())

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMetaObject>
 
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -19,6 +20,7 @@ class ZuBorderShadow;
 class ZuCourseComboBoxListItem;
 class ZuCourseProgressBar;
 class ZuCourseSlider;
+class ZuLatestFrame;
 class ZuCourseSwitch;
 class ZuTextButton;
 class QTimer;
@@ -106,6 +108,8 @@ private:
     void onSpeakerSliderReleased();
     void onSpeakerTestClicked();
     void onLocalCameraYuv(int cameraId, const QByteArray &frame, int length, int width, int height);
+    void showCameraFrame();
+    void discardCameraFrame();
     void onMicLevel(unsigned int level);
     void onSpeakerLevel(unsigned int level);
     void startTest(const rtc::RtcDeviceInfo &camera, int id);
@@ -155,6 +159,7 @@ private:
     QMetaObject::Connection m_mqttAnswer;
     QLabel *m_cameraPlaceholder = nullptr;
     int m_cameraTestId = -1;
+    std::unique_ptr<ZuLatestFrame> m_cameraFrame; // the newest test frame not yet shown
     RtspPlayer *m_streamPlayer = nullptr;
     std::vector<rtc::RtcDeviceInfo> m_cameras;
     std::vector<rtc::RtcDeviceInfo> m_microphones;

@@ -9,6 +9,7 @@
 #include "yuvimage.h"
 #include "zucoursewidgets.h"
 #include "zuhallmaincontrol.h"
+#include "zulatestframe.h"
 #include "zupagerows.h"
 #include "zuroomsetting.h"
 #include "zusettingkeys.h"
@@ -71,6 +72,7 @@ const char kScrollStyle[] =
 ZuWidgetVideo::ZuWidgetVideo(QWidget *parent)
     : QWidget(parent)
     , hostWidget(parent)
+    , m_cameraFrame(std::make_unique<ZuLatestFrame>())
 {
     initUI();
     initConnect();
@@ -364,7 +366,19 @@ void ZuWidgetVideo::onCameraFrame(int cameraId, const QByteArray &frame, int, in
 {
     if (cameraId != m_cameraTestId)
         return;
-    showFrame(frame, width, height);
+    // A machine that converts slower than the camera sends would queue frames without end and never get
+    // back to its input: the newest frame waits, and one conversion runs once the queued ones are drained.
+    if (m_cameraFrame->store(width, height, frame))
+        QMetaObject::invokeMethod(this, &ZuWidgetVideo::showCameraFrame, Qt::QueuedConnection);
+}
+
+void ZuWidgetVideo::showCameraFrame()
+{
+    int width = 0;
+    int height = 0;
+    QByteArray frame;
+    if (m_cameraFrame->take(&width, &height, &frame))
+        showFrame(frame, width, height);
 }
 
 void ZuWidgetVideo::showFrame(const QByteArray &frame, int width, int height)
@@ -485,6 +499,10 @@ void ZuWidgetVideo::stopTest()
         player->stop();
     if (m_cameraTestId != -1)
         confera()->stopCameraTest(m_cameraTestId);
+    int width = 0;
+    int height = 0;
+    QByteArray frame;
+    m_cameraFrame->take(&width, &height, &frame); // a stopped test shows nothing more
 }
 
 void ZuWidgetVideo::resetPreviewStyle() { preview->setStyleSheet(QLatin1String(kPreviewStyle)); }

@@ -7,12 +7,14 @@
 
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 class QLineEdit;
 class RtspPlayer;
 class ZuCourseComboBoxListItem;
 class ZuCourseSwitch;
+class ZuLatestFrame;
 class ZuTextButton;
 class ZuVideoPreviewWidget;
 
@@ -49,6 +51,7 @@ private:
     void onSubmit();
     void onStreamResult(bool result);
     void onCameraFrame(int cameraId, const QByteArray &frame, int length, int width, int height);
+    void showCameraFrame();
     void onInterlaceSwitch(bool on);
     void onD3DSwitch(bool on);
     void onEncodeSwitch(bool on);
@@ -67,6 +70,7 @@ private:
     ZuCourseSwitch *encodeSwitch = nullptr;
     QWidget *widgetEI = nullptr;
     int m_cameraTestId = -1;
+    std::unique_ptr<ZuLatestFrame> m_cameraFrame; // the newest test frame not yet shown
     RtspPlayer *player = nullptr;
     rtc::RtcDeviceInfo currentCamera;
     std::vector<rtc::RtcDeviceInfo> cameraList;
