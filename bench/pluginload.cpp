@@ -149,9 +149,9 @@ void QPluginLoader_SecondEntry(benchmark::State &state)
 
 void LoadPlugins_Cold(benchmark::State &state)
 {
-    uninstallAll();
     for (auto _ : state) {
         state.PauseTiming();
+        uninstallAll(); // each round starts like a program start: nothing installed (libraries stay mapped)
         const QString folder = freshCopies(QStringLiteral("layer"));
         state.ResumeTiming();
         ZuMainController::getInstance()->loadPlugins(folder);
