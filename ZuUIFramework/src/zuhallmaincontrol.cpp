@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QTranslator>
 
@@ -32,6 +33,7 @@ public:
 
     ZuHallMainControl *owner;
     QPointer<ZuHallMainWidget> window;
+    bool windowPlaced = false; // the window has had its first position
     QPointer<CFloatTipsWidget> tip;
     QTranslator *translator;
 };
@@ -78,6 +80,7 @@ void ZuHallMainControl::initHall()
     if (d->window)
         return;
     d->window = new ZuHallMainWidget;
+    d->windowPlaced = false;
     ZuHallMainWidget *window = d->window;
     connect(window, &ZuHallMainWidget::closeHall, this, [this, window] {
         window->hide();
@@ -94,6 +97,13 @@ void ZuHallMainControl::joinHall(int reason)
         return;
     d->window->sortPluginBtn();
     d->window->setFixedSize(1300, 740);
+    if (!d->windowPlaced) {
+        // First showing: centred on the screen, as the login dialog before it; afterwards the window
+        // stays where the user put it.
+        d->windowPlaced = true;
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            d->window->move(screen->availableGeometry().center() - d->window->rect().center());
+    }
     d->window->show();
     const QString text = ZuHallMainControlPrivate::tipText(reason);
     if (text.isEmpty())

@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QScreen>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -159,6 +160,15 @@ void tst_ZuHallMainControl::navigationButtonsAreSorted()
     hall()->joinHall(0);
     QVERIFY(exposed());
     QCOMPARE(hall()->hallMainWidget()->size(), QSize(1300, 740));
+    // Centred when first shown; a later entry (back from a room) keeps where the user moved it.
+    QWidget *window = hall()->hallMainWidget();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(window->geometry().center(), area.center());
+    window->hide();
+    window->move(40, 30);
+    hall()->joinHall(0);
+    QVERIFY(exposed());
+    QCOMPARE(window->pos(), QPoint(40, 30));
     auto *column = part<QWidget>("widgetNavBar")->findChild<QVBoxLayout *>(QStringLiteral("layoutBtn"));
     QCOMPARE(column->count(), 3);
     for (int i = 0; i < 3; ++i) {
