@@ -8,10 +8,30 @@
 #include "httppeerprocess.h"
 #include "privatepulseserver.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <memory>
+
+// A solid I420 frame: Y 81, U 90, V 240 is BT.601 red.
+inline QByteArray redFrame(int width, int height)
+{
+    const int luma = width * height;
+    QByteArray frame(luma * 3 / 2, char(90));
+    std::fill(frame.begin(), frame.begin() + luma, char(81));
+    std::fill(frame.begin() + luma + luma / 4, frame.end(), char(240));
+    return frame;
+}
+
+// A camera test frame's slot queues its conversion: the second pass runs it.
+inline void deliverFrames()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
 
 class DeviceStage
 {

@@ -88,16 +88,6 @@ std::vector<std::string> lastArgs(const char *name)
     return calls.empty() ? std::vector<std::string>() : calls.back().args;
 }
 
-// A solid I420 frame: Y 81, U 90, V 240 is BT.601 red.
-QByteArray redFrame(int width, int height)
-{
-    const int luma = width * height;
-    QByteArray frame(luma * 3 / 2, char(90));
-    std::fill(frame.begin(), frame.begin() + luma, char(81));
-    std::fill(frame.begin() + luma + luma / 4, frame.end(), char(240));
-    return frame;
-}
-
 } // namespace
 
 class tst_ZuRoomSetting : public QObject
@@ -250,11 +240,6 @@ void tst_ZuRoomSetting::framesOfTheTestOnly()
             return false;
         }(),
         kWaitMs);
-    // A frame's slot queues its conversion: the second pass runs it.
-    const auto deliverFrames = [] {
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-    };
     deliverFrames(); // frames queued before the close
     const QImage shown = dialog->currentImage();
     const QByteArray red = redFrame(64, 36);

@@ -36,13 +36,6 @@ namespace {
 
 constexpr int kWaitMs = 30000;
 
-// A test frame's slot queues its conversion: the second pass runs it.
-void deliverFrames()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
-
 // Paint events a widget receives while the counter lives.
 struct PaintCounter : QObject
 {
@@ -286,10 +279,7 @@ void tst_ZuWidgetVideo::framesOfTheTestOnly()
     QTest::qWait(100);
     deliverFrames(); // frames queued before the close
     const QImage shown = c.preview->currentImage();
-    // A solid I420 frame: Y 81, U 90, V 240 is BT.601 red.
-    QByteArray red(64 * 36 * 3 / 2, char(90));
-    std::fill(red.begin(), red.begin() + 64 * 36, char(81));
-    std::fill(red.begin() + 64 * 36 * 5 / 4, red.end(), char(240));
+    const QByteArray red = redFrame(64, 36);
     ZuSdk::MediaSession *media = ZuSdk::MediaSession::getInstance();
     emit media->localCameraYuv(ownId + 7, red, red.size(), 64, 36);
     deliverFrames();

@@ -568,15 +568,7 @@ void ZuRoomSetting::stopTest()
     }
     if (m_cameraTestId != -1)
         confera()->stopCameraTest(m_cameraTestId);
-    discardCameraFrame();
-}
-
-void ZuRoomSetting::discardCameraFrame()
-{
-    int width = 0;
-    int height = 0;
-    QByteArray frame;
-    m_cameraFrame->take(&width, &height, &frame);
+    m_cameraFrame->clear(); // a stopped test shows nothing more
 }
 
 void ZuRoomSetting::onLocalCameraYuv(int cameraId, const QByteArray &frame, int, int width, int height)

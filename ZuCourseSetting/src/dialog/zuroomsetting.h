@@ -109,7 +109,6 @@ private:
     void onSpeakerTestClicked();
     void onLocalCameraYuv(int cameraId, const QByteArray &frame, int length, int width, int height);
     void showCameraFrame();
-    void discardCameraFrame();
     void onMicLevel(unsigned int level);
     void onSpeakerLevel(unsigned int level);
     void startTest(const rtc::RtcDeviceInfo &camera, int id);

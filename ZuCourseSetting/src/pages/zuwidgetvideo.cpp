@@ -499,10 +499,7 @@ void ZuWidgetVideo::stopTest()
         player->stop();
     if (m_cameraTestId != -1)
         confera()->stopCameraTest(m_cameraTestId);
-    int width = 0;
-    int height = 0;
-    QByteArray frame;
-    m_cameraFrame->take(&width, &height, &frame); // a stopped test shows nothing more
+    m_cameraFrame->clear(); // a stopped test shows nothing more
 }
 
 void ZuWidgetVideo::resetPreviewStyle() { preview->setStyleSheet(QLatin1String(kPreviewStyle)); }

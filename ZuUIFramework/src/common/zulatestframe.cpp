@@ -28,6 +28,13 @@ bool ZuLatestFrame::take(int *width, int *height, QByteArray *frame)
     return true;
 }
 
+void ZuLatestFrame::clear()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_pending.clear();
+    m_hasPending = false;
+}
+
 void ZuLatestFrame::setImage(const QImage &image)
 {
     std::lock_guard<std::mutex> lock(m_lock);

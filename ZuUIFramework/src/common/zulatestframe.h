@@ -20,6 +20,8 @@ public:
     bool store(int width, int height, const QByteArray &frame);
     // False when no frame is waiting.
     bool take(int *width, int *height, QByteArray *frame);
+    // Drops a frame still waiting; the next store asks for a conversion again.
+    void clear();
     void setImage(const QImage &image);
     QImage image() const;
 
