@@ -1,22 +1,26 @@
-// ZuMainController over 25 fixture plug-ins, beside plain QPluginLoader::load + instance of the same files.
-// Cold: loadPlugins (the cache fill at start-up) on fresh copies of the files, so every round maps 25 new
-// libraries, against plain loaders on other fresh copies. Warm: the layer never unloads a library and keeps
-// its loader, so an entry after an uninstall (first entry) or with everything installed (second entry:
-// initContext only) is set against plain loaders kept alive the same way; between rounds only the root
-// objects are deleted, on both sides, untimed.
+// ZuMainController over 25 fixture plug-ins, beside plain Qt plug-in loading of the same files: what a
+// program without the layer does on every entry, as Qt's own examples do it (walk the folder, one
+// QPluginLoader per file, load, instance).
+//
+// Every round runs in a child forked from this process, which itself never loads a fixture: a program
+// loads its plug-ins once, and libraries piling up round after round would make each load dearer (the
+// dynamic linker and the resource lookup walk every loaded library). Cold rounds time the first load in the
+// child: loadPlugin's first entry and loadPlugins' cache fill both map the 25 libraries. Warm rounds load
+// once, untimed, and then time repeated entries: loadPlugin with everything installed (initContext only)
+// against plain loading of libraries already loaded.
 #include "benchratio.h"
-#include "ctkPluginContext.h"
 #include "ctkPluginFrameworkLauncher.h"
 #include "pluginjournal.h"
-#include "zucoreinterface.h"
 #include "zumaincontroller.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QPluginLoader>
-#include <QTemporaryDir>
 
-#include <memory>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -24,169 +28,97 @@ namespace {
 
 const QStringList kNames = { BENCH_PLUGIN_NAMES };
 const QString kJson = QStringLiteral(R"({"role":0})");
-constexpr int kColdRounds = 6; // each round copies 25 libraries per side (about 16 MiB)
-
-QTemporaryDir *coldRoot()
-{
-    static QTemporaryDir dir;
-    return &dir;
-}
-
-// A fresh copy of every fixture, so that loading it maps a library this process has not seen.
-QString freshCopies(const QString &side)
-{
-    static int round = 0; // across repetitions too: a folder loaded before would load nothing new
-    const QString folder = coldRoot()->filePath(side + QString::number(round++));
-    QDir().mkpath(folder);
-    for (const QString &name : QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/wplugins"))
-                                   .entryList({ QStringLiteral("*.so") }, QDir::Files)) {
-        const QString copy = folder + QLatin1Char('/') + name;
-        QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/wplugins/") + name, copy);
-        // Written back now, untimed: otherwise the kernel writes the copies back while the next timed
-        // round runs, on one side or the other.
-        QFile written(copy);
-        if (written.open(QIODevice::ReadOnly))
-            ::fsync(written.handle());
-    }
-    return folder;
-}
+constexpr int kRounds = 1; // children per repetition
+constexpr int kRepetitions = 101;
+constexpr int kWarmEntries = 200; // timed entries per warm child
 
 QString pluginFolder()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/wplugins");
 }
 
-QStringList pluginFiles(const QString &folder = pluginFolder())
+void plainLoad()
 {
-    QStringList files;
-    for (const QString &name : QDir(folder).entryList({ QStringLiteral("*.so") }, QDir::Files))
-        files.append(folder + QLatin1Char('/') + name);
-    return files;
-}
-
-void uninstallAll()
-{
-    ctkPluginContext *context = ctkPluginFrameworkLauncher::getPluginContext();
-    for (const ctkServiceReference &reference : context->getServiceReferences(QStringLiteral(ZuCoreInterface_iid))) {
-        ZuMainController::getInstance()->removeCoreInterface(qobject_cast<ZuCoreInterface *>(context->getService(reference)));
-        if (const QSharedPointer<ctkPlugin> plugin = reference.getPlugin())
-            plugin->uninstall();
+    const QDir folder(pluginFolder());
+    for (const QString &name : folder.entryList({ QStringLiteral("*.so") }, QDir::Files)) {
+        QPluginLoader loader(folder.filePath(name));
+        loader.load();
+        benchmark::DoNotOptimize(loader.instance());
     }
 }
 
-void LoadPlugin_FirstEntry(benchmark::State &state)
+void layerEntry()
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        uninstallAll();
-        state.ResumeTiming();
-        ZuMainController::getInstance()->loadPlugin(kNames, kJson);
-    }
-    state.SetItemsProcessed(state.iterations() * kNames.size());
-}
-
-void LoadPlugin_SecondEntry(benchmark::State &state)
-{
-    uninstallAll();
     ZuMainController::getInstance()->loadPlugin(kNames, kJson);
-    for (auto _ : state)
-        ZuMainController::getInstance()->loadPlugin(kNames, kJson);
-    state.SetItemsProcessed(state.iterations() * kNames.size());
 }
 
-void LoadPlugins_CacheFill(benchmark::State &state)
+void layerCacheFill()
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        uninstallAll();
-        state.ResumeTiming();
-        ZuMainController::getInstance()->loadPlugins(pluginFolder());
+    ZuMainController::getInstance()->loadPlugins(pluginFolder());
+}
+
+// Runs setup, then times entries runs of entry, in a forked child; returns the seconds of one entry, or -1.
+double timedInChild(const std::function<void()> &setup, const std::function<void()> &entry, int entries)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        setup();
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < entries; ++i)
+            entry();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / entries;
+        const bool sent = ::write(fds[1], &seconds, sizeof seconds) == sizeof seconds;
+        ::_exit(sent ? 0 : 1); // no exit handlers: they belong to the parent
     }
-    state.SetItemsProcessed(state.iterations() * kNames.size());
+    ::close(fds[1]);
+    double seconds = -1;
+    if (child < 0 || ::read(fds[0], &seconds, sizeof seconds) != sizeof seconds)
+        seconds = -1;
+    ::close(fds[0]);
+    int status = 0;
+    if (child > 0)
+        ::waitpid(child, &status, 0);
+    return seconds;
 }
 
-// Plain loaders kept alive, as the layer keeps its own.
-std::vector<std::unique_ptr<QPluginLoader>> keptLoaders()
+void rounds(benchmark::State &state, const std::function<void()> &setup, const std::function<void()> &entry,
+            int entries)
 {
-    std::vector<std::unique_ptr<QPluginLoader>> loaders;
-    for (const QString &file : pluginFiles())
-        loaders.push_back(std::make_unique<QPluginLoader>(file));
-    return loaders;
-}
-
-void QPluginLoader_FirstEntry(benchmark::State &state)
-{
-    uninstallAll();
-    const auto loaders = keptLoaders();
     for (auto _ : state) {
-        state.PauseTiming();
-        for (const auto &loader : loaders)
-            delete loader->instance();
-        state.ResumeTiming();
-        for (const auto &loader : loaders) {
-            loader->load();
-            benchmark::DoNotOptimize(loader->instance());
+        const double seconds = timedInChild(setup, entry, entries);
+        if (seconds < 0) {
+            state.SkipWithError("the child did not report");
+            break;
         }
+        state.SetIterationTime(seconds);
     }
-    for (const auto &loader : loaders)
-        delete loader->instance();
-    state.SetItemsProcessed(state.iterations() * loaders.size());
-}
-
-void QPluginLoader_SecondEntry(benchmark::State &state)
-{
-    const auto loaders = keptLoaders();
-    for (auto _ : state) {
-        for (const auto &loader : loaders) {
-            loader->load();
-            benchmark::DoNotOptimize(loader->instance());
-        }
-    }
-    for (const auto &loader : loaders)
-        delete loader->instance();
-    state.SetItemsProcessed(state.iterations() * loaders.size());
-}
-
-void LoadPlugins_Cold(benchmark::State &state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        uninstallAll(); // each round starts like a program start: nothing installed (libraries stay mapped)
-        const QString folder = freshCopies(QStringLiteral("layer"));
-        state.ResumeTiming();
-        ZuMainController::getInstance()->loadPlugins(folder);
-    }
-    uninstallAll();
     state.SetItemsProcessed(state.iterations() * kNames.size());
 }
 
-void QPluginLoader_Cold(benchmark::State &state)
-{
-    std::vector<std::unique_ptr<QPluginLoader>> loaders;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QStringList files = pluginFiles(freshCopies(QStringLiteral("plain")));
-        state.ResumeTiming();
-        for (const QString &file : files) {
-            loaders.push_back(std::make_unique<QPluginLoader>(file));
-            loaders.back()->load();
-            benchmark::DoNotOptimize(loaders.back()->instance());
-        }
-    }
-    for (const auto &loader : loaders)
-        delete loader->instance();
-    state.SetItemsProcessed(state.iterations() * kNames.size());
-}
+void nothing() {}
+
+void LoadPlugin_FirstEntry(benchmark::State &state) { rounds(state, nothing, layerEntry, 1); }
+void LoadPlugins_Cold(benchmark::State &state) { rounds(state, nothing, layerCacheFill, 1); }
+void Plain_Cold(benchmark::State &state) { rounds(state, nothing, plainLoad, 1); }
+void LoadPlugin_SecondEntry(benchmark::State &state) { rounds(state, layerEntry, layerEntry, kWarmEntries); }
+void Plain_Warm(benchmark::State &state) { rounds(state, plainLoad, plainLoad, kWarmEntries); }
 
 } // namespace
 
-BENCHMARK(LoadPlugin_FirstEntry);
-BENCHMARK(LoadPlugin_SecondEntry);
-BENCHMARK(LoadPlugins_CacheFill);
-BENCHMARK(QPluginLoader_FirstEntry);
-BENCHMARK(QPluginLoader_SecondEntry);
-BENCHMARK(LoadPlugins_Cold)->Iterations(kColdRounds);
-BENCHMARK(QPluginLoader_Cold)->Iterations(kColdRounds);
+// The rounds of all five take turns in a shuffled order (see main), so that a slow spell of the machine
+// falls on both sides of a ratio; the median of the repetitions stands for each.
+#define ZU_PLUGIN_BENCH(name) \
+    BENCHMARK(name)->Iterations(kRounds)->Repetitions(kRepetitions)->UseManualTime()->ReportAggregatesOnly(true)
+ZU_PLUGIN_BENCH(LoadPlugin_FirstEntry);
+ZU_PLUGIN_BENCH(LoadPlugins_Cold);
+ZU_PLUGIN_BENCH(Plain_Cold);
+ZU_PLUGIN_BENCH(LoadPlugin_SecondEntry);
+ZU_PLUGIN_BENCH(Plain_Warm);
 
 int main(int argc, char **argv)
 {
@@ -194,13 +126,21 @@ int main(int argc, char **argv)
     ctkPluginFrameworkLauncher::start(QStringLiteral("org.commontk.eventadmin"));
     ZuMainController::getInstance()->setContext(ctkPluginFrameworkLauncher::getPluginContext());
     PluginJournal::setEnabled(false);
-    if (pluginFiles().size() != kNames.size()) {
+    if (QDir(pluginFolder()).entryList({ QStringLiteral("*.so") }, QDir::Files).size() != kNames.size()) {
         std::fprintf(stderr, "expected %d fixture plug-ins in %s\n", int(kNames.size()), qPrintable(pluginFolder()));
         return 1;
     }
-    return zubench::runWithRatios(argc, argv,
-                                  { { "LoadPlugin_FirstEntry", "QPluginLoader_FirstEntry" },
-                                    { "LoadPlugin_SecondEntry", "QPluginLoader_SecondEntry" },
-                                    { "LoadPlugins_CacheFill", "QPluginLoader_FirstEntry" },
-                                    { "LoadPlugins_Cold/iterations:6", "QPluginLoader_Cold/iterations:6" } });
+    std::vector<char *> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave); // an argument of the caller's, later, still wins
+    args.push_back(nullptr);
+    int count = argc + 1;
+    const auto name = [](const char *bench) {
+        return std::string(bench) + "/iterations:" + std::to_string(kRounds) + "/repeats:" +
+               std::to_string(kRepetitions) + "/manual_time";
+    };
+    return zubench::runWithRatios(count, args.data(),
+                                  { { name("LoadPlugin_FirstEntry"), name("Plain_Cold") },
+                                    { name("LoadPlugins_Cold"), name("Plain_Cold") },
+                                    { name("LoadPlugin_SecondEntry"), name("Plain_Warm") } });
 }

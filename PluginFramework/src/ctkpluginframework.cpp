@@ -5,9 +5,9 @@
 #include "service/event/ctkEventConstants.h"
 #include "service/event/ctkEventHandler.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QResource>
 
 #include <algorithm>
 
@@ -22,29 +22,34 @@ const QString kSymbolicName = QStringLiteral("Plugin-SymbolicName");
 // continues the value above. Only the keys the framework uses are kept.
 QHash<QString, QString> parseManifest(const QByteArray &bytes)
 {
-    static const QStringList kept = { kSymbolicName, QStringLiteral("Plugin-ActivationPolicy"),
-                                      QStringLiteral("Plugin-Version") };
-    QString text = QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
+    // Worked on the bytes: only the values of kept keys become text.
+    static const QList<QByteArray> kept = { kSymbolicName.toLatin1(), QByteArrayLiteral("Plugin-ActivationPolicy"),
+                                            QByteArrayLiteral("Plugin-Version") };
     QHash<QString, QString> headers;
     QString lastKey;
-    for (QString line : text.split(QLatin1Char('\n'))) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-        if (line.startsWith(QLatin1Char(' ')) && !lastKey.isEmpty()) {
-            headers[lastKey] += line.mid(1);
+    int from = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (from <= bytes.size()) {
+        int end = bytes.indexOf('\n', from);
+        if (end < 0)
+            end = bytes.size();
+        const int next = end + 1;
+        if (end > from && bytes.at(end - 1) == '\r')
+            --end;
+        const QByteArray line = QByteArray::fromRawData(bytes.constData() + from, end - from);
+        from = next;
+        if (line.startsWith(' ') && !lastKey.isEmpty()) {
+            headers[lastKey] += QString::fromUtf8(line.constData() + 1, line.size() - 1);
             continue;
         }
-        const int colon = line.indexOf(QLatin1Char(':'));
+        const int colon = line.indexOf(':');
         lastKey.clear();
         if (colon <= 0)
             continue;
-        const QString key = line.left(colon).trimmed();
+        const QByteArray key = line.left(colon).trimmed();
         if (!kept.contains(key))
             continue;
-        headers.insert(key, line.mid(colon + 1).trimmed());
-        lastKey = key;
+        lastKey = QString::fromLatin1(key);
+        headers.insert(lastKey, QString::fromUtf8(line.constData() + colon + 1, line.size() - colon - 1).trimmed());
     }
     return headers;
 }
@@ -135,11 +140,12 @@ const LoadedLibrary *ctkPluginFrameworkPrivate::loadLibrary(const QString &reque
         fail(location, QStringLiteral("install"), QStringLiteral("no plug-in metadata"));
     if (!loader->load())
         fail(location, QStringLiteral("load"), loader->errorString());
-    const QString manifestPath = QStringLiteral(":/%1/META-INF/MANIFEST.MF").arg(QFileInfo(location).baseName());
-    QFile manifest(manifestPath);
-    if (!manifest.open(QIODevice::ReadOnly))
+    const QString manifestPath = QLatin1String(":/") + QFileInfo(location).baseName() + QLatin1String("/META-INF/MANIFEST.MF");
+    // Read from the resource itself: a QFile on it goes through a file engine made for the purpose.
+    const QResource manifest(manifestPath);
+    if (!manifest.isValid())
         fail(location, QStringLiteral("manifest"), QStringLiteral("no resource %1").arg(manifestPath));
-    QHash<QString, QString> headers = parseManifest(manifest.readAll());
+    QHash<QString, QString> headers = parseManifest(manifest.uncompressedData());
     if (headers.value(kSymbolicName).isEmpty())
         fail(location, QStringLiteral("manifest"), QStringLiteral("no Plugin-SymbolicName"));
 

@@ -43,6 +43,7 @@ private slots:
     void serviceGoes_data();
     void serviceGoes();
     void installedLocationReturnsThatPlugin();
+    void manifestWithoutMarkAndWithContinuedLines();
     void failuresThrowAndLogOnce_data();
     void failuresThrowAndLogOnce();
     void loginCycleMakesAFreshActivatorEachTime();
@@ -151,6 +152,19 @@ void tst_ctkPluginContext::installedLocationReturnsThatPlugin()
     plugin->uninstall();
     QCOMPARE(plugin->getState(), ctkPlugin::UNINSTALLED);
     QVERIFY(m_context->installPlugin(QUrl::fromLocalFile(fixture("ZuCourseSetting"))) != plugin);
+}
+
+void tst_ctkPluginContext::manifestWithoutMarkAndWithContinuedLines()
+{
+    const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/wplugins-lf/ZuScreenShot.so");
+    const QSharedPointer<ctkPlugin> plugin = m_context->installPlugin(QUrl::fromLocalFile(file));
+    // LF only, no byte-order mark; the continued symbolic name is joined, the line continuing a key the
+    // framework drops stays with it, blanks around keys and values go, the last line has no line end.
+    QCOMPARE(plugin->getSymbolicName(), QStringLiteral("ZuScreenShot.Chengling"));
+    QCOMPARE(plugin->getVersion(), QStringLiteral("2.0.1"));
+    QCOMPARE(plugin->getHeaders().value(QStringLiteral("Plugin-ActivationPolicy")), QStringLiteral("lazy"));
+    QCOMPARE(plugin->getHeaders().size(), 3);
+    plugin->uninstall();
 }
 
 void tst_ctkPluginContext::failuresThrowAndLogOnce_data()
