@@ -9,7 +9,8 @@
 // flush (every 10 ms). The loop notices a due flush only when its 1 ms poll ends, so the samples fall into
 // two groups about one poll period apart. Which group holds the median depends on how long the loop
 // spends per burst: a slower loop reads lower (200 us of extra spin per burst took ours from 10.2 to
-// 9.5 ms). The figure compares loop timing as much as engines.
+// 9.5 ms). The figure compares loop timing as much as engines. The mean is steadier: with the window full,
+// messages in flight over throughput gives it (Little's law), so it follows the engines' throughput.
 #include "benchratio.h"
 #include "kcpudpendpoint.h"
 
@@ -57,6 +58,7 @@ struct Latencies
 {
     double p50Us = 0;
     double p99Us = 0;
+    double meanUs = 0;
 };
 std::map<std::string, Latencies> g_latencies;
 
@@ -67,6 +69,10 @@ void report(benchmark::State &state, std::vector<double> &samples, const std::st
     if (!samples.empty()) {
         latencies.p50Us = samples[samples.size() / 2];
         latencies.p99Us = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
+        double sum = 0;
+        for (const double sample : samples)
+            sum += sample;
+        latencies.meanUs = sum / double(samples.size());
     }
     state.counters["p50_us"] = latencies.p50Us;
     state.counters["p99_us"] = latencies.p99Us;
@@ -177,7 +183,7 @@ void BM_KcpGoUdp(benchmark::State &state)
         }
     }
     Latencies latencies;
-    std::sscanf(reference.ask("stats").c_str(), "%lf %lf", &latencies.p50Us, &latencies.p99Us);
+    std::sscanf(reference.ask("stats").c_str(), "%lf %lf %lf", &latencies.p50Us, &latencies.p99Us, &latencies.meanUs);
     state.counters["p50_us"] = latencies.p50Us;
     state.counters["p99_us"] = latencies.p99Us;
     state.counters["msgs_per_s"] = benchmark::Counter(double(state.iterations()) * kBatch, benchmark::Counter::kIsRate);
@@ -264,9 +270,11 @@ void printLatencyRatio(const char *candidate, const char *baseline)
     const auto base = g_latencies.find(baseline);
     if (ours == g_latencies.end() || base == g_latencies.end() || base->second.p50Us <= 0)
         return;
-    std::printf("  %-16s p50 %8.1f us / %-16s %8.1f us = %.3f   p99 %8.1f us / %8.1f us = %.3f\n", candidate,
-        ours->second.p50Us, baseline, base->second.p50Us, ours->second.p50Us / base->second.p50Us,
-        ours->second.p99Us, base->second.p99Us, ours->second.p99Us / std::max(base->second.p99Us, 1e-9));
+    std::printf("  %-16s p50 %8.1f us / %-16s %8.1f us = %.3f   p99 %8.1f us / %8.1f us = %.3f   mean %8.1f us / %8.1f us = "
+                "%.3f\n",
+        candidate, ours->second.p50Us, baseline, base->second.p50Us, ours->second.p50Us / base->second.p50Us,
+        ours->second.p99Us, base->second.p99Us, ours->second.p99Us / std::max(base->second.p99Us, 1e-9),
+        ours->second.meanUs, base->second.meanUs, ours->second.meanUs / std::max(base->second.meanUs, 1e-9));
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 // per-datagram loss (mt19937 and the draw of std::uniform_real_distribution<double>(0, 1)).
 //
 // Commands on standard input, one per line: "run" moves one batch and answers "done"; "stats" answers
-// "<p50 us> <p99 us>" over the messages since the last "stats". End of input ends the program.
+// "<p50 us> <p99 us> <mean us>" over the messages since the last "stats". End of input ends the program.
 package main
 
 import (
@@ -182,8 +182,12 @@ func main() {
 			fmt.Fprintln(output, "done")
 		case "stats":
 			sort.Float64s(samples)
-			p50, p99 := 0.0, 0.0
+			p50, p99, mean := 0.0, 0.0, 0.0
 			if len(samples) > 0 {
+				for _, sample := range samples {
+					mean += sample
+				}
+				mean /= float64(len(samples))
 				p50 = samples[len(samples)/2]
 				p99i := len(samples) * 99 / 100
 				if p99i > len(samples)-1 {
@@ -191,7 +195,7 @@ func main() {
 				}
 				p99 = samples[p99i]
 			}
-			fmt.Fprintf(output, "%.1f %.1f\n", p50, p99)
+			fmt.Fprintf(output, "%.1f %.1f %.1f\n", p50, p99, mean)
 			samples = samples[:0]
 		}
 		output.Flush()
