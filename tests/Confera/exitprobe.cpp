@@ -62,6 +62,17 @@ int main()
         }
     });
     rtc::RtcNetworkDeviceNotify::instance().setStateProbeForTest([] { return g_network.load(); });
+    // The notifier applies the probe on its own thread and reports the machine's state until then: a
+    // scheduler thread started before that would not wait at all, and on a loaded machine its query
+    // could reach the pool just before exit closes it and be discarded unlogged.
+    const auto downBy = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (rtc::RtcNetworkDeviceNotify::instance().isConnected()) {
+        if (std::chrono::steady_clock::now() >= downBy) {
+            std::printf("network still up\n");
+            return 1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     static DropWatch watch;
     rtc::Confera::getInstance()->setCallback(&watch);
     static LateNetwork late(watch);

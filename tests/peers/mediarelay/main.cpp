@@ -49,13 +49,15 @@ bool runCommand(MediaRelay &relay, const std::string &line)
 int main(int argc, char **argv)
 {
     MediaRelay relay;
+    // The sink is in place before the receiver starts: a peer that sends at once on reading the port
+    // line must not have its change handled before there is anywhere to print it.
+    relay.setEventSink(printLine);
     std::string error;
     if (!relay.start(argc > 1 ? argv[1] : "127.0.0.1", &error)) {
         std::fprintf(stderr, "mediarelay: %s\n", error.c_str());
         return 1;
     }
     printLine(std::to_string(relay.port()));
-    relay.setEventSink(printLine);
     std::string line;
     while (std::getline(std::cin, line)) {
         if (!line.empty())

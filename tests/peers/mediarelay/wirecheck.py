@@ -186,6 +186,10 @@ def check_engine(path):
     port = fake_relay.getsockname()[1]
     host = Program(path)
     host.until(lambda t: t == "ready")
+    # The engine gives up on an unanswered request after 2 s, and this check answers each request once: on a
+    # loaded two-core machine the answer can take longer than that. The engine waits as long as the check does.
+    host.send("timeouts %d 3000" % (TIMEOUT_S * 1000))
+    host.until(lambda t: t == "ok timeouts 0")
 
     host.send("play-video 5 99 127.0.0.1 %d" % port)
     data, engine = fake_relay.recvfrom(65536)
@@ -193,7 +197,8 @@ def check_engine(path):
     request, kind = struct.unpack_from(">IB", data, 12)
     assert kind == 2 and len(data) == 20
     fake_relay.sendto(header(ACK, 99) + struct.pack(">I", request), engine)
-    host.until(lambda t: t == "ok play-video 0")
+    answer = host.until(lambda t: t.startswith("ok play-video "))
+    assert answer == "ok play-video 0", answer
     frame = pattern(64, 48, 11)
     # UDP on a loaded loopback may lose the datagram: send the frame again (a new id) until one arrives.
     for frame_id in range(1, 6):
@@ -219,7 +224,8 @@ def check_engine(path):
     request, kind, reserved, length = struct.unpack_from(">IBBH", data, 12)
     assert (kind, reserved, length, data[20:]) == (2, 0, 2, b"{}")
     fake_relay.sendto(header(ACK, 12) + struct.pack(">I", request), engine)
-    host.until(lambda t: t == "ok publish-video 0")
+    answer = host.until(lambda t: t.startswith("ok publish-video "))
+    assert answer == "ok publish-video 0", answer
     expected = pattern(320, 240, 4)
     # Every published frame carries the pushed picture; the first one whose two chunks both arrive is checked
     # (a chunk lost on a loaded loopback only moves on to the next frame).
