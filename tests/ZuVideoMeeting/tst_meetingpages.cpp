@@ -207,11 +207,14 @@ void tst_MeetingPages::pageWaitEndsAfterTheInterval()
     model->setTimingsForTest(300, model->playRetryMs());
     QSignalSpy enabled(model, &MeetingControl::pageEnabled);
     rtc::RtcNetworkDeviceNotify::instance().setStateProbeForTest([] { return false; });
+    // The notifier applies the probe on its own thread; paging before that would page with the network up.
+    QTRY_VERIFY(!rtc::RtcNetworkDeviceNotify::instance().isConnected());
     model->pageDown();
     QVERIFY(model->isPaging());
     QVERIFY(enabled.wait(30000));
     QVERIFY(!model->isPaging());
     rtc::RtcNetworkDeviceNotify::instance().setStateProbeForTest([] { return true; });
+    QTRY_VERIFY(rtc::RtcNetworkDeviceNotify::instance().isConnected());
     model->setTimingsForTest(MeetingControl::kDefaultPageWaitMs, model->playRetryMs());
     model->pageUp();
     QTRY_COMPARE_WITH_TIMEOUT(enabled.size(), 2, 30000);
