@@ -88,15 +88,20 @@ inline bool login(ConferaHostProcess &host, QJsonObject args)
     return waitCallback(host, QStringLiteral("onLoginCallBack"), after(seq, okIs(true)), 3);
 }
 
+// The host's lines so far to the test log, for the report of a failed step.
+inline void logLines(ConferaHostProcess &host)
+{
+    for (const QJsonObject &line : host.callbacks())
+        qWarning("%s", QJsonDocument(line).toJson(QJsonDocument::Compact).constData());
+}
+
 // Start-up, connect and login of one host; true when the login was answered with success. On failure
 // the host's lines go to the test log, for the report.
 inline bool startHost(ConferaHostProcess &host, quint16 schedPort, const QString &userId)
 {
     const bool ok = initHost(host, schedPort) && connectHost(host) && login(host, { { "userId", userId } });
-    if (!ok) {
-        for (const QJsonObject &line : host.callbacks())
-            qWarning("%s", QJsonDocument(line).toJson(QJsonDocument::Compact).constData());
-    }
+    if (!ok)
+        logLines(host);
     return ok;
 }
 

@@ -1,6 +1,8 @@
 // The net client over KCP against the gateway stand-in on loopback: handshake, packets both ways (up
-// to 1 MiB), keepalive answers and time-out, the gateway's disconnect command, connect failures.
+// to 1 MiB), keepalive answers and time-out, the gateway's disconnect command, connect failures; the
+// stand-in's handshake for a new client on an ended client's port.
 #include "kcp/kcpclient.h"
+#include "kcp/kcpengine.h"
 #include "kcp/kcppkg.h"
 #include "netrecorder.h"
 #include "proto/sigresult.h"
@@ -52,6 +54,91 @@ struct Client
     CNetClient net;
 };
 
+// A client of the handshake on a UDP socket of its own (bound to localPort, 0: any), with a KCP engine
+// of the client's settings over the conversation the gateway names; driven on the test's thread.
+class RawKcpClient
+{
+public:
+    RawKcpClient(uint16_t gatewayPort, uint16_t localPort)
+        : m_socket(Poco::Net::SocketAddress("127.0.0.1", localPort))
+        , m_gateway("127.0.0.1", gatewayPort)
+    {
+    }
+    ~RawKcpClient() { CKcpEngine::Release(m_engine); }
+    uint16_t port() const { return m_socket.address().port(); }
+
+    // Sends the request and returns the conversation of the reply (0: none came); the first reply
+    // makes the engine.
+    uint32_t handshake(const CZDataBufPtr &request)
+    {
+        m_socket.sendTo(request->pData, int(request->nLen), m_gateway);
+        CKcpCmdRsp reply;
+        while (reply.Cmd != CKcpPkg::ConnectRsp) {
+            const CZDataBufPtr datagram = receive(3000);
+            if (!datagram)
+                return 0;
+            if (CKcpEngine::GetConv(datagram->pData) != CKcpPkg::kMark) {
+                if (m_engine)
+                    m_engine->Input(reinterpret_cast<const char *>(datagram->pData), int(datagram->nLen)); // acks
+            } else if (CKcpPkg::Instance()->ParseRsp(reply, datagram) != 0)
+                return 0;
+        }
+        if (m_engine)
+            return reply.Arg1;
+        m_engine = CKcpEngine::Create(reply.Arg1, this);
+        m_engine->SetOutput(&RawKcpClient::output);
+        m_engine->SetMtu(1400);
+        m_engine->NoDelay(1, 5, 2, 1);
+        m_engine->WndSize(256, 256);
+        m_engine->SetMinRto(5);
+        return reply.Arg1;
+    }
+    // Sends pkg over KCP and waits for its echo.
+    bool roundTrip(const CZDataBufPtr &pkg)
+    {
+        m_engine->Send(reinterpret_cast<const char *>(pkg->pData), int(pkg->nLen));
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 3000) {
+            m_engine->Update(uint32_t(timer.msecsSinceReference()));
+            if (const CZDataBufPtr datagram = receive(5))
+                m_engine->Input(reinterpret_cast<const char *>(datagram->pData), int(datagram->nLen));
+            const int size = m_engine->PeekSize();
+            if (size >= 0) {
+                std::vector<uint8_t> message(size_t(size), 0);
+                m_engine->Recv(reinterpret_cast<char *>(message.data()), size);
+                return samePacket(message, pkg);
+            }
+        }
+        return false;
+    }
+
+private:
+    // The next datagram within waitMs, or null.
+    CZDataBufPtr receive(int waitMs)
+    {
+        if (!m_socket.poll(Poco::Timespan(0, waitMs * 1000), Poco::Net::Socket::SELECT_READ))
+            return nullptr;
+        std::vector<uint8_t> bytes(65536);
+        const int got = m_socket.receiveBytes(bytes.data(), int(bytes.size()));
+        if (got < 4)
+            return nullptr;
+        auto datagram = std::make_shared<CZDataBuf>(uint32_t(got));
+        datagram->Append(bytes.data(), uint32_t(got));
+        return datagram;
+    }
+    static int output(const char *bytes, int length, CKcpEngine *, void *user)
+    {
+        auto *self = static_cast<RawKcpClient *>(user);
+        self->m_socket.sendTo(bytes, length, self->m_gateway);
+        return 0;
+    }
+
+    Poco::Net::DatagramSocket m_socket;
+    Poco::Net::SocketAddress m_gateway;
+    CKcpEngine *m_engine = nullptr;
+};
+
 CSigportConf testConf()
 {
     CSigportConf conf;
@@ -81,6 +168,7 @@ private slots:
     void gatewayDisconnectCommand();
     void connectReplyOutsideHandshakeIsIgnored();
     void connectWhileConnectedChangesNothing();
+    void newClientOnAnEndedClientsPortStartsAfresh();
     void synchronousConnectSucceeds();
     void noHandshakeReplyTimesOut();
     void closedPortTakesReceiveFailure();
@@ -244,6 +332,37 @@ void tst_NetClient::connectWhileConnectedChangesNothing()
     QCOMPARE(client.recorder.eventsCopy().back().text, std::string("Connect Server HasDone!"));
     QVERIFY(client.net.IsConnected());
     QVERIFY(client.roundTrip(makePacket(kCmdMessage, 10)));
+}
+
+// A client process that ends leaves its conversation behind; a later one whose socket gets the same
+// port must not be handed it, or its first packets fall below the old sequence and are dropped. A
+// request resent during the handshake, or late after it, still gets the conversation it made.
+void tst_NetClient::newClientOnAnEndedClientsPortStartsAfresh()
+{
+    uint16_t port = 0;
+    uint32_t first = 0;
+    {
+        RawKcpClient ended(m_gateway->port(), 0);
+        port = ended.port();
+        CZDataBufPtr request;
+        QCOMPARE(CKcpPkg::Instance()->BuildConnectReq(request), 0);
+        first = ended.handshake(request);
+        QVERIFY(first != 0);
+        QCOMPARE(ended.handshake(request), first); // resent before any data
+        QVERIFY(ended.roundTrip(makePacket(kCmdMessage, 300)));
+        QVERIFY(ended.roundTrip(makePacket(kCmdMessage, 20, 1)));
+        QCOMPARE(ended.handshake(request), first); // a copy that comes late
+        QVERIFY(ended.roundTrip(makePacket(kCmdMessage, 30, 2)));
+    }
+    RawKcpClient next(m_gateway->port(), port);
+    QCOMPARE(next.port(), port);
+    CZDataBufPtr request;
+    QCOMPARE(CKcpPkg::Instance()->BuildConnectReq(request), 0);
+    const uint32_t second = next.handshake(request);
+    QVERIFY(second != 0);
+    QVERIFY(second != first);
+    QVERIFY(next.roundTrip(makePacket(kCmdMessage, 300)));
+    QCOMPARE(m_gateway->conversations(), std::vector<uint32_t> { second });
 }
 
 void tst_NetClient::synchronousConnectSucceeds()

@@ -57,8 +57,10 @@ public:
     std::unique_ptr<ZuSdkHost> newMember(const QString &uuid, int role, const QList<int> &calls = { 1, 3, 4 })
     {
         auto host = std::make_unique<ZuSdkHost>(QStringLiteral(ZUSDKHOST_PROGRAM));
-        if (!startMember(*host, m_peer->port(), uuid) || !joinRoom(*host, kRoom, member(uuid, role)))
+        if (!startMember(*host, m_peer->port(), uuid) || !joinRoom(*host, kRoom, member(uuid, role))) {
+            logLines(*host);
             return nullptr;
+        }
         for (int type : calls)
             host->command(QStringLiteral("subscribe"), { { "type", type } });
         return host;

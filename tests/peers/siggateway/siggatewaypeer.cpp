@@ -37,6 +37,8 @@ struct SigGatewayPeer::Session
     CKcpEngine *engine = nullptr;
     std::shared_ptr<CZDataBuf> stream = std::make_shared<CZDataBuf>(0); // received, not yet whole packets
     StreamLink *link = nullptr; // TCP or WebSocket; such a session has no KCP engine
+    bool heard = false; // KCP data came: the client's handshake is over
+    CKcpCmdReq request; // the connect request that made the session; a resent copy is the same
 
     ~Session() { CKcpEngine::Release(engine); }
 };
@@ -243,10 +245,16 @@ void SigGatewayPeer::onControl(const std::shared_ptr<CZDataBuf> &datagram, const
     if (req.Cmd == CKcpPkg::ConnectReq) {
         ++m_stats.connectRequests;
         auto &session = m_sessions[key];
-        if (!session) { // a repeated request gets the conversation it already has
+        // A repeated request gets the conversation it already has. A new request after KCP data is a
+        // new client (an ended one's port reused) or one starting over: its fresh engine needs a fresh
+        // conversation, as the old one's sequence numbers would drop its data.
+        const bool newRequest = session
+            && (session->request.Id != req.Id || session->request.TimeStamp != req.TimeStamp);
+        if (!session || (session->heard && newRequest)) {
             session = std::make_unique<Session>();
             session->peer = this;
             session->address = from;
+            session->request = req;
             session->conv = m_nextConv++;
             session->engine = CKcpEngine::Create(session->conv, session.get());
             session->engine->SetOutput(&SigGatewayPeer::kcpOutput);
@@ -269,6 +277,7 @@ void SigGatewayPeer::onControl(const std::shared_ptr<CZDataBuf> &datagram, const
 
 void SigGatewayPeer::onKcpData(Session &session, const std::shared_ptr<CZDataBuf> &datagram)
 {
+    session.heard = true;
     session.engine->Input(reinterpret_cast<const char *>(datagram->pData), int(datagram->nLen));
     for (int size = session.engine->PeekSize(); size >= 0; size = session.engine->PeekSize()) {
         CZDataBuf &stream = *session.stream;

@@ -1,6 +1,6 @@
 #pragma once
 // A signalling gateway of our own for tests: the KCP-over-UDP listener with the control handshake
-// (one conversation per client address), TCP and WebSocket listeners (one conversation per
+// (one conversation per client address at a time), TCP and WebSocket listeners (one conversation per
 // connection), keepalive answers, and per-command handlers that answer the packets whatever the
 // transport (the default echoes each packet back). Scripting hooks: go silent, answer late, send
 // the disconnect command, push packets, end a connection, close.
