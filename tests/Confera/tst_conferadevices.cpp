@@ -412,6 +412,8 @@ void tst_ConferaDevices::cameraTestDeliversFramesAtItsSize()
     QVERIFY(host.callbacks("onLocalYuv").isEmpty());
 
     host.command("stopCameraTest", { { "testId", testId } });
+    // The stop is queued to the engine's task thread: the frame below must come after it took effect.
+    QTRY_VERIFY_WITH_TIMEOUT(host.command("cameraTests").value("ids").toArray().isEmpty(), 10000);
     const int before = host.callbacks("onLocalCameraYuv").size();
     host.command("engineLocalVideo", { { "streamId", testId }, { "width", 1280 }, { "height", 720 } });
     QCOMPARE(host.callbacks("onLocalCameraYuv").size(), before); // a closed test gets no frames
