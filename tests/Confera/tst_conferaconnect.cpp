@@ -132,8 +132,16 @@ void tst_ConferaConnect::probeReportsLossAgainstEcho()
             return l["lossPercent"].toInt() >= lowPercent && l["lossPercent"].toInt() <= highPercent;
         };
     };
-    host.command(QStringLiteral("startNetworkTest"), { { "size", 200 }, { "rate", 20 } });
-    QVERIFY(waitCallback(host, QStringLiteral("rtcNetworkStatus"), report(0, 0), 2));
+    // The scheduler thread logs its reply before it stores the lists, so a probe started on that line can
+    // still find no publish server and do nothing; a second start replaces a running probe.
+    bool reported = false;
+    for (int attempt = 0; attempt < 12 && !reported; ++attempt) {
+        host.command(QStringLiteral("startNetworkTest"), { { "size", 200 }, { "rate", 20 } });
+        reported = host.waitForCallback(
+            [&](const QJsonObject &l) { return isNamed(l, QStringLiteral("rtcNetworkStatus")) && report(0, 0)(l); },
+            5000);
+    }
+    QVERIFY(reported);
     const QJsonObject clean = host.callbacks(QStringLiteral("rtcNetworkStatus")).last();
     QVERIFY(clean["averageRttMs"].toInt() >= 0);
 

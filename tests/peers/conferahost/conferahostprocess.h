@@ -63,7 +63,7 @@ public:
         return matching;
     }
 
-    bool waitForCallback(const std::function<bool(const QJsonObject &)> &pred)
+    bool waitForCallback(const std::function<bool(const QJsonObject &)> &pred, qint64 boundMs = kBoundMs)
     {
         auto seen = [&] {
             for (const QJsonObject &line : m_callbacks) {
@@ -72,7 +72,7 @@ public:
             }
             return false;
         };
-        return pumpUntil(seen);
+        return pumpUntil(seen, boundMs);
     }
 
     // Start-up, connect and login against a scheduler on 127.0.0.1:schedPort; true when the login was
@@ -91,12 +91,12 @@ public:
     int lineCount() const { return m_lines; }
 
 private:
-    bool pumpUntil(const std::function<bool()> &done)
+    bool pumpUntil(const std::function<bool()> &done, qint64 boundMs = kBoundMs)
     {
         QElapsedTimer timer;
         timer.start();
         pump(0);
-        while (!done() && timer.elapsed() < kBoundMs && m_process.state() == QProcess::Running)
+        while (!done() && timer.elapsed() < boundMs && m_process.state() == QProcess::Running)
             pump(100);
         return done();
     }
