@@ -4,6 +4,7 @@
 #include "kcp/kcpclient.h"
 #include "kcp/kcpengine.h"
 #include "kcp/kcppkg.h"
+#include "kcpudpendpoint.h"
 #include "netrecorder.h"
 #include "proto/sigresult.h"
 #include "siggatewaypeer.h"
@@ -87,10 +88,7 @@ public:
             return reply.Arg1;
         m_engine = CKcpEngine::Create(reply.Arg1, this);
         m_engine->SetOutput(&RawKcpClient::output);
-        m_engine->SetMtu(1400);
-        m_engine->NoDelay(1, 5, 2, 1);
-        m_engine->WndSize(256, 256);
-        m_engine->SetMinRto(5);
+        KcpUdpEndpoint::configureAsClient(m_engine, false);
         return reply.Arg1;
     }
     // Sends pkg over KCP and waits for its echo.

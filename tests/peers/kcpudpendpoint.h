@@ -52,13 +52,14 @@ public:
     CKcpEngine *engine() const { return m_engine; }
 
     // The settings the signalling client runs KCP with.
-    void configureAsClient(bool stream)
+    void configureAsClient(bool stream) { configureAsClient(m_engine, stream); }
+    static void configureAsClient(CKcpEngine *engine, bool stream)
     {
-        m_engine->SetMtu(1400);
-        m_engine->NoDelay(1, 5, 2, 1);
-        m_engine->WndSize(256, 256);
-        m_engine->SetMinRto(5);
-        m_engine->SetStream(stream);
+        engine->SetMtu(1400);
+        engine->NoDelay(1, 5, 2, 1);
+        engine->WndSize(256, 256);
+        engine->SetMinRto(5);
+        engine->SetStream(stream);
     }
 
     // Waits up to waitMs for a datagram, then feeds every waiting one to the engine.
