@@ -60,6 +60,9 @@ struct Client
 class RawKcpClient
 {
 public:
+    // As long as the recorder waits for the client's own replies: the stand-in is slow under sanitizers.
+    static constexpr int kWaitMs = 10000;
+
     RawKcpClient(uint16_t gatewayPort, uint16_t localPort)
         : m_socket(Poco::Net::SocketAddress("127.0.0.1", localPort))
         , m_gateway("127.0.0.1", gatewayPort)
@@ -75,7 +78,7 @@ public:
         m_socket.sendTo(request->pData, int(request->nLen), m_gateway);
         CKcpCmdRsp reply;
         while (reply.Cmd != CKcpPkg::ConnectRsp) {
-            const CZDataBufPtr datagram = receive(3000);
+            const CZDataBufPtr datagram = receive(kWaitMs);
             if (!datagram)
                 return 0;
             if (CKcpEngine::GetConv(datagram->pData) != CKcpPkg::kMark) {
@@ -97,8 +100,8 @@ public:
         m_engine->Send(reinterpret_cast<const char *>(pkg->pData), int(pkg->nLen));
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < 3000) {
-            m_engine->Update(uint32_t(timer.msecsSinceReference()));
+        while (timer.elapsed() < kWaitMs) {
+            m_engine->Update(KcpUdpEndpoint::nowMs()); // the current time: a timer's reference is its start
             if (const CZDataBufPtr datagram = receive(5))
                 m_engine->Input(reinterpret_cast<const char *>(datagram->pData), int(datagram->nLen));
             const int size = m_engine->PeekSize();
