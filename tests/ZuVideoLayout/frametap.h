@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 
 namespace videoroom {
 
@@ -25,46 +26,53 @@ inline bool isNumberedFrame(const QByteArray &frame)
     return !frame.isEmpty();
 }
 
-// The last frame VideoControl handed on for one user, from the delivering thread.
-class FrameTap : public QObject
+// The last frame VideoControl handed on for one user, from the delivering thread. The state is shared
+// with the connection: a frame being delivered while the tap goes keeps it alive to the end of the call.
+class FrameTap
 {
 public:
     FrameTap(const QString &userId)
-        : m_userId(userId)
+        : m_state(std::make_shared<State>())
     {
-        connect(
-            VideoControl::getInstance(), &VideoControl::dataChanged, this,
-            [this](const QString &id, int w, int h, const QByteArray &data) {
-                if (id != m_userId)
+        m_connection = QObject::connect(VideoControl::getInstance(), &VideoControl::dataChanged,
+            [state = m_state, userId](const QString &id, int w, int h, const QByteArray &data) {
+                if (id != userId)
                     return;
-                QMutexLocker lock(&m_mutex);
-                m_width = w;
-                m_height = h;
-                m_last = data;
-                ++m_count;
-            },
-            Qt::DirectConnection);
+                QMutexLocker lock(&state->mutex);
+                state->width = w;
+                state->height = h;
+                state->last = data;
+                ++state->count;
+            });
     }
+    ~FrameTap() { QObject::disconnect(m_connection); }
+    FrameTap(const FrameTap &) = delete;
+    FrameTap &operator=(const FrameTap &) = delete;
+
     int count() const
     {
-        QMutexLocker lock(&m_mutex);
-        return m_count;
+        QMutexLocker lock(&m_state->mutex);
+        return m_state->count;
     }
     QByteArray last(int *w, int *h) const
     {
-        QMutexLocker lock(&m_mutex);
-        *w = m_width;
-        *h = m_height;
-        return m_last;
+        QMutexLocker lock(&m_state->mutex);
+        *w = m_state->width;
+        *h = m_state->height;
+        return m_state->last;
     }
 
 private:
-    QString m_userId;
-    mutable QMutex m_mutex;
-    int m_count = 0;
-    int m_width = 0;
-    int m_height = 0;
-    QByteArray m_last;
+    struct State
+    {
+        QMutex mutex;
+        int count = 0;
+        int width = 0;
+        int height = 0;
+        QByteArray last;
+    };
+    std::shared_ptr<State> m_state;
+    QMetaObject::Connection m_connection;
 };
 
 // The engine takes pushed frames once the room has taken the publish, a moment after it is reported:
