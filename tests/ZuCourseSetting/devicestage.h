@@ -88,6 +88,7 @@ protected:
 };
 
 #if defined(SIGGATEWAY_PROGRAM) && defined(MEDIARELAY_PROGRAM) && defined(PLATFORM_SCRIPT)
+#include "confera.h"
 #include "mediarelayprocess.h"
 #include "sdkself.h"
 #include "siggatewayprocess.h"
@@ -95,6 +96,10 @@ protected:
 class SignedInStage : public DeviceStage
 {
 public:
+    // The engine's pools are joined while the stand-ins still answer, and before the process-wide media
+    // engine their tasks call into is destroyed at exit.
+    ~SignedInStage() { rtc::Confera::destroy(); }
+
     bool start(QString *failure)
     {
         if (!DeviceStage::start(failure))
