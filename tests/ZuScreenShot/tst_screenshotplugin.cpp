@@ -61,19 +61,30 @@ public:
     QHash<int, QString> texts;
 
 protected:
+    // This filter runs before the plug-in's: the text shown when the next change comes, or once the
+    // queue is reached, is the plug-in's answer to the state before it. Reading it later could see the
+    // answer to a change that followed at once (a window manager dropping the maximised state).
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == m_room && event->type() == QEvent::WindowStateChange) {
-            const int state = int(m_room->windowState());
-            // Queued: the plug-in's own filter runs after this one.
-            QMetaObject::invokeMethod(this, [this, state] { texts.insert(state, m_back->text()); }, Qt::QueuedConnection);
+            settle();
+            m_pending = int(m_room->windowState());
+            QMetaObject::invokeMethod(this, [this] { settle(); }, Qt::QueuedConnection);
         }
         return false;
     }
 
 private:
+    void settle()
+    {
+        if (m_pending >= 0)
+            texts.insert(m_pending, m_back->text());
+        m_pending = -1;
+    }
+
     QWidget *m_room;
     QToolButton *m_back;
+    int m_pending = -1;
 };
 
 } // namespace
