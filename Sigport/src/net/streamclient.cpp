@@ -7,6 +7,7 @@
 #include <Poco/Net/NetException.h>
 
 #include <cerrno>
+#include <system_error>
 
 namespace {
 
@@ -39,8 +40,9 @@ int CStreamClient::Start()
     if (m_running.exchange(true))
         return 0;
     try {
-        m_recvThread.start(*this);
-    } catch (const Poco::SystemException &) {
+        m_recvThread = std::thread([this] { run(); });
+    } catch (const std::system_error &) {
+        m_running = false;
         return -1;
     }
     return 0;
@@ -54,7 +56,7 @@ int CStreamClient::Stop()
     const bool wasLive = ChangeState(ENConnState::Disconnected);
     // Shut the socket down before joining: the receive thread may be blocked in a read.
     ShutdownLink();
-    if (m_recvThread.isRunning())
+    if (m_recvThread.joinable())
         m_recvThread.join();
     ReleaseLink();
     if (wasLive) {

@@ -13,14 +13,13 @@
 #include "net/netconn.h"
 
 #include <Poco/Net/StreamSocket.h>
-#include <Poco/Runnable.h>
-#include <Poco/Thread.h>
 
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
 
-class CStreamClient : public CNetConn, private Poco::Runnable
+class CStreamClient : public CNetConn
 {
 public:
     ~CStreamClient() override;
@@ -61,7 +60,7 @@ protected:
     std::mutex &SendMutex() { return m_sendMutex; }
 
 private:
-    void run() override; // the receive thread
+    void run(); // the receive thread
     int RecvOnce();
     int RecvAll(Poco::Net::StreamSocket &link);
     bool SendAll(const CZDataBuf &buf);
@@ -74,7 +73,7 @@ private:
     const Failure m_recvFailure;
     const Failure m_sendFailure;
     std::atomic<bool> m_running { false };
-    Poco::Thread m_recvThread;
+    std::thread m_recvThread; // joinable until joined: a thread past its last line is still joined
     std::mutex m_sendMutex; // around each whole packet, so two senders' packets never interleave
     mutable std::mutex m_linkMutex; // guards m_link and m_generation, never held across socket calls
     Link m_link;
