@@ -37,7 +37,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QPointer>
-#include <QSet>
 #include <QStackedWidget>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -259,9 +258,9 @@ void tst_CourseSettingPlugin::courseCheck()
     QFETCH(QString, tip);
     QVERIFY(installSettings());
     QVERIFY(m_platform.set(kValidPath, knobs));
-    QSet<QWidget *> tipsBefore;
+    // Tips already there are marked, not remembered by address: a new tip can reuse a deleted one's.
     for (QWidget *widget : tips())
-        tipsBefore.insert(widget);
+        widget->setProperty("oldTip", true);
     bool stayed = false;
     QString shownTip = QStringLiteral("-");
     const int before = m_platform.requests(kValidPath).size(); // the stand-in keeps its log across resets
@@ -275,9 +274,9 @@ void tst_CourseSettingPlugin::courseCheck()
             return;
         }
         // A refusal leaves the dialog open; a tip, when there is one, comes with the answer.
-        const auto newTip = [&tipsBefore]() -> QString {
+        const auto newTip = []() -> QString {
             for (QWidget *widget : tips()) {
-                if (!tipsBefore.contains(widget) && widget->isVisible())
+                if (!widget->property("oldTip").toBool() && widget->isVisible())
                     return tipText(widget);
             }
             return QStringLiteral("-");
