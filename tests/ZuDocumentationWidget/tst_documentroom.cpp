@@ -242,6 +242,8 @@ void tst_DocumentRoom::documentsAcrossTheRoom()
         if (window["type"] == "pptWidget")
             slides = window["uuid"].toString();
     }
+    // The slide page reports its first slide once it has loaded.
+    QTest::qWaitFor([&] { return windowOf(*teacher, slides)["page"].toInt() != 0; }, 20000);
     QCOMPARE(windowOf(*teacher, slides)["page"].toInt(), 1);
     for (int page = 2; page <= 3; ++page) {
         QVERIFY(teacher->command(QStringLiteral("docButton"), { { "uuid", slides }, { "objectName", "nextBtn" } })["ok"]
