@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QNetworkAccessManager>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTranslator>
 #include <QtTest>
@@ -516,6 +517,11 @@ void tst_RoomMembers::switchAccount()
 // reaches a student, and the teacher leaves.
 void tst_RoomMembers::teacherCourseEndReachesTheStudents()
 {
+    // Steps of the default length: the countdown's first text is read as the dialog shows, which a
+    // slowed machine does well after a 150 ms step.
+    const int shortTick = RoomTimings::current().tickMs;
+    RoomTimings::current().tickMs = RoomTimings().tickMs;
+    const auto restore = qScopeGuard([shortTick] { RoomTimings::current().tickMs = shortTick; });
     ZuMainController::getInstance()->setCourseInfo({ { QStringLiteral("CourseOpenTime"),
         QDateTime::currentDateTime().addSecs(-3600) }, { QStringLiteral("CourseDuration"), 30 } });
     QVERIFY(joinRoom(*m_student, QStringLiteral("c1"), sdkscenario::member(QStringLiteral("x"), 2)));
@@ -526,7 +532,6 @@ void tst_RoomMembers::teacherCourseEndReachesTheStudents()
         if (!dialog->inherits("ZuCourseEndDialog"))
             return;
         size = dialog->size();
-        QVERIFY(QTest::qWaitForWindowExposed(dialog));
         QAbstractButton *endedButton = nullptr;
         for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
             if (button->text().startsWith(QLatin1String("Ended(")))
@@ -534,6 +539,7 @@ void tst_RoomMembers::teacherCourseEndReachesTheStudents()
         }
         QVERIFY(endedButton);
         ended = endedButton->text();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
         screenshot(QStringLiteral("roommembers_courseend"));
         endedButton->click();
     });
