@@ -318,7 +318,9 @@ void tst_DesktopShare::shareReachesTheSecondMember()
     QCOMPARE(room->backgroundColor(), background);
     QVERIFY(!(window->windowFlags() & Qt::WindowStaysOnTopHint));
     QVERIFY(window->findChild<QStackedWidget *>()->isVisible());
-    QVERIFY(m_cloud->isVisible()); // a teacher's cloud tool comes back
+    // A teacher's cloud tool comes back; its bar may be folded away by then, as a share of more than
+    // the auto-hide time leaves it.
+    QVERIFY(m_cloud->isVisibleTo(m_cloud->parentWidget()));
     QVERIFY(m_events.settle());
     QCOMPARE(shareTitles(), QStringList({ "endShare" }));
     QVERIFY(m_room.unpublished());
