@@ -5,6 +5,7 @@
 #include "nginx/nginxpeer.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -127,7 +128,8 @@ public:
     // Waits until the service's standard error holds text (bounded).
     bool waitForLog(const char *text)
     {
-        for (int i = 0; i < 300; ++i) {
+        // Bounded by time, not by reads: a talkative service wakes the wait for every line.
+        for (QDeadlineTimer deadline(kInstallMs); !deadline.hasExpired();) {
             m_log += m_process.readAllStandardError();
             if (m_log.contains(text))
                 return true;
