@@ -13,6 +13,15 @@ namespace {
 
 const QString kName = QStringLiteral(FIXTURE_NAME);
 
+// Entries are built only while the journal records: with recording off (benchmarks) a call costs the
+// fixture nothing beyond the check.
+template<class Entry>
+void journal(Entry entry)
+{
+    if (PluginJournal::enabled())
+        PluginJournal::add(entry());
+}
+
 class FixtureService : public QObject, public ZuCoreInterface
 {
     Q_OBJECT
@@ -20,11 +29,17 @@ class FixtureService : public QObject, public ZuCoreInterface
 public:
     bool initInterface() override
     {
-        PluginJournal::add(kName + QStringLiteral(" initInterface"));
+        journal([]() -> QString { return kName + QStringLiteral(" initInterface"); });
         return PluginJournal::initInterfaceResult(kName);
     }
-    void clearContext() override { PluginJournal::add(kName + QStringLiteral(" clearContext")); }
-    void initContext(const QString &json) override { PluginJournal::add(kName + QStringLiteral(" initContext ") + json); }
+    void clearContext() override
+    {
+        journal([]() -> QString { return kName + QStringLiteral(" clearContext"); });
+    }
+    void initContext(const QString &json) override
+    {
+        journal([&json]() -> QString { return kName + QStringLiteral(" initContext ") + json; });
+    }
 };
 
 } // namespace
@@ -43,7 +58,7 @@ public:
 
     void start(ctkPluginContext *context) override
     {
-        PluginJournal::add(kName + QStringLiteral(" start ") + QString::number(m_number));
+        journal([this]() -> QString { return kName + QStringLiteral(" start ") + QString::number(m_number); });
 #ifdef FIXTURE_THROWING_START
         throw std::runtime_error("fixture refuses to start");
 #endif
@@ -56,7 +71,7 @@ public:
     }
     void stop(ctkPluginContext *) override
     {
-        PluginJournal::add(kName + QStringLiteral(" stop ") + QString::number(m_number));
+        journal([this]() -> QString { return kName + QStringLiteral(" stop ") + QString::number(m_number); });
         delete m_service;
         m_service = nullptr;
     }

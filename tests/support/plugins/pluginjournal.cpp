@@ -58,6 +58,12 @@ void PluginJournal::setEnabled(bool enabled)
     state().enabled = enabled;
 }
 
+bool PluginJournal::enabled()
+{
+    QMutexLocker lock(&state().mutex);
+    return state().enabled;
+}
+
 void PluginJournal::setInitInterfaceResult(const QString &plugin, bool result)
 {
     QMutexLocker lock(&state().mutex);

@@ -17,6 +17,7 @@ PLUGINJOURNAL_EXPORT void add(const QString &entry);
 PLUGINJOURNAL_EXPORT QStringList entries();
 PLUGINJOURNAL_EXPORT void clear();
 PLUGINJOURNAL_EXPORT void setEnabled(bool enabled); // benchmarks switch recording off
+PLUGINJOURNAL_EXPORT bool enabled();
 
 // What initInterface of the named fixture returns (true unless set).
 PLUGINJOURNAL_EXPORT void setInitInterfaceResult(const QString &plugin, bool result);
