@@ -44,6 +44,8 @@ qint64 ownerOf(const QSize &size)
 
 } // namespace
 
+#define ROAD_WAIT(expr) DEMOROAD_WAIT(client.get(), home.path(), expr, kStartMs)
+
 class tst_SettingsRoad : public QObject
 {
     Q_OBJECT
@@ -86,14 +88,14 @@ void tst_SettingsRoad::settingsThenSignedInElsewhere()
     client->write("demo-pass-1\n");
     client->closeWriteChannel();
     QRect hall;
-    QTRY_VERIFY_WITH_TIMEOUT((hall = xdesktop::windowOfSize(kHall)).isValid(), kStartMs);
+    ROAD_WAIT((hall = xdesktop::windowOfSize(kHall)).isValid());
     QTest::qWait(1000);
     QVERIFY(!xdesktop::screenshot(artefact("settingsroad-hall.png")).isNull());
 
     // The gear at the foot of the hall's left column.
     QVERIFY(xdesktop::click(hall.topLeft() + QPoint(54, 698)));
     QRect settings;
-    QTRY_VERIFY_WITH_TIMEOUT((settings = xdesktop::windowOfSize(kSettings)).isValid(), kStartMs);
+    ROAD_WAIT((settings = xdesktop::windowOfSize(kSettings)).isValid());
     QTest::qWait(500);
     QVERIFY(!xdesktop::screenshot(artefact("settingsroad-window.png")).isNull());
 
@@ -103,7 +105,7 @@ void tst_SettingsRoad::settingsThenSignedInElsewhere()
     QTest::qWait(300);
     QVERIFY(xdesktop::click(settings.topLeft() + QPoint(350, 118)));
     QRect message;
-    QTRY_VERIFY_WITH_TIMEOUT((message = xdesktop::windowOfSize(kMessage)).isValid(), kStartMs);
+    ROAD_WAIT((message = xdesktop::windowOfSize(kMessage)).isValid());
     QTest::qWait(300);
     QVERIFY(!xdesktop::screenshot(artefact("settingsroad-signedinelsewhere.png")).isNull());
     QVERIFY(xdesktop::click(message.topLeft() + QPoint(212, 224))); // "Now I know"
@@ -111,13 +113,14 @@ void tst_SettingsRoad::settingsThenSignedInElsewhere()
     // The old client ends; the new one, started without arguments, asks for a login.
     QVERIFY(client->waitForFinished(60000));
     QCOMPARE(client->exitStatus(), QProcess::NormalExit);
-    QTRY_VERIFY_WITH_TIMEOUT(xdesktop::windowOfSize(kLoginWindow).isValid(), kStartMs);
+    // The restarted client is not ours to watch: only the clock bounds this wait.
+    QVERIFY(DemoRoad::waitFor(nullptr, [] { return xdesktop::windowOfSize(kLoginWindow).isValid(); }, kStartMs));
     QVERIFY(!xdesktop::windowOfSize(kHall).isValid());
     QVERIFY(!xdesktop::screenshot(artefact("settingsroad-restarted.png")).isNull());
     const qint64 restarted = ownerOf(kLoginWindow);
     QVERIFY(restarted > 0 && restarted != client->processId());
     ::kill(pid_t(restarted), SIGTERM);
-    QTRY_VERIFY_WITH_TIMEOUT(!xdesktop::windowOfSize(kLoginWindow).isValid(), 30000);
+    QVERIFY(DemoRoad::waitFor(nullptr, [] { return !xdesktop::windowOfSize(kLoginWindow).isValid(); }, 30000));
 }
 
 QTEST_GUILESS_MAIN(tst_SettingsRoad)

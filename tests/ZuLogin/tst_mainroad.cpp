@@ -26,6 +26,8 @@ QString artefact(const QString &name) { return QStringLiteral(ZU_TEST_ARTEFACTS 
 
 } // namespace
 
+#define ROAD_WAIT(expr) DEMOROAD_WAIT(client.get(), home.path(), expr, kStartMs)
+
 class tst_MainRoad : public QObject
 {
     Q_OBJECT
@@ -70,7 +72,7 @@ void tst_MainRoad::signInToTheHall()
         client->start(m_road.program(), QStringList());
         QVERIFY(client->waitForStarted(30000));
         QRect login;
-        QTRY_VERIFY_WITH_TIMEOUT((login = xdesktop::windowOfSize(kLoginWindow)).isValid(), kStartMs);
+        ROAD_WAIT((login = xdesktop::windowOfSize(kLoginWindow)).isValid());
         QVERIFY(!xdesktop::screenshot(artefact("mainroad-login.png")).isNull());
         // The phone and password fields and the login button, at their places on the page.
         // The earlier row saved the account: each field is selected whole and typed over.
@@ -86,7 +88,7 @@ void tst_MainRoad::signInToTheHall()
         client->closeWriteChannel();
     }
     QRect hall;
-    QTRY_VERIFY_WITH_TIMEOUT((hall = xdesktop::windowOfSize(kHall)).isValid(), kStartMs);
+    ROAD_WAIT((hall = xdesktop::windowOfSize(kHall)).isValid());
     QVERIFY(!xdesktop::windowOfSize(kLoginWindow).isValid());
     const QImage shot = xdesktop::screenshot(artefact("mainroad-hall-" + tag + ".png"));
     QVERIFY(!shot.isNull());
@@ -111,17 +113,16 @@ void tst_MainRoad::startACourse()
     client->write("demo-pass-1\n");
     client->closeWriteChannel();
     QRect hall;
-    QTRY_VERIFY_WITH_TIMEOUT((hall = xdesktop::windowOfSize(kHall)).isValid(), kStartMs);
+    ROAD_WAIT((hall = xdesktop::windowOfSize(kHall)).isValid());
     // The day list fills from the platform; its first row's button stands at the row's right end.
     const QPoint start = hall.topLeft() + QPoint(1198, 198);
-    QTRY_VERIFY_WITH_TIMEOUT(xdesktop::screenshot(artefact("mainroad-course.png")).pixelColor(start).blue() > 200, kStartMs);
+    ROAD_WAIT(xdesktop::screenshot(artefact("mainroad-course.png")).pixelColor(start).blue() > 200);
     QVERIFY(xdesktop::click(start));
     // The device check: a 525 x 536 panel at the screen's right, "Enter Room" near its foot.
     const QSize screen = xdesktop::screenshot(artefact("mainroad-devicecheck.png")).size();
     const QPoint panel(screen.width() - 535, (screen.height() - 536) / 2);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        xdesktop::screenshot(artefact("mainroad-devicecheck.png")).pixelColor(panel + QPoint(320, 501)).blue() > 200,
-        kStartMs);
+    ROAD_WAIT(
+        xdesktop::screenshot(artefact("mainroad-devicecheck.png")).pixelColor(panel + QPoint(320, 501)).blue() > 200);
     QVERIFY(xdesktop::click(panel + QPoint(320, 501)));
     // The classroom: the board's colour fills the middle of the screen.
     const QColor board(0x45, 0x6E, 0x80);
@@ -131,7 +132,7 @@ void tst_MainRoad::startACourse()
         return qAbs(shown.red() - board.red()) < 12 && qAbs(shown.green() - board.green()) < 12
             && qAbs(shown.blue() - board.blue()) < 12;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(boardAt("mainroad-room.png"), kStartMs);
+    ROAD_WAIT(boardAt("mainroad-room.png"));
     // The teacher's own tile, centred at the top of the 16:9 area, shows the synthetic camera: its
     // moving gradient gives nearly every sampled point a colour of its own, where the "no picture"
     // tile has its flat background, one icon and one line of text.
@@ -145,19 +146,17 @@ void tst_MainRoad::startACourse()
         }
         return colours.size() >= 200;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(ownPictureShown(), kStartMs);
+    ROAD_WAIT(ownPictureShown());
     // The tool bar at the foot of the 16:9 area: the member list, then the chat, each over the middle.
     const int barY = (screen.height() + qMin(screen.height(), screen.width() * 9 / 16)) / 2 - 30;
     QVERIFY(xdesktop::click(QPoint(middle.x() + 147, barY)));
-    QTRY_VERIFY_WITH_TIMEOUT(!boardAt("mainroad-members.png"), kStartMs);
+    ROAD_WAIT(!boardAt("mainroad-members.png"));
     QVERIFY(xdesktop::click(QPoint(middle.x() + 88, barY)));
     // The chat page's blue send button at the window's bottom right.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            const QColor send = xdesktop::screenshot(artefact("mainroad-chat.png")).pixelColor(middle + QPoint(276, 282));
-            return send.blue() > 200 && send.red() < 100;
-        }(),
-        kStartMs);
+    ROAD_WAIT([&] {
+        const QColor send = xdesktop::screenshot(artefact("mainroad-chat.png")).pixelColor(middle + QPoint(276, 282));
+        return send.blue() > 200 && send.red() < 100;
+    }());
     client->terminate();
     if (!client->waitForFinished(30000))
         client->kill();
