@@ -27,6 +27,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <utility>
 
 using namespace ZuSettingKeys;
 using namespace settingpages;
@@ -380,9 +381,17 @@ void tst_ZuWidgetVideo::stopTestSignal()
     const int testId = page->cameraTestId();
     emit page->signalStopTest();
     QTRY_VERIFY_WITH_TIMEOUT(closed(testId), kWaitMs);
-    QTest::qWait(200);
-    QCoreApplication::processEvents();
-    const qint64 last = c.preview->currentImage().cacheKey();
+    // Frames the engine made before it closed the test may still be on their way (a slowed machine takes
+    // longer than 200 ms): once they have landed the picture stays.
+    qint64 last = c.preview->currentImage().cacheKey();
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            QTest::qWait(200);
+            QCoreApplication::processEvents();
+            const qint64 now = c.preview->currentImage().cacheKey();
+            return std::exchange(last, now) == now;
+        },
+        kWaitMs));
     QTest::qWait(600);
     QCoreApplication::processEvents();
     QCOMPARE(c.preview->currentImage().cacheKey(), last); // neither test nor stream shows anything more
