@@ -114,13 +114,13 @@ void tst_SettingsRoad::settingsThenSignedInElsewhere()
     QVERIFY(client->waitForFinished(60000));
     QCOMPARE(client->exitStatus(), QProcess::NormalExit);
     // The restarted client is not ours to watch: only the clock bounds this wait.
-    QVERIFY(DemoRoad::waitFor(nullptr, [] { return xdesktop::windowOfSize(kLoginWindow).isValid(); }, kStartMs));
+    QVERIFY(QTest::qWaitFor([] { return xdesktop::windowOfSize(kLoginWindow).isValid(); }, kStartMs));
     QVERIFY(!xdesktop::windowOfSize(kHall).isValid());
     QVERIFY(!xdesktop::screenshot(artefact("settingsroad-restarted.png")).isNull());
     const qint64 restarted = ownerOf(kLoginWindow);
     QVERIFY(restarted > 0 && restarted != client->processId());
     ::kill(pid_t(restarted), SIGTERM);
-    QVERIFY(DemoRoad::waitFor(nullptr, [] { return !xdesktop::windowOfSize(kLoginWindow).isValid(); }, 30000));
+    QVERIFY(QTest::qWaitFor([] { return !xdesktop::windowOfSize(kLoginWindow).isValid(); }, 30000));
 }
 
 QTEST_GUILESS_MAIN(tst_SettingsRoad)

@@ -2,7 +2,6 @@
 // The way scripts/run starts the client, for tests that take a new user's road: scripts/demo-platform's
 // stand-ins, the built client copied beside links to the build's plug-ins and libraries, and each client
 // in a fresh HOME whose settings name the stand-in platform.
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,7 +18,7 @@
 // Verifies, in a test function, that expr comes to hold within ms while the client runs; the failure
 // message is the client's standard error.
 #define DEMOROAD_WAIT(client, home, expr, ms) \
-    QVERIFY2(DemoRoad::waitFor(client, [&] { return bool(expr); }, ms), DemoRoad::clientLog(home).constData())
+    QVERIFY2(DemoRoad::waitFor(*client, [&] { return bool(expr); }, ms), DemoRoad::clientLog(home).constData())
 
 class DemoRoad
 {
@@ -86,18 +85,14 @@ public:
 
     QString program() const { return install.path() + "/bin/ZuRemoteMain"; }
 
-    // Waits by the wall clock until done() holds; false at once when the client (if given) has ended. QTRY_*
-    // counts its polling steps, not time, and each try here runs a helper program, which a loaded machine
-    // makes slow.
-    static bool waitFor(const QProcess *client, const std::function<bool()> &done, int ms)
+    // QTest::qWaitFor (the wall clock bounds it, where QTRY_* counts its polling steps and each try here runs
+    // a helper program, slow on a loaded machine) that also gives up at once when the client has ended.
+    static bool waitFor(const QProcess &client, const std::function<bool()> &done, int ms)
     {
-        const QDeadlineTimer deadline(ms);
-        while (!done()) {
-            if ((client && client->state() == QProcess::NotRunning) || deadline.hasExpired())
-                return false;
-            QTest::qWait(100);
-        }
-        return true;
+        bool ended = false;
+        const bool stopped =
+            QTest::qWaitFor([&] { return done() || (ended = client.state() == QProcess::NotRunning); }, ms);
+        return stopped && !ended;
     }
 
     // The end of a client's standard error, for a failure's message.
