@@ -55,6 +55,27 @@ inline void store(const QString &group, const QString &key, const QVariant &valu
     COption(getSettingFile(QString())).setOption(group, key, value);
 }
 
+// Whether the widget was hidden since the watch began. The dialog's camera reset, 500 ms after it opens,
+// shows it full screen again, and a test's steps run inside the dialog's loop, which therefore ends only
+// after them: a hidden dialog can be visible again by the time a test looks.
+class HideWatch : public QObject
+{
+public:
+    explicit HideWatch(QWidget *widget) { widget->installEventFilter(this); }
+    bool seen() const { return m_seen; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            m_seen = true;
+        return false;
+    }
+
+private:
+    bool m_seen = false;
+};
+
 // The ZuCoreInterface registered with that "pluginSymbolicName", or null.
 inline ZuCoreInterface *core(ctkPluginContext *context, const QString &name)
 {

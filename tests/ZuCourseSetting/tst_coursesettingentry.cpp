@@ -183,9 +183,10 @@ void tst_CourseSettingEntry::keysAtEnter()
     store("device", "ipCameraUrl", url);
     const int before = checks();
     run(m_probe, QStringLiteral("{\"courseID\":\"S-1\"}"), [this, before, asked](QDialog *dialog) {
+        const HideWatch hides(dialog);
         press(dialog);
         QTRY_VERIFY_WITH_TIMEOUT(checks() > before, kWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(hides.seen(), kWaitMs);
         QCOMPARE(m_asked, asked);
     });
     QCOMPARE(PluginJournal::entries().value(0), QStringLiteral("RoomEntryProbe show 0 check 1"));
@@ -207,6 +208,7 @@ void tst_CourseSettingEntry::switchAccount()
     m_shot = QStringLiteral("entry-ask.png");
     const int asked = m_asked;
     run(m_probe, QStringLiteral("{\"courseID\":\"S-1\"}"), [&](QDialog *dialog) {
+        const HideWatch hides(dialog);
         press(dialog);
         QTRY_COMPARE_WITH_TIMEOUT(m_asked, asked + 1, kWaitMs);
         QCOMPARE(m_askText, QStringLiteral("Your account is already in, Switch account?"));
@@ -220,7 +222,7 @@ void tst_CourseSettingEntry::switchAccount()
         QCOMPARE(checks(), before); // waiting for the answer
         answer(*m_host, m_hostLoginId);
         QTRY_VERIFY_WITH_TIMEOUT(checks() > before, 5000); // well before the 15 s wait ends
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(hides.seen(), kWaitMs);
     });
     QCOMPARE(PluginJournal::entries().value(0), QStringLiteral("RoomEntryProbe show 0 check 1"));
 }
