@@ -4,8 +4,8 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QRegularExpression>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -88,12 +88,21 @@ void tst_LogHttpUpload::cleanup()
 bool tst_LogHttpUpload::connectToPeer(LogHttpUpload &upload, const QString &address)
 {
     auto *network = upload.findChild<QNetworkAccessManager *>();
-    QSignalSpy finished(network, &QNetworkAccessManager::finished);
+    // The time query's own answer: an upload still on its way can finish first.
+    bool answered = false;
+    const QMetaObject::Connection watch
+        = connect(network, &QNetworkAccessManager::finished, this, [&answered](QNetworkReply *reply) {
+              if (reply->url().path().endsWith(QLatin1String("/datetime")))
+                  answered = true;
+          });
     upload.setUploadInfo(QStringLiteral("ZuUpdateService"), QStringLiteral("pc"), QStringLiteral("debian_12"),
         QStringLiteral("6.1.0"), QStringLiteral("1.0.2"), address);
     upload.setUploadUserInfo(QStringLiteral("teacher"), QStringLiteral("u-42"));
-    // The manager's signal comes first in the reply's finished emission, slotTime right after it.
-    return finished.wait(LogServerProcess::kBoundMs);
+    // The manager's signal comes first in the reply's finished emission, slotTime right after it: both
+    // have run when the wait next looks.
+    const bool ok = QTest::qWaitFor([&answered] { return answered; }, LogServerProcess::kBoundMs);
+    disconnect(watch);
+    return ok;
 }
 
 QList<QJsonObject> tst_LogHttpUpload::waitForTransitions(int count)
@@ -335,7 +344,10 @@ void tst_LogHttpUpload::serverTimeMovesRecordTimes()
     const qint64 afterZero = timeByMessage.value(QStringLiteral("after a zero time"));
     QVERIFY2(qAbs(local - localBefore) < kSlackMs, qPrintable(QString::number(local - localBefore)));
     QVERIFY2(server >= serverTime && server < serverTime + kSlackMs, qPrintable(QString::number(server)));
-    QVERIFY2(afterZero >= server && afterZero < serverTime + kSlackMs, qPrintable(QString::number(afterZero)));
+    // Still on the server's clock. Not compared with the record before it: answers to uploads carry the
+    // server's time too, and the stand-in's set time stands still, so one landing in between moves the
+    // clock back to it.
+    QVERIFY2(afterZero >= serverTime && afterZero < serverTime + kSlackMs, qPrintable(QString::number(afterZero)));
 }
 
 QTEST_GUILESS_MAIN(tst_LogHttpUpload)
