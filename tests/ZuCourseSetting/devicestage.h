@@ -11,10 +11,11 @@
 #include <QCoreApplication>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
-
 #include <memory>
+#include <utility>
 
 // A solid I420 frame: Y 81, U 90, V 240 is BT.601 red.
 inline QByteArray redFrame(int width, int height)
@@ -31,6 +32,22 @@ inline void deliverFrames()
 {
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
+}
+
+// Waits until read() gives the same over one quiet period: frames and levels the engine made before it
+// closed a test can still be on their way, later on a slowed machine. False when it never settles.
+template <typename Read>
+bool waitUntilSettled(Read read, int quietMs, int timeoutMs)
+{
+    auto last = read();
+    return QTest::qWaitFor(
+        [&] {
+            QTest::qWait(quietMs);
+            deliverFrames();
+            auto now = read();
+            return std::exchange(last, now) == now;
+        },
+        timeoutMs);
 }
 
 class DeviceStage

@@ -240,7 +240,7 @@ void tst_ZuRoomSetting::framesOfTheTestOnly()
             return false;
         }(),
         kWaitMs);
-    deliverFrames(); // frames queued before the close
+    QVERIFY(waitUntilSettled([&] { return dialog->currentImage().cacheKey(); }, 200, kWaitMs));
     const QImage shown = dialog->currentImage();
     const QByteArray red = redFrame(64, 36);
     ZuSdk::MediaSession *media = ZuSdk::MediaSession::getInstance();

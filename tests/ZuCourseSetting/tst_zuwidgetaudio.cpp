@@ -318,7 +318,7 @@ void tst_ZuWidgetAudio::hidingStopsTheTests()
     QCOMPARE(c.speakerBar->value(), 0);
     QCOMPARE(c.micTest->text(), QStringLiteral("Stop Microphone"));
     QVERIFY(fake::waitForCalls("AveCloseAudioRecordingDevice", 1, kWaitMs));
-    QCoreApplication::processEvents(); // levels queued before the close
+    QVERIFY(waitUntilSettled([&] { return c.micBar->value(); }, 300, kWaitMs)); // levels made before the close
     c.micBar->setValue(0);
     QTest::qWait(300); // no further level arrives once the test is closed
     QCOMPARE(c.micBar->value(), 0);

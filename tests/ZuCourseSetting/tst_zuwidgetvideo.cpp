@@ -27,7 +27,6 @@
 #include <QtTest>
 
 #include <memory>
-#include <utility>
 
 using namespace ZuSettingKeys;
 using namespace settingpages;
@@ -381,17 +380,9 @@ void tst_ZuWidgetVideo::stopTestSignal()
     const int testId = page->cameraTestId();
     emit page->signalStopTest();
     QTRY_VERIFY_WITH_TIMEOUT(closed(testId), kWaitMs);
-    // Frames the engine made before it closed the test may still be on their way (a slowed machine takes
-    // longer than 200 ms): once they have landed the picture stays.
-    qint64 last = c.preview->currentImage().cacheKey();
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            QTest::qWait(200);
-            QCoreApplication::processEvents();
-            const qint64 now = c.preview->currentImage().cacheKey();
-            return std::exchange(last, now) == now;
-        },
-        kWaitMs));
+    // Once the frames made before the close have landed, the picture stays.
+    QVERIFY(waitUntilSettled([&] { return c.preview->currentImage().cacheKey(); }, 200, kWaitMs));
+    const qint64 last = c.preview->currentImage().cacheKey();
     QTest::qWait(600);
     QCoreApplication::processEvents();
     QCOMPARE(c.preview->currentImage().cacheKey(), last); // neither test nor stream shows anything more
