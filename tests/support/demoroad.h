@@ -16,9 +16,12 @@
 #include <unistd.h>
 
 // Verifies, in a test function, that expr comes to hold within ms while the client runs; the failure
-// message is the client's standard error.
+// message is the client's standard error, read only on failure.
 #define DEMOROAD_WAIT(client, home, expr, ms) \
-    QVERIFY2(DemoRoad::waitFor(*client, [&] { return bool(expr); }, ms), DemoRoad::clientLog(home).constData())
+    do { \
+        if (!DemoRoad::waitFor(*client, [&] { return bool(expr); }, ms)) \
+            QFAIL(DemoRoad::clientLog(home).constData()); \
+    } while (false)
 
 class DemoRoad
 {
