@@ -3,6 +3,8 @@
 // Runs tests/peers/httppeer/httppeer.py for a test: start, read its port, set knobs, read the requests
 // it saw. Waits are bounded; nothing sleeps.
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -102,10 +104,16 @@ public:
         return m_uploads;
     }
 
+    // Serves this thread's events while it waits: a client on the test's thread needs its loop to get a
+    // request out at all (Qt starts a request with a body from a queued call), and on a slowed machine the
+    // test's last wait may have ended before that call ran.
     bool waitForRequests(const QString &path, int count)
     {
-        for (int i = 0; i < 100 && requests(path).size() < count; ++i)
-            pump(100);
+        const QDeadlineTimer deadline(10000);
+        while (requests(path).size() < count && !deadline.hasExpired()) {
+            QCoreApplication::processEvents();
+            pump(10);
+        }
         return requests(path).size() >= count;
     }
 
