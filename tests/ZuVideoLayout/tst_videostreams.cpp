@@ -17,6 +17,8 @@
 
 #include <QTest>
 
+#include <atomic>
+
 using namespace videoroom;
 using ZuSdk::MediaSession;
 
@@ -260,16 +262,18 @@ void tst_VideoStreams::framesAreFiltered()
     QFETCH(int, type);
     QFETCH(bool, handedOn);
     QCOMPARE(VideoControl::getInstance()->streamKind("S1"), int(VideoControl::Big));
-    QSignalSpy data(VideoControl::getInstance(), &VideoControl::dataChanged);
+    // Counted where the signal is emitted: the live room's engine threads emit real frames at the same
+    // time, so a spy's list would grow under the loop that reads it.
+    std::atomic<int> tiny { 0 };
+    const QMetaObject::Connection counting = connect(VideoControl::getInstance(), &VideoControl::dataChanged,
+        [&tiny, userId](const QString &user, int width) { tiny += width == 2 && user == userId; });
     const QByteArray frame(6, 'x');
     if (userId == "T")
         emit MediaSession::getInstance()->localYuv(roomId, index, frame, 6, 2, 2);
     else
         emit MediaSession::getInstance()->remoteYuv(roomId, userId, index, type, frame, 6, 2, 2);
-    int tiny = 0;
-    for (const QList<QVariant> &args : data)
-        tiny += args.at(1).toInt() == 2 && args.at(0).toString() == userId;
-    QCOMPARE(tiny, handedOn ? 1 : 0);
+    disconnect(counting);
+    QCOMPARE(tiny.load(), handedOn ? 1 : 0);
 }
 
 void tst_VideoStreams::foreignStreamsAreIgnored_data()
