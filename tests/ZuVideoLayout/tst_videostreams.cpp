@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <memory>
 
 using namespace videoroom;
 using ZuSdk::MediaSession;
@@ -263,17 +264,18 @@ void tst_VideoStreams::framesAreFiltered()
     QFETCH(bool, handedOn);
     QCOMPARE(VideoControl::getInstance()->streamKind("S1"), int(VideoControl::Big));
     // Counted where the signal is emitted: the live room's engine threads emit real frames at the same
-    // time, so a spy's list would grow under the loop that reads it.
-    std::atomic<int> tiny { 0 };
+    // time, so a spy's list would grow under the loop that reads it. The count is shared, not on this
+    // stack: a real frame's call may still be running when the connection goes.
+    const auto tiny = std::make_shared<std::atomic<int>>(0);
     const QMetaObject::Connection counting = connect(VideoControl::getInstance(), &VideoControl::dataChanged,
-        [&tiny, userId](const QString &user, int width) { tiny += width == 2 && user == userId; });
+        [tiny, userId](const QString &user, int width) { *tiny += width == 2 && user == userId; });
     const QByteArray frame(6, 'x');
     if (userId == "T")
         emit MediaSession::getInstance()->localYuv(roomId, index, frame, 6, 2, 2);
     else
         emit MediaSession::getInstance()->remoteYuv(roomId, userId, index, type, frame, 6, 2, 2);
     disconnect(counting);
-    QCOMPARE(tiny.load(), handedOn ? 1 : 0);
+    QCOMPARE(tiny->load(), handedOn ? 1 : 0);
 }
 
 void tst_VideoStreams::foreignStreamsAreIgnored_data()
