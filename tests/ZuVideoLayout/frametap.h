@@ -26,24 +26,30 @@ inline bool isNumberedFrame(const QByteArray &frame)
     return !frame.isEmpty();
 }
 
-// The last frame VideoControl handed on for one user, from the delivering thread. The state is shared
-// with the connection: a frame being delivered while the tap goes keeps it alive to the end of the call.
+// The last frame VideoControl handed on for one user (dataChanged) or of the second stream (secondYuv),
+// taken on the delivering thread. The state is shared with the connection: a frame being delivered while
+// the tap goes keeps it alive to the end of the call.
 class FrameTap
 {
 public:
-    FrameTap(const QString &userId)
+    struct SecondStream
+    {
+    };
+
+    explicit FrameTap(const QString &userId)
         : m_state(std::make_shared<State>())
     {
         m_connection = QObject::connect(VideoControl::getInstance(), &VideoControl::dataChanged,
             [state = m_state, userId](const QString &id, int w, int h, const QByteArray &data) {
-                if (id != userId)
-                    return;
-                QMutexLocker lock(&state->mutex);
-                state->width = w;
-                state->height = h;
-                state->last = data;
-                ++state->count;
+                if (id == userId)
+                    state->take(w, h, data);
             });
+    }
+    explicit FrameTap(SecondStream)
+        : m_state(std::make_shared<State>())
+    {
+        m_connection = QObject::connect(VideoControl::getInstance(), &VideoControl::secondYuv,
+            [state = m_state](int w, int h, const QByteArray &data) { state->take(w, h, data); });
     }
     ~FrameTap() { QObject::disconnect(m_connection); }
     FrameTap(const FrameTap &) = delete;
@@ -70,6 +76,15 @@ private:
         int width = 0;
         int height = 0;
         QByteArray last;
+
+        void take(int w, int h, const QByteArray &data)
+        {
+            QMutexLocker lock(&mutex);
+            width = w;
+            height = h;
+            last = data;
+            ++count;
+        }
     };
     std::shared_ptr<State> m_state;
     QMetaObject::Connection m_connection;

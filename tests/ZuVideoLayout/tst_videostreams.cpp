@@ -216,7 +216,7 @@ void tst_VideoStreams::secondStreamIsAnnouncedAndEnds()
     VideoControl *control = VideoControl::getInstance();
     QSignalSpy added(control, &VideoControl::secondAdd);
     QSignalSpy removed(control, &VideoControl::secondRemove);
-    QSignalSpy frames(control, &VideoControl::secondYuv);
+    FrameTap frames { FrameTap::SecondStream() };
     m_s2->command(
         QStringLiteral("startPublish"), { { "index", 1 }, { "types", 2 }, { "width", 320 }, { "height", 180 } });
     QVERIFY(m_room.announce(QStringLiteral("S2"), 1, false));
@@ -224,9 +224,10 @@ void tst_VideoStreams::secondStreamIsAnnouncedAndEnds()
     QCOMPARE(added.first(), QList<QVariant>({ "S2", "S2" }));
     QVERIFY(m_room.subscribed(QStringLiteral("S2"), 1, false));
     QVERIFY(pushUntil(*m_s2, { { "index", 1 }, { "type", 2 }, { "width", 320 }, { "height", 180 }, { "number", 3 } },
-        [&] { return !frames.isEmpty(); }));
-    QCOMPARE(frames.first().at(0).toInt(), 320);
-    QVERIFY(isNumberedFrame(frames.first().at(2).toByteArray()));
+        [&] { return frames.count() > 0; }));
+    int w = 0, h = 0;
+    QVERIFY(isNumberedFrame(frames.last(&w, &h)));
+    QCOMPARE(QSize(w, h), QSize(320, 180));
     m_s2->command(QStringLiteral("stopPublish"), { { "index", 1 }, { "types", 2 } });
     QVERIFY(m_room.withdraw(QStringLiteral("S2"), 1, false));
     QVERIFY(removed.wait(30000));

@@ -14,6 +14,9 @@
 
 #include <QTest>
 
+#include <atomic>
+#include <memory>
+
 using namespace videoroom;
 using ZuSdk::MediaSession;
 
@@ -248,21 +251,25 @@ void tst_MeetingPages::framesAreFiltered()
     QFETCH(int, type);
     QFETCH(int, camera);
     QFETCH(int, second);
-    QSignalSpy data(MeetingControl::getInstance(), &MeetingControl::dataChanged);
-    QSignalSpy seconds(MeetingControl::getInstance(), &MeetingControl::secondYuv);
+    // Counted where the signals are emitted: the members' engine threads may hand on real frames at the
+    // same time, so a spy's list could grow under the loop that reads it. The counts are shared, not on
+    // this stack: a real frame's call may still be running when the connections go.
+    const auto tiny = std::make_shared<std::atomic<int>>(0);
+    const auto tinySeconds = std::make_shared<std::atomic<int>>(0);
+    MeetingControl *model = MeetingControl::getInstance();
+    const QMetaObject::Connection counting = connect(model, &MeetingControl::dataChanged,
+        [tiny, userId](const QString &user, int width) { *tiny += width == 2 && user == userId; });
+    const QMetaObject::Connection countingSeconds
+        = connect(model, &MeetingControl::secondYuv, [tinySeconds](int width) { *tinySeconds += width == 2; });
     const QByteArray frame(6, 'x');
     if (userId == "T")
         emit MediaSession::getInstance()->localYuv(roomId, index, frame, 6, 2, 2);
     else
         emit MediaSession::getInstance()->remoteYuv(roomId, userId, index, type, frame, 6, 2, 2);
-    int tiny = 0;
-    for (const QList<QVariant> &args : data)
-        tiny += args.at(1).toInt() == 2 && args.at(0).toString() == userId;
-    int tinySeconds = 0;
-    for (const QList<QVariant> &args : seconds)
-        tinySeconds += args.at(0).toInt() == 2;
-    QCOMPARE(tiny, camera);
-    QCOMPARE(tinySeconds, second);
+    disconnect(counting);
+    disconnect(countingSeconds);
+    QCOMPARE(tiny->load(), camera);
+    QCOMPARE(tinySeconds->load(), second);
 }
 
 // The master is in the grid for being the master, not for a stage flag: its own update (camera on,
