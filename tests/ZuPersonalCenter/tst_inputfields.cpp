@@ -129,7 +129,7 @@ void tst_InputFields::pointer()
     QList<int> echoSeenBySlot;
     if (auto *password = qobject_cast<ZuCourseLineEditPassword *>(field)) {
         connect(password, &ZuCourseLineEditPassword::signalIconClicked, this,
-            [&] { echoSeenBySlot << int(password->echoMode()); });
+            [&echoSeenBySlot, password] { echoSeenBySlot << int(password->echoMode()); });
     }
     field->setText(text);
     field->setCursorPosition(0);

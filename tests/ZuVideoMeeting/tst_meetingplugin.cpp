@@ -252,11 +252,12 @@ void tst_MeetingPlugin::pageControls()
     for (const char *id : { "S1", "S2", "S3" })
         addUser(user(QLatin1String(id), 2));
     QCOMPARE(pageLabel(), QStringLiteral("1/1"));
-    QVERIFY(!previous->isVisible() && !next->isVisible() && !pageButton()->isVisible());
+    // The controls' own state: the room's tool bar may have hidden itself meanwhile (3 s without the mouse).
+    QVERIFY(previous->isHidden() && next->isHidden() && pageButton()->isHidden());
     QTRY_COMPARE_WITH_TIMEOUT(tiles().size(), 4, 30000);
     addUser(user("S4", 2));
     QCOMPARE(pageLabel(), QStringLiteral("1/2"));
-    QVERIFY(previous->isVisible() && next->isVisible() && pageButton()->isVisible());
+    QVERIFY(!previous->isHidden() && !next->isHidden() && !pageButton()->isHidden());
     QVERIFY(!previous->isEnabled());
     QVERIFY(next->isEnabled());
     QCOMPARE(tiles().size(), 4);
