@@ -34,13 +34,15 @@ bool containsCommand(const QUndoCommand *parent, const QUndoCommand *wanted)
 } // namespace
 
 ZuGraphicsViewPrivate::ZuGraphicsViewPrivate(ZuGraphicsView *view)
-    : QObject(view), q(view), undoStack(new QUndoStack(this)),
+    : q(view), undoStack(new QUndoStack(this)),
       clock([] { return QDateTime::currentMSecsSinceEpoch(); })
 {
 }
 
 ZuGraphicsView::ZuGraphicsView(QWidget *parent) : QGraphicsView(parent), d(new ZuGraphicsViewPrivate(this))
 {
+    // Parented only now: adopting a child sends the view an event, and event() reads d.
+    d->setParent(this);
     setOptimizationFlags(QGraphicsView::DontSavePainterState | QGraphicsView::DontAdjustForAntialiasing);
     setViewportUpdateMode(QGraphicsView::BoundingRectViewportUpdate);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);

@@ -31,6 +31,8 @@ protected:
 
 private:
     void styleBadge(int radius);
+    // Before the children: making each one sends the button an event, which event() reads this for.
+    bool m_iconHover = false;
     QPushButton *m_icon;
     QLabel *m_badge;
     QLabel *m_vip;
@@ -38,6 +40,5 @@ private:
     int m_vipMargin = 128;
     int m_iconX = 32, m_iconY = 3;
     double m_scale = 1.0;
-    bool m_iconHover = false;
     QString m_normalIcon, m_hoverIcon;
 };
