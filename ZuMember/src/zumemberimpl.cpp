@@ -177,7 +177,10 @@ void ZuMemberImpl::handLowered()
 
 bool ZuMemberImpl::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_handButton && event->type() == QEvent::HoverLeave && m_handPending) {
+    // The button's own destructor still sends it events (a hover leave when the mouse is on it, then
+    // Destroy); by then it is a plain QWidget, which the cast sees, and it must not be repainted.
+    if (event->type() == QEvent::HoverLeave && m_handPending && qobject_cast<ZuToolAction *>(watched)
+        && watched == m_handButton) {
         qDebug() << "lllllllllllleave";
         handRaisedLook();
     }

@@ -135,7 +135,7 @@ void tst_ZuCourseUser::nameOutsideTheCacheStoresNothing()
 
 void tst_ZuCourseUser::plainAvatarSetsViaLocal()
 {
-    qApp->setProperty(ZuAppProperty::kViaLocal, QVariant());
+    QCoreApplication::instance()->setProperty(ZuAppProperty::kViaLocal, QVariant());
     ZuCourse::User user;
     user.id = QStringLiteral("u2003");
     user.headImageUrl = url("/courseHead/u2003.png");
@@ -143,7 +143,7 @@ void tst_ZuCourseUser::plainAvatarSetsViaLocal()
     user.downloadAvatar();
     QVERIFY(finished.wait(30000));
     const QString file = cacheFolder() + "/u2003.png";
-    QCOMPARE(qApp->property(ZuAppProperty::kViaLocal).toString(), file);
+    QCOMPARE(QCoreApplication::instance()->property(ZuAppProperty::kViaLocal).toString(), file);
     QCOMPARE(QImage(file).size(), QSize(96, 96)); // stored as it came
 
     // A later failure keeps the path the object had.
@@ -151,7 +151,7 @@ void tst_ZuCourseUser::plainAvatarSetsViaLocal()
     user.downloadAvatar();
     QVERIFY(finished.wait(30000));
     QCOMPARE(finished.last().first().toString(), QStringLiteral("u2003"));
-    QCOMPARE(qApp->property(ZuAppProperty::kViaLocal).toString(), file);
+    QCOMPARE(QCoreApplication::instance()->property(ZuAppProperty::kViaLocal).toString(), file);
 }
 
 void tst_ZuCourseUser::overlappingRecordImagesKeepTheLaterName()

@@ -45,13 +45,11 @@ Sdk::User user(const QString &id, int role)
     return Sdk::User::fromVariantMap({ { "userId", id }, { "role", role }, { "name", id } });
 }
 
-// Peeks at the signal connections of a session object.
+// Peeks at the signal connections of a session object: QObject::receivers is protected, and a member
+// pointer taken through a subclass reaches it without pretending the sender is that subclass.
 struct ConnectionCount : QObject
 {
-    static int of(QObject *sender, const char *signal)
-    {
-        return static_cast<ConnectionCount *>(sender)->receivers(signal);
-    }
+    static int of(QObject *sender, const char *signal) { return (sender->*(&ConnectionCount::receivers))(signal); }
 };
 } // namespace
 

@@ -334,7 +334,7 @@ void tst_HttpSession::organisationLogin()
         QCOMPARE(body.value("platformCode").toString(), QStringLiteral("206"));
     }
     if (ok)
-        QVERIFY(!qApp->property(ZuAppProperty::kZuPwd).isValid()); // no password in an organisation login
+        QVERIFY(!QCoreApplication::instance()->property(ZuAppProperty::kZuPwd).isValid()); // no password in an organisation login
 }
 
 void tst_HttpSession::stallAtEachStepGivesOnlyNetworkError_data()

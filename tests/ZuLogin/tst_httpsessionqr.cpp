@@ -107,10 +107,10 @@ void tst_HttpSessionQr::confirmedAtThirdPoll()
     QVERIFY(session->m_qrCodeId.isEmpty());
     QVERIFY(!session->m_qrPollTimer->isActive());
     QVERIFY(!session->m_qrCountdownTimer->isActive());
-    QCOMPARE(qApp->property(ZuAppProperty::kZuIsApp), QVariant(1));
-    QCOMPARE(qApp->property(ZuAppProperty::kToken).toString(), QStringLiteral("tk-u1001"));
-    QCOMPARE(qApp->property(ZuAppProperty::kUuid).toString(), QStringLiteral("u1001"));
-    QVERIFY(!qApp->property(ZuAppProperty::kZuPwd).isValid());
+    QCOMPARE(QCoreApplication::instance()->property(ZuAppProperty::kZuIsApp), QVariant(1));
+    QCOMPARE(QCoreApplication::instance()->property(ZuAppProperty::kToken).toString(), QStringLiteral("tk-u1001"));
+    QCOMPARE(QCoreApplication::instance()->property(ZuAppProperty::kUuid).toString(), QStringLiteral("u1001"));
+    QVERIFY(!QCoreApplication::instance()->property(ZuAppProperty::kZuPwd).isValid());
     QVERIFY(m_peers.platform->requests(gw(ZuLoginPath::kQrLoginStatus)).size() >= 4); // three, and the barrier
     QCOMPARE(m_peers.platform->requests(gw(ZuLoginPath::kPersonalInfo)).size(), 1);
     QCOMPARE(ids.size(), 1);

@@ -64,8 +64,8 @@ void tst_ZuBoardUser::initTestCase()
 void tst_ZuBoardUser::init()
 {
     QVERIFY(m_platform.reset());
-    qApp->setProperty(ZuAppProperty::kViaLocal, QVariant());
-    qApp->setProperty(ZuAppProperty::kIsViaLocal, QVariant());
+    QCoreApplication::instance()->setProperty(ZuAppProperty::kViaLocal, QVariant());
+    QCoreApplication::instance()->setProperty(ZuAppProperty::kIsViaLocal, QVariant());
 }
 
 void tst_ZuBoardUser::fromJson_data()
@@ -121,8 +121,8 @@ void tst_ZuBoardUser::squarePictureBecomesRoundHead()
     QVERIFY(download(user));
     QCOMPARE(m_platform.requests(QStringLiteral("/gateway/resDir/head/u1001.png")).size(), 1);
     QCOMPARE(user.localAvatarPath, cacheFile(QStringLiteral("u1001")));
-    QCOMPARE(qApp->property(ZuAppProperty::kViaLocal).toString(), user.localAvatarPath);
-    QCOMPARE(qApp->property(ZuAppProperty::kIsViaLocal).toBool(), true);
+    QCOMPARE(QCoreApplication::instance()->property(ZuAppProperty::kViaLocal).toString(), user.localAvatarPath);
+    QCOMPARE(QCoreApplication::instance()->property(ZuAppProperty::kIsViaLocal).toBool(), true);
 
     QImage stored;
     QVERIFY(stored.load(user.localAvatarPath, "PNG"));
@@ -163,8 +163,8 @@ void tst_ZuBoardUser::errorPage()
     user.localAvatarPath = QStringLiteral(":/default.png");
     QVERIFY(download(user));
     QCOMPARE(user.localAvatarPath, earlierFile ? cacheFile(uuid) : QStringLiteral(":/default.png"));
-    QCOMPARE(qApp->property(ZuAppProperty::kViaLocal).toString(), user.localAvatarPath);
-    QCOMPARE(qApp->property(ZuAppProperty::kIsViaLocal).toBool(), true);
+    QCOMPARE(QCoreApplication::instance()->property(ZuAppProperty::kViaLocal).toString(), user.localAvatarPath);
+    QCOMPARE(QCoreApplication::instance()->property(ZuAppProperty::kIsViaLocal).toBool(), true);
     QFile file(cacheFile(uuid));
     QCOMPARE(file.exists(), earlierFile);
     if (earlierFile) {

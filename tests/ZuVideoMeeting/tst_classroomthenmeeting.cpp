@@ -48,7 +48,10 @@ QString definingFile(const QObject *object)
 QList<QWidget *> shownTiles()
 {
     QList<QWidget *> found;
-    for (QWidget *widget : ZuRoomMainControl::getInstance()->roomMainWidget()->findChildren<QWidget *>()) {
+    QWidget *room = ZuRoomMainControl::getInstance()->roomMainWidget();
+    if (!room) // the room window goes when the room is left
+        return found;
+    for (QWidget *widget : room->findChildren<QWidget *>()) {
         if (widget->metaObject()->className() == QByteArray("ZuVideoItemWidget") && widget->isVisibleTo(widget->window()))
             found << widget;
     }

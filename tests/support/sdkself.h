@@ -20,8 +20,8 @@ namespace sdkself {
 inline bool connectSelf(quint16 schedPort, const QString &uuid, const QString &name = QString())
 {
     rtc::RtcNetworkDeviceNotify::instance().setStateProbeForTest([] { return true; });
-    qApp->setProperty("zu-appid", QStringLiteral("app"));
-    qApp->setProperty("zu-schoolId", QStringLiteral("school"));
+    QCoreApplication::instance()->setProperty("zu-appid", QStringLiteral("app"));
+    QCoreApplication::instance()->setProperty("zu-schoolId", QStringLiteral("school"));
     LoginSession *login = LoginSession::getInstance();
     QSignalSpy connected(login, &LoginSession::connectResult);
     QSignalSpy loggedIn(login, &LoginSession::loginResult);

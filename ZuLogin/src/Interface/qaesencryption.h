@@ -12,9 +12,11 @@
 class QAESEncryption : public QObject
 {
 public:
-    enum KeyLength { Bits128 = 0, Bits192 = 1, Bits256 = 2 };
-    enum CipherMode { Ecb = 0, Cbc = 1, Cfb = 2, Ofb = 3 };
-    enum PaddingMode { ZeroPadding = 0, Pkcs7Padding = 1, IsoPadding = 2 };
+    // Fixed to int: callers pass plain numbers, and an unknown one must stay a value the checks below
+    // can see (a plain enum's range ends at its largest enumerator's bits).
+    enum KeyLength : int { Bits128 = 0, Bits192 = 1, Bits256 = 2 };
+    enum CipherMode : int { Ecb = 0, Cbc = 1, Cfb = 2, Ofb = 3 };
+    enum PaddingMode : int { ZeroPadding = 0, Pkcs7Padding = 1, IsoPadding = 2 };
 
     // An unknown level counts as Bits128, an unknown padding as ZeroPadding.
     QAESEncryption(KeyLength level, CipherMode mode, PaddingMode padding = ZeroPadding);
