@@ -3,7 +3,16 @@
 // reports each as onGroupPaintMsg; beside it, two bare signalling clients in this process send the
 // same messages with CSigport::Message through the same stand-in. Each message carries its send time
 // (steady clock, shared by the processes) in its id, so every arrival gives a one-way latency. Arg 1
-// sends one message at a time (latency); arg 32 keeps 32 in flight (rate).
+// sends one message at a time; arg 32 sends 32 back to back. Each round waits for its messages.
+//
+// A KCP engine holds a message until its next 10 ms flush, on a schedule whose phase each connection
+// fixes for the whole run. Sent the moment the last one arrived, every round would start at the same
+// phase of those schedules, so a few hundred microseconds of work on the way decided, for a whole run,
+// whether each message waited one flush or two (runs read 1.0x or 1.9x with the same code). So each
+// round starts after a pause drawn from a seeded generator, the same pauses for both paths (not timed),
+// and meets the sender's flush at any phase; and the gateway stand-in passes messages on at once, as
+// the phase between its schedule and each sender's is a fixed draw per connection, not a cost of the
+// stack. What remains is the sender's flush wait, the same for both paths, and the stack's own work.
 #include "benchratio.h"
 #include "conferabench.h"
 
@@ -12,12 +21,15 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <random>
+#include <thread>
 
 namespace {
 
 using namespace conferabench;
 
-constexpr int kMessages = 200; // per iteration
+constexpr int kRounds = 200; // per iteration
+constexpr int kPauseMaxUs = 10000; // one flush interval
 constexpr int kContentBytes = 1024;
 constexpr int kPaintType = 5;
 const char *const kRoom = "bench-msg";
@@ -49,7 +61,23 @@ void report(benchmark::State &state, const std::string &label, std::vector<doubl
     state.counters["p50_us"] = l.p50Us;
     state.counters["p99_us"] = l.p99Us;
     state.counters["msgs_per_s"]
-        = benchmark::Counter(double(state.iterations()) * kMessages, benchmark::Counter::kIsRate);
+        = benchmark::Counter(double(state.iterations()) * kRounds * double(state.range(0)), benchmark::Counter::kIsRate);
+}
+
+// The pauses before the rounds: the same sequence for every benchmark.
+class Pauses
+{
+public:
+    void sleep() { std::this_thread::sleep_for(std::chrono::microseconds(m_draw(m_random))); }
+
+private:
+    std::mt19937 m_random { 20261215 };
+    std::uniform_int_distribution<int> m_draw { 0, kPauseMaxUs - 1 };
+};
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 bool loginAndJoin(Host &host, const std::string &userId)
@@ -86,22 +114,26 @@ void BM_HostRoomMessage(benchmark::State &state)
         + R"(","type":)" + std::to_string(kPaintType) + R"(,"data":")" + std::string(kContentBytes, 'p')
         + R"(","msgId":"t)";
     std::vector<double> samples;
+    Pauses pauses;
     for (auto _ : state) {
-        int sent = 0, received = 0;
-        while (received < kMessages) {
-            while (sent < kMessages && sent - received < inFlight) {
+        double seconds = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            pauses.sleep();
+            const Clock::time_point start = Clock::now();
+            for (int sent = 0; sent < inFlight; ++sent)
                 pair.sender.send(head + std::to_string(nowNs()) + "\"}");
-                ++sent;
+            for (int received = 0; received < inFlight; ++received) {
+                std::string line;
+                if (!pair.receiver.waitFor({ "\"onGroupPaintMsg\"" }, &line)) {
+                    state.SkipWithError("a paint message did not arrive");
+                    return;
+                }
+                samples.push_back(double(nowNs() - sentAt(line.substr(line.find("\"msgId\"") + 8))) / 1000.0);
             }
-            std::string line;
-            if (!pair.receiver.waitFor({ "\"onGroupPaintMsg\"" }, &line)) {
-                state.SkipWithError("a paint message did not arrive");
-                return;
-            }
-            samples.push_back(double(nowNs() - sentAt(line.substr(line.find("\"msgId\"") + 8))) / 1000.0);
-            ++received;
+            seconds += secondsSince(start);
             pair.sender.drain(); // replies and acknowledgements, never read
         }
+        state.SetIterationTime(seconds);
     }
     report(state, "host/" + std::to_string(inFlight), samples);
 }
@@ -180,47 +212,47 @@ void BM_BareRoomMessage(benchmark::State &state)
     CNetSendRule rule;
     rule.ReqFlag = 1;
     std::vector<double> samples;
+    Pauses pauses;
     for (auto _ : state) {
-        {
-            std::lock_guard<std::mutex> lock(pair.mutex);
-            pair.arrivals.clear();
-        }
-        for (int sent = 0; sent < kMessages;) {
+        double seconds = 0;
+        for (int round = 0; round < kRounds; ++round) {
             {
-                std::unique_lock<std::mutex> lock(pair.mutex);
-                if (!pair.arrived.wait_for(
-                        lock, kBound, [&] { return sent - int(pair.arrivals.size()) < inFlight; })) {
-                    state.SkipWithError("a message did not arrive");
-                    return;
-                }
+                std::lock_guard<std::mutex> lock(pair.mutex);
+                pair.arrivals.clear();
             }
-            msg.MsgId = "t" + std::to_string(nowNs());
-            CNetPkgIdx idx;
-            pair.sender.client->Message(idx, msg, rule, false);
-            ++sent;
+            pauses.sleep();
+            const Clock::time_point start = Clock::now();
+            for (int sent = 0; sent < inFlight; ++sent) {
+                msg.MsgId = "t" + std::to_string(nowNs());
+                CNetPkgIdx idx;
+                pair.sender.client->Message(idx, msg, rule, false);
+            }
+            std::unique_lock<std::mutex> lock(pair.mutex);
+            if (!pair.arrived.wait_for(lock, kBound, [&] { return int(pair.arrivals.size()) >= inFlight; })) {
+                state.SkipWithError("a message did not arrive");
+                return;
+            }
+            seconds += secondsSince(start);
+            for (int64_t ns : pair.arrivals)
+                samples.push_back(double(ns) / 1000.0);
         }
-        std::unique_lock<std::mutex> lock(pair.mutex);
-        if (!pair.arrived.wait_for(lock, kBound, [&] { return int(pair.arrivals.size()) >= kMessages; })) {
-            state.SkipWithError("a message did not arrive");
-            return;
-        }
-        for (int64_t ns : pair.arrivals)
-            samples.push_back(double(ns) / 1000.0);
+        state.SetIterationTime(seconds);
     }
     report(state, "bare/" + std::to_string(inFlight), samples);
 }
 
 } // namespace
 
-BENCHMARK(BM_BareRoomMessage)->Arg(1)->Arg(32)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_HostRoomMessage)->Arg(1)->Arg(32)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_BareRoomMessage)->Arg(1)->Arg(32)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_HostRoomMessage)->Arg(1)->Arg(32)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 int main(int argc, char **argv)
 {
     Poco::ThreadPool::defaultPool().addCapacity(50);
+    peers().gateway.setFlushOnSend(true);
     const int result = zubench::runWithRatios(argc, argv,
-        { { "BM_HostRoomMessage/1/iterations:5/real_time", "BM_BareRoomMessage/1/iterations:5/real_time" },
-            { "BM_HostRoomMessage/32/iterations:5/real_time", "BM_BareRoomMessage/32/iterations:5/real_time" } });
+        { { "BM_HostRoomMessage/1/iterations:3/manual_time", "BM_BareRoomMessage/1/iterations:3/manual_time" },
+            { "BM_HostRoomMessage/32/iterations:3/manual_time", "BM_BareRoomMessage/32/iterations:3/manual_time" } });
     std::printf("\none-way latency ratios (host / bare, same run; below 1 is faster):\n");
     for (const char *inFlight : { "1", "32" }) {
         const Latencies &host = g_latencies[std::string("host/") + inFlight];

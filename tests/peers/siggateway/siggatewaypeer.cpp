@@ -188,6 +188,12 @@ void SigGatewayPeer::setAnswerDelayMs(uint32_t delayMs)
     m_answerDelayMs = delayMs;
 }
 
+void SigGatewayPeer::setFlushOnSend(bool flush)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_flushOnSend = flush;
+}
+
 void SigGatewayPeer::run()
 {
     std::vector<uint8_t> bytes(kDatagramBytes);
@@ -333,6 +339,8 @@ void SigGatewayPeer::sendKcp(Session &session, const std::shared_ptr<CZDataBuf> 
         const uint32_t bytes = std::min(pkg->nLen - offset, slice);
         session.engine->Send(reinterpret_cast<const char *>(pkg->pData + offset), int(bytes));
     }
+    if (m_flushOnSend)
+        session.engine->Flush();
 }
 
 void SigGatewayPeer::sendTo(const Poco::Net::SocketAddress &to, const uint8_t *bytes, int length)

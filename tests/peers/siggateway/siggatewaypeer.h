@@ -58,6 +58,9 @@ public:
     void setSilent(bool silent);
     // Answers (echo, handler replies, keepalive answers) leave this late.
     void setAnswerDelayMs(uint32_t delayMs);
+    // KCP packets to clients leave at once instead of at the session's next 10 ms flush. For latency
+    // benches: each session's flush schedule has its own phase, fixed for a run.
+    void setFlushOnSend(bool flush);
 
     // Sends the disconnect command (3) naming arg1 to the client of conv; with dropSession the
     // gateway forgets the conversation, as a real gateway does.
@@ -117,6 +120,7 @@ private:
     uint16_t m_port = 0;
     bool m_silent = false;
     uint32_t m_answerDelayMs = 0;
+    bool m_flushOnSend = false;
     uint32_t m_nextConv = 0x1001;
     std::map<std::string, std::unique_ptr<Session>> m_sessions; // by client address "ip:port"
     std::map<uint16_t, Handler> m_handlers;
