@@ -258,7 +258,7 @@ int main(int argc, char **argv)
         const Latencies &host = g_latencies[std::string("host/") + inFlight];
         const Latencies &bare = g_latencies[std::string("bare/") + inFlight];
         if (bare.p50Us > 0 && host.p50Us > 0)
-            std::printf("  %2s in flight: p50 %8.1f us / %8.1f us = %.3f   p99 %8.1f us / %8.1f us = %.3f\n", inFlight,
+            std::printf("  %2s per round: p50 %8.1f us / %8.1f us = %.3f   p99 %8.1f us / %8.1f us = %.3f\n", inFlight,
                 host.p50Us, bare.p50Us, host.p50Us / bare.p50Us, host.p99Us, bare.p99Us,
                 host.p99Us / std::max(bare.p99Us, 1e-9));
     }
