@@ -38,7 +38,7 @@ void ConferaPrivate::setTaskObserverForTest(std::function<void(const char *)> ob
 void ConferaPrivate::queueCallbackTask(const char *name, std::function<void()> task)
 {
     try {
-        m_pclCallbackPool->commit([name, task = std::move(task)] {
+        m_pclCallbackPool->post([name, task = std::move(task)] {
             observeTask(name);
             task();
         });

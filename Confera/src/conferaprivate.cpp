@@ -105,7 +105,7 @@ void ConferaPrivate::log(int line, const char *function, const std::string &mess
 void ConferaPrivate::queueApiTask(std::function<void()> task)
 {
     try {
-        m_pclApiPool->commit(std::move(task));
+        m_pclApiPool->post(std::move(task));
     } catch (const std::runtime_error &) {
         // The pool is shut down: only during destroy, when no further work is wanted.
     }

@@ -35,7 +35,11 @@ void RtcTaskPool::runWorker()
         m_tasks.pop_front();
         ++m_running;
         guard.unlock();
-        task(); // a packaged task: an exception lands in its future
+        try {
+            task(); // a committed task is packaged: an exception lands in its future
+        } catch (...) {
+            // a posted task's: nobody waits for its outcome
+        }
         task = nullptr;
         guard.lock();
         --m_running;

@@ -40,6 +40,10 @@ public:
         return future;
     }
 
+    // As commit, for a task whose result nobody waits for: no future and no shared state to build and
+    // signal per task. An exception it throws is dropped, as a dropped future would drop it.
+    void post(std::function<void()> task) { enqueue(std::move(task)); }
+
     // Waits until no task is queued or running, then shuts down.
     void waitAndShutdown();
     // Sets the stop flag once, wakes and joins the workers; tasks still queued are dropped.

@@ -41,11 +41,16 @@ void tst_RtcTaskPool::oneThreadRunsInCommitOrder()
     QVERIFY(gate.waitEntered(1));
     std::vector<std::future<void>> done;
     for (int i = 0; i < 50; ++i) {
-        done.push_back(pool.commit([&, i] {
+        auto task = [&, i] {
             std::lock_guard<std::mutex> guard(mutex);
             order.push_back(i);
             threads.insert(std::this_thread::get_id());
-        }));
+        };
+        // Posted tasks share the queue of committed ones.
+        if (i % 3 == 1)
+            pool.post(task);
+        else
+            done.push_back(pool.commit(task));
     }
     gate.open();
     for (auto &future : done)
@@ -67,6 +72,9 @@ void tst_RtcTaskPool::futureCarriesResultAndException()
     QVERIFY_EXCEPTION_THROWN(failing.get(), std::logic_error);
     // The worker survived the throwing task.
     QCOMPARE(pool.commit([] { return 7; }).get(), 7);
+    // A posted task's exception has no future to land in: dropped, and the worker goes on.
+    pool.post([] { throw std::logic_error("posted boom"); });
+    QCOMPARE(pool.commit([] { return 8; }).get(), 8);
 }
 
 void tst_RtcTaskPool::commitAfterShutdownThrows()
