@@ -19,6 +19,7 @@
 #include <mutex>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 
 extern char **environ;
@@ -118,17 +119,21 @@ public:
     {
         const auto deadline = Clock::now() + kBound;
         for (;;) {
-            for (size_t end; (end = m_buffer.find('\n')) != std::string::npos;) {
-                const std::string line = m_buffer.substr(0, end);
-                m_buffer.erase(0, end + 1);
+            // Lines are looked at in place: copying and erasing each from the front of a 100 KB read
+            // cost the later messages of a burst more than the stack did.
+            for (size_t end; (end = m_buffer.find('\n', m_pos)) != std::string::npos;) {
+                const std::string_view line(m_buffer.data() + m_pos, end - m_pos);
+                m_pos = end + 1;
                 bool all = true;
                 for (const char *needle : needles)
-                    all = all && line.find(needle) != std::string::npos;
+                    all = all && line.find(needle) != std::string_view::npos;
                 if (all && matched)
-                    *matched = line;
+                    matched->assign(line);
                 if (all)
                     return true;
             }
+            m_buffer.erase(0, m_pos);
+            m_pos = 0;
             pollfd fd { m_out, POLLIN, 0 };
             if (Clock::now() > deadline || ::poll(&fd, 1, 1000) < 0)
                 return false;
@@ -144,6 +149,7 @@ public:
     void drain()
     {
         m_buffer.clear();
+        m_pos = 0;
         char chunk[65536];
         for (pollfd fd { m_out, POLLIN, 0 }; ::poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN);) {
             if (::read(m_out, chunk, sizeof chunk) <= 0)
@@ -156,6 +162,7 @@ private:
     int m_in = -1;
     int m_out = -1;
     std::string m_buffer;
+    size_t m_pos = 0; // start of the first line not yet looked at
 };
 
 inline bool connectHost(Host &host, int schedPort)

@@ -2,8 +2,11 @@
 // sends 1 KB paint messages to its room through the in-process gateway stand-in, and test host B
 // reports each as onGroupPaintMsg; beside it, two bare signalling clients in this process send the
 // same messages with CSigport::Message through the same stand-in. Each message carries its send time
-// (steady clock, shared by the processes) in its id, so every arrival gives a one-way latency. Arg 1
-// sends one message at a time; arg 32 sends 32 back to back. Each round waits for its messages.
+// (steady clock, shared by the processes) in its id, so every arrival gives a one-way latency. Both
+// paths are timed at the same points: from the call that sends (host A stamps the id as it calls
+// Confera, "msgIdAtNs") to the callback that delivers (host B's "atNs"), so the hosts' JSON lines and
+// pipes stay outside the figure, as the bare path has none. Arg 1 sends one message at a time; arg 32
+// sends 32 back to back. Each round waits for its messages.
 //
 // A KCP engine holds a message until its next 10 ms flush, on a schedule whose phase each connection
 // fixes for the whole run. Sent the moment the last one arrived, every round would start at the same
@@ -41,6 +44,13 @@ int64_t sentAt(const std::string &text)
 {
     const size_t at = text.find("\"t");
     return at == std::string::npos ? 0 : std::strtoll(text.c_str() + at + 2, nullptr, 10);
+}
+
+// When the receiving host's engine handed the message over: "atNs" of its callback line.
+int64_t arrivedAt(const std::string &line)
+{
+    const size_t at = line.find("\"atNs\":");
+    return at == std::string::npos ? 0 : std::strtoll(line.c_str() + at + 7, nullptr, 10);
 }
 
 struct Latencies
@@ -110,9 +120,9 @@ void BM_HostRoomMessage(benchmark::State &state)
         return;
     }
     const int inFlight = int(state.range(0));
-    const std::string head = std::string(R"({"cmd":"sendMsg","kind":"paint","target":"group","to":")") + kRoom
+    const std::string command = std::string(R"({"cmd":"sendMsg","kind":"paint","target":"group","to":")") + kRoom
         + R"(","type":)" + std::to_string(kPaintType) + R"(,"data":")" + std::string(kContentBytes, 'p')
-        + R"(","msgId":"t)";
+        + R"(","msgId":"t","msgIdAtNs":true})";
     std::vector<double> samples;
     Pauses pauses;
     for (auto _ : state) {
@@ -121,14 +131,14 @@ void BM_HostRoomMessage(benchmark::State &state)
             pauses.sleep();
             const Clock::time_point start = Clock::now();
             for (int sent = 0; sent < inFlight; ++sent)
-                pair.sender.send(head + std::to_string(nowNs()) + "\"}");
+                pair.sender.send(command);
             for (int received = 0; received < inFlight; ++received) {
                 std::string line;
                 if (!pair.receiver.waitFor({ "\"onGroupPaintMsg\"" }, &line)) {
                     state.SkipWithError("a paint message did not arrive");
                     return;
                 }
-                samples.push_back(double(nowNs() - sentAt(line.substr(line.find("\"msgId\"") + 8))) / 1000.0);
+                samples.push_back(double(arrivedAt(line) - sentAt(line.substr(line.find("\"msgId\"") + 8))) / 1000.0);
             }
             seconds += secondsSince(start);
             pair.sender.drain(); // replies and acknowledgements, never read

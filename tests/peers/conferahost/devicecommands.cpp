@@ -10,6 +10,7 @@
 #include "rtcengine_fake.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace conferahost {
@@ -23,7 +24,7 @@ void testResult(bool failed, void *user)
     line["name"] = "deviceTest";
     line["failed"] = failed;
     line["tag"] = Json::Int64(reinterpret_cast<intptr_t>(user));
-    emitLine(line);
+    emitLine(std::move(line));
 }
 
 void *tag(const Json::Value &a) { return reinterpret_cast<void *>(intptr_t(a.get("tag", 0).asInt64())); }

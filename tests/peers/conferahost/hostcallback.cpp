@@ -5,22 +5,84 @@
 
 #include <json/writer.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <mutex>
+#include <thread>
 
 namespace conferahost {
 
-void emitLine(const Json::Value &line)
+namespace {
+
+// Writes the lines in the order they were handed over, on a thread of its own: the engine's callback
+// thread only builds a line, as a client's callback only copies its arguments and posts them on.
+class LineWriter
 {
-    static std::mutex mutex;
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    builder["emitUTF8"] = true;
-    const std::string text = Json::writeString(builder, line) + "\n";
-    std::lock_guard<std::mutex> guard(mutex);
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
-}
+public:
+    // Never destroyed: engine threads may still call back while the process exits.
+    static LineWriter &instance()
+    {
+        static LineWriter *writer = new LineWriter;
+        return *writer;
+    }
+
+    void push(Json::Value &&line)
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            m_lines.push_back(std::move(line));
+        }
+        m_wake.notify_one();
+    }
+
+    void flush()
+    {
+        std::unique_lock<std::mutex> guard(m_mutex);
+        m_done.wait(guard, [this] { return m_lines.empty() && !m_writing; });
+    }
+
+private:
+    LineWriter()
+    {
+        m_builder["indentation"] = "";
+        m_builder["emitUTF8"] = true;
+        std::thread([this] { run(); }).detach();
+    }
+
+    void run()
+    {
+        std::unique_lock<std::mutex> guard(m_mutex);
+        for (;;) {
+            m_wake.wait(guard, [this] { return !m_lines.empty(); });
+            std::deque<Json::Value> lines;
+            lines.swap(m_lines);
+            m_writing = true;
+            guard.unlock();
+            for (const Json::Value &line : lines) {
+                const std::string text = Json::writeString(m_builder, line) + "\n";
+                std::fwrite(text.data(), 1, text.size(), stdout);
+            }
+            std::fflush(stdout);
+            guard.lock();
+            m_writing = false;
+            m_done.notify_all();
+        }
+    }
+
+    Json::StreamWriterBuilder m_builder;
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_done;
+    std::deque<Json::Value> m_lines;
+    bool m_writing = false;
+};
+
+} // namespace
+
+void emitLine(Json::Value line) { LineWriter::instance().push(std::move(line)); }
+
+void flushLines() { LineWriter::instance().flush(); }
 
 namespace {
 
@@ -32,8 +94,12 @@ public:
     {
         m_line["event"] = "callback";
         m_line["name"] = name;
+        // When the engine handed the callback over, apart from how long the line takes to be read.
+        m_line["atNs"] = Json::Int64(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count());
     }
-    ~Out() { emitLine(m_line); }
+    ~Out() { emitLine(std::move(m_line)); }
     Out &operator()(const char *key, const Json::Value &value)
     {
         m_line[key] = value;

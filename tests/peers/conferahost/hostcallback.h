@@ -1,7 +1,7 @@
 #pragma once
 // The test host's RtcMediaCallback: every operation becomes one JSON line on standard output,
-// {"event":"callback","name":<operation>, ...its arguments by name}. Frames and audio blocks carry
-// their sizes, not their bytes.
+// {"event":"callback","name":<operation>,"atNs":<steady clock at the call, ns>, ...its arguments by
+// name}, written on a thread of its own. Frames and audio blocks carry their sizes, not their bytes.
 #include "rtcmediacallback.h"
 
 #include <json/value.h>
@@ -10,8 +10,11 @@
 
 namespace conferahost {
 
-// Writes one compact JSON line to standard output, whole, from any thread.
-void emitLine(const Json::Value &line);
+// Queues one compact JSON line for standard output, from any thread; lines come out whole and in the
+// order they were queued.
+void emitLine(Json::Value line);
+// Returns once every queued line is written and flushed.
+void flushLines();
 
 class HostCallback : public rtc::RtcMediaCallback
 {

@@ -25,11 +25,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
-#include <iostream>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -244,18 +247,23 @@ int main()
     table.merge(conferahost::messageCommands());
     table.merge(conferahost::playCommands());
     conferahost::addDeviceCommands(table);
-    std::string text;
-    while (!g_quit && std::getline(std::cin, text)) {
-        if (text.empty())
+    // Lines through the C library's getline: std::cin tied to stdio reads a character at a time, which
+    // cost more than the engine itself on a 1 KiB command.
+    char *buffer = nullptr;
+    size_t capacity = 0;
+    const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
+    for (ssize_t length; !g_quit && (length = ::getline(&buffer, &capacity, stdin)) >= 0;) {
+        if (length > 0 && buffer[length - 1] == '\n')
+            --length;
+        if (length == 0)
             continue;
         Json::Value args;
         Json::Value reply(Json::objectValue);
         reply["event"] = "reply";
-        std::istringstream stream(text);
         std::string errors;
-        if (!Json::parseFromStream(Json::CharReaderBuilder(), stream, &args, &errors) || !args.isObject()) {
+        if (!reader->parse(buffer, buffer + length, &args, &errors) || !args.isObject()) {
             reply["error"] = "not a JSON object";
-            emitLine(reply);
+            emitLine(std::move(reply));
             continue;
         }
         const std::string name = args["cmd"].asString();
@@ -265,12 +273,12 @@ int main()
             reply["error"] = "unknown command";
         else
             command->second(args, reply);
-        emitLine(reply);
+        emitLine(std::move(reply));
     }
+    std::free(buffer);
+    conferahost::flushLines();
     // Without destroy the engine's pools still run: leave without static destruction under them.
-    if (rtc::EngineGate::instance().peek()) {
-        std::fflush(stdout);
+    if (rtc::EngineGate::instance().peek())
         _exit(0);
-    }
     return 0;
 }

@@ -4,6 +4,8 @@
 #include "conferaprivate.h"
 #include "enginegate.h"
 
+#include <chrono>
+
 namespace conferahost {
 
 namespace {
@@ -21,7 +23,8 @@ std::string data(const Json::Value &a)
 }
 
 // {"kind": "chat" | "msg" | "paint", "target": "user" | "group", "to", "type", "data" or "dataHex", "binary",
-//  "msgId", "sendSelf", "saveType", "transmit"}
+//  "msgId", "msgIdAtNs" (the host's steady clock in ns at the send call is appended to msgId), "sendSelf",
+//  "saveType", "transmit"}
 int sendMsg(const Json::Value &a)
 {
     rtc::Confera *c = rtc::Confera::getInstance();
@@ -29,11 +32,16 @@ int sendMsg(const Json::Value &a)
     const bool group = a["target"].asString() == "group";
     const std::string to = a["to"].asString();
     const int type = a["type"].asInt();
-    const std::string id = a.get("msgId", "").asString();
+    std::string id = a.get("msgId", "").asString();
     const bool self = a.get("sendSelf", false).asBool();
     const bool binary = a.get("binary", false).asBool();
     const bool transmit = a.get("transmit", true).asBool();
     const int save = a.get("saveType", 0).asInt();
+    if (a.get("msgIdAtNs", false).asBool()) {
+        id += std::to_string(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count());
+    }
     if (kind == "chat" && group)
         return c->sendGroupChatMsg(to, rtc::ChatType(type), data(a), rtc::MsgGroupSaveType(save), id, self);
     if (kind == "chat")
