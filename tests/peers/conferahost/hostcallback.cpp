@@ -84,6 +84,12 @@ void emitLine(Json::Value line) { LineWriter::instance().push(std::move(line)); 
 
 void flushLines() { LineWriter::instance().flush(); }
 
+int64_t steadyNs()
+{
+    using namespace std::chrono;
+    return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 namespace {
 
 // One callback line: Out("name")("key", value)...; written when the statement ends.
@@ -95,9 +101,7 @@ public:
         m_line["event"] = "callback";
         m_line["name"] = name;
         // When the engine handed the callback over, apart from how long the line takes to be read.
-        m_line["atNs"] = Json::Int64(
-            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-                .count());
+        m_line["atNs"] = Json::Int64(steadyNs());
     }
     ~Out() { emitLine(std::move(m_line)); }
     Out &operator()(const char *key, const Json::Value &value)

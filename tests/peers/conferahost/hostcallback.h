@@ -6,6 +6,7 @@
 
 #include <json/value.h>
 
+#include <cstdint>
 #include <functional>
 
 namespace conferahost {
@@ -15,6 +16,8 @@ namespace conferahost {
 void emitLine(Json::Value line);
 // Returns once every queued line is written and flushed.
 void flushLines();
+// The steady clock in ns: the time of the host's stamps, shared by the processes of the machine.
+int64_t steadyNs();
 
 class HostCallback : public rtc::RtcMediaCallback
 {

@@ -1,10 +1,10 @@
 #include "messagecommands.h"
 
+#include "hostcallback.h"
+
 #include "confera.h"
 #include "conferaprivate.h"
 #include "enginegate.h"
-
-#include <chrono>
 
 namespace conferahost {
 
@@ -37,11 +37,8 @@ int sendMsg(const Json::Value &a)
     const bool binary = a.get("binary", false).asBool();
     const bool transmit = a.get("transmit", true).asBool();
     const int save = a.get("saveType", 0).asInt();
-    if (a.get("msgIdAtNs", false).asBool()) {
-        id += std::to_string(
-            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-                .count());
-    }
+    if (a.get("msgIdAtNs", false).asBool())
+        id += std::to_string(steadyNs());
     if (kind == "chat" && group)
         return c->sendGroupChatMsg(to, rtc::ChatType(type), data(a), rtc::MsgGroupSaveType(save), id, self);
     if (kind == "chat")
