@@ -8,14 +8,16 @@
 // pipes stay outside the figure, as the bare path has none. Arg 1 sends one message at a time; arg 32
 // sends 32 back to back. Each round waits for its messages.
 //
-// A KCP engine holds a message until its next 10 ms flush, on a schedule whose phase each connection
-// fixes for the whole run. Sent the moment the last one arrived, every round would start at the same
-// phase of those schedules, so a few hundred microseconds of work on the way decided, for a whole run,
-// whether each message waited one flush or two (runs read 1.0x or 1.9x with the same code). So each
-// round starts after a pause drawn from a seeded generator, the same pauses for both paths (not timed),
-// and meets the sender's flush at any phase; and the gateway stand-in passes messages on at once, as
-// the phase between its schedule and each sender's is a fixed draw per connection, not a cost of the
-// stack. What remains is the sender's flush wait, the same for both paths, and the stack's own work.
+// A KCP engine holds a message until its next flush: every 10 ms on average, found by the connection's
+// 5 ms tick, whose POCO timer fires up to a millisecond early at a wandering phase, so a sixth to a
+// quarter of the gaps between flushes are 15 ms (as many are 5) and a message can wait up to 15. Sent
+// the moment the last one arrived, every round would start at the same phase of those schedules, so a
+// few hundred microseconds of work on the way decided, for a whole run, whether each message waited
+// one flush or two (runs read 1.0x or 1.9x with the same code). So each round starts after a pause
+// drawn from a seeded generator, the same pauses for both paths (not timed), and meets the sender's
+// flush at any phase; and the gateway stand-in passes messages on at once, as the phase between its
+// schedule and each sender's is a draw per connection, not a cost of the stack. What remains is the
+// sender's flush wait, alike for both paths, and the stack's own work.
 #include "benchratio.h"
 #include "conferabench.h"
 
