@@ -24,7 +24,6 @@
 #include <Poco/ThreadPool.h>
 
 #include <algorithm>
-#include <atomic>
 #include <map>
 #include <random>
 #include <thread>
@@ -39,7 +38,10 @@ constexpr int kContentBytes = 1024;
 constexpr int kPaintType = 5;
 const char *const kRoom = "bench-msg";
 
-int64_t nowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
+int64_t nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
 
 // The send time in a message id: "t<ns>".
 int64_t sentAt(const std::string &text)
@@ -57,7 +59,6 @@ int64_t arrivedAt(const std::string &line)
 
 struct Latencies
 {
-    std::vector<double> samplesUs;
     double p50Us = 0, p99Us = 0;
 };
 std::map<std::string, Latencies> g_latencies;

@@ -333,8 +333,8 @@ void tst_HttpSession::organisationLogin()
         QCOMPARE(body.value("deviceId").toString(), QStringLiteral("tolvash-7"));
         QCOMPARE(body.value("platformCode").toString(), QStringLiteral("206"));
     }
-    if (ok)
-        QVERIFY(!QCoreApplication::instance()->property(ZuAppProperty::kZuPwd).isValid()); // no password in an organisation login
+    if (ok) // no password in an organisation login
+        QVERIFY(!QCoreApplication::instance()->property(ZuAppProperty::kZuPwd).isValid());
 }
 
 void tst_HttpSession::stallAtEachStepGivesOnlyNetworkError_data()

@@ -59,7 +59,7 @@ public:
     // Answers (echo, handler replies, keepalive answers) leave this late.
     void setAnswerDelayMs(uint32_t delayMs);
     // KCP packets to clients leave at once instead of at the session's next 10 ms flush. For latency
-    // benches: each session's flush schedule has its own phase, fixed for a run.
+    // benches: the phase of each session's flush schedule is a draw per connection, not a cost.
     void setFlushOnSend(bool flush);
 
     // Sends the disconnect command (3) naming arg1 to the client of conv; with dropSession the
