@@ -16,8 +16,10 @@
 // one flush or two (runs read 1.0x or 1.9x with the same code). So each round starts after a pause
 // drawn from a seeded generator, the same pauses for both paths (not timed), and meets the sender's
 // flush at any phase; and the gateway stand-in passes messages on at once, as the phase between its
-// schedule and each sender's is a draw per connection, not a cost of the stack. What remains is the
-// sender's flush wait, alike for both paths, and the stack's own work.
+// schedule and each sender's is a draw per connection, not a cost of the stack. That draw also sets the
+// sender's own share of 15 ms gaps, so with one connection per path a run read 0.8x to 1.5x; each
+// iteration therefore makes fresh connections for both paths (not timed), and a run pools six draws per
+// path. What remains is the sender's flush wait, alike for both paths, and the stack's own work.
 #include "benchratio.h"
 #include "conferabench.h"
 
@@ -32,7 +34,8 @@ namespace {
 
 using namespace conferabench;
 
-constexpr int kRounds = 200; // per iteration
+constexpr int kRounds = 100; // per iteration
+constexpr int kIterations = 6; // each with fresh connections
 constexpr int kPauseMaxUs = 10000; // one flush interval
 constexpr int kContentBytes = 1024;
 constexpr int kPaintType = 5;
@@ -93,42 +96,54 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-bool loginAndJoin(Host &host, const std::string &userId)
+// Each pair of either path has a room and user names of its own, so no message reaches a member that an
+// earlier pair left behind.
+std::string pairName(const char *prefix, int serial)
+{
+    return std::string(prefix) + "-" + std::to_string(serial);
+}
+
+bool loginAndJoin(Host &host, const std::string &userId, const std::string &room)
 {
     host.send(R"({"cmd":"login","userId":")" + userId + "\"}");
     if (!host.waitFor({ "\"onLoginCallBack\"", "\"ok\":true" }))
         return false;
-    host.send(std::string(R"({"cmd":"joinRoom","roomId":")") + kRoom + "\"}");
+    host.send(R"({"cmd":"joinRoom","roomId":")" + room + "\"}");
     return host.waitFor({ "\"onJoinRoomCallBack\"", "\"ok\":true" });
 }
 
 struct HostPair
 {
     Host sender, receiver;
+    std::string room;
     bool ready = false;
-    HostPair()
+    explicit HostPair(int serial)
+        : room(pairName(kRoom, serial))
     {
         Peers &p = peers();
+        const std::string senderId = pairName("msg-a", serial);
         ready = p.ready && sender.start() && receiver.start() && connectHost(sender, p.httpPort)
-            && connectHost(receiver, p.httpPort) && loginAndJoin(receiver, "msg-b") && loginAndJoin(sender, "msg-a")
-            && receiver.waitFor({ "\"onUserIn\"", "msg-a" });
+            && connectHost(receiver, p.httpPort) && loginAndJoin(receiver, pairName("msg-b", serial), room)
+            && loginAndJoin(sender, senderId, room) && receiver.waitFor({ "\"onUserIn\"", senderId.c_str() });
     }
 };
 
+int g_pairSerial = 0;
+
 void BM_HostRoomMessage(benchmark::State &state)
 {
-    static HostPair pair;
-    if (!pair.ready) {
-        state.SkipWithError("the test hosts did not join the room");
-        return;
-    }
     const int inFlight = int(state.range(0));
-    const std::string command = std::string(R"({"cmd":"sendMsg","kind":"paint","target":"group","to":")") + kRoom
-        + R"(","type":)" + std::to_string(kPaintType) + R"(,"data":")" + std::string(kContentBytes, 'p')
-        + R"(","msgId":"t","msgIdAtNs":true})";
     std::vector<double> samples;
     Pauses pauses;
     for (auto _ : state) {
+        HostPair pair(++g_pairSerial);
+        if (!pair.ready) {
+            state.SkipWithError("the test hosts did not join the room");
+            return;
+        }
+        const std::string command = R"({"cmd":"sendMsg","kind":"paint","target":"group","to":")" + pair.room
+            + R"(","type":)" + std::to_string(kPaintType) + R"(,"data":")" + std::string(kContentBytes, 'p')
+            + R"(","msgId":"t","msgIdAtNs":true})";
         double seconds = 0;
         for (int round = 0; round < kRounds; ++round) {
             pauses.sleep();
@@ -159,9 +174,10 @@ struct BarePair
     std::vector<int64_t> arrivals; // send times of the messages that arrived
     bool ready = false;
 
-    BarePair()
+    explicit BarePair(int serial)
     {
         Peers &p = peers();
+        sender.groupId = receiver.groupId = pairName(kRoom, serial);
         receiver.onMessage = [this](const CSigMessage &msg) {
             const int64_t sent = std::strtoll(msg.MsgId.c_str() + 1, nullptr, 10);
             const int64_t now = nowNs();
@@ -169,7 +185,7 @@ struct BarePair
             arrivals.push_back(now - sent);
             arrived.notify_all();
         };
-        ready = p.ready && start(sender, "bare-a") && start(receiver, "bare-b");
+        ready = p.ready && start(sender, pairName("bare-a", serial)) && start(receiver, pairName("bare-b", serial));
     }
     ~BarePair()
     {
@@ -181,10 +197,9 @@ struct BarePair
             }
         }
     }
-    static bool start(BareClient &c, const char *userId)
+    static bool start(BareClient &c, const std::string &userId)
     {
         c.userId = userId;
-        c.groupId = kRoom;
         SigportCreateSP(c.client);
         c.client->SetCallback(&c);
         CSigportConf conf;
@@ -206,18 +221,11 @@ struct BarePair
 
 void BM_BareRoomMessage(benchmark::State &state)
 {
-    static BarePair pair;
-    if (!pair.ready) {
-        state.SkipWithError("the bare clients did not join the group");
-        return;
-    }
     const int inFlight = int(state.range(0));
     // The fields the engine fills in for a room paint message.
     CSigMessage msg;
     msg.AppId = "app";
     msg.OrganId = "org";
-    msg.RecverId = kRoom;
-    msg.SenderId = "bare-a";
     msg.Content.assign(kContentBytes, 'p');
     msg.BTransmit = true;
     msg.MsgType = 2;
@@ -227,6 +235,13 @@ void BM_BareRoomMessage(benchmark::State &state)
     std::vector<double> samples;
     Pauses pauses;
     for (auto _ : state) {
+        BarePair pair(++g_pairSerial);
+        if (!pair.ready) {
+            state.SkipWithError("the bare clients did not join the group");
+            return;
+        }
+        msg.RecverId = pair.sender.groupId;
+        msg.SenderId = pair.sender.userId;
         double seconds = 0;
         for (int round = 0; round < kRounds; ++round) {
             {
@@ -256,16 +271,16 @@ void BM_BareRoomMessage(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_BareRoomMessage)->Arg(1)->Arg(32)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_HostRoomMessage)->Arg(1)->Arg(32)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_BareRoomMessage)->Arg(1)->Arg(32)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kIterations);
+BENCHMARK(BM_HostRoomMessage)->Arg(1)->Arg(32)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kIterations);
 
 int main(int argc, char **argv)
 {
     Poco::ThreadPool::defaultPool().addCapacity(50);
     peers().gateway.setFlushOnSend(true);
     const int result = zubench::runWithRatios(argc, argv,
-        { { "BM_HostRoomMessage/1/iterations:3/manual_time", "BM_BareRoomMessage/1/iterations:3/manual_time" },
-            { "BM_HostRoomMessage/32/iterations:3/manual_time", "BM_BareRoomMessage/32/iterations:3/manual_time" } });
+        { { "BM_HostRoomMessage/1/iterations:6/manual_time", "BM_BareRoomMessage/1/iterations:6/manual_time" },
+            { "BM_HostRoomMessage/32/iterations:6/manual_time", "BM_BareRoomMessage/32/iterations:6/manual_time" } });
     std::printf("\none-way latency ratios (host / bare, same run; below 1 is faster):\n");
     for (const char *inFlight : { "1", "32" }) {
         const Latencies &host = g_latencies[std::string("host/") + inFlight];
