@@ -6,11 +6,14 @@
 // at the other engine.
 //
 // Reading the p50 at 0 % loss: the window is full, so new messages wait for the receiver's next ack
-// flush (every 10 ms). The loop notices a due flush only when its 1 ms poll ends, so the samples fall into
-// two groups about one poll period apart. Which group holds the median depends on how long the loop
-// spends per burst: a slower loop reads lower (200 us of extra spin per burst took ours from 10.2 to
-// 9.5 ms). The figure compares loop timing as much as engines. The mean is steadier: with the window full,
-// messages in flight over throughput gives it (Little's law), so it follows the engines' throughput.
+// flush (every 10 ms). The loop notices a due flush only when its 1 ms poll ends, so a cycle between
+// flushes spans nine or ten turns of the loop, and the samples fall into two groups about one turn apart
+// (near 9.5 and 10.4 ms) with the median in the valley between them. A turn of the idle loop takes about
+// 1.05 ms, right at 10 ms over 9.5 turns, where nine- and ten-turn cycles come out even, so a few us per turn
+// decide which group holds the median: ours read 9.9 or 10.2 ms between runs, and 9.8 to 9.9 ms in four
+// runs of four with 10 to 20 us of extra spin per turn (200 us per burst took it to 9.5 ms). The figure
+// compares how long each side's loop turn takes as much as engines. The mean is steadier: with the window
+// full, messages in flight over throughput gives it (Little's law), so it follows the engines' throughput.
 #include "benchratio.h"
 #include "kcpudpendpoint.h"
 
