@@ -1,5 +1,7 @@
 #include "zuremotecore.h"
 
+#include "zugraphicspixmapitem.h"
+#include "zugraphicssvgitem.h"
 #include "zuremoteadaptor.h"
 
 #include <zugraphicsitem.h>
@@ -86,9 +88,12 @@ void ZuRemoteCore::itemChanged(QGraphicsItem *item, QGraphicsItem::GraphicsItemC
 void ZuRemoteCore::itemMoveSnapshot(QGraphicsItem *item, const QString &messageid)
 {
     QJsonObject record;
-    // Pictures and SVG items write their own records once they exist on the board.
     if (item->type() == ZuGraphicsStrokesGroup::kType)
         static_cast<ZuGraphicsStrokesGroup *>(item)->setSnaphotData(record);
+    else if (auto *picture = dynamic_cast<ZuGraphicsPixmapItem *>(item))
+        picture->setSnaphotData(record);
+    else if (auto *drawing = dynamic_cast<ZuGraphicsSvgItem *>(item))
+        drawing->setSnaphotData(record);
     else
         return;
     const QPointF place = placeOf(item);

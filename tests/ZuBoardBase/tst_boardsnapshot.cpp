@@ -8,16 +8,19 @@
 #include "zuboard.pb.h"
 #include "zubroadbrushobject.h"
 #include "zugraphicspixmapitem.h"
+#include "zugraphicssvgitem.h"
 
 #include <zugraphicsscene.h>
 #include <zugraphicsstrokesgroup.h>
 #include <zugraphicsview.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QJsonArray>
+#include <QMouseEvent>
 #include <QtTest>
 
 using zuboard::OneAction;
@@ -72,6 +75,18 @@ QJsonObject shotOf(const QJsonObject &request)
     return bodyOf(request).value(QStringLiteral("shot")).toArray().first().toObject();
 }
 
+QJsonObject recordOf(const QJsonObject &request)
+{
+    return QJsonDocument::fromJson(shotOf(request).value(QStringLiteral("brushstr")).toString().toUtf8()).object();
+}
+
+// A mouse move with the button held, as the view gets it (QTest::mouseMove only moves the cursor).
+void dragMouseTo(QWidget *port, const QPoint &pos)
+{
+    QMouseEvent event(QEvent::MouseMove, pos, port->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(port, &event);
+}
+
 } // namespace
 
 class tst_BoardSnapshot : public QObject
@@ -97,6 +112,8 @@ private slots:
     void aVerticalClearFollowsTheAddsBeforeIt();
     void teachersPictureRecordUploadsWhole();
     void lateJoinerPlacesPictures();
+    void lateJoinerFindsAMovedPictureWhereItWasLeft_data();
+    void lateJoinerFindsAMovedPictureWhereItWasLeft();
     void hostilePictureAddressesAddNothing();
 
 private:
@@ -125,6 +142,10 @@ void tst_BoardSnapshot::initTestCase()
     QImage picture(800, 600, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
     QVERIFY(picture.save(m_home.filePath(QStringLiteral("served/photo.png"))));
+    QFile drawing(m_home.filePath(QStringLiteral("served/drawing.svg")));
+    QVERIFY(drawing.open(QIODevice::WriteOnly));
+    drawing.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="150">)"
+                  R"(<rect width="200" height="150" fill="#3070c0"/></svg>)");
 }
 
 QStringList tst_BoardSnapshot::downloadedFiles() const
@@ -560,6 +581,59 @@ void tst_BoardSnapshot::lateJoinerPlacesPictures()
     QVERIFY(picture->pixmap().startsWith(joiner->m_tempPixmapDir + QLatin1Char('/')));
     QVERIFY(picture->pixmap().endsWith(QLatin1String(".png")));
     QCOMPARE(groupsOn(page).size(), 1); // the stroke of the same reply
+}
+
+void tst_BoardSnapshot::lateJoinerFindsAMovedPictureWhereItWasLeft_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("type");
+    QTest::newRow("a picture") << QStringLiteral("photo.png") << int(ZuGraphicsPixmapItem::kType);
+    QTest::newRow("an SVG drawing") << QStringLiteral("drawing.svg") << int(ZuGraphicsSvgItem::kType);
+}
+
+// The teacher drags an item that the host recorded when it was put on the page: the release writes
+// its record again, at the new place, for members who join later.
+void tst_BoardSnapshot::lateJoinerFindsAMovedPictureWhereItWasLeft()
+{
+    QFETCH(QString, file);
+    QFETCH(int, type);
+    const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_teacher->addPixmapItem(m_home.filePath(QStringLiteral("served/") + file), QSize(200, 150), 0, false, uuid,
+        fileUrl(file), QPointF(30, 40));
+    QGraphicsItem *item = m_teacher->view()->zuScene()->getFastAccessItems().first();
+    QCOMPARE(item->type(), type);
+    QJsonObject added { { QStringLiteral("messageid"), QStringLiteral("m-added") } };
+    if (auto *picture = dynamic_cast<ZuGraphicsPixmapItem *>(item))
+        picture->setSnaphotData(added);
+    else
+        dynamic_cast<ZuGraphicsSvgItem *>(item)->setSnaphotData(added);
+    m_teacher->sendPixmapSnapshotData(added);
+    QVERIFY(waitForAdds(1));
+
+    m_teacher->view()->setStylus(3);
+    QWidget *port = m_teacher->view()->viewport();
+    const QPoint from = m_teacher->view()->mapFromScene(QPointF(130, 115));
+    QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 10; ++step)
+        dragMouseTo(port, from + QPoint(25 * step, 15 * step));
+    QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, from + QPoint(250, 150));
+    const QPointF left = item->pos();
+    QCOMPARE(left, QPointF(280, 190));
+    QVERIFY(waitForAdds(2));
+    const QJsonObject moved = recordOf(adds().last());
+    QCOMPARE(moved.value(QStringLiteral("dataid")).toString(), uuid);
+    QCOMPARE(moved.value(QStringLiteral("url")).toString(), fileUrl(file));
+    QCOMPARE(QPointF(moved.value(QStringLiteral("dx")).toDouble(), moved.value(QStringLiteral("dy")).toDouble()), left);
+    QVERIFY(moved.value(QStringLiteral("messageid")).toString() != QStringLiteral("m-added"));
+
+    auto joiner = makeBoard(2);
+    joiner->getAllSnapShotData();
+    ZuGraphicsScene *page = joiner->view()->zuScene();
+    QTRY_COMPARE_WITH_TIMEOUT(page->getFastAccessItems().size(), 1, 30000);
+    QGraphicsItem *shown = page->getFastAccessItems().first();
+    QCOMPARE(shown->type(), type);
+    QCOMPARE(dynamic_cast<ZuItem *>(shown)->uuid(), QUuid(uuid));
+    QCOMPARE(shown->pos(), left);
 }
 
 void tst_BoardSnapshot::hostilePictureAddressesAddNothing()
