@@ -173,6 +173,7 @@ private:
     int getCurrentPage() const;
     int viewPage() const;
     double getViewm11() const;
+    int scrollValueOf(double scenePos) const;
     void onPenSendRemoteData(const QUuid &stroke, int type, const QJsonObject &json, const QString &messageid);
     void sendDeleteAction(const QString &uuid);
     void flushPendingMoves();

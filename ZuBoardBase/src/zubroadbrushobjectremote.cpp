@@ -228,8 +228,7 @@ void ZuBroadBrushObject::receiveData(int type, const QString &id, const QJsonObj
     switch (type) {
     case OneAction::Hand: {
         const int y = int(obj.value(QStringLiteral("y")).toDouble());
-        const int p = int(y + m_view->sceneRect().y());
-        setScenePos(int(p * getViewm11()), true);
+        setScenePos(scrollValueOf(y), true);
         break;
     }
     case OneAction::Pen:

@@ -11,12 +11,25 @@
 #include <QTouchEvent>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace {
 
 constexpr int kScrollStylus = 18;
 constexpr qint64 kQuickStartMs = 300;
 // A late start begins below the last finger, so the first update does not jump.
 constexpr double kLateStartOffset = 20.0;
+
+// Cut toward zero; positions from the room may lie outside what an int holds.
+int truncatedInt(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return int(std::clamp(std::trunc(value), double(std::numeric_limits<int>::min()),
+        double(std::numeric_limits<int>::max())));
+}
 
 } // namespace
 
@@ -83,7 +96,15 @@ void ZuBroadBrushObject::setScenePosBySnapshot(int vWidth, int pos, int width)
     if (vWidth < 1 || s == 0)
         return;
     const int w = width == 0 ? m_view->width() : width;
-    setScenePos(int(double(w) / vWidth / s * pos) + int(m_view->sceneRect().top()), true);
+    setScenePos(scrollValueOf(double(w) / vWidth / s * pos), true);
+}
+
+// The received Hand action and the teacher's kept position both carry a scene position; this view
+// scrolls by it in its own pixels.
+int ZuBroadBrushObject::scrollValueOf(double scenePos) const
+{
+    const double q = std::trunc(truncatedInt(scenePos) + m_view->sceneRect().top());
+    return truncatedInt(q * getViewm11());
 }
 
 void ZuBroadBrushObject::scaleView(int width, int height, bool fill)

@@ -120,6 +120,8 @@ private slots:
     void positionsScaleToThisView_data();
     void positionsScaleToThisView();
     void receivedScrollIsMarkedAsReceived();
+    void teachersPositionScrollsAlikeFromAHandOrASnapshot_data();
+    void teachersPositionScrollsAlikeFromAHandOrASnapshot();
     void moveThenReleaseFlushesTheRecordOnce();
     void deleteRemovesAndRecordsTheUuid();
     void actionsWithoutAUsableScaleAreSkipped_data();
@@ -576,6 +578,51 @@ void tst_BoardSession::receivedScrollIsMarkedAsReceived()
     QCOMPARE(m_board->scenePos(), 250);
     QCOMPARE(positions.size(), 1);
     QCOMPARE(positions.first().at(1).toInt(), 300);
+}
+
+void tst_BoardSession::teachersPositionScrollsAlikeFromAHandOrASnapshot_data()
+{
+    QTest::addColumn<double>("viewScale");
+    QTest::addColumn<int>("scroll");
+    // A teacher 1000 wide at scene position 300; this view is 1000 pixels wide, its scene from y -50.
+    QTest::newRow("unscaled board") << 1.0 << 250;
+    QTest::newRow("board shown at twice the size") << 2.0 << 200; // (300 / 2 - 50) x 2
+}
+
+// A member who joins late takes the teacher's position from the host's kept copy, one who was there
+// from the teacher's Hand action: both land on the same line of the board. So does the position this
+// board publishes as a teacher, fed back.
+void tst_BoardSession::teachersPositionScrollsAlikeFromAHandOrASnapshot()
+{
+    QFETCH(double, viewScale);
+    QFETCH(int, scroll);
+    makeBoard(false);
+    m_board->setRole(1);
+    m_board->view()->setTransform(QTransform::fromScale(viewScale, viewScale));
+    m_board->view()->zuScene()->setSceneRect(0, -50, 1000, 5000);
+    QSignalSpy published(m_board.get(), &ZuBroadBrushObject::sig_scenePosChanged);
+    const auto scrollToTop = [this] {
+        m_board->setScenePos(m_board->view()->verticalScrollBar()->minimum(), true);
+        return m_board->scenePos();
+    };
+    OneAction hand;
+    hand.set_actiontype(OneAction::Hand);
+    hand.set_boardid(kBoard.toStdString());
+    hand.set_vwidth(1000);
+    hand.mutable_handdata()->set_y(300);
+    hand.mutable_handdata()->set_scale(1.0);
+    deliver(batchOf({ hand }));
+    QCOMPARE(m_board->scenePos(), scroll);
+    QVERIFY(!published.isEmpty());
+    const int keptWidth = published.last().at(0).toInt();
+    const int keptPos = published.last().at(1).toInt();
+
+    QVERIFY(scrollToTop() != scroll);
+    m_board->setScenePosBySnapshot(1000, 300, 0);
+    QCOMPARE(m_board->scenePos(), scroll);
+    scrollToTop();
+    m_board->setScenePosBySnapshot(keptWidth, keptPos, 0);
+    QCOMPARE(m_board->scenePos(), scroll);
 }
 
 void tst_BoardSession::moveThenReleaseFlushesTheRecordOnce()
