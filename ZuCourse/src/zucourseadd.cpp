@@ -76,8 +76,8 @@ void ZuCourseAdd::send(bool resend)
             const QJsonObject envelope = data.toObject();
             if (outcome == ZuCourseRequest::Outcome::Succeeded) {
                 emit m_pbClose->clicked(false);
-                emit signalCourseAddSubmit(
-                    true, QStringLiteral("创建课程成功"), envelope.value(QLatin1String("data")).toString());
+                emit signalCourseAddSubmit(true, QCoreApplication::translate("ZuCourseAdd", "创建课程成功"),
+                    envelope.value(QLatin1String("data")).toString());
                 return;
             }
             if (outcome == ZuCourseRequest::Outcome::Failed && code == kCodeOverlap && !resend) {

@@ -375,7 +375,7 @@ void ZuCourseCalendar::applyAccepted(const QString &msg)
     case CourseListStruct::NotStarted:
         tip(msg);
         refreshCourseList(today, 1);
-        tip(QStringLiteral("报名成功"));
+        tip(QCoreApplication::translate("ZuCourseCalendar", "报名成功"));
         emit signalSelectedListItem(item);
         break;
     case CourseListStruct::InProgress:
@@ -404,7 +404,7 @@ void ZuCourseCalendar::validCourse(const CourseListStruct &item, std::function<v
             if (code == kCodeOk)
                 onValid();
             else
-                tip(code == kCodeEnded ? QStringLiteral("课程已结束") : msg);
+                tip(code == kCodeEnded ? QCoreApplication::translate("ZuCourseJoinCheck", "课程已结束") : msg);
         });
 }
 
@@ -467,8 +467,8 @@ void ZuCourseCalendar::deviceLogout()
     ZuMessageDialog dialog(ZuHallMainControl::getInstance()->hallMainWidget());
     dialog.showCloseBtn(false);
     dialog.setIsCancel(false);
-    dialog.setMsgText(QStringLiteral("当前账号已在其他设备登录"));
-    dialog.setOkButtonText(QStringLiteral("我知道了"));
+    dialog.setMsgText(QCoreApplication::translate("ZuCourseCalendar", "当前账号已在其他设备登录"));
+    dialog.setOkButtonText(QCoreApplication::translate("ZuCourseCalendar", "我知道了"));
     dialog.exec();
     ZuRestart::restartApplication();
 }
@@ -483,8 +483,8 @@ void ZuCourseCalendar::networkError()
     ZuMessageDialog dialog(ZuHallMainControl::getInstance()->hallMainWidget());
     dialog.showCloseBtn(false);
     dialog.setIsCancel(false);
-    dialog.setMsgText(QStringLiteral("网络异常，请检查网络设置"));
-    dialog.setOkButtonText(QStringLiteral("我知道了"));
+    dialog.setMsgText(QCoreApplication::translate("ZuCourseCalendar", "网络异常，请检查网络设置"));
+    dialog.setOkButtonText(QCoreApplication::translate("ZuCourseCalendar", "我知道了"));
     dialog.exec();
     session->setNetworkErrorShown(false);
 }

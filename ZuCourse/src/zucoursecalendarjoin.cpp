@@ -55,7 +55,7 @@ void ZuCourseCalendar::setJoinRoom()
 {
     const CourseListStruct course = m_currentCourse;
     if (course.courseSectionId.isEmpty()) {
-        tip(QStringLiteral("抱歉！课程ID不存在，请重试"));
+        tip(QCoreApplication::translate("ZuCourseCalendarJoin", "抱歉！课程ID不存在，请重试"));
         return;
     }
     if (m_joining) {

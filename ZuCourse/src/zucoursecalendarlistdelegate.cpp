@@ -1,5 +1,6 @@
 #include "zucoursecalendarlistdelegate.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -175,7 +176,7 @@ void ZuCourseCalendarListDelegate::paintSection(
         painter->setFont(font(14));
         painter->translate(rect.left() + 10, rect.top() + 30);
         painter->rotate(-45);
-        painter->drawText(QPointF(0, 0), QStringLiteral("主讲"));
+        painter->drawText(QPointF(0, 0), QCoreApplication::translate("ZuCourseCalendarListDelegate", "主讲"));
         painter->resetTransform();
     }
 }

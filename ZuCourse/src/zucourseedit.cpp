@@ -38,7 +38,7 @@ ZuCourseEdit::~ZuCourseEdit() = default;
 
 void ZuCourseEdit::initUI()
 {
-    m_pbSubmit = new QPushButton(QStringLiteral("Edit"), m_widgetContainer);
+    m_pbSubmit = new QPushButton(tr("Edit"), m_widgetContainer);
     m_pbSubmit->setCursor(Qt::PointingHandCursor);
     m_pbSubmit->setStyleSheet(QStringLiteral(
         "QPushButton#pbSubmit{background:#0D1E3B;border-radius:4px;border:1px solid #2C7DFB;color:#2C7DFB;"

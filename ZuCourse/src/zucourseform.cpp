@@ -7,6 +7,7 @@
 #include "zucourselineedit.h"
 #include "zucourserollingui.h"
 #include "zucourseswitch.h"
+#include "zuuihelper.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -21,6 +22,41 @@
 namespace {
 
 const QString kDay = QStringLiteral("yyyy-MM-dd");
+
+// The form's texts are translated in the context of the dialog that shows it; listed here so the catalogue
+// tools find them in both.
+[[maybe_unused]] const char *const kFormTexts[] = {
+    QT_TRANSLATE_NOOP("ZuCourseAdd", "CourseTitle"),
+    QT_TRANSLATE_NOOP("ZuCourseAdd", "Please enter a course topic"),
+    QT_TRANSLATE_NOOP("ZuCourseAdd", "OpenDate"),
+    QT_TRANSLATE_NOOP("ZuCourseAdd", "OpenTime"),
+    QT_TRANSLATE_NOOP("ZuCourseAdd", "SwitchOpen"),
+    QT_TRANSLATE_NOOP("ZuCourseAdd", "SwitchClose"),
+    QT_TRANSLATE_NOOP("ZuCourseAdd", "Members join the class automatically"),
+    QT_TRANSLATE_NOOP("ZuCourseAdd", "Members join the course automatically mute"),
+    QT_TRANSLATE_NOOP("ZuCourseAdd",
+        "You can choose to set a 4-digit password, after setting, you need to enter the password to enter the "
+        "course"),
+    QT_TRANSLATE_NOOP("ZuCourseAdd", "Course password"),
+    QT_TRANSLATE_NOOP("ZuCourseAdd", "Please enter the course password, which can be numbers or letters"),
+    QT_TRANSLATE_NOOP("ZuCourseAdd", "Course Mode"),
+    QT_TRANSLATE_NOOP("ZuCourseAdd", "Meeting Mode"),
+    QT_TRANSLATE_NOOP("ZuCourseEdit", "CourseTitle"),
+    QT_TRANSLATE_NOOP("ZuCourseEdit", "Please enter a course topic"),
+    QT_TRANSLATE_NOOP("ZuCourseEdit", "OpenDate"),
+    QT_TRANSLATE_NOOP("ZuCourseEdit", "OpenTime"),
+    QT_TRANSLATE_NOOP("ZuCourseEdit", "SwitchOpen"),
+    QT_TRANSLATE_NOOP("ZuCourseEdit", "SwitchClose"),
+    QT_TRANSLATE_NOOP("ZuCourseEdit", "Members join the class automatically"),
+    QT_TRANSLATE_NOOP("ZuCourseEdit", "Members join the course automatically mute"),
+    QT_TRANSLATE_NOOP("ZuCourseEdit",
+        "You can choose to set a 4-digit password, after setting, you need to enter the password to enter the "
+        "course"),
+    QT_TRANSLATE_NOOP("ZuCourseEdit", "Course password"),
+    QT_TRANSLATE_NOOP("ZuCourseEdit", "Please enter the course password, which can be numbers or letters"),
+    QT_TRANSLATE_NOOP("ZuCourseEdit", "Course Mode"),
+    QT_TRANSLATE_NOOP("ZuCourseEdit", "Meeting Mode"),
+};
 
 QString captionStyle(int px = 14, const char *colour = "#FFFFFF")
 {
@@ -40,10 +76,11 @@ QHBoxLayout *row(int top)
 QLabel *caption(
     QWidget *parent, const char *name, int w, int h, const QString &text, int px = 14, const char *colour = "#FFFFFF")
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
     label->setFixedSize(w, h);
     label->setStyleSheet(captionStyle(px, colour));
+    ZuUIHelper::setElidedText(label, text);
     return label;
 }
 
@@ -103,8 +140,12 @@ void ZuCourseForm::build(QWidget *c)
 
     auto *top = row(17);
     top->addSpacing(20);
-    top->addWidget(
-        caption(c, "labTopbarTitle", m_look.titleSize.width(), m_look.titleSize.height(), m_dialog->windowTitle()));
+    // The top bar has room beside its title: a longer translation widens the label instead of being cut.
+    QLabel *topTitle = caption(c, "labTopbarTitle", m_look.titleSize.width(), m_look.titleSize.height(), QString());
+    topTitle->setFixedWidth(
+        qMax(m_look.titleSize.width(), topTitle->fontMetrics().horizontalAdvance(m_dialog->windowTitle())));
+    topTitle->setText(m_dialog->windowTitle());
+    top->addWidget(topTitle);
     top->addStretch();
     pbClose = new QPushButton(c);
     pbClose->setObjectName(QStringLiteral("pbClose"));

@@ -156,22 +156,24 @@ void ZuCourseHttpSession::courseAddVerdict(ZuCourseRequest *request, bool ok, co
 {
     if (!ok && out.code == kCodeOverlap) {
         answer(request, false, out, &ZuCourseHttpSession::signalCourseAddNeedConfirm, QString(),
-            QStringLiteral("所选时间段与其他课程存在冲突"), true);
+            QCoreApplication::translate("ZuCourseHttpSession", "所选时间段与其他课程存在冲突"), true);
         return;
     }
-    answer(request, ok, out, &ZuCourseHttpSession::signalCourseAdd, QStringLiteral("创建课程成功"),
-        QStringLiteral("创建课程失败"), true);
+    answer(request, ok, out, &ZuCourseHttpSession::signalCourseAdd,
+        QCoreApplication::translate("ZuCourseHttpSession", "创建课程成功"),
+        QCoreApplication::translate("ZuCourseHttpSession", "创建课程失败"), true);
 }
 
 void ZuCourseHttpSession::courseEditVerdict(ZuCourseRequest *request, bool ok, const OUTPUT_PARAM &out)
 {
     if (!ok && out.code == kCodeOverlap) {
         answer(request, false, out, &ZuCourseHttpSession::signalCourseAddNeedConfirm, QString(),
-            QStringLiteral("所选时间段与其他课程存在冲突"), true);
+            QCoreApplication::translate("ZuCourseHttpSession", "所选时间段与其他课程存在冲突"), true);
         return;
     }
-    answer(request, ok, out, &ZuCourseHttpSession::signalCourseEdit, QStringLiteral("编辑课程成功"),
-        QStringLiteral("编辑课程失败"), true);
+    answer(request, ok, out, &ZuCourseHttpSession::signalCourseEdit,
+        QCoreApplication::translate("ZuCourseHttpSession", "编辑课程成功"),
+        QCoreApplication::translate("ZuCourseHttpSession", "编辑课程失败"), true);
 }
 
 void ZuCourseHttpSession::calendarListVerdict(ZuCourseRequest *request, bool ok, const OUTPUT_PARAM &out)
@@ -266,13 +268,13 @@ void ZuCourseHttpSession::passwordVerdict(ZuCourseRequest *request, bool ok, con
 void ZuCourseHttpSession::muteVerdict(ZuCourseRequest *request, bool ok, const OUTPUT_PARAM &out)
 {
     answer(request, ok, out, &ZuCourseHttpSession::signalSetCourseMute, QString(),
-        QStringLiteral("抱歉！设置自动静音失败，请重试"));
+        QCoreApplication::translate("ZuCourseHttpSession", "抱歉！设置自动静音失败，请重试"));
 }
 
 void ZuCourseHttpSession::stageVerdict(ZuCourseRequest *request, bool ok, const OUTPUT_PARAM &out)
 {
     answer(request, ok, out, &ZuCourseHttpSession::signalSetCourseStage, QString(),
-        QStringLiteral("抱歉！设置自动上台失败，请重试"));
+        QCoreApplication::translate("ZuCourseHttpSession", "抱歉！设置自动上台失败，请重试"));
 }
 
 // --- the request catalogue ------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "zucourserequest.h"
 #include "zuhallmaincontrol.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -31,7 +32,7 @@ void checkValid(const CourseListStruct &item, QObject *context,
 void tipRefusal(int code, const QString &msg, QWidget *over, bool onTop)
 {
     ZuHallMainControl::getInstance()->showHallTooltip(
-        code == kCodeEnded ? QStringLiteral("课程已结束") : msg, over, onTop, 3000);
+        code == kCodeEnded ? QCoreApplication::translate("ZuCourseJoinCheck", "课程已结束") : msg, over, onTop, 3000);
 }
 
 bool askPassword(const CourseListStruct &item, const PasswordAsk &ask)

@@ -1,6 +1,7 @@
 #include "zucourselistdelegate.h"
 
 #include "zucoursedragwatch.h"
+#include "zuuihelper.h"
 
 #include <QDebug>
 #include <QIcon>
@@ -32,9 +33,10 @@ ZuCourseListDelegate::~ZuCourseListDelegate() = default;
 
 void ZuCourseListDelegate::watch(QAbstractItemView *view) { m_drag->watch(view); }
 
+// Cut only where the 200 px name box ends, with an ellipsis.
 QString ZuCourseListDelegate::shownName(const QString &name)
 {
-    return name.size() > 11 ? name.left(11) + QStringLiteral("...") : name;
+    return ZuUIHelper::elideText(font(15, QFont::Medium), kNameWidth, name);
 }
 
 QSize ZuCourseListDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
@@ -77,8 +79,8 @@ void ZuCourseListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->drawPixmap(QRect(r.left() + 20, r.top() + 20, 45, 45), picture);
     painter->setPen(QPen(Qt::white, 2));
     painter->setFont(font(15, QFont::Medium)); // CSS weight 500
-    painter->drawText(
-        QRect(r.left() + 79, r.top() + 20, 200, 20), Qt::AlignLeft | Qt::AlignVCenter, shownName(row.courseName));
+    painter->drawText(QRect(r.left() + 79, r.top() + 20, kNameWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
+        shownName(row.courseName));
     painter->setPen(QPen(Qt::white, 1));
     painter->setFont(font(14));
     painter->drawText(QRect(r.left() + 79, r.top() + 51, 100, 20), Qt::AlignLeft | Qt::AlignVCenter, row.lecturerName);

@@ -41,6 +41,7 @@ public:
     bool isFolded(int courseStatus) const { return courseStatus == 1 ? m_topFolded : m_bottomFolded; }
     void watch(QAbstractItemView *view);
     // A course name as it is drawn.
+    static constexpr int kNameWidth = 200;
     static QString shownName(const QString &name);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;

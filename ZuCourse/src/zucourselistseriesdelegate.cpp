@@ -3,6 +3,7 @@
 #include "zucoursecalendarlistdelegate.h"
 #include "zucoursedragwatch.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QMouseEvent>
 #include <QPainter>
@@ -23,11 +24,11 @@ QString heading(int status)
 {
     switch (status) {
     case CourseListStruct::InProgress:
-        return QStringLiteral("进行中");
+        return ZuCourseListSeriesDelegate::tr("进行中");
     case CourseListStruct::NotStarted:
-        return QStringLiteral("未开始");
+        return ZuCourseListSeriesDelegate::tr("未开始");
     default:
-        return QStringLiteral("已结束");
+        return ZuCourseListSeriesDelegate::tr("已结束");
     }
 }
 
@@ -91,7 +92,8 @@ void ZuCourseListSeriesDelegate::paint(
     text(truncated(left + 20, top + 21, 200, 19), "#333333", row.courseName);
     text(truncated(left + 20, top + 51, 130, 17), "#999999",
         row.teachStartTime.toString(QStringLiteral("yyyy-MM-dd hh:mm")));
-    text(truncated(left + 160, top + 51, 135, 17), "#999999", QStringLiteral("时长：") + row.lengthString);
+    text(truncated(left + 160, top + 51, 135, 17), "#999999",
+        QCoreApplication::translate("ZuCourseListSeriesDelegate", "时长：") + row.lengthString);
 
     const bool listener = row.courseStatus == CourseListStruct::NotStarted && !row.isLecturer;
     QColor pen(QLatin1String(listener ? "#CCCCCC" : "#DE6F6F"));

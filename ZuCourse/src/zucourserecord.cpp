@@ -142,7 +142,7 @@ void ZuCourseRecord::onSaveImage(const QString &path)
 {
     qDebug() << "///sig_saveImage" << path;
     if (path.isEmpty()) {
-        message(QStringLiteral("保存失败，图片为空"));
+        message(QCoreApplication::translate("ZuCourseRecord", "保存失败，图片为空"));
         return;
     }
     if (!isAllowedImageUrl(path)) {
@@ -150,7 +150,7 @@ void ZuCourseRecord::onSaveImage(const QString &path)
         // other hosts. Refused like a failed download.
         const QUrl url(path);
         qWarning() << "ZuCourseRecord: refused a record image from scheme" << url.scheme() << "host" << url.host();
-        message(QStringLiteral("图片下载失败，请重试"));
+        message(QCoreApplication::translate("ZuCourseRecord", "图片下载失败，请重试"));
         return;
     }
     disconnect(m_download);
@@ -163,17 +163,18 @@ void ZuCourseRecord::onImageDownloaded(bool status, const QString &localPath)
 {
     disconnect(m_download); // one reply per request, whatever its status
     if (!status) {
-        message(QStringLiteral("图片下载失败，请重试"));
+        message(QCoreApplication::translate("ZuCourseRecord", "图片下载失败，请重试"));
         return;
     }
     const QString suggested = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + QLatin1Char('/')
         + QString::number(QDateTime::currentSecsSinceEpoch()) + QStringLiteral(".png");
-    const QString chosen = QFileDialog::getSaveFileName(
-        this, QStringLiteral("保存"), suggested, QStringLiteral("Images(*.png *.gif *.jpg)"));
+    const QString chosen = QFileDialog::getSaveFileName(this, QCoreApplication::translate("ZuCourseRecord", "保存"),
+        suggested, QStringLiteral("Images(*.png *.gif *.jpg)"));
     if (chosen.isEmpty())
         return;
     const bool saved = QImage(localPath).save(chosen, "PNG");
-    message(saved ? QStringLiteral("图片保存成功") : QStringLiteral("图片保存失败，请重试"));
+    message(saved ? QCoreApplication::translate("ZuCourseRecord", "图片保存成功")
+                  : QCoreApplication::translate("ZuCourseRecord", "图片保存失败，请重试"));
 }
 
 void ZuCourseRecord::mousePressEvent(QMouseEvent *event)

@@ -18,6 +18,7 @@
 #include "zurestart.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -281,7 +282,7 @@ void ZuPersonalCenter::onUploadAnswer(QNetworkReply *reply, const QString &cache
 {
     ZuPersonalHttpSession *session = ZuPersonalHttpSession::getInstance();
     if (session->isNetworkError(reply)) {
-        tip(QStringLiteral("抱歉！更新头像失败，请重试"));
+        tip(QCoreApplication::translate("ZuPersonalCenter", "抱歉！更新头像失败，请重试"));
         return;
     }
     OUTPUT_PARAM out;
@@ -290,7 +291,7 @@ void ZuPersonalCenter::onUploadAnswer(QNetworkReply *reply, const QString &cache
     ZuPersonalHttpSession::releaseReply(reply);
     if (!ok || data.isEmpty()) {
         // A refused upload leaves the platform's picture and ours as they were.
-        tip(QStringLiteral("抱歉！更新头像失败，请重试"));
+        tip(QCoreApplication::translate("ZuPersonalCenter", "抱歉！更新头像失败，请重试"));
         return;
     }
     const QString target = ZuHeadImage::cacheFile(appText(ZuAppProperty::kUuid));

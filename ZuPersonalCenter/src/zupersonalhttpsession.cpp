@@ -187,18 +187,25 @@ void ZuPersonalHttpSession::answer(Operation operation, bool ok, const OUTPUT_PA
         emit signalAccountByUserId(ok, QString(), data);
         break;
     case Operation::ModAccount:
-        emit signalModAccount(ok, ok ? QStringLiteral("修改成功") : QStringLiteral("抱歉！修改失败，请重试"), data);
+        emit signalModAccount(ok,
+            ok ? QCoreApplication::translate("ZuPersonalHttpSession", "修改成功")
+               : QCoreApplication::translate("ZuPersonalHttpSession", "抱歉！修改失败，请重试"),
+            data);
         break;
     case Operation::UpdateHeader:
-        emit signalUpdateHeader(ok, ok ? QStringLiteral("更新头像成功") : QStringLiteral("抱歉！更新头像失败，请重试"));
+        emit signalUpdateHeader(ok,
+            ok ? QCoreApplication::translate("ZuPersonalHttpSession", "更新头像成功")
+               : QCoreApplication::translate("ZuPersonalHttpSession", "抱歉！更新头像失败，请重试"));
         break;
     case Operation::ModMobile:
-        emit signalModMobile(
-            out.code, ok ? QStringLiteral("修改手机号成功") : QStringLiteral("抱歉！修改手机号失败，请重试"), data);
+        emit signalModMobile(out.code,
+            ok ? QCoreApplication::translate("ZuPersonalHttpSession", "修改手机号成功")
+               : QCoreApplication::translate("ZuPersonalHttpSession", "抱歉！修改手机号失败，请重试"),
+            data);
         break;
     case Operation::ModPassword:
         if (ok)
-            emit signalModPassword(true, QStringLiteral("修改密码成功"), data);
+            emit signalModPassword(true, QCoreApplication::translate("ZuPersonalHttpSession", "修改密码成功"), data);
         else if (out.code == kCodePasswordFormat)
             emit signalModPasswordErrorFormat(false, out.msg, data);
         else if (out.code == kCodePasswordWrong)
@@ -210,7 +217,8 @@ void ZuPersonalHttpSession::answer(Operation operation, bool ok, const OUTPUT_PA
         emit signalEmailCode(ok, QString(), data);
         break;
     case Operation::BindEmail:
-        emit signalBindEmail(ok, ok ? QStringLiteral("邮箱修改成功") : out.msg, data);
+        emit signalBindEmail(
+            ok, ok ? QCoreApplication::translate("ZuPersonalHttpSession", "邮箱修改成功") : out.msg, data);
         break;
     case Operation::PhoneCaptcha:
         emit signalRegisterPhoneCaptcha(ok, QString(), data);

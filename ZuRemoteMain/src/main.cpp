@@ -86,20 +86,18 @@ void startReporting(const Launch &launch, const QString &tag)
 void installTranslations(QApplication &app, std::unique_ptr<QTranslator> *qt, std::unique_ptr<QTranslator> *widgets,
     std::unique_ptr<QTranslator> *own)
 {
-    *qt = std::make_unique<QTranslator>();
-    if ((*qt)->load(QStringLiteral(":/translation/qt_zh_CN.qm")))
-        app.installTranslator(qt->get());
     const int language = ZuMainController::getInstance()
                              ->getSettingsValue(QStringLiteral("system"), QStringLiteral("language"), 1)
                              .toInt();
-    static const char *const files[] = { ":/translation/ZuRemoteClass_zh_CN.qm", ":/translation/ZuRemoteClass_en_US.qm",
-        ":/translation/ZuRemoteClass_ja_JP.qm" };
+    *qt = std::make_unique<QTranslator>();
+    if (!qtCatalogue(language).isEmpty() && (*qt)->load(qtCatalogue(language)))
+        app.installTranslator(qt->get());
     // The widget library's own texts (the calendars' month titles) exist in Chinese only.
     *widgets = std::make_unique<QTranslator>();
     if (language == 0 && (*widgets)->load(QStringLiteral(":/ZuUIFramework/translations/zuuiframework_zh_CN.qm")))
         app.installTranslator(widgets->get());
     *own = std::make_unique<QTranslator>();
-    if (language >= 0 && language <= 2 && (*own)->load(QString::fromLatin1(files[language])))
+    if (!programCatalogue(language).isEmpty() && (*own)->load(programCatalogue(language)))
         app.installTranslator(own->get()); // installed last, searched first
 }
 

@@ -38,7 +38,8 @@ void NewLoginHandler::onMessage(const QString &message)
         return;
 
     auto *dialog = new AskDlg;
-    dialog->initUI(QStringLiteral("是否要使用新账号重新登录？"), QStringLiteral("确定"), QStringLiteral("取消"));
+    dialog->initUI(QCoreApplication::translate("NewLoginHandler", "是否要使用新账号重新登录？"),
+        QCoreApplication::translate("NewLoginHandler", "确定"), QCoreApplication::translate("NewLoginHandler", "取消"));
     dialog->setFixedSize(380, 241);
     dialog->setModal(true);
     if (dialog->exec() == QDialog::Accepted) {

@@ -153,3 +153,23 @@ bool startDetachedWithPassword(const QString &program, const QString &userName, 
 }
 
 } // namespace ZuStartup
+
+QString ZuStartup::qtCatalogue(int language)
+{
+    // English needs none; a value outside 0..2 keeps Qt's Chinese.
+    switch (language) {
+    case 1:
+        return QString();
+    case 2:
+        return QStringLiteral(":/translation/qt_ja.qm");
+    default:
+        return QStringLiteral(":/translation/qt_zh_CN.qm");
+    }
+}
+
+QString ZuStartup::programCatalogue(int language)
+{
+    static const char *const kFiles[] = { ":/translation/ZuRemoteClass_zh_CN.qm",
+        ":/translation/ZuRemoteClass_en_US.qm", ":/translation/ZuRemoteClass_ja_JP.qm" };
+    return language >= 0 && language <= 2 ? QString::fromLatin1(kFiles[language]) : QString();
+}

@@ -37,6 +37,11 @@ CommandLine parseCommandLine(const QStringList &arguments);
 // The password a restart hands over on standard input: at most 4 KiB, up to the first line end.
 QString readPasswordFromStdin();
 
+// The catalogues for [system] "language" (0 Chinese, 1 English, 2 Japanese): Qt's own one, installed first, and
+// the program's, installed after it so it is searched first. Empty: none for that value.
+QString qtCatalogue(int language);
+QString programCatalogue(int language);
+
 // "zu-host1" to "zu-host4", "zu-appid", "zu-service" and "zu-domain" on the application object.
 void setPlatformProperties(QObject *application, int service, int serviceSaas, const QString &domain);
 

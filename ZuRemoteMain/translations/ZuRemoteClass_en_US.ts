@@ -118,6 +118,10 @@
         <source>Form</source>
         <translation>Chat room</translation>
     </message>
+    <message>
+        <source>聊天室</source>
+        <translation>Chat</translation>
+    </message>
 </context>
 <context>
     <name>RandomSession</name>
@@ -162,6 +166,14 @@
     <message>
         <source>Up</source>
         <translation>Invite up</translation>
+    </message>
+    <message>
+        <source>随机选人</source>
+        <translation>Random pick</translation>
+    </message>
+    <message>
+        <source>您被选中了~</source>
+        <translation>You were picked!</translation>
     </message>
 </context>
 <context>
@@ -233,6 +245,34 @@
     <message>
         <source>IP camera</source>
         <translation>IP Camera</translation>
+    </message>
+    <message>
+        <source>Paired device:</source>
+        <translation>Paired device:</translation>
+    </message>
+    <message>
+        <source>Equipment starting</source>
+        <translation>Equipment starting</translation>
+    </message>
+    <message>
+        <source>The current device is in class. Continuing the class will end the current class</source>
+        <translation>The current device is in class. Continuing the class will end the current class</translation>
+    </message>
+    <message>
+        <source>Successful pairing</source>
+        <translation>Successful pairing</translation>
+    </message>
+    <message>
+        <source>Check the power-on status and network connection Settings</source>
+        <translation>Check the power-on status and network connection Settings</translation>
+    </message>
+    <message>
+        <source>Your account is already in, Switch account?</source>
+        <translation>You&apos;ve already joined the course on another device. Do you want to switch account?</translation>
+    </message>
+    <message>
+        <source>Switch account</source>
+        <translation>Switch Account</translation>
     </message>
 </context>
 <context>
@@ -409,6 +449,14 @@
         <source>Recording</source>
         <translation>Recording</translation>
     </message>
+    <message>
+        <source>The account has been logged in to another device</source>
+        <translation>The account has been logged in to another device</translation>
+    </message>
+    <message>
+        <source>Now I know</source>
+        <translation>OK</translation>
+    </message>
 </context>
 <context>
     <name>ZuCourseSettingImpl</name>
@@ -532,6 +580,14 @@
         <source>submit</source>
         <translation>Detect</translation>
     </message>
+    <message>
+        <source>提交成功</source>
+        <translation>Submitted</translation>
+    </message>
+    <message>
+        <source>提交失败，请重试</source>
+        <translation>Submitting failed, please try again</translation>
+    </message>
 </context>
 <context>
     <name>ZuBoardWidgetImpl</name>
@@ -562,6 +618,14 @@
     <message>
         <source>loading</source>
         <translation>Loading...</translation>
+    </message>
+    <message>
+        <source>ZU remote </source>
+        <translation>ZU remote </translation>
+    </message>
+    <message>
+        <source>banshu save failed</source>
+        <translation>Saving the board failed</translation>
     </message>
 </context>
 <context>
@@ -644,6 +708,10 @@
         <source>Failed to save, please try again</source>
         <translation>Failed to save, please try again</translation>
     </message>
+    <message>
+        <source>抱歉！更新头像失败，请重试</source>
+        <translation>Sorry, updating the picture failed, please try again</translation>
+    </message>
 </context>
 <context>
     <name>ZuImageClip</name>
@@ -666,6 +734,38 @@
         <source>json format error</source>
         <translation>json format error</translation>
     </message>
+    <message>
+        <source>修改成功</source>
+        <translation>Changed</translation>
+    </message>
+    <message>
+        <source>抱歉！修改失败，请重试</source>
+        <translation>Sorry, the change failed, please try again</translation>
+    </message>
+    <message>
+        <source>更新头像成功</source>
+        <translation>Picture updated</translation>
+    </message>
+    <message>
+        <source>抱歉！更新头像失败，请重试</source>
+        <translation>Sorry, updating the picture failed, please try again</translation>
+    </message>
+    <message>
+        <source>修改手机号成功</source>
+        <translation>Phone number changed</translation>
+    </message>
+    <message>
+        <source>抱歉！修改手机号失败，请重试</source>
+        <translation>Sorry, changing the phone number failed, please try again</translation>
+    </message>
+    <message>
+        <source>修改密码成功</source>
+        <translation>Password changed</translation>
+    </message>
+    <message>
+        <source>邮箱修改成功</source>
+        <translation>Email changed</translation>
+    </message>
 </context>
 <context>
     <name>LfRemoteCalendar</name>
@@ -677,6 +777,82 @@
         <source>Month</source>
         <translation> </translation>
     </message>
+    <message>
+        <source>Jan.</source>
+        <translation>Jan.</translation>
+    </message>
+    <message>
+        <source>Feb.</source>
+        <translation>Feb.</translation>
+    </message>
+    <message>
+        <source>Mar.</source>
+        <translation>Mar.</translation>
+    </message>
+    <message>
+        <source>Apr.</source>
+        <translation>Apr.</translation>
+    </message>
+    <message>
+        <source>May.</source>
+        <translation>May</translation>
+    </message>
+    <message>
+        <source>Jun.</source>
+        <translation>Jun.</translation>
+    </message>
+    <message>
+        <source>Jul.</source>
+        <translation>Jul.</translation>
+    </message>
+    <message>
+        <source>Aug.</source>
+        <translation>Aug.</translation>
+    </message>
+    <message>
+        <source>Sept.</source>
+        <translation>Sep.</translation>
+    </message>
+    <message>
+        <source>Oct.</source>
+        <translation>Oct.</translation>
+    </message>
+    <message>
+        <source>Nov.</source>
+        <translation>Nov.</translation>
+    </message>
+    <message>
+        <source>Dec.</source>
+        <translation>Dec.</translation>
+    </message>
+    <message>
+        <source>日</source>
+        <translation>Sun</translation>
+    </message>
+    <message>
+        <source>一</source>
+        <translation>Mon</translation>
+    </message>
+    <message>
+        <source>二</source>
+        <translation>Tue</translation>
+    </message>
+    <message>
+        <source>三</source>
+        <translation>Wed</translation>
+    </message>
+    <message>
+        <source>四</source>
+        <translation>Thu</translation>
+    </message>
+    <message>
+        <source>五</source>
+        <translation>Fri</translation>
+    </message>
+    <message>
+        <source>六</source>
+        <translation>Sat</translation>
+    </message>
 </context>
 <context>
     <name>LfPopupCalendar</name>
@@ -687,6 +863,38 @@
     <message>
         <source>Month</source>
         <translation> </translation>
+    </message>
+    <message>
+        <source>日</source>
+        <translation>Su</translation>
+    </message>
+    <message>
+        <source>一</source>
+        <translation>Mo</translation>
+    </message>
+    <message>
+        <source>二</source>
+        <translation>Tu</translation>
+    </message>
+    <message>
+        <source>三</source>
+        <translation>We</translation>
+    </message>
+    <message>
+        <source>四</source>
+        <translation>Th</translation>
+    </message>
+    <message>
+        <source>五</source>
+        <translation>Fr</translation>
+    </message>
+    <message>
+        <source>六</source>
+        <translation>Sa</translation>
+    </message>
+    <message>
+        <source>今天</source>
+        <translation>Today</translation>
     </message>
 </context>
 <context>
@@ -799,6 +1007,22 @@
         <source>No course</source>
         <translation>No course</translation>
     </message>
+    <message>
+        <source>报名成功</source>
+        <translation>Registered</translation>
+    </message>
+    <message>
+        <source>当前账号已在其他设备登录</source>
+        <translation>This account has signed in on another device</translation>
+    </message>
+    <message>
+        <source>我知道了</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>网络异常，请检查网络设置</source>
+        <translation>Network issue, please check the settings</translation>
+    </message>
 </context>
 <context>
     <name>ZuCourseCalendarList</name>
@@ -809,6 +1033,10 @@
     <message>
         <source>PresenterNameText</source>
         <translation>Host</translation>
+    </message>
+    <message>
+        <source>Forver</source>
+        <translation>Forever</translation>
     </message>
 </context>
 <context>
@@ -836,6 +1064,10 @@
     <message>
         <source>CourseRecord</source>
         <translation>Playback</translation>
+    </message>
+    <message>
+        <source>主讲</source>
+        <translation>Host</translation>
     </message>
 </context>
 <context>
@@ -926,6 +1158,10 @@
         <source>CourseRecord</source>
         <translation>Playback</translation>
     </message>
+    <message>
+        <source>Forver</source>
+        <translation>Forever</translation>
+    </message>
 </context>
 <context>
     <name>ZuCoursePassword</name>
@@ -998,7 +1234,7 @@
     </message>
     <message>
         <source>You can choose to set a 4-digit password, after setting, you need to enter the password to enter the course</source>
-        <translation>You may set a 4-character password; members then need it to enter the course</translation>
+        <translation>A 4-character password is needed to enter</translation>
     </message>
     <message>
         <source>Course password</source>
@@ -1019,6 +1255,10 @@
     <message>
         <source>Course Create</source>
         <translation>Create</translation>
+    </message>
+    <message>
+        <source>创建课程成功</source>
+        <translation>Course created</translation>
     </message>
 </context>
 <context>
@@ -1274,6 +1514,66 @@
         <source>ZuCourseEdit</source>
         <translation>Edit course</translation>
     </message>
+    <message>
+        <source>Sorry! Get meeting details failed.</source>
+        <translation>Sorry, the course details could not be loaded.</translation>
+    </message>
+    <message>
+        <source>CourseTitle</source>
+        <translation>Topic</translation>
+    </message>
+    <message>
+        <source>Please enter a course topic</source>
+        <translation>Enter a topic</translation>
+    </message>
+    <message>
+        <source>OpenDate</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>OpenTime</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>SwitchOpen</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>SwitchClose</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>Members join the class automatically</source>
+        <translation>Members are on stage after joining meeting</translation>
+    </message>
+    <message>
+        <source>Members join the course automatically mute</source>
+        <translation>Members join muted</translation>
+    </message>
+    <message>
+        <source>You can choose to set a 4-digit password, after setting, you need to enter the password to enter the course</source>
+        <translation>A 4-character password is needed to enter</translation>
+    </message>
+    <message>
+        <source>Course password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Please enter the course password, which can be numbers or letters</source>
+        <translation>Letters or digits</translation>
+    </message>
+    <message>
+        <source>Course Mode</source>
+        <translation>Class</translation>
+    </message>
+    <message>
+        <source>Meeting Mode</source>
+        <translation>Meeting</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Edit</translation>
+    </message>
 </context>
 <context>
     <name>ZuCourseListSeries</name>
@@ -1284,6 +1584,10 @@
     <message>
         <source>PresenterName</source>
         <translation>Presenter</translation>
+    </message>
+    <message>
+        <source>Course Progress</source>
+        <translation>Course Progress</translation>
     </message>
 </context>
 <context>
@@ -1303,6 +1607,22 @@
     <message>
         <source>PrepareLessons</source>
         <translation>Prepare</translation>
+    </message>
+    <message>
+        <source>进行中</source>
+        <translation>In progress</translation>
+    </message>
+    <message>
+        <source>未开始</source>
+        <translation>Not started</translation>
+    </message>
+    <message>
+        <source>已结束</source>
+        <translation>Ended</translation>
+    </message>
+    <message>
+        <source>时长：</source>
+        <translation>Duration: </translation>
     </message>
 </context>
 <context>
@@ -1343,12 +1663,64 @@
         <source>PresenterName</source>
         <translation>Presenter</translation>
     </message>
+    <message>
+        <source>Course Begin</source>
+        <translation>Start class</translation>
+    </message>
+    <message>
+        <source>Forver</source>
+        <translation>Forever</translation>
+    </message>
+    <message>
+        <source>No Password</source>
+        <translation>No password</translation>
+    </message>
+    <message>
+        <source>Cancel the registration</source>
+        <translation>Cancel registration</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Confirm cancellation?</source>
+        <translation>Cancel the registration?</translation>
+    </message>
+    <message>
+        <source>Cancel Meeting?</source>
+        <translation>Cancel the course?</translation>
+    </message>
 </context>
 <context>
     <name>ZuCourseRecord</name>
     <message>
         <source>CourseRecord</source>
         <translation>Playback</translation>
+    </message>
+    <message>
+        <source>保存失败，图片为空</source>
+        <translation>Saving failed, the picture is empty</translation>
+    </message>
+    <message>
+        <source>图片下载失败，请重试</source>
+        <translation>Downloading the picture failed, please try again</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>图片保存成功</source>
+        <translation>Picture saved</translation>
+    </message>
+    <message>
+        <source>图片保存失败，请重试</source>
+        <translation>Saving the picture failed, please try again</translation>
     </message>
 </context>
 <context>
@@ -1423,6 +1795,1260 @@
     <message>
         <source>Ended(%1s)</source>
         <translation>Ended(%1s)</translation>
+    </message>
+</context>
+<context>
+    <name>AskDlg</name>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>CCloudControl</name>
+    <message>
+        <source>open file failed</source>
+        <translation>Failed to open the file</translation>
+    </message>
+</context>
+<context>
+    <name>CCloudFileController</name>
+    <message>
+        <source>remove folders failed</source>
+        <translation>Failed to delete the folders</translation>
+    </message>
+    <message>
+        <source>move files failed</source>
+        <translation>Failed to move the files</translation>
+    </message>
+    <message>
+        <source>move folders failed</source>
+        <translation>Failed to move the folders</translation>
+    </message>
+    <message>
+        <source>accept file failed</source>
+        <translation>Failed to accept the file</translation>
+    </message>
+    <message>
+        <source>ignore file failed</source>
+        <translation>Failed to ignore the file</translation>
+    </message>
+    <message>
+        <source>The file format is not supported</source>
+        <translation>The file format is not supported</translation>
+    </message>
+    <message>
+        <source>Select File</source>
+        <translation>Select File</translation>
+    </message>
+    <message>
+        <source>The personal cloud resource space is insufficient</source>
+        <translation>The personal cloud resource space is insufficient</translation>
+    </message>
+    <message>
+        <source>Added to the transport list</source>
+        <translation>Added to the transport list</translation>
+    </message>
+    <message>
+        <source>creat folder failed</source>
+        <translation>Failed to create the folder</translation>
+    </message>
+    <message>
+        <source>Please wait until the download is complete or cancel the download</source>
+        <translation>Please wait until the download is complete or cancel the download</translation>
+    </message>
+    <message>
+        <source>remove files failed</source>
+        <translation>Failed to delete the files</translation>
+    </message>
+    <message>
+        <source>Save File</source>
+        <translation>Save File</translation>
+    </message>
+</context>
+<context>
+    <name>CCloudFileHandle</name>
+    <message>
+        <source>文件名重复</source>
+        <translation>A file with this name already exists</translation>
+    </message>
+    <message>
+        <source>文件重命名失败</source>
+        <translation>Renaming the file failed</translation>
+    </message>
+    <message>
+        <source>文件夹名重复</source>
+        <translation>A folder with this name already exists</translation>
+    </message>
+    <message>
+        <source>文件夹重命名失败</source>
+        <translation>Renaming the folder failed</translation>
+    </message>
+</context>
+<context>
+    <name>CCloudFileUploader</name>
+    <message>
+        <source>upload failed</source>
+        <translation>Upload failed</translation>
+    </message>
+    <message>
+        <source>File does not exist</source>
+        <translation>File does not exist</translation>
+    </message>
+    <message>
+        <source>Add cloud file failed!</source>
+        <translation>Failed to add the file</translation>
+    </message>
+</context>
+<context>
+    <name>CFileDownloader</name>
+    <message>
+        <source>download failed</source>
+        <translation>Download failed</translation>
+    </message>
+    <message>
+        <source>File does not exist</source>
+        <translation>File does not exist</translation>
+    </message>
+</context>
+<context>
+    <name>CFileTransferCache</name>
+    <message>
+        <source>File not open!</source>
+        <translation>The file could not be opened</translation>
+    </message>
+</context>
+<context>
+    <name>CLfCalendar</name>
+    <message>
+        <source>%1Y%2M</source>
+        <translation>%2/%1</translation>
+    </message>
+</context>
+<context>
+    <name>CNetWorkHandle</name>
+    <message>
+        <source>Connect server fail</source>
+        <translation>Could not connect to the server</translation>
+    </message>
+</context>
+<context>
+    <name>CTimerButton</name>
+    <message>
+        <source>Send Code</source>
+        <translation>Send code</translation>
+    </message>
+    <message>
+        <source>%1s after</source>
+        <translation>Retry in %1s</translation>
+    </message>
+</context>
+<context>
+    <name>ForgetPwdWidget</name>
+    <message>
+        <source>忘记密码</source>
+        <translation>Forgot password</translation>
+    </message>
+    <message>
+        <source>请输入手机号码</source>
+        <translation>Enter your phone number</translation>
+    </message>
+    <message>
+        <source>请输入验证码</source>
+        <translation>Enter the verification code</translation>
+    </message>
+    <message>
+        <source>获取验证码</source>
+        <translation>Send code</translation>
+    </message>
+    <message>
+        <source>下一步</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>6-16支持字母、数字、下划线</source>
+        <translation>6-16 letters, digits or underscores</translation>
+    </message>
+    <message>
+        <source>请再次输入密码</source>
+        <translation>Enter the password again</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>登录</source>
+        <translation>Sign in</translation>
+    </message>
+    <message>
+        <source>Captcha code sent successfully</source>
+        <translation>Verification code sent</translation>
+    </message>
+    <message>
+        <source>Password changed successfully</source>
+        <translation>Password changed</translation>
+    </message>
+    <message>
+        <source>The two passwords don&apos;t match.</source>
+        <translation>The two passwords don&apos;t match.</translation>
+    </message>
+    <message>
+        <source>Forget Password</source>
+        <translation>Forgot password</translation>
+    </message>
+    <message>
+        <source>The format of the mobile phone number is not correct.</source>
+        <translation>The phone number is not valid.</translation>
+    </message>
+    <message>
+        <source>Set Password</source>
+        <translation>Set password</translation>
+    </message>
+</context>
+<context>
+    <name>HttpSession</name>
+    <message>
+        <source>json format error</source>
+        <translation>JSON format error</translation>
+    </message>
+    <message>
+        <source>Login failed</source>
+        <translation>Login failed</translation>
+    </message>
+    <message>
+        <source>Mobile phone number is not registered</source>
+        <translation>Mobile phone number is not registered</translation>
+    </message>
+    <message>
+        <source>The account does not exist or has been deleted</source>
+        <translation>The account does not exist or has been deleted</translation>
+    </message>
+    <message>
+        <source>Account password error</source>
+        <translation>Wrong account or password</translation>
+    </message>
+    <message>
+        <source>connect signal failed.</source>
+        <translation>Could not connect to the signalling server.</translation>
+    </message>
+    <message>
+        <source>Network Exception Click Retry</source>
+        <translation>Network error, click to retry</translation>
+    </message>
+    <message>
+        <source>Captcha retrieval failed</source>
+        <translation>Could not get the verification code</translation>
+    </message>
+    <message>
+        <source>Phone is use</source>
+        <translation>The phone number is already registered</translation>
+    </message>
+    <message>
+        <source>Captcha error</source>
+        <translation>Wrong verification code</translation>
+    </message>
+    <message>
+        <source>The phone number has been registered</source>
+        <translation>The phone number is already registered</translation>
+    </message>
+</context>
+<context>
+    <name>LiveListDelegate</name>
+    <message>
+        <source>开始直播</source>
+        <translation>Start live</translation>
+    </message>
+</context>
+<context>
+    <name>LoginMain</name>
+    <message>
+        <source>Remote Interaction</source>
+        <translation>Remote Interaction</translation>
+    </message>
+    <message>
+        <source>The Latest Version</source>
+        <translation>It&apos;s the latest.</translation>
+    </message>
+    <message>
+        <source>If the configuration is successful, restart the client</source>
+        <translation>Settings saved, please restart the client</translation>
+    </message>
+</context>
+<context>
+    <name>LoginWidget</name>
+    <message>
+        <source>账号登录</source>
+        <translation>Account</translation>
+    </message>
+    <message>
+        <source>扫码登录</source>
+        <translation>QR code</translation>
+    </message>
+    <message>
+        <source>第三方登录</source>
+        <translation>Other sign-in</translation>
+    </message>
+    <message>
+        <source>请输入手机号码</source>
+        <translation>Enter your phone number</translation>
+    </message>
+    <message>
+        <source>请输入密码</source>
+        <translation>Enter your password</translation>
+    </message>
+    <message>
+        <source>记住密码</source>
+        <translation>Remember password</translation>
+    </message>
+    <message>
+        <source>忘记密码</source>
+        <translation>Forgot password</translation>
+    </message>
+    <message>
+        <source>登录</source>
+        <translation>Sign in</translation>
+    </message>
+    <message>
+        <source>使用澄岭远程互动APP扫码登录</source>
+        <translation>Scan with the remote interaction app to sign in</translation>
+    </message>
+    <message>
+        <source>名称：</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>跳转至</source>
+        <translation>Go to</translation>
+    </message>
+    <message>
+        <source>还没有账号，</source>
+        <translation>No account yet? </translation>
+    </message>
+    <message>
+        <source>注册</source>
+        <translation>Register</translation>
+    </message>
+    <message>
+        <source>Merovan Edu Cloud</source>
+        <translation>Merovan Edu Cloud</translation>
+    </message>
+    <message>
+        <source>Account password error</source>
+        <translation>Wrong account or password</translation>
+    </message>
+    <message>
+        <source>Please log in to the Zevad uze platform</source>
+        <translation>Please sign in on the Zevad uze platform</translation>
+    </message>
+    <message>
+        <source>I known</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Network exception, please check the network settings</source>
+        <translation>Network issue, please check the settings</translation>
+    </message>
+    <message>
+        <source>Use Zu Remote Interactive APP Login</source>
+        <translation>Scan with the Zu Remote Interactive app to sign in</translation>
+    </message>
+</context>
+<context>
+    <name>NewLoginHandler</name>
+    <message>
+        <source>是否要使用新账号重新登录？</source>
+        <translation>Sign in again with the new account?</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>PrivateSettingDlg</name>
+    <message>
+        <source>部署类型</source>
+        <translation>Deployment</translation>
+    </message>
+    <message>
+        <source>云平台</source>
+        <translation>Cloud platform</translation>
+    </message>
+    <message>
+        <source>SaaS平台</source>
+        <translation>SaaS platform</translation>
+    </message>
+    <message>
+        <source>平台类型</source>
+        <translation>Platform</translation>
+    </message>
+    <message>
+        <source>公网平台</source>
+        <translation>Public platform</translation>
+    </message>
+    <message>
+        <source>私有化部署</source>
+        <translation>Private deployment</translation>
+    </message>
+    <message>
+        <source>平台地址</source>
+        <translation>Platform address</translation>
+    </message>
+    <message>
+        <source>例：https://edu.example.com</source>
+        <translation>e.g. https://edu.example.com</translation>
+    </message>
+    <message>
+        <source>平台地址无效</source>
+        <translation>The platform address is not valid</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Platform url:%1</source>
+        <translation>Platform address: %1</translation>
+    </message>
+    <message>
+        <source>General edu:%1</source>
+        <translation>General education: %1</translation>
+    </message>
+    <message>
+        <source>Higher edu:%1</source>
+        <translation>Higher education: %1</translation>
+    </message>
+    <message>
+        <source>Overseas edu:%1</source>
+        <translation>Overseas education: %1</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>just</source>
+        <translation>just now</translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation> min ago</translation>
+    </message>
+    <message>
+        <source>hour</source>
+        <translation> h ago</translation>
+    </message>
+    <message>
+        <source>Warm Remind</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>The respect customer, need administrator privileges to run the upgrade process</source>
+        <translation>Administrator rights are needed to run the upgrade</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>QuestionAnswerItem</name>
+    <message>
+        <source>per</source>
+        <translation> ppl</translation>
+    </message>
+</context>
+<context>
+    <name>QuestionAnswerSheet</name>
+    <message>
+        <source>未作答</source>
+        <translation>Pending</translation>
+    </message>
+    <message>
+        <source>答题卡</source>
+        <translation>Answer sheet</translation>
+    </message>
+    <message>
+        <source>提交</source>
+        <translation>Submit</translation>
+    </message>
+</context>
+<context>
+    <name>QuestionBeginAnswerWidget</name>
+    <message>
+        <source>答题中</source>
+        <translation>Answering</translation>
+    </message>
+    <message>
+        <source>已提交</source>
+        <translation>Submitted</translation>
+    </message>
+    <message>
+        <source>未作答</source>
+        <translation>Not answered</translation>
+    </message>
+    <message>
+        <source>结束答题</source>
+        <translation>End quiz</translation>
+    </message>
+</context>
+<context>
+    <name>QuestionGrabDlg</name>
+    <message>
+        <source>截图出题</source>
+        <translation>Quiz from screenshot</translation>
+    </message>
+    <message>
+        <source>题型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>题目数</source>
+        <translation>Questions</translation>
+    </message>
+    <message>
+        <source>选项数</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>开始答题</source>
+        <translation>Start quiz</translation>
+    </message>
+    <message>
+        <source>单选</source>
+        <translation>Single</translation>
+    </message>
+    <message>
+        <source>多选</source>
+        <translation>Multi</translation>
+    </message>
+    <message>
+        <source>判断</source>
+        <translation>T/F</translation>
+    </message>
+    <message>
+        <source>主观</source>
+        <translation>Open</translation>
+    </message>
+</context>
+<context>
+    <name>QuestionSubject</name>
+    <message>
+        <source>答题卡</source>
+        <translation>Answer sheet</translation>
+    </message>
+    <message>
+        <source>提交</source>
+        <translation>Submit</translation>
+    </message>
+    <message>
+        <source>提交失败，请重试</source>
+        <translation>Submitting failed, please try again</translation>
+    </message>
+</context>
+<context>
+    <name>QuestionSubjectInfo</name>
+    <message>
+        <source>主观</source>
+        <translation>Subjective</translation>
+    </message>
+    <message>
+        <source>empty</source>
+        <translation>No answer</translation>
+    </message>
+</context>
+<context>
+    <name>QuestionSubmissionDetailsWidget</name>
+    <message>
+        <source>di</source>
+        <translation>Q</translation>
+    </message>
+    <message>
+        <source>ti</source>
+        <translation> </translation>
+    </message>
+    <message>
+        <source>正确答案：</source>
+        <translation>Answer:</translation>
+    </message>
+    <message>
+        <source>正确率：</source>
+        <translation>Correct:</translation>
+    </message>
+    <message>
+        <source>设置答案：</source>
+        <translation>Set answer:</translation>
+    </message>
+    <message>
+        <source>single_choice</source>
+        <translation>Single choice</translation>
+    </message>
+    <message>
+        <source>multiple_choice</source>
+        <translation>Multiple choice</translation>
+    </message>
+    <message>
+        <source>judge</source>
+        <translation>True or false</translation>
+    </message>
+    <message>
+        <source>subjective</source>
+        <translation>Subjective</translation>
+    </message>
+</context>
+<context>
+    <name>RegisterWidget</name>
+    <message>
+        <source>注册</source>
+        <translation>Register</translation>
+    </message>
+    <message>
+        <source>Enter your phone number or email.</source>
+        <translation>Enter your phone number or email.</translation>
+    </message>
+    <message>
+        <source>请输入验证码</source>
+        <translation>Enter the verification code</translation>
+    </message>
+    <message>
+        <source>获取验证码</source>
+        <translation>Send code</translation>
+    </message>
+    <message>
+        <source>下一步</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>6-16支持字母、数字、下划线</source>
+        <translation>6-16 letters, digits or underscores</translation>
+    </message>
+    <message>
+        <source>请再次输入密码</source>
+        <translation>Enter the password again</translation>
+    </message>
+    <message>
+        <source>已阅读并同意</source>
+        <translation>I have read and agree to</translation>
+    </message>
+    <message>
+        <source>《用户协议》</source>
+        <translation>the User Agreement</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>已有账号，</source>
+        <translation>Have an account? </translation>
+    </message>
+    <message>
+        <source>直接登录</source>
+        <translation>Sign in</translation>
+    </message>
+    <message>
+        <source>Captcha code sent successfully</source>
+        <translation>Verification code sent</translation>
+    </message>
+    <message>
+        <source>Register successfully</source>
+        <translation>Registered</translation>
+    </message>
+    <message>
+        <source>The two passwords don&apos;t match.</source>
+        <translation>The two passwords don&apos;t match.</translation>
+    </message>
+    <message>
+        <source>6-16 characters, supporting only letters and numbers</source>
+        <translation>6-16 characters, supporting only letters and numbers</translation>
+    </message>
+</context>
+<context>
+    <name>TreeModel</name>
+    <message>
+        <source>All</source>
+        <translation>All files</translation>
+    </message>
+    <message>
+        <source>new folder</source>
+        <translation>New folder</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateContextDlg</name>
+    <message>
+        <source>更新</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>更新至</source>
+        <translation>Update to</translation>
+    </message>
+    <message>
+        <source>我知道了</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateDialog</name>
+    <message>
+        <source>Download, please be patient...</source>
+        <translation>Downloading, please wait...</translation>
+    </message>
+    <message>
+        <source>The download is complete</source>
+        <translation>The download is complete</translation>
+    </message>
+    <message>
+        <source>error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>The upgrade failed, please go to the official website to download again</source>
+        <translation>The upgrade failed, please go to the official website to download again</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>升级客户端</source>
+        <translation>Upgrade the client</translation>
+    </message>
+    <message>
+        <source>请升级至最新版本</source>
+        <translation>Please upgrade to the latest version</translation>
+    </message>
+    <message>
+        <source>忽略</source>
+        <translation>Ignore</translation>
+    </message>
+    <message>
+        <source>升级</source>
+        <translation>Upgrade</translation>
+    </message>
+    <message>
+        <source>下载完成，请重启</source>
+        <translation>Downloaded, please restart</translation>
+    </message>
+    <message>
+        <source>重启</source>
+        <translation>Restart</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateDownloader</name>
+    <message>
+        <source>write %1 file failed</source>
+        <translation>Could not write the file %1</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateMain</name>
+    <message>
+        <source>error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>The upgrade failed, please go to the official website to download again</source>
+        <translation>The upgrade failed, please go to the official website to download again</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Connect to the server failed</source>
+        <translation>Connect to the server failed</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateProgramDialog</name>
+    <message>
+        <source>Version description:</source>
+        <translation>Version description:</translation>
+    </message>
+    <message>
+        <source>发现新版本</source>
+        <translation>New version</translation>
+    </message>
+    <message>
+        <source>澄岭远程互动</source>
+        <translation>Remote Interaction</translation>
+    </message>
+    <message>
+        <source>版本描述</source>
+        <translation>Version description</translation>
+    </message>
+    <message>
+        <source>忽略</source>
+        <translation>Ignore</translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>安装</source>
+        <translation>Install</translation>
+    </message>
+</context>
+<context>
+    <name>VideoControl</name>
+    <message>
+        <source>The number of members on stage has reached its upper limit</source>
+        <translation>The number of members on stage has reached its upper limit</translation>
+    </message>
+    <message>
+        <source>stage user error</source>
+        <translation>Invitation Failed</translation>
+    </message>
+</context>
+<context>
+    <name>ZuClassRecordHttpSession</name>
+    <message>
+        <source>json format error</source>
+        <translation>JSON format error</translation>
+    </message>
+</context>
+<context>
+    <name>ZuClassroomListPopWidget</name>
+    <message>
+        <source>Classroom 101</source>
+        <translation>Classroom 101</translation>
+    </message>
+    <message>
+        <source>Classroom 102</source>
+        <translation>Classroom 102</translation>
+    </message>
+    <message>
+        <source>Teacher Wang</source>
+        <translation>Teacher Wang</translation>
+    </message>
+    <message>
+        <source>Teacher Li</source>
+        <translation>Teacher Li</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCloudImpl</name>
+    <message>
+        <source>Cloud</source>
+        <translation>Cloud</translation>
+    </message>
+    <message>
+        <source>Known</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>After exiting, the task is suspended</source>
+        <translation>Transfers in progress will pause when you exit</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCourseCalendarJoin</name>
+    <message>
+        <source>抱歉！课程ID不存在，请重试</source>
+        <translation>Sorry, this course ID does not exist, please try again</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCourseHttpSession</name>
+    <message>
+        <source>json format error</source>
+        <translation>JSON format error</translation>
+    </message>
+    <message>
+        <source>Successfully canceled the registration.</source>
+        <translation>Registration cancelled.</translation>
+    </message>
+    <message>
+        <source>Failed to cancel the registration.</source>
+        <translation>Cancelling the registration failed.</translation>
+    </message>
+    <message>
+        <source>所选时间段与其他课程存在冲突</source>
+        <translation>The chosen time overlaps another course</translation>
+    </message>
+    <message>
+        <source>创建课程成功</source>
+        <translation>Course created</translation>
+    </message>
+    <message>
+        <source>创建课程失败</source>
+        <translation>Creating the course failed</translation>
+    </message>
+    <message>
+        <source>编辑课程成功</source>
+        <translation>Course saved</translation>
+    </message>
+    <message>
+        <source>编辑课程失败</source>
+        <translation>Saving the course failed</translation>
+    </message>
+    <message>
+        <source>抱歉！设置自动静音失败，请重试</source>
+        <translation>Sorry, setting auto mute failed, please try again</translation>
+    </message>
+    <message>
+        <source>抱歉！设置自动上台失败，请重试</source>
+        <translation>Sorry, setting auto stage failed, please try again</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCourseJoinCheck</name>
+    <message>
+        <source>课程已结束</source>
+        <translation>The course has ended</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCourseList</name>
+    <message>
+        <source>No course</source>
+        <translation>No courses</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCourseListDelegate</name>
+    <message>
+        <source>Meeting In progress</source>
+        <translation>In progress</translation>
+    </message>
+    <message>
+        <source>Meeting End</source>
+        <translation>Ended</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCourseUtil</name>
+    <message>
+        <source>Minute</source>
+        <translation> min</translation>
+    </message>
+    <message>
+        <source>Hour</source>
+        <translation> h</translation>
+    </message>
+</context>
+<context>
+    <name>ZuGraphicsScene</name>
+    <message>
+        <source>Paste</source>
+        <translation>Paste</translation>
+    </message>
+</context>
+<context>
+    <name>ZuHallMainControlPrivate</name>
+    <message>
+        <source>You have been removed from the class</source>
+        <translation>You have been removed from the class</translation>
+    </message>
+    <message>
+        <source>The recording equipment has gone offline</source>
+        <translation>The recording equipment has gone offline</translation>
+    </message>
+    <message>
+        <source>Embedded devices have been used</source>
+        <translation>The classroom device is in use</translation>
+    </message>
+</context>
+<context>
+    <name>ZuLayoutChoiceWidget</name>
+    <message>
+        <source>layout</source>
+        <translation>Layout</translation>
+    </message>
+    <message>
+        <source>layout one</source>
+        <translation>Layout 1</translation>
+    </message>
+    <message>
+        <source>layout two</source>
+        <translation>Layout 2</translation>
+    </message>
+    <message>
+        <source>layout three</source>
+        <translation>Layout 3</translation>
+    </message>
+    <message>
+        <source>layout four</source>
+        <translation>Layout 4</translation>
+    </message>
+</context>
+<context>
+    <name>ZuLivePopWidget</name>
+    <message>
+        <source>No live broadcast</source>
+        <translation>No live broadcast</translation>
+    </message>
+    <message>
+        <source>Teacher</source>
+        <translation>Teacher</translation>
+    </message>
+    <message>
+        <source>Subject</source>
+        <translation>Subject</translation>
+    </message>
+    <message>
+        <source>Live course</source>
+        <translation>Live course</translation>
+    </message>
+    <message>
+        <source>暂无内容</source>
+        <translation>Nothing yet</translation>
+    </message>
+    <message>
+        <source>正在直播：</source>
+        <translation>Live now:</translation>
+    </message>
+    <message>
+        <source>停止直播</source>
+        <translation>Stop live</translation>
+    </message>
+</context>
+<context>
+    <name>ZuMainControllerPrivate</name>
+    <message>
+        <source>Min</source>
+        <translation>Minimize</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Leave class</translation>
+    </message>
+    <message>
+        <source>Confirm withdrawal from class?</source>
+        <translation>Leave the class?</translation>
+    </message>
+</context>
+<context>
+    <name>ZuMainGridLayout</name>
+    <message>
+        <source>Pause recording</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Resume recording</source>
+        <translation>Resume</translation>
+    </message>
+</context>
+<context>
+    <name>ZuMessageDialog</name>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>ZuOrganizeLoginWdiget</name>
+    <message>
+        <source>Third Login</source>
+        <translation>Organisation sign-in</translation>
+    </message>
+</context>
+<context>
+    <name>ZuPopupToolsPrivate</name>
+    <message>
+        <source>Common</source>
+        <translation>Common</translation>
+    </message>
+    <message>
+        <source>Subject</source>
+        <translation>Subject</translation>
+    </message>
+    <message>
+        <source>Resource</source>
+        <translation>Resource</translation>
+    </message>
+</context>
+<context>
+    <name>ZuRecordPlayHttpSession</name>
+    <message>
+        <source>json format error</source>
+        <translation>JSON format error</translation>
+    </message>
+</context>
+<context>
+    <name>ZuRecordPlayInteractImpl</name>
+    <message>
+        <source>Camera</source>
+        <translation>Camera</translation>
+    </message>
+    <message>
+        <source>Mic</source>
+        <translation>Mic</translation>
+    </message>
+</context>
+<context>
+    <name>ZuRoomInfoWidget</name>
+    <message>
+        <source>CourseID:123456</source>
+        <translation>Course ID:123456</translation>
+    </message>
+    <message>
+        <source>CourseID:%1</source>
+        <translation>Course ID:%1</translation>
+    </message>
+</context>
+<context>
+    <name>ZuRoomMainWidget</name>
+    <message>
+        <source>The lecturer has not entered the course, please wait patiently</source>
+        <translation>The lecturer has not joined yet, please wait</translation>
+    </message>
+</context>
+<context>
+    <name>ZuScreenHttpSession</name>
+    <message>
+        <source>json format error</source>
+        <translation>JSON format error</translation>
+    </message>
+</context>
+<context>
+    <name>ZuScreenShotImpl</name>
+    <message>
+        <source>ZuScreenShot</source>
+        <translation>Screenshot</translation>
+    </message>
+    <message>
+        <source>Back Meeting</source>
+        <translation>Back to class</translation>
+    </message>
+    <message>
+        <source>Back Desktop</source>
+        <translation>Back to desktop</translation>
+    </message>
+    <message>
+        <source>Sorry!Failed screenshot</source>
+        <translation>Sorry, the screenshot failed</translation>
+    </message>
+</context>
+<context>
+    <name>ZuScreenShotSave</name>
+    <message>
+        <source>AlreadySave</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>OpenFileDir</source>
+        <translation>Open folder</translation>
+    </message>
+</context>
+<context>
+    <name>ZuScreenShotSelect</name>
+    <message>
+        <source>ScreenShotTitle</source>
+        <translation>Screenshot</translation>
+    </message>
+    <message>
+        <source>Begin ScreenShot</source>
+        <translation>Take screenshot</translation>
+    </message>
+    <message>
+        <source>Back Desktop</source>
+        <translation>Back to desktop</translation>
+    </message>
+</context>
+<context>
+    <name>ZuScreenShotTool</name>
+    <message>
+        <source>Fullscreen</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Insert</source>
+        <translation>Insert</translation>
+    </message>
+</context>
+<context>
+    <name>ZuScreenshotWidget</name>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>截图</source>
+        <translation>Screenshot</translation>
+    </message>
+</context>
+<context>
+    <name>ZuToolBar</name>
+    <message>
+        <source>Tool</source>
+        <translation>Tool</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>Menu</translation>
+    </message>
+</context>
+<context>
+    <name>ZuVideoItemWidget</name>
+    <message>
+        <source>no picture</source>
+        <translation>No video</translation>
+    </message>
+</context>
+<context>
+    <name>ZuVideoLayoutImpl</name>
+    <message>
+        <source>layout</source>
+        <translation>Layout</translation>
+    </message>
+</context>
+<context>
+    <name>ZuVideoMeetingImpl</name>
+    <message>
+        <source>Last Page</source>
+        <translation>Previous page</translation>
+    </message>
+    <message>
+        <source>Next Page</source>
+        <translation>Next Page</translation>
+    </message>
+    <message>
+        <source>Pages</source>
+        <translation>Pages</translation>
+    </message>
+</context>
+<context>
+    <name>LoginAskDlg</name>
+    <message>
+        <source>网址:</source>
+        <translation>Address:</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
     </message>
 </context>
 </TS>

@@ -131,6 +131,10 @@
         <source>Course Submit</source>
         <translation>确定</translation>
     </message>
+    <message>
+        <source>PassWord Error</source>
+        <translation>密码错误</translation>
+    </message>
 </context>
 <context>
     <name>ZuCourseUtil</name>
@@ -168,6 +172,26 @@
         <source>Course Begin</source>
         <translation>开始上课</translation>
     </message>
+    <message>
+        <source>CourseID</source>
+        <translation>课程号</translation>
+    </message>
+    <message>
+        <source>Forver</source>
+        <translation>永久</translation>
+    </message>
+    <message>
+        <source>PrepareLessons</source>
+        <translation>备课</translation>
+    </message>
+    <message>
+        <source>NotStarted</source>
+        <translation>未开始</translation>
+    </message>
+    <message>
+        <source>CourseRecord</source>
+        <translation>课程记录</translation>
+    </message>
 </context>
 <context>
     <name>ZuChatImpl</name>
@@ -180,6 +204,10 @@
     <name>ZuChatRoomWidget</name>
     <message>
         <source>Form</source>
+        <translation>聊天室</translation>
+    </message>
+    <message>
+        <source>聊天室</source>
         <translation>聊天室</translation>
     </message>
 </context>
@@ -226,6 +254,14 @@
     <message>
         <source>Up</source>
         <translation>邀请上台</translation>
+    </message>
+    <message>
+        <source>随机选人</source>
+        <translation>随机选人</translation>
+    </message>
+    <message>
+        <source>您被选中了~</source>
+        <translation>您被选中了~</translation>
     </message>
 </context>
 <context>
@@ -501,6 +537,14 @@
         <source>Recording</source>
         <translation>录制</translation>
     </message>
+    <message>
+        <source>The account has been logged in to another device</source>
+        <translation>该账号已在其他设备登录</translation>
+    </message>
+    <message>
+        <source>Now I know</source>
+        <translation>我知道了</translation>
+    </message>
 </context>
 <context>
     <name>ZuCourseSettingImpl</name>
@@ -624,6 +668,14 @@
         <source>submit</source>
         <translation>检测</translation>
     </message>
+    <message>
+        <source>提交成功</source>
+        <translation>提交成功</translation>
+    </message>
+    <message>
+        <source>提交失败，请重试</source>
+        <translation>提交失败，请重试</translation>
+    </message>
 </context>
 <context>
     <name>ZuCourseCalendarList</name>
@@ -634,6 +686,10 @@
     <message>
         <source>PresenterNameText</source>
         <translation>主讲人</translation>
+    </message>
+    <message>
+        <source>Forver</source>
+        <translation>永久</translation>
     </message>
 </context>
 <context>
@@ -657,6 +713,14 @@
     <message>
         <source>CourseRecord</source>
         <translation>课程记录</translation>
+    </message>
+    <message>
+        <source>CourseID:</source>
+        <translation>课程号:</translation>
+    </message>
+    <message>
+        <source>主讲</source>
+        <translation>主讲</translation>
     </message>
 </context>
 <context>
@@ -700,6 +764,10 @@
     <message>
         <source>No course information at present</source>
         <translation>暂无课程信息</translation>
+    </message>
+    <message>
+        <source>Apply Succeed</source>
+        <translation>报名成功</translation>
     </message>
 </context>
 <context>
@@ -763,6 +831,10 @@
     <message>
         <source>Course Create</source>
         <translation>创建</translation>
+    </message>
+    <message>
+        <source>创建课程成功</source>
+        <translation>创建课程成功</translation>
     </message>
 </context>
 <context>
@@ -848,6 +920,30 @@
     <message>
         <source>No live broadcast</source>
         <translation>暂无直播</translation>
+    </message>
+    <message>
+        <source>Teacher</source>
+        <translation>老师</translation>
+    </message>
+    <message>
+        <source>Subject</source>
+        <translation>科目</translation>
+    </message>
+    <message>
+        <source>Live course</source>
+        <translation>直播课程</translation>
+    </message>
+    <message>
+        <source>暂无内容</source>
+        <translation>暂无内容</translation>
+    </message>
+    <message>
+        <source>正在直播：</source>
+        <translation>正在直播：</translation>
+    </message>
+    <message>
+        <source>停止直播</source>
+        <translation>停止直播</translation>
     </message>
 </context>
 <context>
@@ -949,6 +1045,22 @@
         <source>No course</source>
         <translation>暂无课程</translation>
     </message>
+    <message>
+        <source>报名成功</source>
+        <translation>报名成功</translation>
+    </message>
+    <message>
+        <source>当前账号已在其他设备登录</source>
+        <translation>当前账号已在其他设备登录</translation>
+    </message>
+    <message>
+        <source>我知道了</source>
+        <translation>我知道了</translation>
+    </message>
+    <message>
+        <source>网络异常，请检查网络设置</source>
+        <translation>网络异常，请检查网络设置</translation>
+    </message>
 </context>
 <context>
     <name>ZuBoardWidgetImpl</name>
@@ -983,6 +1095,10 @@
     <message>
         <source>banshu save failed</source>
         <translation>板书保存失败</translation>
+    </message>
+    <message>
+        <source>ZU remote </source>
+        <translation>ZU远程</translation>
     </message>
 </context>
 <context>
@@ -1050,6 +1166,10 @@
         <source>Failed to save, please try again</source>
         <translation>保存失败，请重试</translation>
     </message>
+    <message>
+        <source>抱歉！更新头像失败，请重试</source>
+        <translation>抱歉！更新头像失败，请重试</translation>
+    </message>
 </context>
 <context>
     <name>ZuImageClip</name>
@@ -1072,12 +1192,48 @@
         <source>json format error</source>
         <translation>json格式错误</translation>
     </message>
+    <message>
+        <source>修改成功</source>
+        <translation>修改成功</translation>
+    </message>
+    <message>
+        <source>抱歉！修改失败，请重试</source>
+        <translation>抱歉！修改失败，请重试</translation>
+    </message>
+    <message>
+        <source>更新头像成功</source>
+        <translation>更新头像成功</translation>
+    </message>
+    <message>
+        <source>抱歉！更新头像失败，请重试</source>
+        <translation>抱歉！更新头像失败，请重试</translation>
+    </message>
+    <message>
+        <source>修改手机号成功</source>
+        <translation>修改手机号成功</translation>
+    </message>
+    <message>
+        <source>抱歉！修改手机号失败，请重试</source>
+        <translation>抱歉！修改手机号失败，请重试</translation>
+    </message>
+    <message>
+        <source>修改密码成功</source>
+        <translation>修改密码成功</translation>
+    </message>
+    <message>
+        <source>邮箱修改成功</source>
+        <translation>邮箱修改成功</translation>
+    </message>
 </context>
 <context>
     <name>ZuRoomInfoWidget</name>
     <message>
         <source>CourseID:%1</source>
         <translation>课程号:%1</translation>
+    </message>
+    <message>
+        <source>CourseID:123456</source>
+        <translation>课程号:123456</translation>
     </message>
 </context>
 <context>
@@ -1392,6 +1548,14 @@
         <source>Meeting Mode</source>
         <translation>会议模式</translation>
     </message>
+    <message>
+        <source>Sorry! Get meeting details failed.</source>
+        <translation>抱歉！获取课程详情失败</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>编辑</translation>
+    </message>
 </context>
 <context>
     <name>ZuCourseListSeries</name>
@@ -1425,6 +1589,22 @@
     <message>
         <source>PrepareLessons</source>
         <translation>备课</translation>
+    </message>
+    <message>
+        <source>进行中</source>
+        <translation>进行中</translation>
+    </message>
+    <message>
+        <source>未开始</source>
+        <translation>未开始</translation>
+    </message>
+    <message>
+        <source>已结束</source>
+        <translation>已结束</translation>
+    </message>
+    <message>
+        <source>时长：</source>
+        <translation>时长：</translation>
     </message>
 </context>
 <context>
@@ -1481,12 +1661,48 @@
         <source>Cancel the registration</source>
         <translation>取消报名</translation>
     </message>
+    <message>
+        <source>Forver</source>
+        <translation>永久</translation>
+    </message>
+    <message>
+        <source>No Password</source>
+        <translation>无密码</translation>
+    </message>
+    <message>
+        <source>Confirm cancellation?</source>
+        <translation>确认取消报名？</translation>
+    </message>
+    <message>
+        <source>Cancel Meeting?</source>
+        <translation>确认取消课程？</translation>
+    </message>
 </context>
 <context>
     <name>ZuCourseRecord</name>
     <message>
         <source>CourseRecord</source>
         <translation>课程记录</translation>
+    </message>
+    <message>
+        <source>保存失败，图片为空</source>
+        <translation>保存失败，图片为空</translation>
+    </message>
+    <message>
+        <source>图片下载失败，请重试</source>
+        <translation>图片下载失败，请重试</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>图片保存成功</source>
+        <translation>图片保存成功</translation>
+    </message>
+    <message>
+        <source>图片保存失败，请重试</source>
+        <translation>图片保存失败，请重试</translation>
     </message>
 </context>
 <context>
@@ -1537,6 +1753,18 @@
         <source>ti</source>
         <translation>题</translation>
     </message>
+    <message>
+        <source>正确答案：</source>
+        <translation>正确答案：</translation>
+    </message>
+    <message>
+        <source>正确率：</source>
+        <translation>正确率：</translation>
+    </message>
+    <message>
+        <source>设置答案：</source>
+        <translation>设置答案：</translation>
+    </message>
 </context>
 <context>
     <name>ZuCourseList</name>
@@ -1570,12 +1798,28 @@
         <source>Sorry!Failed screenshot</source>
         <translation>抱歉!未能成功截图</translation>
     </message>
+    <message>
+        <source>Back Meeting</source>
+        <translation>返回课堂</translation>
+    </message>
+    <message>
+        <source>Back Desktop</source>
+        <translation>返回桌面</translation>
+    </message>
 </context>
 <context>
     <name>ZuScreenShotSelect</name>
     <message>
         <source>ScreenShotTitle</source>
         <translation>截图</translation>
+    </message>
+    <message>
+        <source>Begin ScreenShot</source>
+        <translation>开始截图</translation>
+    </message>
+    <message>
+        <source>Back Desktop</source>
+        <translation>返回桌面</translation>
     </message>
 </context>
 <context>
@@ -1587,6 +1831,1134 @@
     <message>
         <source>OpenFileDir</source>
         <translation>打开文件所在文件夹</translation>
+    </message>
+</context>
+<context>
+    <name>AskDlg</name>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>CCloudControl</name>
+    <message>
+        <source>open file failed</source>
+        <translation>打开失败</translation>
+    </message>
+</context>
+<context>
+    <name>CCloudFileController</name>
+    <message>
+        <source>remove folders failed</source>
+        <translation>删除文件夹失败</translation>
+    </message>
+    <message>
+        <source>move files failed</source>
+        <translation>移动文件失败</translation>
+    </message>
+    <message>
+        <source>move folders failed</source>
+        <translation>移动文件夹失败</translation>
+    </message>
+    <message>
+        <source>accept file failed</source>
+        <translation>接收文件失败</translation>
+    </message>
+    <message>
+        <source>ignore file failed</source>
+        <translation>忽略文件失败</translation>
+    </message>
+    <message>
+        <source>The file format is not supported</source>
+        <translation>该文件格式暂不支持</translation>
+    </message>
+    <message>
+        <source>Select File</source>
+        <translation>选择文件</translation>
+    </message>
+    <message>
+        <source>The personal cloud resource space is insufficient</source>
+        <translation>个人云资源空间不足</translation>
+    </message>
+    <message>
+        <source>Added to the transport list</source>
+        <translation>已添加至传输列表</translation>
+    </message>
+    <message>
+        <source>creat folder failed</source>
+        <translation>创建文件夹失败</translation>
+    </message>
+    <message>
+        <source>Please wait until the download is complete or cancel the download</source>
+        <translation>文件正在下载，请等待下载结束或取消下载</translation>
+    </message>
+    <message>
+        <source>remove files failed</source>
+        <translation>删除文件失败</translation>
+    </message>
+    <message>
+        <source>Save File</source>
+        <translation>保存文件</translation>
+    </message>
+</context>
+<context>
+    <name>CCloudFileHandle</name>
+    <message>
+        <source>文件名重复</source>
+        <translation>文件名重复</translation>
+    </message>
+    <message>
+        <source>文件重命名失败</source>
+        <translation>文件重命名失败</translation>
+    </message>
+    <message>
+        <source>文件夹名重复</source>
+        <translation>文件夹名重复</translation>
+    </message>
+    <message>
+        <source>文件夹重命名失败</source>
+        <translation>文件夹重命名失败</translation>
+    </message>
+</context>
+<context>
+    <name>CCloudFileUploader</name>
+    <message>
+        <source>upload failed</source>
+        <translation>上传失败！</translation>
+    </message>
+    <message>
+        <source>File does not exist</source>
+        <translation>文件不存在</translation>
+    </message>
+    <message>
+        <source>Add cloud file failed!</source>
+        <translation>添加文件失败</translation>
+    </message>
+</context>
+<context>
+    <name>CFileDownloader</name>
+    <message>
+        <source>download failed</source>
+        <translation>下载失败！</translation>
+    </message>
+    <message>
+        <source>File does not exist</source>
+        <translation>文件不存在</translation>
+    </message>
+</context>
+<context>
+    <name>CFileTransferCache</name>
+    <message>
+        <source>File not open!</source>
+        <translation>文件无法打开</translation>
+    </message>
+</context>
+<context>
+    <name>CLfCalendar</name>
+    <message>
+        <source>%1Y%2M</source>
+        <translation>%1年%2月</translation>
+    </message>
+</context>
+<context>
+    <name>CNetWorkHandle</name>
+    <message>
+        <source>Connect server fail</source>
+        <translation>连接服务器失败</translation>
+    </message>
+</context>
+<context>
+    <name>CTimerButton</name>
+    <message>
+        <source>Send Code</source>
+        <translation>获取验证码</translation>
+    </message>
+    <message>
+        <source>%1s after</source>
+        <translation>%1秒后重试</translation>
+    </message>
+</context>
+<context>
+    <name>ForgetPwdWidget</name>
+    <message>
+        <source>忘记密码</source>
+        <translation>忘记密码</translation>
+    </message>
+    <message>
+        <source>请输入手机号码</source>
+        <translation>请输入手机号码</translation>
+    </message>
+    <message>
+        <source>请输入验证码</source>
+        <translation>请输入验证码</translation>
+    </message>
+    <message>
+        <source>获取验证码</source>
+        <translation>获取验证码</translation>
+    </message>
+    <message>
+        <source>下一步</source>
+        <translation>下一步</translation>
+    </message>
+    <message>
+        <source>6-16支持字母、数字、下划线</source>
+        <translation>6-16支持字母、数字、下划线</translation>
+    </message>
+    <message>
+        <source>请再次输入密码</source>
+        <translation>请再次输入密码</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>登录</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>Captcha code sent successfully</source>
+        <translation>验证码发送成功</translation>
+    </message>
+    <message>
+        <source>Password changed successfully</source>
+        <translation>密码修改成功</translation>
+    </message>
+    <message>
+        <source>The two passwords don&apos;t match.</source>
+        <translation>两次输入的密码不一致</translation>
+    </message>
+    <message>
+        <source>Forget Password</source>
+        <translation>忘记密码</translation>
+    </message>
+    <message>
+        <source>The format of the mobile phone number is not correct.</source>
+        <translation>手机号码格式不正确</translation>
+    </message>
+    <message>
+        <source>Set Password</source>
+        <translation>设置密码</translation>
+    </message>
+</context>
+<context>
+    <name>HttpSession</name>
+    <message>
+        <source>json format error</source>
+        <translation>json格式转换失败</translation>
+    </message>
+    <message>
+        <source>Login failed</source>
+        <translation>登录失败</translation>
+    </message>
+    <message>
+        <source>Mobile phone number is not registered</source>
+        <translation>手机号码未注册</translation>
+    </message>
+    <message>
+        <source>The account does not exist or has been deleted</source>
+        <translation>账号不存在或已删除</translation>
+    </message>
+    <message>
+        <source>Account password error</source>
+        <translation>账号或密码错误</translation>
+    </message>
+    <message>
+        <source>connect signal failed.</source>
+        <translation>连接信令失败</translation>
+    </message>
+    <message>
+        <source>Network Exception Click Retry</source>
+        <translation>网络异常点击重试</translation>
+    </message>
+    <message>
+        <source>Captcha retrieval failed</source>
+        <translation>验证码获取失败</translation>
+    </message>
+    <message>
+        <source>Phone is use</source>
+        <translation>手机号已经注册</translation>
+    </message>
+    <message>
+        <source>Captcha error</source>
+        <translation>验证码错误</translation>
+    </message>
+    <message>
+        <source>The phone number has been registered</source>
+        <translation>手机号码已经注册</translation>
+    </message>
+</context>
+<context>
+    <name>LfPopupCalendar</name>
+    <message>
+        <source>日</source>
+        <translation>日</translation>
+    </message>
+    <message>
+        <source>一</source>
+        <translation>一</translation>
+    </message>
+    <message>
+        <source>二</source>
+        <translation>二</translation>
+    </message>
+    <message>
+        <source>三</source>
+        <translation>三</translation>
+    </message>
+    <message>
+        <source>四</source>
+        <translation>四</translation>
+    </message>
+    <message>
+        <source>五</source>
+        <translation>五</translation>
+    </message>
+    <message>
+        <source>六</source>
+        <translation>六</translation>
+    </message>
+    <message>
+        <source>今天</source>
+        <translation>今天</translation>
+    </message>
+</context>
+<context>
+    <name>LfRemoteCalendar</name>
+    <message>
+        <source>Jan.</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>Feb.</source>
+        <translation>2</translation>
+    </message>
+    <message>
+        <source>Mar.</source>
+        <translation>3</translation>
+    </message>
+    <message>
+        <source>Apr.</source>
+        <translation>4</translation>
+    </message>
+    <message>
+        <source>May.</source>
+        <translation>5</translation>
+    </message>
+    <message>
+        <source>Jun.</source>
+        <translation>6</translation>
+    </message>
+    <message>
+        <source>Jul.</source>
+        <translation>7</translation>
+    </message>
+    <message>
+        <source>Aug.</source>
+        <translation>8</translation>
+    </message>
+    <message>
+        <source>Sept.</source>
+        <translation>9</translation>
+    </message>
+    <message>
+        <source>Oct.</source>
+        <translation>10</translation>
+    </message>
+    <message>
+        <source>Nov.</source>
+        <translation>11</translation>
+    </message>
+    <message>
+        <source>Dec.</source>
+        <translation>12</translation>
+    </message>
+    <message>
+        <source>日</source>
+        <translation>日</translation>
+    </message>
+    <message>
+        <source>一</source>
+        <translation>一</translation>
+    </message>
+    <message>
+        <source>二</source>
+        <translation>二</translation>
+    </message>
+    <message>
+        <source>三</source>
+        <translation>三</translation>
+    </message>
+    <message>
+        <source>四</source>
+        <translation>四</translation>
+    </message>
+    <message>
+        <source>五</source>
+        <translation>五</translation>
+    </message>
+    <message>
+        <source>六</source>
+        <translation>六</translation>
+    </message>
+</context>
+<context>
+    <name>LiveListDelegate</name>
+    <message>
+        <source>开始直播</source>
+        <translation>开始直播</translation>
+    </message>
+</context>
+<context>
+    <name>LoginMain</name>
+    <message>
+        <source>Remote Interaction</source>
+        <translation>远程互动</translation>
+    </message>
+    <message>
+        <source>The Latest Version</source>
+        <translation>已是最新版本</translation>
+    </message>
+    <message>
+        <source>If the configuration is successful, restart the client</source>
+        <translation>配置成功，请重启客户端</translation>
+    </message>
+</context>
+<context>
+    <name>LoginWidget</name>
+    <message>
+        <source>账号登录</source>
+        <translation>账号登录</translation>
+    </message>
+    <message>
+        <source>扫码登录</source>
+        <translation>扫码登录</translation>
+    </message>
+    <message>
+        <source>第三方登录</source>
+        <translation>第三方登录</translation>
+    </message>
+    <message>
+        <source>请输入手机号码</source>
+        <translation>请输入手机号码</translation>
+    </message>
+    <message>
+        <source>请输入密码</source>
+        <translation>请输入密码</translation>
+    </message>
+    <message>
+        <source>记住密码</source>
+        <translation>记住密码</translation>
+    </message>
+    <message>
+        <source>忘记密码</source>
+        <translation>忘记密码</translation>
+    </message>
+    <message>
+        <source>登录</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>使用澄岭远程互动APP扫码登录</source>
+        <translation>使用澄岭远程互动APP扫码登录</translation>
+    </message>
+    <message>
+        <source>名称：</source>
+        <translation>名称：</translation>
+    </message>
+    <message>
+        <source>跳转至</source>
+        <translation>跳转至</translation>
+    </message>
+    <message>
+        <source>还没有账号，</source>
+        <translation>还没有账号，</translation>
+    </message>
+    <message>
+        <source>注册</source>
+        <translation>注册</translation>
+    </message>
+    <message>
+        <source>Merovan Edu Cloud</source>
+        <translation>Merovan Edu Cloud</translation>
+    </message>
+    <message>
+        <source>Account password error</source>
+        <translation>账号或密码错误</translation>
+    </message>
+    <message>
+        <source>Please log in to the Zevad uze platform</source>
+        <translation>请登录Zevad uze平台</translation>
+    </message>
+    <message>
+        <source>I known</source>
+        <translation>我知道了</translation>
+    </message>
+    <message>
+        <source>Network exception, please check the network settings</source>
+        <translation>网络异常，请检查网络设置</translation>
+    </message>
+    <message>
+        <source>Use Zu Remote Interactive APP Login</source>
+        <translation>使用远程互动APP扫码登录</translation>
+    </message>
+</context>
+<context>
+    <name>NewLoginHandler</name>
+    <message>
+        <source>是否要使用新账号重新登录？</source>
+        <translation>是否要使用新账号重新登录？</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>PrivateSettingDlg</name>
+    <message>
+        <source>部署类型</source>
+        <translation>部署类型</translation>
+    </message>
+    <message>
+        <source>云平台</source>
+        <translation>云平台</translation>
+    </message>
+    <message>
+        <source>SaaS平台</source>
+        <translation>SaaS平台</translation>
+    </message>
+    <message>
+        <source>平台类型</source>
+        <translation>平台类型</translation>
+    </message>
+    <message>
+        <source>公网平台</source>
+        <translation>公网平台</translation>
+    </message>
+    <message>
+        <source>私有化部署</source>
+        <translation>私有化部署</translation>
+    </message>
+    <message>
+        <source>平台地址</source>
+        <translation>平台地址</translation>
+    </message>
+    <message>
+        <source>例：https://edu.example.com</source>
+        <translation>例：https://edu.example.com</translation>
+    </message>
+    <message>
+        <source>平台地址无效</source>
+        <translation>平台地址无效</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Platform url:%1</source>
+        <translation>平台地址：%1</translation>
+    </message>
+    <message>
+        <source>General edu:%1</source>
+        <translation>普教：%1</translation>
+    </message>
+    <message>
+        <source>Higher edu:%1</source>
+        <translation>高教：%1</translation>
+    </message>
+    <message>
+        <source>Overseas edu:%1</source>
+        <translation>海外：%1</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>just</source>
+        <translation>刚刚</translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation>分钟前</translation>
+    </message>
+    <message>
+        <source>hour</source>
+        <translation>小时前</translation>
+    </message>
+    <message>
+        <source>Warm Remind</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>The respect customer, need administrator privileges to run the upgrade process</source>
+        <translation>尊敬的客户，需要管理员权限才能运行升级程序</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>QuestionAnswerSheet</name>
+    <message>
+        <source>未作答</source>
+        <translation>未作答</translation>
+    </message>
+    <message>
+        <source>答题卡</source>
+        <translation>答题卡</translation>
+    </message>
+    <message>
+        <source>提交</source>
+        <translation>提交</translation>
+    </message>
+</context>
+<context>
+    <name>QuestionBeginAnswerWidget</name>
+    <message>
+        <source>答题中</source>
+        <translation>答题中</translation>
+    </message>
+    <message>
+        <source>已提交</source>
+        <translation>已提交</translation>
+    </message>
+    <message>
+        <source>未作答</source>
+        <translation>未作答</translation>
+    </message>
+    <message>
+        <source>结束答题</source>
+        <translation>结束答题</translation>
+    </message>
+</context>
+<context>
+    <name>QuestionGrabDlg</name>
+    <message>
+        <source>截图出题</source>
+        <translation>截图出题</translation>
+    </message>
+    <message>
+        <source>题型</source>
+        <translation>题型</translation>
+    </message>
+    <message>
+        <source>题目数</source>
+        <translation>题目数</translation>
+    </message>
+    <message>
+        <source>选项数</source>
+        <translation>选项数</translation>
+    </message>
+    <message>
+        <source>开始答题</source>
+        <translation>开始答题</translation>
+    </message>
+    <message>
+        <source>单选</source>
+        <translation>单选</translation>
+    </message>
+    <message>
+        <source>多选</source>
+        <translation>多选</translation>
+    </message>
+    <message>
+        <source>判断</source>
+        <translation>判断</translation>
+    </message>
+    <message>
+        <source>主观</source>
+        <translation>主观</translation>
+    </message>
+</context>
+<context>
+    <name>QuestionSubject</name>
+    <message>
+        <source>答题卡</source>
+        <translation>答题卡</translation>
+    </message>
+    <message>
+        <source>提交</source>
+        <translation>提交</translation>
+    </message>
+    <message>
+        <source>提交失败，请重试</source>
+        <translation>提交失败，请重试</translation>
+    </message>
+</context>
+<context>
+    <name>QuestionSubjectInfo</name>
+    <message>
+        <source>主观</source>
+        <translation>主观</translation>
+    </message>
+    <message>
+        <source>empty</source>
+        <translation>未作答</translation>
+    </message>
+</context>
+<context>
+    <name>RegisterWidget</name>
+    <message>
+        <source>注册</source>
+        <translation>注册</translation>
+    </message>
+    <message>
+        <source>Enter your phone number or email.</source>
+        <translation>请输入手机号或邮箱</translation>
+    </message>
+    <message>
+        <source>请输入验证码</source>
+        <translation>请输入验证码</translation>
+    </message>
+    <message>
+        <source>获取验证码</source>
+        <translation>获取验证码</translation>
+    </message>
+    <message>
+        <source>下一步</source>
+        <translation>下一步</translation>
+    </message>
+    <message>
+        <source>6-16支持字母、数字、下划线</source>
+        <translation>6-16支持字母、数字、下划线</translation>
+    </message>
+    <message>
+        <source>请再次输入密码</source>
+        <translation>请再次输入密码</translation>
+    </message>
+    <message>
+        <source>已阅读并同意</source>
+        <translation>已阅读并同意</translation>
+    </message>
+    <message>
+        <source>《用户协议》</source>
+        <translation>《用户协议》</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>已有账号，</source>
+        <translation>已有账号，</translation>
+    </message>
+    <message>
+        <source>直接登录</source>
+        <translation>直接登录</translation>
+    </message>
+    <message>
+        <source>Captcha code sent successfully</source>
+        <translation>验证码发送成功</translation>
+    </message>
+    <message>
+        <source>Register successfully</source>
+        <translation>注册成功</translation>
+    </message>
+    <message>
+        <source>The two passwords don&apos;t match.</source>
+        <translation>两次输入的密码不一致</translation>
+    </message>
+    <message>
+        <source>6-16 characters, supporting only letters and numbers</source>
+        <translation>6-16位，仅支持字母和数字</translation>
+    </message>
+</context>
+<context>
+    <name>TreeModel</name>
+    <message>
+        <source>All</source>
+        <translation>全部文件</translation>
+    </message>
+    <message>
+        <source>new folder</source>
+        <translation>新建文件夹</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateContextDlg</name>
+    <message>
+        <source>更新</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>更新至</source>
+        <translation>更新至</translation>
+    </message>
+    <message>
+        <source>我知道了</source>
+        <translation>我知道了</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateDialog</name>
+    <message>
+        <source>Download, please be patient...</source>
+        <translation>下载，请耐心等待...</translation>
+    </message>
+    <message>
+        <source>The download is complete</source>
+        <translation>下载完成</translation>
+    </message>
+    <message>
+        <source>error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>The upgrade failed, please go to the official website to download again</source>
+        <translation>升级失败，请去官网进行下载</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>升级客户端</source>
+        <translation>升级客户端</translation>
+    </message>
+    <message>
+        <source>请升级至最新版本</source>
+        <translation>请升级至最新版本</translation>
+    </message>
+    <message>
+        <source>忽略</source>
+        <translation>忽略</translation>
+    </message>
+    <message>
+        <source>升级</source>
+        <translation>升级</translation>
+    </message>
+    <message>
+        <source>下载完成，请重启</source>
+        <translation>下载完成，请重启</translation>
+    </message>
+    <message>
+        <source>重启</source>
+        <translation>重启</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateDownloader</name>
+    <message>
+        <source>write %1 file failed</source>
+        <translation>写入%1文件失败</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateMain</name>
+    <message>
+        <source>error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>The upgrade failed, please go to the official website to download again</source>
+        <translation>升级失败，请去官网进行下载</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>Connect to the server failed</source>
+        <translation>连接服务器失败</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateProgramDialog</name>
+    <message>
+        <source>Version description:</source>
+        <translation>版本描述：</translation>
+    </message>
+    <message>
+        <source>发现新版本</source>
+        <translation>发现新版本</translation>
+    </message>
+    <message>
+        <source>澄岭远程互动</source>
+        <translation>澄岭远程互动</translation>
+    </message>
+    <message>
+        <source>版本描述</source>
+        <translation>版本描述</translation>
+    </message>
+    <message>
+        <source>忽略</source>
+        <translation>忽略</translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>安装</source>
+        <translation>安装</translation>
+    </message>
+</context>
+<context>
+    <name>VideoControl</name>
+    <message>
+        <source>The number of members on stage has reached its upper limit</source>
+        <translation>上台人数已达上限</translation>
+    </message>
+    <message>
+        <source>stage user error</source>
+        <translation>邀请上台失败</translation>
+    </message>
+</context>
+<context>
+    <name>ZuClassRecordHttpSession</name>
+    <message>
+        <source>json format error</source>
+        <translation>json格式转换失败</translation>
+    </message>
+</context>
+<context>
+    <name>ZuClassroomListPopWidget</name>
+    <message>
+        <source>Classroom 101</source>
+        <translation>101教室</translation>
+    </message>
+    <message>
+        <source>Classroom 102</source>
+        <translation>102教室</translation>
+    </message>
+    <message>
+        <source>Teacher Wang</source>
+        <translation>王老师</translation>
+    </message>
+    <message>
+        <source>Teacher Li</source>
+        <translation>李老师</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCourseCalendarJoin</name>
+    <message>
+        <source>抱歉！课程ID不存在，请重试</source>
+        <translation>抱歉！课程ID不存在，请重试</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCourseHttpSession</name>
+    <message>
+        <source>json format error</source>
+        <translation>json格式转换失败</translation>
+    </message>
+    <message>
+        <source>Successfully canceled the registration.</source>
+        <translation>取消报名成功</translation>
+    </message>
+    <message>
+        <source>Failed to cancel the registration.</source>
+        <translation>取消报名失败</translation>
+    </message>
+    <message>
+        <source>所选时间段与其他课程存在冲突</source>
+        <translation>所选时间段与其他课程存在冲突</translation>
+    </message>
+    <message>
+        <source>创建课程成功</source>
+        <translation>创建课程成功</translation>
+    </message>
+    <message>
+        <source>创建课程失败</source>
+        <translation>创建课程失败</translation>
+    </message>
+    <message>
+        <source>编辑课程成功</source>
+        <translation>编辑课程成功</translation>
+    </message>
+    <message>
+        <source>编辑课程失败</source>
+        <translation>编辑课程失败</translation>
+    </message>
+    <message>
+        <source>抱歉！设置自动静音失败，请重试</source>
+        <translation>抱歉！设置自动静音失败，请重试</translation>
+    </message>
+    <message>
+        <source>抱歉！设置自动上台失败，请重试</source>
+        <translation>抱歉！设置自动上台失败，请重试</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCourseJoinCheck</name>
+    <message>
+        <source>课程已结束</source>
+        <translation>课程已结束</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCourseListDelegate</name>
+    <message>
+        <source>Meeting In progress</source>
+        <translation>进行中</translation>
+    </message>
+    <message>
+        <source>Meeting End</source>
+        <translation>已结束</translation>
+    </message>
+</context>
+<context>
+    <name>ZuGraphicsScene</name>
+    <message>
+        <source>Paste</source>
+        <translation>粘贴</translation>
+    </message>
+</context>
+<context>
+    <name>ZuHallMainControlPrivate</name>
+    <message>
+        <source>You have been removed from the class</source>
+        <translation>您已被移出课堂</translation>
+    </message>
+    <message>
+        <source>The recording equipment has gone offline</source>
+        <translation>录播设备已离线</translation>
+    </message>
+    <message>
+        <source>Embedded devices have been used</source>
+        <translation>录播设备已被占用</translation>
+    </message>
+</context>
+<context>
+    <name>ZuHallMainWidget</name>
+    <message>
+        <source>课程日历</source>
+        <translation>课程日历</translation>
+    </message>
+    <message>
+        <source>课程列表</source>
+        <translation>课程列表</translation>
+    </message>
+</context>
+<context>
+    <name>ZuMainGridLayout</name>
+    <message>
+        <source>Pause recording</source>
+        <translation>暂停录制</translation>
+    </message>
+    <message>
+        <source>Resume recording</source>
+        <translation>继续录制</translation>
+    </message>
+</context>
+<context>
+    <name>ZuMessageDialog</name>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>ZuOrganizeLoginWdiget</name>
+    <message>
+        <source>Third Login</source>
+        <translation>第三方登录</translation>
+    </message>
+</context>
+<context>
+    <name>ZuPopupToolsPrivate</name>
+    <message>
+        <source>Common</source>
+        <translation>常用</translation>
+    </message>
+    <message>
+        <source>Subject</source>
+        <translation>学科</translation>
+    </message>
+    <message>
+        <source>Resource</source>
+        <translation>资源</translation>
+    </message>
+</context>
+<context>
+    <name>ZuRoomMainWidget</name>
+    <message>
+        <source>The lecturer has not entered the course, please wait patiently</source>
+        <translation>主讲人尚未进入课堂，请耐心等待</translation>
+    </message>
+</context>
+<context>
+    <name>ZuScreenHttpSession</name>
+    <message>
+        <source>json format error</source>
+        <translation>json格式转换失败</translation>
+    </message>
+</context>
+<context>
+    <name>ZuScreenShotTool</name>
+    <message>
+        <source>Fullscreen</source>
+        <translation>全屏</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Insert</source>
+        <translation>插入</translation>
+    </message>
+</context>
+<context>
+    <name>ZuScreenshotWidget</name>
+    <message>
+        <source>保存</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>截图</source>
+        <translation>截图</translation>
+    </message>
+</context>
+<context>
+    <name>ZuToolBar</name>
+    <message>
+        <source>Tool</source>
+        <translation>工具</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>菜单</translation>
+    </message>
+</context>
+<context>
+    <name>LoginAskDlg</name>
+    <message>
+        <source>网址:</source>
+        <translation>网址:</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
     </message>
 </context>
 </TS>

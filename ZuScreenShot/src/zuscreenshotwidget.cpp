@@ -1,5 +1,6 @@
 #include "zuscreenshotwidget.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
@@ -28,8 +29,8 @@ QString askSaveFileName(const QString &proposed)
 {
     if (saveFileChooser())
         return saveFileChooser()(proposed);
-    return QFileDialog::getSaveFileName(nullptr, QStringLiteral("保存"), proposed,
-                                        QStringLiteral("Images (*.png *.jpg);"));
+    return QFileDialog::getSaveFileName(nullptr, QCoreApplication::translate("ZuScreenshotWidget", "保存"), proposed,
+        QStringLiteral("Images (*.png *.jpg);"));
 }
 
 bool makeFolderOf(const QString &path)
@@ -359,8 +360,8 @@ void ZuScreenshotWidget::saveFullScreen()
     close();
     const QString proposed = tr("%1/%2%3.PNG")
                                  .arg(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
-                                      QStringLiteral("截图"),
-                                      QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
+                                     QCoreApplication::translate("ZuScreenshotWidget", "截图"),
+                                     QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")));
     const QString name = askSaveFileName(proposed);
     if (name.isEmpty() || !makeFolderOf(name))
         return;

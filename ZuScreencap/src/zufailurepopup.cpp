@@ -1,5 +1,7 @@
 #include "zufailurepopup.h"
 
+#include "zuuihelper.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTimer>
@@ -41,7 +43,7 @@ ZuFailurePopup::~ZuFailurePopup() = default;
 
 void ZuFailurePopup::showMessage(const QString &text)
 {
-    m_label->setText(text);
+    ZuUIHelper::setElidedText(m_label, text); // the fixed 180 px label is narrower than the English texts
     show();
     QTimer::singleShot(kShownMs, this, [this] {
         hide();

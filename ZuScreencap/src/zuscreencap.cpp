@@ -6,6 +6,8 @@
 #include "zufailurepopup.h"
 
 #include "coption.h"
+#include "zuroommaincontrol.h"
+#include "zuuihelper.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -51,12 +53,20 @@ void ZuScreencap::bringToFront()
         recorderwindow::keepAbove(m_recorderWindow);
 }
 
+// The pop-up has no parent (a top-level window); it shows over the middle of the room window.
+void ZuScreencap::popUp(const QString &text)
+{
+    auto *popup = new ZuFailurePopup;
+    popup->showMessage(text);
+    ZuUIHelper::centreOn(popup, ZuRoomMainControl::getInstance()->roomMainWidget());
+}
+
 void ZuScreencap::launch(const QString &user, const QString &passwd)
 {
     const QString path = COption(getSettingFile()).getOption(QStringLiteral("Record"), QStringLiteral("recorderPath"), QString()).toString();
     const QFileInfo program(path);
     if (path.isEmpty() || !program.isAbsolute() || !program.isFile()) {
-        (new ZuFailurePopup)->showMessage(tr("Please install the micro lesson software and use it"));
+        popUp(tr("Please install the micro lesson software and use it"));
         return;
     }
     // Both or nothing, as two lines; the secret stays out of argv, the environment and the log.
@@ -65,7 +75,7 @@ void ZuScreencap::launch(const QString &user, const QString &passwd)
     QString error;
     if (!startDetachedWithInput(program.absoluteFilePath(), input, &error)) {
         qWarning() << "the recorder did not start:" << program.absoluteFilePath() << error;
-        (new ZuFailurePopup)->showMessage(tr("Software startup failed"));
+        popUp(tr("Software startup failed"));
         return;
     }
     qInfo() << "recorder started:" << program.absoluteFilePath();

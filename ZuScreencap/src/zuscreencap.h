@@ -26,5 +26,7 @@ signals:
     void signalStartVKLogin();
 
 private:
+    void popUp(const QString &text);
+
     quint32 m_recorderWindow = 0; // the window last found; kept when a later search finds none
 };

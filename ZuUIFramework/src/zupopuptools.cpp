@@ -121,8 +121,9 @@ void ZuPopupTools::loadPopupToolButton()
     {
         const char *title;
         const QVariantList &ids;
-    } groups[] = { { QT_TR_NOOP("Common"), d->commonIds }, { QT_TR_NOOP("Subject"), d->subjectIds },
-        { QT_TR_NOOP("Resource"), d->resourceIds } };
+    } groups[] = { { QT_TRANSLATE_NOOP("ZuPopupToolsPrivate", "Common"), d->commonIds },
+        { QT_TRANSLATE_NOOP("ZuPopupToolsPrivate", "Subject"), d->subjectIds },
+        { QT_TRANSLATE_NOOP("ZuPopupToolsPrivate", "Resource"), d->resourceIds } };
     for (const auto &group : groups) {
         auto *title = new QLabel(ZuPopupToolsPrivate::tr(group.title), this);
         title->setStyleSheet(QStringLiteral("font-size: 16px;color: #333333;"));

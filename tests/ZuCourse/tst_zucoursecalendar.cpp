@@ -280,7 +280,7 @@ private slots:
                     return r;
             return CourseListStruct();
         };
-        QCOMPARE(find("s302").lengthString, QStringLiteral("时长：Forver")); // "deliverType" 0
+        QCOMPARE(find("s302").lengthString, QStringLiteral("时长：永久")); // "deliverType" 0: no source key shown
         QCOMPARE(find("s301").lengthString, QStringLiteral("时长：45分钟"));
         QCOMPARE(find("s301").lecturerLabel, QStringLiteral("主讲人："));
         QCOMPARE(find("s302").passwordFlag, 1);

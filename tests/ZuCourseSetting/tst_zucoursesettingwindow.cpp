@@ -7,9 +7,10 @@
 #include "devicestage.h"
 #include "httppeerprocess.h"
 #include "messagedispatcher.h"
-#include "rtcengine_fake.h"
 #include "requestlog.h"
+#include "rtcengine_fake.h"
 #include "settingpages.h"
+#include "textsweep.h"
 #include "zuappproperties.h"
 #include "zucoursesetting.h"
 #include "zucourseswitch.h"
@@ -487,6 +488,8 @@ void tst_ZuCourseSettingWindow::screenshots()
     QTranslator translator;
     QVERIFY(translator.load(QStringLiteral(CATALOGUE_DIR "/ZuRemoteClass_") + language + QStringLiteral(".qm")));
     QCoreApplication::installTranslator(&translator);
+    const auto sweepLanguage
+        = language == QLatin1String("zh_CN") ? textsweep::Language::Chinese : textsweep::Language::English;
     QVERIFY(m_platform->set(kUpdatePath, { { "offer", QJsonObject { { "app_version", "9.0.0" } } } }));
 
     ZuCourseSetting *window = openWindow();
@@ -506,6 +509,8 @@ void tst_ZuCourseSettingWindow::screenshots()
         const QImage image = window->grab().toImage();
         QVERIFY(image.save(artefact(QStringLiteral("settingwindow_%1_%2.png").arg(language, name))));
         QCOMPARE(cutLabel(window), QString());
+        const QStringList faults = textsweep::Sweeper(sweepLanguage, {}).sweep(window);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         // Panel, selected entry and the title bar's line.
         QCOMPARE(image.pixelColor(300, 20).name(), QStringLiteral("#0d1e3b"));
         const QPoint inEntry = entry(window, name)->mapTo(window, QPoint(5, 5));
@@ -521,6 +526,8 @@ void tst_ZuCourseSettingWindow::screenshots()
     const QImage room = m_room->grab().toImage();
     QVERIFY(room.save(artefact(QStringLiteral("roomsetting_%1.png").arg(language))));
     QCOMPARE(cutLabel(m_room.get()), QString());
+    const QStringList roomFaults = textsweep::Sweeper(sweepLanguage, {}).sweep(m_room.get());
+    QVERIFY2(roomFaults.isEmpty(), qPrintable(roomFaults.join(QLatin1Char('\n'))));
     QCOMPARE(room.pixelColor(300, 20).name(), QStringLiteral("#0d1e3b"));
 
     auto *popup = new ZuMessagePopup(nullptr, ZuWidgetAbout::tr("The Latest Version"));

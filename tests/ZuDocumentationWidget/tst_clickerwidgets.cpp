@@ -8,6 +8,7 @@
 #include "questiongrabdlg.h"
 #include "questionsubmissiondetailswidget.h"
 #include "quizcalls.h"
+#include "textsweep.h"
 #include "usersession.h"
 #include "zumaincontroller.h"
 #include "zuroommaincontrol.h"
@@ -72,6 +73,8 @@ private slots:
     void panelJudgementRecord();
     void panelNavigation();
     void screenshots();
+    void textsInEachLanguage_data();
+    void textsInEachLanguage();
 
 private:
     template<typename T> T *child(QWidget *parent, const char *name)
@@ -712,6 +715,50 @@ void tst_ClickerWidgets::screenshots()
     QCOMPARE(shot.pixelColor(praise.center()).name(), QStringLiteral("#ffb020"));
     const QRect fill = right->fillRect().translated(right->mapTo(details, QPoint(0, 0)));
     QCOMPARE(shot.pixelColor(fill.center()).name(), QStringLiteral("#649ef9"));
+}
+
+void tst_ClickerWidgets::textsInEachLanguage_data()
+{
+    QTest::addColumn<textsweep::Language>("language");
+    QTest::newRow("Chinese") << textsweep::Language::Chinese;
+    QTest::newRow("English") << textsweep::Language::English;
+}
+
+// Every quiz window in the chosen language: no source key ("single_choice", "di1ti"), no Chinese under
+// English, nothing cut without an ellipsis; the statistics panel shows its bars.
+void tst_ClickerWidgets::textsInEachLanguage()
+{
+    QFETCH(textsweep::Language, language);
+    textsweep::Catalogues catalogues(language, QStringLiteral(CATALOGUE_DIR));
+    QVERIFY(catalogues.loaded());
+    const QString artefacts = QStringLiteral(ZU_TEST_ARTEFACTS "/ZuDocumentationWidget");
+    QVERIFY(QDir().mkpath(artefacts));
+    textsweep::Sweeper sweeper(language, {});
+    const auto check = [&](QWidget *window, const QString &name) {
+        window->move(100, 100);
+        window->show();
+        window->raise();
+        QTest::qWait(100);
+        QVERIFY(
+            window->grab().save(QStringLiteral("%1/texts-%2-%3.png").arg(artefacts, name, textsweep::code(language))));
+        const QStringList faults = sweeper.sweep(window);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        window->hide();
+    };
+    check(new QuestionGrabDlg(m_content), QStringLiteral("quizsetup"));
+    auto *running = new QuestionBeginAnswerWidget(m_content);
+    running->setStudentCount(30);
+    running->setSubmittedCount(12);
+    check(running, QStringLiteral("quizrunning"));
+    auto *sheet = new QuestionAnswerSheet(m_content);
+    sheet->initQuestions(2, 4, 6);
+    check(sheet, QStringLiteral("answersheet"));
+    for (int type : { 1, 2, 3 }) {
+        QuestionSubmissionDetailsWidget *details
+            = panel(type, 4, 3, { { "B", "A", "C" }, { "B", "B", "C" }, { "D", "A", "C" } });
+        QVERIFY(!details->answerItems().isEmpty());
+        check(details, QStringLiteral("quizstatistics-type%1").arg(type));
+    }
 }
 
 QTEST_MAIN(tst_ClickerWidgets)

@@ -8,10 +8,11 @@
 #include "httpsession.h"
 #include "loginaskdlg.h"
 #include "loginfixture.h"
+#include "loginmain.h"
 #include "loginpaths.h"
 #include "loginsession.h"
-#include "loginmain.h"
 #include "loginwidget.h"
+#include "textsweep.h"
 #include "toast.h"
 #include "zuloadingwidget.h"
 
@@ -46,6 +47,8 @@ private slots:
     void escapeIgnoredAndCloseGivesFalse();
     void screenshots_data();
     void screenshots();
+    void textsInEachLanguage_data();
+    void textsInEachLanguage();
 
 public slots:
     void openUrl(const QUrl &url) { m_openedUrls.append(url); }
@@ -372,6 +375,32 @@ void tst_LoginMain::screenshots()
     const QImage shot = window.grab().toImage();
     QCOMPARE(QColor(shot.pixel(900, 560)), QColor("#0D1E3B"));
     QVERIFY(testsupport::matchesGolden(shot, DATA_DIR, QString("loginmain_%1.png").arg(accounts)));
+}
+
+void tst_LoginMain::textsInEachLanguage_data()
+{
+    QTest::addColumn<textsweep::Language>("language");
+    QTest::newRow("Chinese") << textsweep::Language::Chinese;
+    QTest::newRow("English") << textsweep::Language::English;
+}
+
+// The login window in the chosen language (a new user sees English by default): no Chinese form texts under
+// English, nothing cut without an ellipsis.
+void tst_LoginMain::textsInEachLanguage()
+{
+    QFETCH(textsweep::Language, language);
+    textsweep::Catalogues catalogues(language, QStringLiteral(CATALOGUE_DIR));
+    QVERIFY(catalogues.loaded());
+    LoginMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(100);
+    QDir().mkpath(QStringLiteral(ZU_TEST_ARTEFACTS));
+    window.grab().save(QStringLiteral(ZU_TEST_ARTEFACTS "/texts-login-%1.png").arg(textsweep::code(language)));
+    // The platform's name and the language names in the settings are proper names.
+    const QStringList faults
+        = textsweep::Sweeper(language, { { QStringLiteral("Merovan Edu Cloud") }, {} }).sweep(&window);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 // Log out before the stand-ins stop: the session library's link must not outlive its gateway.

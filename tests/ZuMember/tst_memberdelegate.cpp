@@ -244,18 +244,27 @@ void tst_MemberDelegate::shownName_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("shown");
     QTest::newRow("six characters whole") << "Andrea" << "Andrea";
-    QTest::newRow("seven cut to six") << "Antonio" << "Antoni...";
-    QTest::newRow("Chinese") << QStringLiteral("欧阳娜娜小同学") << QStringLiteral("欧阳娜娜小同...");
-    QTest::newRow("wider than 200 px") << QString(60, QChar('W')) << "WWWWWW...";
+    QTest::newRow("seven characters whole") << "Antonio"
+                                            << "Antonio";
+    QTest::newRow("Chinese whole") << QStringLiteral("欧阳娜娜小同学") << QStringLiteral("欧阳娜娜小同学");
+    QTest::newRow("two words whole") << "Student Fourteen"
+                                     << "Student Fourteen";
+    QTest::newRow("wider than 200 px") << QString(60, QChar('W')) << "elided";
 }
 
+// A name is cut only where the 200 px name rectangle has no room for it, and then with an ellipsis.
 void tst_MemberDelegate::shownName()
 {
     QFETCH(QString, name);
     QFETCH(QString, shown);
     QFont font;
     font.setPixelSize(16);
-    QCOMPARE(ZuMemberDelegate::shownName(name, font), shown);
+    const QString painted = ZuMemberDelegate::shownName(name, font);
+    QVERIFY(QFontMetrics(font).horizontalAdvance(painted) <= ZuMemberDelegate::kNameWidth);
+    if (shown == QLatin1String("elided"))
+        QVERIFY2(painted.endsWith(QChar(0x2026)) && painted.size() > 6, qPrintable(painted));
+    else
+        QCOMPARE(painted, shown);
 }
 
 QTEST_MAIN(tst_MemberDelegate)

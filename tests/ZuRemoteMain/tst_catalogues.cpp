@@ -1,9 +1,12 @@
 // The program's catalogues are the only ones installed for the plug-ins (their own are never loaded):
-// every Chinese text a plug-in catalogue carries must come out of the program's zh_CN catalogue, and the
-// room texts have their English and Japanese forms.
+// every Chinese text a plug-in catalogue carries must come out of the program's zh_CN catalogue, the
+// room texts have their English and Japanese forms, and every text the code marks for translation has a
+// translation in each of the three program catalogues.
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTranslator>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -13,7 +16,43 @@ namespace {
 struct Message
 {
     QString context, source, translation;
+    QString comment; // disambiguation of tr()'s second argument
+    bool numerus = false;
 };
+
+// Every message of a Qt Linguist file, translated or not.
+QList<Message> readAllMessages(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return {};
+    }
+    QList<Message> messages;
+    QXmlStreamReader xml(&file);
+    QString context;
+    Message current;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            if (xml.name() == QLatin1String("name")) {
+                context = xml.readElementText();
+            } else if (xml.name() == QLatin1String("message")) {
+                current = Message { context, QString(), QString(), QString(),
+                    xml.attributes().value(QLatin1String("numerus")) == QLatin1String("yes") };
+            } else if (xml.name() == QLatin1String("source")) {
+                current.source = xml.readElementText();
+            } else if (xml.name() == QLatin1String("comment")) {
+                current.comment = xml.readElementText();
+            }
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("message")) {
+            messages.append(current);
+        }
+    }
+    if (xml.hasError())
+        *error = xml.errorString();
+    return messages;
+}
 
 // The finished messages of a Qt Linguist file.
 QList<Message> readCatalogue(const QString &path, QString *error)
@@ -34,7 +73,8 @@ QList<Message> readCatalogue(const QString &path, QString *error)
             if (xml.name() == QLatin1String("name")) {
                 context = xml.readElementText();
             } else if (xml.name() == QLatin1String("message")) {
-                current = { context, QString(), QString() };
+                current = Message();
+                current.context = context;
                 finished = true;
             } else if (xml.name() == QLatin1String("source")) {
                 current.source = xml.readElementText();
@@ -66,6 +106,15 @@ bool keptInPluginOnly(const QString &context, const QString &source)
             || source == QLatin1String("Software startup failed"));
 }
 
+// Texts the code passes through tr() that are no text a user reads: designer's default captions, which the
+// code replaces before the widget shows or which belong to embedded widgets without a title bar, and file
+// names built with tr().
+bool notForReading(const QString &source)
+{
+    static const QStringList kTexts { QStringLiteral("Form"), QStringLiteral("Dialog"), QStringLiteral("TextLabel") };
+    return kTexts.contains(source) || source.endsWith(QLatin1String(".PNG"));
+}
+
 } // namespace
 
 class tst_Catalogues : public QObject
@@ -76,7 +125,65 @@ private slots:
     void pluginChineseTextsInTheProgram();
     void programTexts_data();
     void programTexts();
+    void initTestCase();
+    void everySourceTextTranslated_data();
+    void everySourceTextTranslated();
+
+private:
+    QTemporaryDir m_work;
+    QList<Message> m_sourceTexts;
 };
+
+// The source texts as lupdate finds them in the code, designer forms and QML of every deliverable, so a new
+// tr() text fails here until the catalogues carry it.
+void tst_Catalogues::initTestCase()
+{
+    QVERIFY(m_work.isValid());
+    const QDir top(QStringLiteral(SOURCE_DIR));
+    QStringList arguments { QStringLiteral("-silent"), QStringLiteral("-locations"), QStringLiteral("none"),
+        QStringLiteral("-extensions"), QStringLiteral("cpp,h,ui,qml,js") };
+    for (const QString &deliverable : top.entryList({ QStringLiteral("Zu*") }, QDir::Dirs | QDir::NoDotAndDotDot))
+        arguments << top.filePath(deliverable);
+    const QString extracted = m_work.filePath(QStringLiteral("sources.ts"));
+    arguments << QStringLiteral("-ts") << extracted;
+    QProcess lupdate;
+    lupdate.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    lupdate.start(QStringLiteral(LUPDATE_PROGRAM), arguments);
+    QVERIFY2(lupdate.waitForFinished(120000), qPrintable(lupdate.errorString()));
+    QCOMPARE(lupdate.exitCode(), 0);
+    QString error;
+    m_sourceTexts = readAllMessages(extracted, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(m_sourceTexts.size() > 100);
+}
+
+void tst_Catalogues::everySourceTextTranslated_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("Chinese") << "zh_CN";
+    QTest::newRow("English") << "en_US";
+    QTest::newRow("Japanese") << "ja_JP";
+}
+
+void tst_Catalogues::everySourceTextTranslated()
+{
+    QFETCH(QString, language);
+    QTranslator program;
+    QVERIFY(program.load(QStringLiteral(CATALOGUE_DIR "/ZuRemoteClass_") + language + QStringLiteral(".qm")));
+    QStringList missing;
+    for (const Message &m : qAsConst(m_sourceTexts)) {
+        if (notForReading(m.source) || keptInPluginOnly(m.context, m.source))
+            continue;
+        const QByteArray comment = m.comment.toUtf8();
+        const QString shown = program.translate(m.context.toUtf8().constData(), m.source.toUtf8().constData(),
+            comment.isEmpty() ? nullptr : comment.constData(), m.numerus ? 1 : -1);
+        if (shown.isEmpty())
+            missing << QStringLiteral("%1 \"%2\"").arg(m.context, m.source);
+    }
+    QVERIFY2(missing.isEmpty(),
+        qPrintable(
+            QString::number(missing.size()) + QStringLiteral(" untranslated:\n") + missing.join(QLatin1Char('\n'))));
+}
 
 void tst_Catalogues::pluginChineseTextsInTheProgram_data()
 {

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 using namespace ZuStartup;
 
@@ -35,6 +36,32 @@ private slots:
         QFETCH(int, height);
         QFETCH(QString, factor);
         QCOMPARE(scaleFactorText(scaleFactorForHeight(height)), factor);
+    }
+
+    // Qt's own texts follow the chosen language (the bundled Debian catalogues), so a dialog's buttons are
+    // not Chinese under English; a value outside 0..2 keeps Qt's Chinese and no program catalogue.
+    void cataloguesByLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("qtCancel");
+        QTest::addColumn<QString>("program");
+        QTest::newRow("Chinese") << 0 << QString::fromUtf8("取消") << ":/translation/ZuRemoteClass_zh_CN.qm";
+        QTest::newRow("English") << 1 << QString() << ":/translation/ZuRemoteClass_en_US.qm";
+        QTest::newRow("Japanese") << 2 << QString::fromUtf8("キャンセル") << ":/translation/ZuRemoteClass_ja_JP.qm";
+        QTest::newRow("unknown value") << 5 << QString::fromUtf8("取消") << QString();
+    }
+    void cataloguesByLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, qtCancel);
+        QFETCH(QString, program);
+        QCOMPARE(programCatalogue(language), program);
+        QCOMPARE(qtCatalogue(language).isEmpty(), qtCancel.isEmpty());
+        if (qtCancel.isEmpty())
+            return;
+        QTranslator qt;
+        QVERIFY2(qt.load(qtCatalogue(language)), qPrintable(qtCatalogue(language)));
+        QCOMPARE(qt.translate("QPlatformTheme", "Cancel"), qtCancel);
     }
 
     void buildTagFromCompilerTexts()

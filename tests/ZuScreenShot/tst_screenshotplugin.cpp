@@ -5,6 +5,7 @@
 #include "eventrecorder.h"
 #include "platformpeer.h"
 #include "roomplugin.h"
+#include "textsweep.h"
 #include "xdesktop.h"
 
 #include "zuscreenshotservice.h"
@@ -211,6 +212,37 @@ private slots:
         QTRY_VERIFY(seen.texts.contains(int(Qt::WindowMinimized | Qt::WindowMaximized)));
         QCOMPARE(seen.texts.value(int(Qt::WindowMinimized | Qt::WindowMaximized)), QStringLiteral("Back Desktop"));
         room()->showNormal();
+        select->hide();
+    }
+
+    // The start window in each language: its title and buttons translated, nothing cut.
+    void startWindowTexts_data()
+    {
+        QTest::addColumn<textsweep::Language>("language");
+        QTest::newRow("Chinese") << textsweep::Language::Chinese;
+        QTest::newRow("English") << textsweep::Language::English;
+    }
+    void startWindowTexts()
+    {
+        QFETCH(textsweep::Language, language);
+        textsweep::Catalogues catalogues(language, QStringLiteral(CATALOGUE_DIR));
+        QVERIFY(catalogues.loaded());
+        QVERIFY(roomplugin::leaveRoom(m_loaded)); // the room's widgets are made again under the catalogue
+        init();
+        ZuToolAction *tool = nullptr;
+        for (ZuToolAction *button : room()->findChildren<ZuToolAction *>()) {
+            if (button->text() == QCoreApplication::translate("ZuScreenShotImpl", "ZuScreenShot"))
+                tool = button;
+        }
+        QVERIFY(tool);
+        QTest::mouseClick(tool, Qt::LeftButton);
+        QTRY_VERIFY(topLevel("ZuScreenShotSelect") && topLevel("ZuScreenShotSelect")->isVisible());
+        QWidget *select = topLevel("ZuScreenShotSelect");
+        QTest::qWait(100);
+        select->grab().save(
+            QStringLiteral(ZU_TEST_ARTEFACTS "/texts-screenshot-start-%1.png").arg(textsweep::code(language)));
+        const QStringList faults = textsweep::Sweeper(language, {}).sweep(select);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         select->hide();
     }
 

@@ -3,6 +3,7 @@
 // (its argument list, its standard input) and what never shows (the password in /proc), the failure
 // pop-ups, the process search, and the recorder's window restored or kept above.
 #include "roomplugin.h"
+#include "textsweep.h"
 #include "xdesktop.h"
 
 #include "coption.h"
@@ -44,6 +45,14 @@ QWidget *failurePopup()
             return widget;
     }
     return nullptr;
+}
+
+// The text a label shows whole: elided to its fixed width, the whole text is its tooltip.
+QString wholeText(const QLabel *label)
+{
+    if (label->toolTip().isEmpty())
+        return label->text();
+    return label->text().endsWith(QChar(0x2026)) ? label->toolTip() : QStringLiteral("not elided: ") + label->text();
 }
 
 } // namespace
@@ -241,7 +250,9 @@ void tst_RecorderLauncher::failurePopups()
     QWidget *popup = failurePopup();
     QVERIFY(popup);
     QCOMPARE(popup->size(), QSize(200, 40));
-    QCOMPARE(popup->findChild<QLabel *>(QStringLiteral("labPopupText"))->text(), text);
+    QCOMPARE(wholeText(popup->findChild<QLabel *>(QStringLiteral("labPopupText"))), text);
+    const QWidget *room = ZuRoomMainControl::getInstance()->roomMainWidget();
+    QVERIFY2(textsweep::offCentre(popup, room).isEmpty(), qPrintable(textsweep::offCentre(popup, room)));
     QTRY_VERIFY_WITH_TIMEOUT(!failurePopup(), 5000); // gone after 2000 ms
     QVERIFY(records().isEmpty());
 }
@@ -314,7 +325,7 @@ void tst_RecorderLauncher::screenshot()
     const QRect where = failurePopup()->geometry();
     QVERIFY(failurePopup()->grab().save(shotPath(QStringLiteral("recorder-not-installed-popup"))));
     QVERIFY(QApplication::primaryScreen()->geometry().contains(where));
-    QCOMPARE(failurePopup()->findChild<QLabel *>(QStringLiteral("labPopupText"))->text(),
+    QCOMPARE(wholeText(failurePopup()->findChild<QLabel *>(QStringLiteral("labPopupText"))),
         QStringLiteral("请安装微课软件后使用"));
     qApp->removeTranslator(&chinese);
 }

@@ -98,7 +98,7 @@ void ZuChatRoomWidget::buildForm()
     auto *titleRow = new QHBoxLayout(m_title);
     titleRow->setSpacing(0);
     titleRow->setContentsMargins(20, 0, 14, 0);
-    auto *label = new QLabel(QStringLiteral("聊天室"), m_title);
+    auto *label = new QLabel(tr("聊天室"), m_title);
     label->setObjectName(QStringLiteral("labelTitle"));
     titleRow->addWidget(label);
     auto *buttons = new QHBoxLayout;

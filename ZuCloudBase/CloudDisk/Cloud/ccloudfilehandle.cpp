@@ -197,7 +197,9 @@ void CCloudFileHandle::changeFileName(const QString &fileId, const QString &name
             emit changeFileNameResult(true, fileId, name, QString());
             return;
         }
-        const QString err = out.code == kCodeDuplicateName ? QStringLiteral("文件名重复") : QStringLiteral("文件重命名失败");
+        const QString err = out.code == kCodeDuplicateName
+            ? QCoreApplication::translate("CCloudFileHandle", "文件名重复")
+            : QCoreApplication::translate("CCloudFileHandle", "文件重命名失败");
         emit changeFileNameResult(false, QString(), QString(), err);
     });
 }
@@ -212,8 +214,9 @@ void CCloudFileHandle::changeFolderName(const QString &folderId, const QString &
             emit changeFolderNameResult(true, folderId, name, QString());
             return;
         }
-        const QString err =
-            out.code == kCodeDuplicateName ? QStringLiteral("文件夹名重复") : QStringLiteral("文件夹重命名失败");
+        const QString err = out.code == kCodeDuplicateName
+            ? QCoreApplication::translate("CCloudFileHandle", "文件夹名重复")
+            : QCoreApplication::translate("CCloudFileHandle", "文件夹重命名失败");
         emit changeFolderNameResult(false, QString(), QString(), err);
     });
 }

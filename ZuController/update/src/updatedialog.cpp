@@ -62,7 +62,7 @@ void UpdateDialog::buildForm()
     setObjectName(QStringLiteral("UpdateDialog"));
     resize(589, 445);
     setMinimumSize(589, 445);
-    setWindowTitle(QStringLiteral("升级客户端"));
+    setWindowTitle(QCoreApplication::translate("UpdateDialog", "升级客户端"));
     setStyleSheet(QLatin1String(kStyle));
     auto *layout = new QVBoxLayout(this);
     layout->setObjectName(QStringLiteral("verticalLayout"));
@@ -78,7 +78,7 @@ void UpdateDialog::buildForm()
     info->setObjectName(QStringLiteral("verticalLayout_3"));
     info->setSpacing(10);
     info->setContentsMargins(0, 140, 0, 0);
-    m_labelTip = new QLabel(QStringLiteral("请升级至最新版本"));
+    m_labelTip = new QLabel(QCoreApplication::translate("UpdateDialog", "请升级至最新版本"));
     m_labelTip->setObjectName(QStringLiteral("labelTip"));
     m_labelVersions = new QLabel(QStringLiteral("V5.4.1"));
     m_labelVersions->setObjectName(QStringLiteral("label_versions"));
@@ -90,8 +90,8 @@ void UpdateDialog::buildForm()
     m_textEdit->setStyleSheet(QStringLiteral("color:#FFFFFF;font:14px \"微软雅黑\";background:rgb(24, 48, 89);"
                                              "border:1px solid #FFFFFF;border-radius:4px;"));
     info->addLayout(centredRow("horizontalLayout_6", { m_textEdit }));
-    m_btnIgnore = button("btnIgnore", QStringLiteral("忽略"));
-    m_btnUpdate = button("btnUpdate", QStringLiteral("升级"));
+    m_btnIgnore = button("btnIgnore", QCoreApplication::translate("UpdateDialog", "忽略"));
+    m_btnUpdate = button("btnUpdate", QCoreApplication::translate("UpdateDialog", "升级"));
     info->addLayout(centredRow("horizontalLayout_7", { m_btnIgnore, m_btnUpdate }, 40));
     info->addItem(verticalStretch());
     m_stack->addWidget(pageInfo);
@@ -110,11 +110,11 @@ void UpdateDialog::buildForm()
     m_progressBar->setFormat(QStringLiteral("%p%"));
     down->addLayout(centredRow("horizontalLayout_2", { m_progressBar }));
     down->addItem(verticalStretch());
-    m_labelTip1 = new QLabel(QStringLiteral("下载完成，请重启"));
+    m_labelTip1 = new QLabel(QCoreApplication::translate("UpdateDialog", "下载完成，请重启"));
     m_labelTip1->setObjectName(QStringLiteral("labelTip_1"));
     down->addLayout(centredRow("horizontalLayout_3", { m_labelTip1 }));
     down->addItem(verticalStretch());
-    m_btnReboot = button("btnReboot", QStringLiteral("重启"));
+    m_btnReboot = button("btnReboot", QCoreApplication::translate("UpdateDialog", "重启"));
     QHBoxLayout *rebootRow = centredRow("horizontalLayout_4", { m_btnReboot }, 0);
     rebootRow->setContentsMargins(0, 0, 0, 0);
     down->addLayout(rebootRow);

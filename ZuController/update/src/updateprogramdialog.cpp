@@ -113,7 +113,8 @@ void UpdateProgramDialog::buildForm()
     const QString white18 = QStringLiteral("color:#FFFFFF;font-size:18px;font-weight:400;");
     const QString white16 = QStringLiteral("color:#FFFFFF;font-size:16px;font-weight:400;");
     const QString white14 = QStringLiteral("color:#FFFFFF;font-size:14px;font-weight:400;");
-    m_title = label(m_frame, "label_3", QRect(30, 20, 141, 30), white18, QStringLiteral("发现新版本"));
+    m_title = label(m_frame, "label_3", QRect(30, 20, 141, 30), white18,
+        QCoreApplication::translate("UpdateProgramDialog", "发现新版本"));
     m_closeButton = new QPushButton(m_frame);
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
     m_closeButton->setGeometry(612, 20, 17, 17);
@@ -121,9 +122,11 @@ void UpdateProgramDialog::buildForm()
                                                 "QPushButton:pressed{border-image:url(:/resource/ID_Close_P.svg);}"));
     m_logo = label(m_frame, "label", QRect(288, 65, 72, 72),
         QStringLiteral("border-image:url(://resource/updateLogo2.png);"), QString());
-    m_appLabel = label(m_frame, "label_2", QRect(246, 145, 141, 30), white16, QStringLiteral("澄岭远程互动"));
+    m_appLabel = label(m_frame, "label_2", QRect(246, 145, 141, 30), white16,
+        QCoreApplication::translate("UpdateProgramDialog", "澄岭远程互动"));
     m_sizeLabel = label(m_frame, "sizelabel", QRect(385, 146, 35, 23), white14, QStringLiteral("TextLabel"));
-    m_verDescLabel = label(m_frame, "verDescLabel", QRect(10, 190, 631, 23), white14, QStringLiteral("版本描述"));
+    m_verDescLabel = label(m_frame, "verDescLabel", QRect(10, 190, 631, 23), white14,
+        QCoreApplication::translate("UpdateProgramDialog", "版本描述"));
     m_verDescLabel->setAlignment(Qt::AlignCenter);
     m_textEdit = new QTextEdit(m_frame);
     m_textEdit->setObjectName(QStringLiteral("textEdit"));
@@ -144,8 +147,10 @@ void UpdateProgramDialog::buildForm()
     auto *row = new QHBoxLayout(rowHolder);
     row->setObjectName(QStringLiteral("horizontalLayout"));
     row->setContentsMargins(0, 0, 0, 0);
-    m_ignoreBtn = fixedButton(rowHolder, "ignoreBtn", QStringLiteral("忽略"), kButtonStyle);
-    m_acceptBtn = fixedButton(rowHolder, "acceptBtn", QStringLiteral("更新"), kButtonStyle);
+    m_ignoreBtn
+        = fixedButton(rowHolder, "ignoreBtn", QCoreApplication::translate("UpdateProgramDialog", "忽略"), kButtonStyle);
+    m_acceptBtn
+        = fixedButton(rowHolder, "acceptBtn", QCoreApplication::translate("UpdateProgramDialog", "更新"), kButtonStyle);
     row->addWidget(m_ignoreBtn);
     row->addWidget(m_acceptBtn);
     m_stack->addWidget(page);
@@ -170,7 +175,8 @@ void UpdateProgramDialog::buildForm()
 
     auto *page3 = new QWidget;
     page3->setObjectName(QStringLiteral("page_3"));
-    m_installBtn = fixedButton(page3, "installBtn", QStringLiteral("安装"), kInstallStyle);
+    m_installBtn
+        = fixedButton(page3, "installBtn", QCoreApplication::translate("UpdateProgramDialog", "安装"), kInstallStyle);
     m_installBtn->move(255, 2);
     m_stack->addWidget(page3);
 

@@ -9,6 +9,7 @@
 #include "zupagerows.h"
 #include "zusettinghttpsession.h"
 #include "zutextbutton.h"
+#include "zuuihelper.h"
 #include "zuwidgetrecord.h"
 
 #include <QCoreApplication>
@@ -173,6 +174,7 @@ void ZuWidgetAbout::onUpdateClicked()
 {
     if (!hasUpdate) {
         auto *popup = new ZuMessagePopup(nullptr, tr("The Latest Version"));
+        ZuUIHelper::centreOn(popup, this);
         popup->autoClose();
         return;
     }
@@ -284,9 +286,9 @@ void ZuWidgetAbout::onFeedbackAnswer(bool status, const QString &, const QJsonOb
     if (status) {
         pteMessage->clear();
         leContact->clear();
-        text = QStringLiteral("提交成功");
+        text = QCoreApplication::translate("ZuWidgetAbout", "提交成功");
     } else {
-        text = QStringLiteral("提交失败，请重试");
+        text = QCoreApplication::translate("ZuWidgetAbout", "提交失败，请重试");
     }
     ZuHallMainControl::getInstance()->showHallTooltip(text, this, false, kTooltipMs);
 }

@@ -6,6 +6,7 @@
 #include "zumaincontroller.h"
 #include "zumenusetting.h"
 #include "zuroommaincontrol.h"
+#include "zuuihelper.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -102,6 +103,7 @@ void ZuCourseSettingImpl::openRoomSettings()
     if (qApp->property(ZuAppProperty::kCourseRole).toInt() == 2)
         m_menuSetting->showVideoFirst();
     m_menuSetting->show();
+    ZuUIHelper::centreOn(m_menuSetting, m_menuSetting->parentWidget()); // a child panel of the room window
 }
 
 void ZuCourseSettingImpl::handleEvent(const ctkEvent &event)

@@ -82,7 +82,7 @@ void ZuRoomSettingImplEx::onCourseCheck(bool, const QString &msg, int code)
         emit sigCheckSuccess();
         return;
     }
-    const QString text = code == kCourseEnded ? QStringLiteral("课程已结束") : msg;
+    const QString text = code == kCourseEnded ? QCoreApplication::translate("ZuCourseJoinCheck", "课程已结束") : msg;
     ZuHallMainControl::getInstance()->showHallTooltip(text, nullptr, true, kTooltipMs);
 }
 

@@ -2,6 +2,7 @@
 
 #include "usersession.h"
 #include "zumaincontroller.h"
+#include "zuuihelper.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -101,10 +102,10 @@ QString ZuMemberDelegate::iconFile(int area, const Sdk::User &user, bool master,
     }
 }
 
+// The name rectangle is 200 px wide: a name is cut only when it does not fit there.
 QString ZuMemberDelegate::shownName(const QString &name, const QFont &font)
 {
-    const QString elided = QFontMetrics(font).elidedText(name, Qt::ElideRight, 200);
-    return elided.size() > 6 ? elided.left(6) + QStringLiteral("...") : elided;
+    return ZuUIHelper::elideText(font, kNameWidth, name);
 }
 
 void ZuMemberDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -140,7 +141,7 @@ void ZuMemberDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     QFont font = painter->font();
     font.setPixelSize(16);
     painter->setFont(font);
-    const QRect nameRect(head.right() + 20, r.y(), 200, r.height());
+    const QRect nameRect(head.right() + 20, r.y(), kNameWidth, r.height());
     painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, shownName(user.userName(), font));
 
     const bool classroom = ZuMainController::getInstance()->roomType() == 1;

@@ -31,6 +31,7 @@ public:
     // The icon file of an area for a member as this client sees it.
     static QString iconFile(int area, const Sdk::User &user, bool master, bool selfRow);
     // The name as painted: elided to 200 px in font, then cut to 6 characters and "...".
+    static constexpr int kNameWidth = 200;
     static QString shownName(const QString &name, const QFont &font);
 
 signals:

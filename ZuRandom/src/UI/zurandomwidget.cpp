@@ -7,6 +7,7 @@
 #include "zuhallmaincontrol.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -69,7 +70,7 @@ ZuRandomWidget::~ZuRandomWidget() { m_frameless->removeFrom(this); }
 
 void ZuRandomWidget::buildForm()
 {
-    setWindowTitle(QStringLiteral("随机选人"));
+    setWindowTitle(QCoreApplication::translate("ZuRandomWidget", "随机选人"));
     setFixedWidth(544);
     setMinimumHeight(388);
     setMaximumHeight(414);
@@ -90,7 +91,7 @@ void ZuRandomWidget::buildForm()
     title->setFixedHeight(64);
     auto *titleRow = new QHBoxLayout(title);
     titleRow->setContentsMargins(35, 0, 20, 0);
-    auto *labelTitle = new QLabel(QStringLiteral("随机选人"), title);
+    auto *labelTitle = new QLabel(QCoreApplication::translate("ZuRandomWidget", "随机选人"), title);
     labelTitle->setObjectName(QStringLiteral("labelTitle"));
     titleRow->addWidget(labelTitle);
     titleRow->addStretch();
@@ -259,7 +260,7 @@ AwardItem::AwardItem(QWidget *parent)
     m_labelPixmap->setObjectName(QStringLiteral("labelPixmap"));
     m_labelPixmap->setFixedSize(174, 154);
     column->addWidget(m_labelPixmap);
-    auto *text = new QPushButton(QStringLiteral("您被选中了~"), background);
+    auto *text = new QPushButton(QCoreApplication::translate("ZuRandomWidget", "您被选中了~"), background);
     text->setObjectName(QStringLiteral("btnAwardText"));
     text->setStyleSheet(QStringLiteral(
         "border: none; background: transparent; font-family: \"Microsoft Yahei\"; font-size: 18px; color: #DE6F6F;"));

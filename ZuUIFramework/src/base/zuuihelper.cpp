@@ -4,6 +4,9 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
 #include <QVariant>
 
 namespace {
@@ -81,6 +84,33 @@ QString elideText(QFont font, int width, QString text)
     if (metrics.horizontalAdvance(text) > width)
         return metrics.elidedText(text, Qt::ElideRight, width);
     return text;
+}
+
+void setElidedText(QLabel *label, const QString &text)
+{
+    label->ensurePolished(); // the style sheet's font size applies from here on
+    const int area = label->contentsRect().width() - 2 * label->margin() - qMax(0, label->indent());
+    const QString shown = elideText(label->font(), area, text);
+    label->setText(shown);
+    label->setToolTip(shown == text ? QString() : text);
+}
+
+void centreOn(QWidget *widget, const QWidget *owner)
+{
+    QPoint centre;
+    if (owner) {
+        const QWidget *window = owner->window();
+        centre = window->mapToGlobal(window->rect().center());
+    } else if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        centre = screen->availableGeometry().center();
+    } else {
+        return;
+    }
+    const QPoint topLeft = centre - widget->rect().center();
+    if (widget->isWindow() || !widget->parentWidget())
+        widget->move(topLeft);
+    else
+        widget->move(widget->parentWidget()->mapFromGlobal(topLeft));
 }
 
 } // namespace ZuUIHelper

@@ -7,6 +7,9 @@
 #include <QFont>
 #include <QString>
 
+class QLabel;
+class QWidget;
+
 namespace ZuUIHelper {
 
 ZUUIFRAMEWORK_EXPORT void setScreenSize(int width, int height);
@@ -37,5 +40,14 @@ ZUUIFRAMEWORK_EXPORT bool toolBarExistPopWidget();
 
 // The text elided at its right end when it is wider than width in the font, else unchanged.
 ZUUIFRAMEWORK_EXPORT QString elideText(QFont font, int width, QString text);
+
+// Shows text in a label of fixed size: elided with "…" to the label's text area when a translation outgrows
+// it, with the whole text as the label's tooltip then (and no tooltip when it fits). Call it again after
+// the label's size or font changes.
+ZUUIFRAMEWORK_EXPORT void setElidedText(QLabel *label, const QString &text);
+
+// Moves widget (a window or a child panel) so its centre is on the centre of owner's window; without an
+// owner, on the centre of the primary screen's available area. Call it once the widget has its size.
+ZUUIFRAMEWORK_EXPORT void centreOn(QWidget *widget, const QWidget *owner);
 
 } // namespace ZuUIHelper

@@ -2,6 +2,7 @@
 
 #include "calendaritembase_p.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
@@ -169,8 +170,10 @@ void LfPopupCalendar::buildForm()
     auto *weekRow = new QHBoxLayout(week);
     weekRow->setSpacing(0);
     weekRow->setContentsMargins(0, 0, 0, 0);
-    const QString names[7] = { QStringLiteral("日"), QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"),
-        QStringLiteral("四"), QStringLiteral("五"), QStringLiteral("六") };
+    const QString names[7] = { QCoreApplication::translate("LfPopupCalendar", "日"),
+        QCoreApplication::translate("LfPopupCalendar", "一"), QCoreApplication::translate("LfPopupCalendar", "二"),
+        QCoreApplication::translate("LfPopupCalendar", "三"), QCoreApplication::translate("LfPopupCalendar", "四"),
+        QCoreApplication::translate("LfPopupCalendar", "五"), QCoreApplication::translate("LfPopupCalendar", "六") };
     weekRow->addStretch();
     for (int i = 0; i < 7; ++i) {
         auto *label = new QLabel(names[i], week);
@@ -196,7 +199,7 @@ void LfPopupCalendar::buildForm()
     todayRow->setFixedHeight(30);
     auto *todayLayout = new QHBoxLayout(todayRow);
     todayLayout->setContentsMargins(0, 0, 0, 0);
-    auto *today = new QPushButton(QStringLiteral("今天"), todayRow);
+    auto *today = new QPushButton(tr("今天"), todayRow);
     today->setObjectName(QStringLiteral("btnToday"));
     todayLayout->addStretch();
     todayLayout->addWidget(today);

@@ -2,6 +2,7 @@
 
 #include "calendaritembase_p.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -184,8 +185,10 @@ void LfRemoteCalendar::buildForm()
     auto *weekRow = new QHBoxLayout(week);
     weekRow->setSpacing(4);
     weekRow->setContentsMargins(0, 0, 0, 0);
-    const QString names[7] = { QStringLiteral("日"), QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"),
-        QStringLiteral("四"), QStringLiteral("五"), QStringLiteral("六") };
+    const QString names[7] = { QCoreApplication::translate("LfRemoteCalendar", "日"),
+        QCoreApplication::translate("LfRemoteCalendar", "一"), QCoreApplication::translate("LfRemoteCalendar", "二"),
+        QCoreApplication::translate("LfRemoteCalendar", "三"), QCoreApplication::translate("LfRemoteCalendar", "四"),
+        QCoreApplication::translate("LfRemoteCalendar", "五"), QCoreApplication::translate("LfRemoteCalendar", "六") };
     for (int i = 0; i < 7; ++i) {
         auto *label = new QLabel(names[i], week);
         label->setObjectName(QStringLiteral("lab_Day_%1").arg(i));

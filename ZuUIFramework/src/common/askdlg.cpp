@@ -34,9 +34,9 @@ AskDlg::AskDlg(QWidget *parent)
     auto *row = new QHBoxLayout;
     row->setSpacing(17);
     row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    m_ui->cancelBtn = new QPushButton(QStringLiteral("取消"), m_ui->askBgWidget);
+    m_ui->cancelBtn = new QPushButton(tr("取消"), m_ui->askBgWidget);
     m_ui->cancelBtn->setObjectName(QStringLiteral("cancelBtn"));
-    m_ui->okBtn = new QPushButton(QStringLiteral("确定"), m_ui->askBgWidget);
+    m_ui->okBtn = new QPushButton(tr("确定"), m_ui->askBgWidget);
     m_ui->okBtn->setObjectName(QStringLiteral("okBtn"));
     for (QPushButton *button : { m_ui->cancelBtn, m_ui->okBtn }) {
         button->setMinimumSize(89, 30);

@@ -50,14 +50,14 @@ ZuMessageDialog::ZuMessageDialog(QWidget *parent)
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(10);
     buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    m_ui->cancelButton = new QPushButton(QStringLiteral("取消"), m_ui->backWidget);
+    m_ui->cancelButton = new QPushButton(tr("取消"), m_ui->backWidget);
     m_ui->cancelButton->setObjectName(QStringLiteral("cancelButton"));
     m_ui->cancelButton->setFixedSize(120, 40);
     m_ui->cancelButton->setStyleSheet(QStringLiteral("QPushButton{background:rgba(0,0,0,0);border-radius: 4px;border: "
                                                      "1px solid #2C7DFB;color:#2C7DFB;font-size: 14px;}\n"
                                                      "QPushButton:pressed{background:#2C7DFB;color:#FFFFFF}"));
     buttons->addWidget(m_ui->cancelButton);
-    m_ui->okButton = new QPushButton(QStringLiteral("确定"), m_ui->backWidget);
+    m_ui->okButton = new QPushButton(tr("确定"), m_ui->backWidget);
     m_ui->okButton->setObjectName(QStringLiteral("okButton"));
     m_ui->okButton->setFixedSize(120, 40);
     m_ui->okButton->setStyleSheet(

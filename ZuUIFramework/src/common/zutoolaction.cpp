@@ -1,5 +1,6 @@
 #include "zutoolaction.h"
 #include "zutoolaction_p.h"
+#include "zuuihelper.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -227,7 +228,11 @@ void ZuToolAction::paintEvent(QPaintEvent *)
         painter.setFont(font());
         const bool dimmed = !d->popButton && !isChecked() && !isDown() && !isEnabled();
         painter.setPen(QColor(dimmed ? QStringLiteral("#C5C5C5") : QStringLiteral("#fff")));
-        painter.drawText(labelRect, Qt::AlignHCenter | Qt::AlignTop, text());
+        // A translated name longer than the button is elided and shows whole as the tooltip.
+        const QString shown = ZuUIHelper::elideText(font(), labelRect.width(), text());
+        if (shown != text() && toolTip().isEmpty())
+            setToolTip(text());
+        painter.drawText(labelRect, Qt::AlignHCenter | Qt::AlignTop, shown);
     }
 
     if (d->customise && property("type").toInt() >= 7) {

@@ -1,7 +1,8 @@
 #include "questionanswersheet.h"
 
-#include <ncframelesshelper.h>
 #include "quizcalls.h"
+#include <QCoreApplication>
+#include <ncframelesshelper.h>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,7 +67,7 @@ QuestionSheetItem::QuestionSheetItem(QWidget *parent)
     btnLayout->setObjectName(QStringLiteral("btnLayout"));
     btnLayout->setSpacing(6);
     btnLayout->addStretch();
-    m_markLabel = new QLabel(QStringLiteral("未作答"), this);
+    m_markLabel = new QLabel(QCoreApplication::translate("QuestionAnswerSheet", "未作答"), this);
     m_markLabel->setObjectName(QStringLiteral("marklabel"));
     m_markLabel->setMaximumWidth(80);
     m_spaceLabel = new QLabel(this);
@@ -164,7 +165,7 @@ QuestionAnswerSheet::QuestionAnswerSheet(QWidget *parent)
     auto *title = new QHBoxLayout(m_titleWidget);
     title->setContentsMargins(0, 0, 0, 0);
     title->addSpacing(30);
-    auto *label = new QLabel(QStringLiteral("答题卡"), m_titleWidget);
+    auto *label = new QLabel(QCoreApplication::translate("QuestionAnswerSheet", "答题卡"), m_titleWidget);
     label->setObjectName(QStringLiteral("label"));
     title->addWidget(label);
     title->addStretch();
@@ -216,7 +217,7 @@ QuestionAnswerSheet::QuestionAnswerSheet(QWidget *parent)
     m_bottomWidget->setAttribute(Qt::WA_StyledBackground);
     m_bottomWidget->setFixedHeight(90);
     auto *bottom = new QHBoxLayout(m_bottomWidget);
-    auto *submit = new QPushButton(QStringLiteral("提交"), m_bottomWidget);
+    auto *submit = new QPushButton(QCoreApplication::translate("QuestionAnswerSheet", "提交"), m_bottomWidget);
     submit->setObjectName(QStringLiteral("submitBtn"));
     submit->setFixedSize(127, 38);
     bottom->addStretch();

@@ -1,7 +1,8 @@
 #include "questionbeginanswerwidget.h"
 
-#include <ncframelesshelper.h>
 #include "quizcalls.h"
+#include <QCoreApplication>
+#include <ncframelesshelper.h>
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -61,7 +62,8 @@ QuestionBeginAnswerWidget::QuestionBeginAnswerWidget(QWidget *parent)
 
     auto *titleRow = new QHBoxLayout;
     titleRow->addSpacing(20);
-    auto *title = named(QStringLiteral("答题中"), QStringLiteral("titleLabel"), panel);
+    auto *title = named(
+        QCoreApplication::translate("QuestionBeginAnswerWidget", "答题中"), QStringLiteral("titleLabel"), panel);
     title->setFixedHeight(25);
     titleRow->addWidget(title);
     titleRow->addStretch();
@@ -83,14 +85,15 @@ QuestionBeginAnswerWidget::QuestionBeginAnswerWidget(QWidget *parent)
     m_submitLabel = named(QStringLiteral("0"), QStringLiteral("submitlabel"), panel);
     m_noAnswerLabel = named(QStringLiteral("0"), QStringLiteral("noanswerlabel"), panel);
     counts->addStretch();
-    counts->addLayout(countColumn(m_submitLabel, named(QStringLiteral("已提交"), QStringLiteral("label_6"), panel)));
+    counts->addLayout(countColumn(m_submitLabel,
+        named(QCoreApplication::translate("QuestionBeginAnswerWidget", "已提交"), QStringLiteral("label_6"), panel)));
     counts->addStretch();
-    counts->addLayout(
-        countColumn(m_noAnswerLabel, named(QStringLiteral("未作答"), QStringLiteral("label_8"), panel)));
+    counts->addLayout(countColumn(m_noAnswerLabel,
+        named(QCoreApplication::translate("QuestionBeginAnswerWidget", "未作答"), QStringLiteral("label_8"), panel)));
     counts->addStretch();
     layout->addLayout(counts);
 
-    auto *endBtn = new QPushButton(QStringLiteral("结束答题"), panel);
+    auto *endBtn = new QPushButton(QCoreApplication::translate("QuestionBeginAnswerWidget", "结束答题"), panel);
     endBtn->setObjectName(QStringLiteral("endBtn"));
     endBtn->setFixedSize(133, 41);
     layout->addWidget(endBtn, 0, Qt::AlignHCenter);

@@ -1,8 +1,9 @@
 #include "questiongrabdlg.h"
 
 #include "clickerstyles.h"
-#include <ncframelesshelper.h>
 #include "quizcalls.h"
+#include <QCoreApplication>
+#include <ncframelesshelper.h>
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -45,7 +46,7 @@ QuestionGrabDlg::QuestionGrabDlg(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("QuestionGrabDlg"));
-    setWindowTitle(QStringLiteral("截图出题"));
+    setWindowTitle(QCoreApplication::translate("QuestionGrabDlg", "截图出题"));
     setProperty("type", QStringLiteral("questionWidget"));
     setAttribute(Qt::WA_StyledBackground);
     setFixedSize(440, 404);
@@ -63,9 +64,13 @@ QuestionGrabDlg::QuestionGrabDlg(QWidget *parent)
     layout->addLayout(top);
 
     auto *typeRow = new QHBoxLayout;
-    typeRow->addWidget(rowLabel(QStringLiteral("题型"), QStringLiteral("typeLabel"), this));
-    const QList<QPair<QString, QString>> types = { { "singleBtn", "单选" }, { "mulBtn", "多选" },
-        { "judgeBtn", "判断" }, { "subBtn", "主观" } };
+    typeRow->addWidget(
+        rowLabel(QCoreApplication::translate("QuestionGrabDlg", "题型"), QStringLiteral("typeLabel"), this));
+    const QList<QPair<QString, QString>> types
+        = { { "singleBtn", QCoreApplication::translate("QuestionGrabDlg", "单选") },
+              { "mulBtn", QCoreApplication::translate("QuestionGrabDlg", "多选") },
+              { "judgeBtn", QCoreApplication::translate("QuestionGrabDlg", "判断") },
+              { "subBtn", QCoreApplication::translate("QuestionGrabDlg", "主观") } };
     auto *typeGroup = new QButtonGroup(this);
     for (int i = 0; i < types.size(); ++i) {
         auto *button = new QRadioButton(types[i].second, this);
@@ -84,7 +89,7 @@ QuestionGrabDlg::QuestionGrabDlg(QWidget *parent)
     layout->addLayout(typeRow);
 
     auto *numRow = new QHBoxLayout;
-    m_numLabel = rowLabel(QStringLiteral("题目数"), QStringLiteral("label"), this);
+    m_numLabel = rowLabel(QCoreApplication::translate("QuestionGrabDlg", "题目数"), QStringLiteral("label"), this);
     numRow->addWidget(m_numLabel);
     m_spinWidget = new QWidget(this);
     m_spinWidget->setObjectName(QStringLiteral("SpinWidget"));
@@ -103,7 +108,8 @@ QuestionGrabDlg::QuestionGrabDlg(QWidget *parent)
     m_optionWidget->setObjectName(QStringLiteral("optionWidget"));
     auto *optionRow = new QHBoxLayout(m_optionWidget);
     optionRow->setContentsMargins(0, 0, 0, 0);
-    optionRow->addWidget(rowLabel(QStringLiteral("选项数"), QStringLiteral("label_2"), m_optionWidget));
+    optionRow->addWidget(
+        rowLabel(QCoreApplication::translate("QuestionGrabDlg", "选项数"), QStringLiteral("label_2"), m_optionWidget));
     for (int n = 2; n <= 6; ++n) {
         auto *button = new QRadioButton(QString::number(n), m_optionWidget);
         button->setObjectName(QStringLiteral("radioButton_%1").arg(n));
@@ -125,7 +131,7 @@ QuestionGrabDlg::QuestionGrabDlg(QWidget *parent)
 
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
-    auto *startBtn = new QPushButton(QStringLiteral("开始答题"), this);
+    auto *startBtn = new QPushButton(QCoreApplication::translate("QuestionGrabDlg", "开始答题"), this);
     startBtn->setObjectName(QStringLiteral("reSendBtn"));
     startBtn->setFixedSize(127, 38);
     m_buttonStyles << new ButtonStyle;

@@ -1,9 +1,10 @@
 #include "questionsubmissiondetailswidget.h"
 
-#include <ncframelesshelper.h>
 #include "questionansweritem.h"
 #include "quizcalls.h"
 #include "zumaincontroller.h"
+#include <QCoreApplication>
+#include <ncframelesshelper.h>
 
 #include <QCloseEvent>
 #include <QDebug>
@@ -149,13 +150,15 @@ void QuestionSubmissionDetailsWidget::buildForm()
     auto *content = new QVBoxLayout(m_contentWidget);
     content->setContentsMargins(30, 10, 30, 10);
     auto *answerRow = new QHBoxLayout;
-    answerRow->addWidget(new QLabel(QStringLiteral("正确答案："), m_contentWidget));
+    answerRow->addWidget(
+        new QLabel(QCoreApplication::translate("QuestionSubmissionDetailsWidget", "正确答案："), m_contentWidget));
     m_answerLabel = new QLabel(m_contentWidget);
     m_answerLabel->setObjectName(QStringLiteral("answerLabel"));
     m_answerLabel->setFixedSize(100, 20);
     answerRow->addWidget(m_answerLabel);
     answerRow->addStretch();
-    answerRow->addWidget(new QLabel(QStringLiteral("正确率："), m_contentWidget));
+    answerRow->addWidget(
+        new QLabel(QCoreApplication::translate("QuestionSubmissionDetailsWidget", "正确率："), m_contentWidget));
     m_accuracyLabel = new QLabel(m_contentWidget);
     m_accuracyLabel->setObjectName(QStringLiteral("accuracyLabel"));
     answerRow->addWidget(m_accuracyLabel);
@@ -181,7 +184,8 @@ void QuestionSubmissionDetailsWidget::buildForm()
     content->addLayout(strip, 1);
 
     auto *setRow = new QHBoxLayout;
-    setRow->addWidget(new QLabel(QStringLiteral("设置答案："), m_contentWidget));
+    setRow->addWidget(
+        new QLabel(QCoreApplication::translate("QuestionSubmissionDetailsWidget", "设置答案："), m_contentWidget));
     m_optionLayout = new QHBoxLayout;
     m_optionLayout->setObjectName(QStringLiteral("optionHorizontalLayout"));
     m_optionLayout->setSpacing(12);
@@ -228,7 +232,8 @@ void QuestionSubmissionDetailsWidget::setQuestionType(int type)
     m_answerLabel->setStyleSheet(QString());
     m_accuracyLabel->clear();
     m_type = type;
-    static const char *const kNames[] = { "single_choice", "multiple_choice", "judge", "subjective" };
+    static const char *const kNames[]
+        = { QT_TR_NOOP("single_choice"), QT_TR_NOOP("multiple_choice"), QT_TR_NOOP("judge"), QT_TR_NOOP("subjective") };
     m_titleLabel->setText(type >= 1 && type <= 4 ? tr(kNames[type - 1]) : QString());
     if (type != QuizCalls::Judgement)
         return;

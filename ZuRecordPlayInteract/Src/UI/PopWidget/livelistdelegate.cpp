@@ -2,6 +2,7 @@
 
 #include "zuuihelper.h"
 
+#include <QCoreApplication>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -56,7 +57,7 @@ void LiveListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
         drawText(painter, 14, "#999999", QRect(r.left() + 102, r.top() + 38, 120, 16), item.subjectName);
         drawText(painter, 14, "#666666", QRect(r.left() + 194, r.top() + 16, 80, 36),
             ZuUIHelper::elideText(fontOf(14), 84, item.teacher));
-        drawText(painter, 16, "#DE6F6F", startArea(r), QStringLiteral("开始直播"));
+        drawText(painter, 16, "#DE6F6F", startArea(r), QCoreApplication::translate("LiveListDelegate", "开始直播"));
         drawRule(painter, r, 67);
     }
     painter->restore();

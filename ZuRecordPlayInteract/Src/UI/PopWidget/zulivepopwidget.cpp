@@ -8,6 +8,7 @@
 #include "zuimagelabel.h"
 #include "zurecordplayhttpsession.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QHBoxLayout>
@@ -157,7 +158,8 @@ QWidget *ZuLivePopWidget::buildLivePage()
     panel->addLayout(when);
     panel->addSpacing(22);
 
-    m_noContent = styledLabel(QStringLiteral("暂无内容"), "font-size: 16px;color: #999999;");
+    m_noContent
+        = styledLabel(QCoreApplication::translate("ZuLivePopWidget", "暂无内容"), "font-size: 16px;color: #999999;");
     m_noContent->setAlignment(Qt::AlignCenter);
     m_detail = new QStackedWidget;
     m_detail->addWidget(m_coursePanel);
@@ -173,7 +175,8 @@ QWidget *ZuLivePopWidget::buildLivePage()
     layout->addSpacing(32);
     auto *now = new QHBoxLayout;
     now->addStretch();
-    now->addWidget(styledLabel(QStringLiteral("正在直播："), "font-size: 16px;color: #333333;"));
+    now->addWidget(
+        styledLabel(QCoreApplication::translate("ZuLivePopWidget", "正在直播："), "font-size: 16px;color: #333333;"));
     m_elapsed = styledLabel(QStringLiteral("00:00:00"), "font-size: 16px;color: #DA3636;");
     now->addWidget(m_elapsed);
     now->addStretch();
@@ -182,7 +185,8 @@ QWidget *ZuLivePopWidget::buildLivePage()
     m_stop = new ZuImageButton(QStringLiteral(":/images/stop_living"));
     layout->addWidget(m_stop, 0, Qt::AlignHCenter);
     layout->addSpacing(11);
-    auto *stopText = styledLabel(QStringLiteral("停止直播"), "font-size: 16px;color: #333333;");
+    auto *stopText
+        = styledLabel(QCoreApplication::translate("ZuLivePopWidget", "停止直播"), "font-size: 16px;color: #333333;");
     stopText->setAlignment(Qt::AlignCenter);
     layout->addWidget(stopText);
     layout->addStretch();

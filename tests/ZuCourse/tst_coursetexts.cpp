@@ -1,0 +1,126 @@
+// The course dialogs in Chinese and in English, with the program's catalogue and Qt's own installed as the
+// program installs them: every text in the chosen language, none cut without an ellipsis, each dialog
+// centred on the hall window. Screenshots per language go to build/test-artefacts.
+#include "coursefixture.h"
+#include "textsweep.h"
+#include "zucourseadd.h"
+#include "zucourseedit.h"
+#include "zucoursejoin.h"
+#include "zucourselistdetail.h"
+#include "zucoursepassword.h"
+#include "zuhallmaincontrol.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+
+using namespace coursefixture;
+
+namespace {
+
+// A course whose names are plain ASCII, so no user data shows in Chinese letters under English.
+const char kCourse[] = R"({"deliverId": "d188", "courseNumber": "100188", "courseName": "Fractions",
+    "classPeriod": 2, "courseType": 1, "teacherId": "u1001", "lecturerName": "Ms Wang", "creator": "u1001",
+    "passwordFlag": 1, "coursePassword": "Qw12", "autoOnstageFlag": 1, "autoSilentFlag": 0,
+    "members": [{"name": "Class 1", "userList": [{"userId": "u4001", "userName": "Lei Li"},
+        {"userId": "u4002", "userName": "Meimei Han"}]}],
+    "sections": [{"courseSectionId": "s1881", "courseSectionName": "Adding fractions", "minutesFromNow": 30,
+        "length": 60}]})";
+
+QString artefact(const QString &name)
+{
+    QDir().mkpath(QStringLiteral(ZU_TEST_ARTEFACTS));
+    return QStringLiteral(ZU_TEST_ARTEFACTS "/") + name + QStringLiteral(".png");
+}
+
+} // namespace
+
+class tst_CourseTexts : public QObject
+{
+    Q_OBJECT
+
+    CoursePeer m_peer;
+
+    // Sweeps a shown dialog, checks it sits over the hall window and keeps its picture.
+    void check(QDialog *dialog, const QString &name, textsweep::Language language)
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QTest::qWait(100);
+        dialog->grab().save(artefact(QStringLiteral("texts-%1-%2").arg(name, textsweep::code(language))));
+        const QStringList faults = textsweep::Sweeper(language, {}).sweep(dialog);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        const QString centre = textsweep::offCentre(dialog, ZuHallMainControl::getInstance()->hallMainWidget());
+        QVERIFY2(centre.isEmpty(), qPrintable(centre));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        LogWatch::install();
+        QVERIFY(m_peer.start());
+        m_peer.setProperties(0);
+        QVERIFY(m_peer.platform->command(
+            { { "cmd", "courseAdd" }, { "course", QJsonDocument::fromJson(kCourse).object() } }));
+        ZuHallMainControl::getInstance()->initHall();
+        QWidget *hall = ZuHallMainControl::getInstance()->hallMainWidget();
+        hall->show();
+        QVERIFY(QTest::qWaitForWindowExposed(hall));
+    }
+
+    void dialogs_data()
+    {
+        QTest::addColumn<textsweep::Language>("language");
+        QTest::newRow("Chinese") << textsweep::Language::Chinese;
+        QTest::newRow("English") << textsweep::Language::English;
+    }
+
+    void dialogs()
+    {
+        QFETCH(textsweep::Language, language);
+        textsweep::Catalogues catalogues(language, QStringLiteral(CATALOGUE_DIR));
+        QVERIFY(catalogues.loaded());
+        QWidget *hall = ZuHallMainControl::getInstance()->hallMainWidget();
+        {
+            ZuCourseAdd dialog(hall);
+            dialog.show();
+            check(&dialog, QStringLiteral("course-add"), language);
+        }
+        {
+            ZuCourseEdit dialog(hall);
+            dialog.getCourseDetail(QStringLiteral("d188"));
+            dialog.show();
+            QTest::qWait(500);
+            check(&dialog, QStringLiteral("course-edit"), language);
+        }
+        {
+            ZuCourseJoin dialog(hall);
+            dialog.show();
+            check(&dialog, QStringLiteral("course-join"), language);
+        }
+        {
+            ZuCoursePassword dialog(hall);
+            dialog.show();
+            check(&dialog, QStringLiteral("course-password"), language);
+        }
+        {
+            ZuCourseListDetail dialog(hall);
+            CourseListStruct item;
+            item.deliverId = QStringLiteral("d188");
+            item.courseSectionId = QStringLiteral("s1881");
+            dialog.show();
+            dialog.getCourseDetail(item);
+            QTRY_VERIFY_WITH_TIMEOUT(dialog.members().size() >= 2, 30000); // the class heading and its members
+            check(&dialog, QStringLiteral("course-detail"), language);
+        }
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("ZuCourseTests"));
+    tst_CourseTexts test;
+    return LogWatch::verdict(QTest::qExec(&test, argc, argv));
+}
+
+#include "tst_coursetexts.moc"

@@ -1,0 +1,268 @@
+#pragma once
+// Sweeps the texts a window shows in one language: every visible label, button, tab, item view row, line
+// edit placeholder and QML Text under it. It reports a Han character in English, a source key (a word with
+// "_", a run-together CamelCase word, or a listed key) in Chinese, a text wider than its widget's text area
+// that is neither elided nor whole in the widget's tooltip, and a dialog whose centre is off its parent's.
+// The program's catalogue and Qt's own for the language are installed by Catalogues. GUI thread only.
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTextDocument>
+#include <QTranslator>
+#include <QWidget>
+#ifdef QT_QUICKWIDGETS_LIB // QML Text items are swept where the test links Qt Quick Widgets
+#include <QQuickItem>
+#include <QQuickWidget>
+#endif
+
+#include <memory>
+
+namespace textsweep {
+
+enum class Language { Chinese, English, Japanese };
+
+inline QString code(Language language)
+{
+    switch (language) {
+    case Language::Chinese:
+        return QStringLiteral("zh_CN");
+    case Language::Japanese:
+        return QStringLiteral("ja_JP");
+    default:
+        return QStringLiteral("en_US");
+    }
+}
+
+// The program's catalogue for the language from catalogueDir (the build's ZuRemoteMain/translations) and
+// Qt's own from Qt's translations folder, installed while the object lives, as the program installs them.
+class Catalogues
+{
+public:
+    Catalogues(Language language, const QString &catalogueDir)
+    {
+        const QString qtName = language == Language::Chinese ? QStringLiteral("qt_zh_CN")
+            : language == Language::Japanese                 ? QStringLiteral("qt_ja")
+                                                             : QString();
+        if (!qtName.isEmpty() && m_qt.load(qtName, QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(&m_qt);
+        m_loaded
+            = m_program.load(catalogueDir + QStringLiteral("/ZuRemoteClass_") + code(language) + QStringLiteral(".qm"));
+        if (m_loaded)
+            QCoreApplication::installTranslator(&m_program);
+    }
+    ~Catalogues()
+    {
+        QCoreApplication::removeTranslator(&m_program);
+        QCoreApplication::removeTranslator(&m_qt);
+    }
+    bool loaded() const { return m_loaded; }
+
+private:
+    QTranslator m_qt;
+    QTranslator m_program;
+    bool m_loaded = false;
+};
+
+struct Options
+{
+    QStringList allowed; // proper names and user data shown as they are
+    QStringList keys; // source keys that read as words but must not show in Chinese
+};
+
+inline bool hasHan(const QString &text)
+{
+    static const QRegularExpression han(QStringLiteral("[\\x{3400}-\\x{9fff}\\x{f900}-\\x{faff}]"));
+    return han.match(text).hasMatch();
+}
+
+inline bool looksLikeKey(const QString &text, const QStringList &keys)
+{
+    if (hasHan(text))
+        return false;
+    if (keys.contains(text.trimmed()))
+        return true;
+    // A word joined by "_" ("single_choice") or run together in CamelCase ("ScreenShotTitle", "di1ti").
+    static const QRegularExpression key(
+        QStringLiteral("(^|\\s)([A-Za-z]+_[A-Za-z_]+|[A-Z][a-z]+[A-Z][a-z]+[A-Za-z]*|[a-z]+\\d+[a-z]+)($|[\\s:：])"));
+    return key.match(text).hasMatch();
+}
+
+inline QString describe(const QWidget *widget)
+{
+    QStringList path;
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        path.prepend(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName());
+        if (w->isWindow())
+            break;
+    }
+    return path.join(QLatin1Char('/'));
+}
+
+class Sweeper
+{
+public:
+    Sweeper(Language language, Options options)
+        : m_language(language)
+        , m_options(std::move(options))
+    {
+    }
+
+    // Every fault found under the window (and its visible child windows that are widgets of it).
+    QStringList sweep(QWidget *window)
+    {
+        m_faults.clear();
+        window->ensurePolished();
+        // A frameless window's title still shows in the task bar; one left empty shows the program's name.
+        if (window->isWindow() && window->windowTitle() != QCoreApplication::applicationName()
+            && window->windowTitle() != QGuiApplication::applicationDisplayName())
+            checkWords(window, window->windowTitle());
+        visit(window);
+        const auto children = window->findChildren<QWidget *>();
+        for (QWidget *child : children) {
+            if (child->isVisibleTo(window) && child->isVisible())
+                visit(child);
+        }
+        return m_faults;
+    }
+
+    // The whole text a widget shows; elided or in its tooltip counts as whole.
+    static bool wholeOrElided(const QWidget *widget, const QString &shown, const QString &whole)
+    {
+        return shown.contains(QChar(0x2026)) || widget->toolTip() == whole;
+    }
+
+private:
+    void checkWords(const QWidget *widget, const QString &text)
+    {
+        if (text.trimmed().isEmpty() || m_options.allowed.contains(text.trimmed()))
+            return;
+        for (const QString &allowed : qAsConst(m_options.allowed)) {
+            if (!allowed.isEmpty() && text.contains(allowed) && !hasHan(QString(text).remove(allowed)))
+                return;
+        }
+        if (m_language != Language::Chinese && hasHan(text))
+            fault(widget, text, QStringLiteral("Chinese text"));
+        if (m_language == Language::Chinese && looksLikeKey(text, m_options.keys))
+            fault(widget, text, QStringLiteral("source key"));
+    }
+
+    void checkWidth(const QWidget *widget, const QString &text, int available, const QFont &font)
+    {
+        if (text.isEmpty() || available <= 0)
+            return;
+        const int needed = QFontMetrics(font).horizontalAdvance(text);
+        if (needed > available + 1 && !wholeOrElided(widget, text, text))
+            fault(widget, text, QStringLiteral("cut: %1 px wide in %2 px").arg(needed).arg(available));
+    }
+
+    void visit(QWidget *widget)
+    {
+        if (auto *label = qobject_cast<QLabel *>(widget)) {
+            QString text = label->text();
+            if (Qt::mightBeRichText(text)) {
+                QTextDocument document;
+                document.setHtml(text);
+                text = document.toPlainText();
+                checkWords(label, text);
+                return;
+            }
+            checkWords(label, text);
+            if (!label->wordWrap() && !text.contains(QLatin1Char('\n'))) {
+                const int area = label->contentsRect().width() - 2 * label->margin() - qMax(0, label->indent());
+                checkWidth(label, text, area, label->font());
+            }
+        } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+            checkWords(button, button->text());
+            if (qobject_cast<QRadioButton *>(button) || qobject_cast<QCheckBox *>(button)) {
+                if (!button->text().isEmpty() && button->sizeHint().width() > button->width() + 1
+                    && !wholeOrElided(button, button->text(), button->text()))
+                    fault(button, button->text(),
+                        QStringLiteral("cut: needs %1 px, has %2")
+                            .arg(button->sizeHint().width())
+                            .arg(button->width()));
+            } else if (button->icon().isNull()) {
+                checkWidth(button, button->text(), button->contentsRect().width(), button->font());
+            }
+        } else if (auto *tabs = qobject_cast<QTabBar *>(widget)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                checkWords(tabs, tabs->tabText(i));
+        } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
+            if (edit->text().isEmpty())
+                checkWords(edit, edit->placeholderText());
+        } else if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
+            visitRows(view);
+        }
+#ifdef QT_QUICKWIDGETS_LIB
+        if (auto *quick = qobject_cast<QQuickWidget *>(widget)) {
+            if (quick->rootObject())
+                visitQuick(quick, quick->rootObject());
+        }
+#endif
+    }
+
+    void visitRows(QAbstractItemView *view)
+    {
+        const QAbstractItemModel *model = view->model();
+        if (!model)
+            return;
+        for (int row = 0; row < model->rowCount() && row < 200; ++row) {
+            const QModelIndex index = model->index(row, 0);
+            if (view->visualRect(index).intersects(view->viewport()->rect()))
+                checkWords(view, index.data(Qt::DisplayRole).toString());
+        }
+    }
+
+#ifdef QT_QUICKWIDGETS_LIB
+    void visitQuick(const QQuickWidget *host, QQuickItem *item)
+    {
+        if (!item->isVisible() || item->opacity() <= 0)
+            return;
+        const QVariant text = item->property("text");
+        if (text.isValid() && text.canConvert<QString>())
+            checkWords(host, text.toString());
+        const auto children = item->childItems();
+        for (QQuickItem *child : children)
+            visitQuick(host, child);
+    }
+#endif
+
+    void fault(const QWidget *widget, const QString &text, const QString &what)
+    {
+        m_faults << QStringLiteral("%1 \"%2\": %3").arg(describe(widget), text, what);
+    }
+
+    Language m_language;
+    Options m_options;
+    QStringList m_faults;
+};
+
+// Empty when the dialog's centre is within tolerance of its parent's, both in global coordinates.
+inline QString offCentre(const QWidget *dialog, const QWidget *parent, int tolerance = 50)
+{
+    const QPoint a = dialog->frameGeometry().center();
+    const QPoint b = parent->window()->frameGeometry().center();
+    const QPoint d = a - b;
+    if (qAbs(d.x()) <= tolerance && qAbs(d.y()) <= tolerance)
+        return QString();
+    return QStringLiteral("%1 centre (%2,%3) is (%4,%5) off %6's")
+        .arg(describe(dialog))
+        .arg(a.x())
+        .arg(a.y())
+        .arg(d.x())
+        .arg(d.y())
+        .arg(describe(parent->window()));
+}
+
+} // namespace textsweep
+
+Q_DECLARE_METATYPE(textsweep::Language)
