@@ -142,9 +142,7 @@ void ZuCourseForm::build(QWidget *c)
     top->addSpacing(20);
     // The top bar has room beside its title: a longer translation widens the label instead of being cut.
     QLabel *topTitle = caption(c, "labTopbarTitle", m_look.titleSize.width(), m_look.titleSize.height(), QString());
-    topTitle->setFixedWidth(
-        qMax(m_look.titleSize.width(), topTitle->fontMetrics().horizontalAdvance(m_dialog->windowTitle())));
-    topTitle->setText(m_dialog->windowTitle());
+    ZuUIHelper::setWideningText(topTitle, m_dialog->windowTitle(), m_look.titleSize.width());
     top->addWidget(topTitle);
     top->addStretch();
     pbClose = new QPushButton(c);

@@ -8,6 +8,7 @@
 #include "zulogredact.h"
 #include "zupanel.h"
 #include "zupersonalhttpsession.h"
+#include "zuuihelper.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -122,7 +123,7 @@ void ZuBindingEmail::getAccountByUserId()
             if (email.isEmpty())
                 return;
             setWindowTitle(tr("ZuModifyEmail"));
-            m_labTopbarTitle->setText(windowTitle());
+            ZuUIHelper::setWideningText(m_labTopbarTitle, windowTitle(), 60);
         });
 }
 

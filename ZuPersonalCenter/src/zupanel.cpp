@@ -1,6 +1,7 @@
 #include "zupanel.h"
 
 #include "zubordershadow.h"
+#include "zuuihelper.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,11 +53,12 @@ TitleRow addTitleRow(QVBoxLayout *column, const QString &title, QWidget *parent)
     TitleRow parts;
     QHBoxLayout *row = addRow(column, QMargins(0, 17, 0, 0));
     row->addItem(new QSpacerItem(20, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
-    parts.title = new QLabel(title, parent);
+    parts.title = new QLabel(parent);
     parts.title->setObjectName(QStringLiteral("labTopbarTitle"));
     parts.title->setFixedSize(60, 17);
     parts.title->setStyleSheet(QStringLiteral("QLabel#labTopbarTitle{font-size: 13px;font-family:\"Microsoft YaHei\";"
                                               "font-weight: 40;color: #FFFFFF;}"));
+    ZuUIHelper::setWideningText(parts.title, title, 60); // the bar has room beside it
     row->addWidget(parts.title);
     row->addStretch();
     parts.close = new QPushButton(parent);

@@ -1367,7 +1367,7 @@
     </message>
     <message>
         <source>Obtaining verification code</source>
-        <translation>Obtaining verification code</translation>
+        <translation>Get code</translation>
     </message>
     <message>
         <source>The mailbox format is incorrect</source>

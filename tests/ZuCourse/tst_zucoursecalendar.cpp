@@ -6,6 +6,7 @@
 #include "coursefixture.h"
 #include "coursepagefixture.h"
 #include "lfremotecalendar.h"
+#include "textsweep.h"
 #include "zuappproperties.h"
 #include "zucourseadd.h"
 #include "zucourseapi.h"
@@ -615,6 +616,32 @@ private slots:
         QCOMPARE(m_peer.platform->requests(update).size(), before + 1);
         QVERIFY(m_peer.platform->command({ { "cmd", "updateOffer" } }));
         hall()->setHasUpdate(false);
+    }
+
+    // The calendar page with its day list in each language: texts in that language, none cut.
+    void pageTexts_data()
+    {
+        QTest::addColumn<textsweep::Language>("language");
+        QTest::newRow("Chinese") << textsweep::Language::Chinese;
+        QTest::newRow("English") << textsweep::Language::English;
+    }
+    void pageTexts()
+    {
+        QFETCH(textsweep::Language, language);
+        QCoreApplication::removeTranslator(&m_chinese);
+        {
+            textsweep::Catalogues catalogues(language, QStringLiteral(CATALOGUE_DIR));
+            QVERIFY(catalogues.loaded());
+            delete m_page;
+            openPage(1);
+            QVERIFY(showDay(QDate::currentDate()));
+            QTRY_VERIFY_WITH_TIMEOUT(visibleMarks() > 0, 5000);
+            saveShot(hall()->hallMainWidget(), QStringLiteral("texts-coursecalendar-") + textsweep::code(language));
+            // The page only: the hall's own buttons were made under the first catalogue.
+            const QStringList faults = textsweep::Sweeper(language, {}).sweep(m_page);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        }
+        QCoreApplication::installTranslator(&m_chinese);
     }
 
     void screenshots()

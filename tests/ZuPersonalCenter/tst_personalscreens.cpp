@@ -1,6 +1,7 @@
 // The change dialogs as a Chinese user sees them over the hall at 1920 x 1080: each dialog alone and
 // over the hall into build/test-artefacts, with the panel colour and the red tips checked in the pixels.
 #include "platformpeer.h"
+#include "textsweep.h"
 #include "zubindingemail.h"
 #include "zuhallmaincontrol.h"
 #include "zuinputfields.h"
@@ -56,6 +57,8 @@ private slots:
     void email_data();
     void email();
     void phone();
+    void textsInEachLanguage_data();
+    void textsInEachLanguage();
 
 private:
     QImage shoot(QDialog *dialog, const QString &name);
@@ -209,4 +212,43 @@ void tst_PersonalScreens::phone()
 }
 
 QTEST_MAIN(tst_PersonalScreens)
+void tst_PersonalScreens::textsInEachLanguage_data()
+{
+    QTest::addColumn<textsweep::Language>("language");
+    QTest::newRow("Chinese") << textsweep::Language::Chinese;
+    QTest::newRow("English") << textsweep::Language::English;
+}
+
+// The change dialogs in the chosen language, each over the middle of the hall window.
+void tst_PersonalScreens::textsInEachLanguage()
+{
+    QFETCH(textsweep::Language, language);
+    QCoreApplication::removeTranslator(&m_catalogue);
+    {
+        textsweep::Catalogues catalogues(language, QStringLiteral(CATALOGUE_DIR));
+        QVERIFY(catalogues.loaded());
+        QWidget *hall = ZuHallMainControl::getInstance()->hallMainWidget();
+        ZuModifiedPassword password(hall);
+        ZuModifiedName name(hall);
+        ZuBindingEmail email(hall);
+        ZuModifiedPhone phone(hall);
+        const QList<QPair<QDialog *, QString>> dialogs { { &password, QStringLiteral("password") },
+            { &name, QStringLiteral("name") }, { &email, QStringLiteral("email") }, { &phone, QStringLiteral("phone") } };
+        for (const auto &entry : dialogs) {
+            entry.first->show();
+            QVERIFY(QTest::qWaitForWindowExposed(entry.first));
+            QTest::qWait(100);
+            QDir().mkpath(QStringLiteral(ZU_TEST_ARTEFACTS));
+            entry.first->grab().save(QStringLiteral(ZU_TEST_ARTEFACTS "/texts-personal-%1-%2.png")
+                                         .arg(entry.second, textsweep::code(language)));
+            QStringList faults = textsweep::Sweeper(language, {}).sweep(entry.first);
+            faults << textsweep::offCentre(entry.first, hall);
+            faults.removeAll(QString());
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+            entry.first->hide();
+        }
+    }
+    QCoreApplication::installTranslator(&m_catalogue);
+}
+
 #include "tst_personalscreens.moc"

@@ -95,6 +95,14 @@ void setElidedText(QLabel *label, const QString &text)
     label->setToolTip(shown == text ? QString() : text);
 }
 
+void setWideningText(QLabel *label, const QString &text, int minimumWidth)
+{
+    label->ensurePolished();
+    const int frame = label->width() - label->contentsRect().width() + 2 * label->margin() + qMax(0, label->indent());
+    label->setFixedWidth(qMax(minimumWidth, label->fontMetrics().horizontalAdvance(text) + frame));
+    label->setText(text);
+}
+
 void centreOn(QWidget *widget, const QWidget *owner)
 {
     QPoint centre;

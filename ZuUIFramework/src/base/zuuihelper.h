@@ -46,6 +46,10 @@ ZUUIFRAMEWORK_EXPORT QString elideText(QFont font, int width, QString text);
 // the label's size or font changes.
 ZUUIFRAMEWORK_EXPORT void setElidedText(QLabel *label, const QString &text);
 
+// Shows text in a label whose row has room beside it (a title before a stretch): the label keeps
+// minimumWidth and widens to the whole text instead of cutting it.
+ZUUIFRAMEWORK_EXPORT void setWideningText(QLabel *label, const QString &text, int minimumWidth);
+
 // Moves widget (a window or a child panel) so its centre is on the centre of owner's window; without an
 // owner, on the centre of the primary screen's available area. Call it once the widget has its size.
 ZUUIFRAMEWORK_EXPORT void centreOn(QWidget *widget, const QWidget *owner);
