@@ -6,9 +6,9 @@
 
 class QNetworkAccessManager;
 
-// Asks the update server whether a forced update exists and hands it to the update service as one
-// datagram of the local update protocol. The service is a socket-activated systemd unit: the client
-// starts nothing and never elevates. GUI thread only.
+// Asks the update server whether a forced update exists and, when one does, asks the update service with
+// one datagram of the local update protocol to fetch it (the service asks the server itself). The service
+// is a socket-activated systemd unit: the client starts nothing and never elevates. GUI thread only.
 class ZUCONTROLLER_EXPORT ZuSilentUpdateController : public QObject
 {
     Q_OBJECT
@@ -34,4 +34,5 @@ private:
     QNetworkAccessManager *m_manager = nullptr;
     QString m_currentVersion;
     int m_installType = 0;
+    QString m_appId;
 };

@@ -1,5 +1,6 @@
 #include "zusilentupdatecontroller.h"
 
+#include "coption.h"
 #include "processlist.h"
 #include "silentupdateinfo.h"
 #include "updatetaskinfo.h"
@@ -21,6 +22,15 @@
 namespace {
 constexpr char kServiceName[] = "ZuUpdateService";
 constexpr char kUpdatePath[] = "/gateway/device/brisko/classroom/v1/appmanager/getupdate";
+
+// setting.ini [update] "servicePort": the update service's port, as its Config.ini "port" sets it.
+quint16 servicePort()
+{
+    const int port = COption(getSettingFile())
+                         .getOption(QStringLiteral("update"), QStringLiteral("servicePort"), ZuUdpController::kPort)
+                         .toInt();
+    return port > 0 && port <= 65535 ? quint16(port) : ZuUdpController::kPort;
+}
 
 ZuSilentUpdateController *s_controller = nullptr;
 void destroyController()
@@ -70,6 +80,7 @@ void ZuSilentUpdateController::checkUpdate(
 {
     m_installType = installType;
     m_currentVersion = version;
+    m_appId = appid;
     if (!m_manager)
         m_manager = new QNetworkAccessManager(this);
     if (version.split(QLatin1Char('.')).size() < 3)
@@ -92,27 +103,18 @@ void ZuSilentUpdateController::slotCheckUpdateFinished()
     }
     const QJsonObject object = QJsonDocument::fromJson(reply->readAll()).object();
     qDebug() << "ZuSilentUpdateController: update reply" << object << "current version" << m_currentVersion;
-    if (object.isEmpty() || object.value(QStringLiteral("code")).toInt() != 200)
+    const UpdateOffer offer = offerFromReply(object);
+    if (!offer.isSuccess || offer.forceUpdate != 1 || offer.version.isEmpty()
+        || !isNeedUpdate(offer.version, m_currentVersion))
         return;
 
-    const QJsonObject update
-        = object.value(QStringLiteral("data")).toObject().value(QStringLiteral("update_info")).toObject();
-    const QString url
-        = update.value(QStringLiteral("app_url")).toString().replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
-    const QString version = update.value(QStringLiteral("app_version")).toString();
-    const int force = update.value(QStringLiteral("app_force_update")).toInt(0);
-    if (force != 1 || version.isEmpty() || !isNeedUpdate(version, m_currentVersion))
-        return;
-
+    // The service asks the update server itself: the datagram names only the application.
     SilentUpdateInfo info;
     info.installType = m_installType;
     info.appName = QCoreApplication::applicationName();
-    info.url = url;
-    info.version = version;
-    info.context = update.value(QStringLiteral("app_update_desc")).toString();
-    info.md5 = update.value(QStringLiteral("md5")).toString();
-    info.totalSize = sizeFromJson(update.value(QStringLiteral("app_size"))); // "abc" -> 0
+    info.appid = m_appId;
     info.contextSaveDir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    qDebug() << "ZuSilentUpdateController: forced update to" << version << ", asking the update service";
+    qDebug() << "ZuSilentUpdateController: forced update to" << offer.version << ", asking the update service";
+    ZuUdpController::instance()->setPort(servicePort());
     ZuUdpController::instance()->sendMsg(info);
 }

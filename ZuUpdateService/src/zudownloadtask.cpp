@@ -38,7 +38,8 @@ QString ZuDownloadTask::rangeHeaderValue(qint64 size, qint64 totalSize)
 bool ZuDownloadTask::isAcceptable(const TaskInfo &info) const
 {
     // The names become cache file names; the URL decides what a privileged installer is.
-    if (!ZuUtility::isSafeName(info.appName) || !ZuUtility::isSafeName(info.version)) {
+    if (!ZuUtility::isSafeName(info.appName) || !ZuUtility::isSafeName(info.version)
+        || info.version.contains(QLatin1Char('_'))) {
         qWarning() << "ZuDownloadTask: unsafe appName or version dropped:" << info.appName << info.version;
         return false;
     }
@@ -72,9 +73,13 @@ void ZuDownloadTask::next()
     m_current = m_queue.takeFirst();
     const QDir cache(ZuUtility::downloadCacheDir());
     const QFileInfoList files = cache.entryInfoList(QDir::Files);
+    // Other versions of this application only: the whole name decides, so no other product whose name
+    // merely contains this one loses its download.
     for (const QFileInfo &file : files) {
-        const QString base = file.completeBaseName();
-        if (base.contains(m_current.appName, Qt::CaseInsensitive) && !base.contains(m_current.version)) {
+        QString appName;
+        QString version;
+        if (ZuUtility::cachedInstallerName(file.fileName(), &appName, &version)
+            && appName.compare(m_current.appName, Qt::CaseInsensitive) == 0 && version != m_current.version) {
             qDebug() << "ZuDownloadTask::next remove" << file.absoluteFilePath() << m_current.appName
                      << m_current.version;
             QFile::remove(file.absoluteFilePath());

@@ -19,28 +19,24 @@
 class UserProcess : public QProcess
 {
 public:
-    UserProcess(const SessionUser *user, QObject *parent)
+    UserProcess(const SessionUser &user, QObject *parent)
         : QProcess(parent)
+        , m_uid(user.uid)
+        , m_gid(user.gid)
+        , m_name(user.name.toLocal8Bit())
     {
-        if (user) {
-            m_uid = user->uid;
-            m_gid = user->gid;
-            m_name = user->name.toLocal8Bit();
-        }
     }
 
 protected:
     void setupChildProcess() override
     {
-        if (m_uid == 0)
-            return;
-        if (initgroups(m_name.constData(), m_gid) != 0 || setgid(m_gid) != 0 || setuid(m_uid) != 0)
-            _exit(127); // never run the installer with the service's rights by mistake
+        if (m_uid == 0 || initgroups(m_name.constData(), m_gid) != 0 || setgid(m_gid) != 0 || setuid(m_uid) != 0)
+            _exit(127); // never run the installer with the service's rights
     }
 
 private:
-    uid_t m_uid = 0;
-    gid_t m_gid = 0;
+    uid_t m_uid;
+    gid_t m_gid;
     QByteArray m_name;
 };
 
@@ -52,11 +48,25 @@ bool dropTo(const SessionUser &user)
     return initgroups(name.constData(), user.gid) == 0 && setgid(user.gid) == 0 && setuid(user.uid) == 0;
 }
 
-// Runs in a child that already is the user: the folder counts only inside the user's home.
+// Whether path, or the nearest folder above it that exists, lies inside home once links are resolved.
+// The part that does not exist yet has no links: cleanPath has already taken out its "..".
+bool isInsideHome(const QString &home, const QString &path)
+{
+    QString existing = QDir::cleanPath(path);
+    while (!QFileInfo::exists(existing) && existing.size() > 1)
+        existing = QFileInfo(existing).absolutePath();
+    const QString canonical = QFileInfo(existing).canonicalFilePath();
+    return !canonical.isEmpty() && (canonical == home || canonical.startsWith(home + QLatin1Char('/')));
+}
+
+// Runs in a child that already is the user: the folder counts only inside the user's home, checked
+// before any folder is made and again once it exists.
 int writeNotesAsUser(const SessionUser &user, const InstallTaskInfo &info)
 {
     const QString home = QFileInfo(user.home).canonicalFilePath();
-    if (home.isEmpty() || !QDir().mkpath(info.contextSaveDir))
+    if (home.isEmpty() || !QDir::isAbsolutePath(info.contextSaveDir) || !isInsideHome(home, info.contextSaveDir))
+        return 2;
+    if (!QDir().mkpath(info.contextSaveDir))
         return 1;
     const QString folder = QFileInfo(info.contextSaveDir).canonicalFilePath();
     if (!folder.startsWith(home + QLatin1Char('/')) && folder != home)
@@ -145,10 +155,17 @@ void ZuInstallTask::startInstaller(int index)
         emit installerFinished(filePath, -1);
         return;
     }
-    const bool asRoot = ZuUtility::hasFullRights(user);
-    auto *process = new UserProcess(asRoot ? nullptr : &user, this);
+    if (user.uid == 0) {
+        // An installer never runs as root, whoever sits at the seat.
+        qWarning() << "ZuInstallTask: the session user is root, installer not run:" << filePath;
+        entry.failures++;
+        entry.sinceFailure.start();
+        emit installerFinished(filePath, -1);
+        return;
+    }
+    auto *process = new UserProcess(user, this);
     process->setProcessEnvironment(user.environment);
-    process->setWorkingDirectory(asRoot ? QDir::rootPath() : user.home);
+    process->setWorkingDirectory(user.home);
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->setStandardInputFile(QProcess::nullDevice());
     auto *timeout = new QTimer(process);
@@ -169,7 +186,8 @@ void ZuInstallTask::startInstaller(int index)
         onInstallerEnded(filePath, -1);
     });
     m_busy = true;
-    qDebug() << "runProgAsCurUser, command:" << "/S" << filePath << "as" << (asRoot ? "root" : user.name);
+    qDebug() << "runProgAsCurUser, command:"
+             << "/S" << filePath << "as" << user.name;
     timeout->start(m_installTimeoutMs);
     process->start(QStringLiteral("/bin/sh"), { filePath, QStringLiteral("/S") });
 }

@@ -10,8 +10,8 @@ class SessionLookup;
 class UserProcess;
 using InstallTaskInfo = ZuDownloadTask::TaskInfo;
 
-// Runs finished installers as "/bin/sh <file> /S" for the active session's user, one at a time, on a
-// 2-second tick, and leaves the update notes in <contextSaveDir>/UpdateContext.ini. Event-loop thread
+// Runs finished installers as "/bin/sh <file> /S" as the active session's user, never as root, one at a
+// time, on a 2-second tick, and leaves the update notes in <contextSaveDir>/UpdateContext.ini. Event-loop thread
 // only; an installer runs asynchronously and is killed after installTimeoutMs.
 class ZuInstallTask : public QObject
 {

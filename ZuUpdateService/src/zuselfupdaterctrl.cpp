@@ -1,5 +1,6 @@
 #include "zuselfupdaterctrl.h"
 
+#include "updatetaskinfo.h"
 #include "zudownloadtask.h"
 #include "zuserviceapplicaion.h"
 #include "zuutility.h"
@@ -57,23 +58,18 @@ void ZuSelfUpdaterCtrl::checkUpdate()
 bool ZuSelfUpdaterCtrl::requestFromReply(const QJsonObject &reply, const QString &ownVersion, const QString &appName,
                                          QJsonObject *request)
 {
-    const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
-    const QJsonObject info = data.value(QStringLiteral("update_info")).toObject();
-    const QString version = info.value(QStringLiteral("app_version")).toString();
-    if (reply.value(QStringLiteral("code")).toInt() != 200 || !data.value(QStringLiteral("has_update")).toBool()
-        || !ZuUtility::isNewerVersion(ownVersion, version))
+    const UpdateOffer offer = offerFromReply(reply);
+    if (!offer.isSuccess || !offer.hasUpdate || !ZuUtility::isNewerVersion(ownVersion, offer.version))
         return false;
-    QString url = info.value(QStringLiteral("app_url")).toString();
-    url.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
     *request = QJsonObject {
         { QStringLiteral("ZuUpdaterTitle"), QStringLiteral("123213") },
         { QStringLiteral("installType"), 1 },
         { QStringLiteral("appName"), appName },
-        { QStringLiteral("url"), url },
-        { QStringLiteral("version"), version },
-        { QStringLiteral("context"), info.value(QStringLiteral("app_update_desc")).toString() },
-        { QStringLiteral("md5"), info.value(QStringLiteral("md5")).toString() },
-        { QStringLiteral("totalSize"), sizeFromJson(info.value(QStringLiteral("app_size"))) },
+        { QStringLiteral("url"), offer.url },
+        { QStringLiteral("version"), offer.version },
+        { QStringLiteral("context"), offer.context },
+        { QStringLiteral("md5"), offer.md5 },
+        { QStringLiteral("totalSize"), offer.size },
         { QStringLiteral("contextSaveDir"), QString() },
     };
     return true;

@@ -6,10 +6,13 @@
 #include "zuinstalltask.h"
 #include "zuselfupdaterctrl.h"
 #include "zuudpcontroller.h"
+#include "zuupdatecheck.h"
 #include "zuutility.h"
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSysInfo>
 #include <QUrl>
@@ -22,6 +25,10 @@ ZuServiceApplicaion::ZuServiceApplicaion(int argc, char **argv, SessionLookup *s
 {
     setStartupType(AutoStartup);
     setServiceFlags(CanBeSuspended);
+    // No application object yet: the program's folder from the kernel, as applicationDirPath gives it later.
+    const QString programDir = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
+    setListenPort(readPort(programDir + QStringLiteral("/Config.ini")));
+    setWritablePaths({ QDir::cleanPath(programDir + QStringLiteral("/../DownloadCache")) });
 }
 
 ZuServiceApplicaion::~ZuServiceApplicaion()
@@ -47,6 +54,13 @@ QString ZuServiceApplicaion::readHost(const QString &configPath)
     return host;
 }
 
+quint16 ZuServiceApplicaion::readPort(const QString &configPath)
+{
+    QSettings settings(configPath, QSettings::IniFormat);
+    const int port = settings.value(QStringLiteral("Default/port"), ZuUdpController::kPort).toInt();
+    return port > 0 && port <= 65535 ? quint16(port) : ZuUdpController::kPort;
+}
+
 void ZuServiceApplicaion::cleanOldVersions(const QString &appDir, const QString &cacheDir, const QString &appName)
 {
     QFileInfoList folders;
@@ -63,7 +77,8 @@ void ZuServiceApplicaion::cleanOldVersions(const QString &appDir, const QString 
             QDir(folders.takeLast().absoluteFilePath()).removeRecursively();
     }
     for (const QFileInfo &file : QDir(cacheDir).entryInfoList(QDir::Files)) {
-        if (file.completeBaseName().contains(appName, Qt::CaseSensitive))
+        QString owner;
+        if (ZuUtility::cachedInstallerName(file.fileName(), &owner, nullptr) && owner == appName)
             QFile::remove(file.absoluteFilePath());
     }
 }
@@ -92,15 +107,19 @@ void ZuServiceApplicaion::start()
     loadConfig();
 
     ZuUdpController *endpoint = ZuUdpController::instance();
+    endpoint->setPort(readPort(configPath()));
     endpoint->startListen(handedOverSocket());
     connect(endpoint, &ZuUdpController::sigRcvUpdateMsg, this, &ZuServiceApplicaion::slotRcvMsg, Qt::UniqueConnection);
 
-    m_downloadTask = new ZuDownloadTask(QUrl(readHost(configPath())), this);
+    const QString host = readHost(configPath());
+    m_downloadTask = new ZuDownloadTask(QUrl(host), this);
+    m_updateCheck = new ZuUpdateCheck(host, this);
+    connect(m_updateCheck, &ZuUpdateCheck::sigTaskReady, m_downloadTask, &ZuDownloadTask::addTask);
     m_installTask = new ZuInstallTask(m_sessions, this);
     connect(m_downloadTask, &ZuDownloadTask::sigDownloadFinished, m_installTask, &ZuInstallTask::slotPrepareInstall);
 
     m_selfUpdater = new ZuSelfUpdaterCtrl(configPath(), appName, this);
-    connect(m_selfUpdater, &ZuSelfUpdaterCtrl::sigNeedUpdate, this, &ZuServiceApplicaion::slotRcvMsg);
+    connect(m_selfUpdater, &ZuSelfUpdaterCtrl::sigNeedUpdate, this, &ZuServiceApplicaion::slotSelfUpdate);
     m_selfUpdater->start();
 }
 
@@ -122,7 +141,14 @@ void ZuServiceApplicaion::resume()
 void ZuServiceApplicaion::slotRcvMsg(const QJsonObject &request)
 {
     qDebug() << "ZuServiceApplicaion::slotRcvMsg" << __LINE__ << request;
-    const ZuDownloadTask::TaskInfo info = decodeUpdateRequest(request);
+    // Whatever else the datagram holds (an address, a version, a digest) is not read.
+    if (m_updateCheck)
+        m_updateCheck->check(decodeUpdateCheckRequest(request));
+}
+
+void ZuServiceApplicaion::slotSelfUpdate(const QJsonObject &request)
+{
+    qDebug() << "ZuServiceApplicaion::slotSelfUpdate" << request;
     if (m_downloadTask)
-        m_downloadTask->addTask(info);
+        m_downloadTask->addTask(decodeUpdateRequest(request));
 }

@@ -39,6 +39,19 @@ bool ZuUtility::isSafeName(const QString &name)
     return pattern.match(name).hasMatch() && name != QLatin1String(".") && name != QLatin1String("..");
 }
 
+bool ZuUtility::cachedInstallerName(const QString &fileName, QString *appName, QString *version)
+{
+    static const QRegularExpression pattern(QStringLiteral("^Silent_(.+)_([^_]+)\\.(data|exe)$"));
+    const QRegularExpressionMatch match = pattern.match(fileName);
+    if (!match.hasMatch())
+        return false;
+    if (appName)
+        *appName = match.captured(1);
+    if (version)
+        *version = match.captured(2);
+    return true;
+}
+
 QString ZuUtility::fileMd5(const QString &path)
 {
     QFile file(path);

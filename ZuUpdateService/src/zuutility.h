@@ -39,10 +39,11 @@ bool isProcessRunning(const QString &name);
 QString downloadCacheDir();
 // The account's name, group, home and a minimal environment of its own.
 bool userFromUid(uid_t uid, SessionUser *user);
-// "Full rights" here: a member of group sudo.
-bool hasFullRights(const SessionUser &user);
 // Whether name may become part of a file name: [A-Za-z0-9._-]+ and not "." or "..".
 bool isSafeName(const QString &name);
+// Whether fileName is a download of the cache, "Silent_<appName>_<version>.data" or ".exe"; fills the two
+// parts (either may be null). Versions hold no "_", so the last one ends the application's name.
+bool cachedInstallerName(const QString &fileName, QString *appName, QString *version);
 // Lower-case hex MD5 of a file, empty when it cannot be read.
 QString fileMd5(const QString &path);
 

@@ -1,9 +1,7 @@
 #include "zuutility.h"
 
 #include <QDebug>
-#include <QVector>
 
-#include <grp.h>
 #include <pwd.h>
 #include <systemd/sd-login.h>
 #include <cstdlib>
@@ -45,22 +43,4 @@ bool LogindSessionLookup::activeUser(SessionUser *user)
         return false;
     }
     return ZuUtility::userFromUid(uid, user);
-}
-
-bool ZuUtility::hasFullRights(const SessionUser &user)
-{
-    struct group *sudo = getgrnam("sudo");
-    if (!sudo)
-        return false;
-    const gid_t sudoGid = sudo->gr_gid;
-    int count = 64;
-    QVector<gid_t> groups(count);
-    const QByteArray name = user.name.toLocal8Bit();
-    if (getgrouplist(name.constData(), user.gid, groups.data(), &count) < 0) {
-        groups.resize(count);
-        if (getgrouplist(name.constData(), user.gid, groups.data(), &count) < 0)
-            return false;
-    }
-    groups.resize(count);
-    return groups.contains(sudoGid);
 }

@@ -116,15 +116,17 @@ void tst_UpdateDownloader::failuresFinishOnce_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("stopMidway");
-    QTest::newRow("404") << "/missing.bin" << false;
-    QTest::newRow("connection dropped") << "/drop/package.bin" << false;
-    QTest::newRow("stopped while stalled") << "/slow/package.bin" << true;
+    QTest::addColumn<bool>("resumable"); // only a broken connection: not an HTTP error, not the owner's stop
+    QTest::newRow("404") << "/missing.bin" << false << false;
+    QTest::newRow("connection dropped") << "/drop/package.bin" << false << true;
+    QTest::newRow("stopped while stalled") << "/slow/package.bin" << true << false;
 }
 
 void tst_UpdateDownloader::failuresFinishOnce()
 {
     QFETCH(QString, path);
     QFETCH(bool, stopMidway);
+    QFETCH(bool, resumable);
     UpdateDownloader downloader(nullptr);
     QSignalSpy progress(&downloader, &UpdateDownloader::downloadProgress);
     QSignalSpy finished(&downloader, &UpdateDownloader::finished);
@@ -141,6 +143,12 @@ void tst_UpdateDownloader::failuresFinishOnce()
     QVERIFY(finished.at(0).at(0).toByteArray().isEmpty());
     if (stopMidway)
         QVERIFY(QFileInfo(target).size() < m_payload.size()); // what arrived stays, closed
+    QCOMPARE(downloader.canResume(), resumable);
+    QCOMPARE(downloader.resume(), resumable);
+    if (resumable) {
+        QVERIFY(finished.wait(30000)); // the resumed transfer reports once more
+        QCOMPARE(finished.count(), 2);
+    }
 }
 
 void tst_UpdateDownloader::unwritableTargetFinishesOnceWithoutProgress()

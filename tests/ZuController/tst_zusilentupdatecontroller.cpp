@@ -1,7 +1,9 @@
-// The silent update client against the HTTP stand-in: which offers become a datagram on 127.0.0.1:32199,
-// and what the datagram holds, read back by /usr/bin/python3.
+// The silent update client against the HTTP stand-in: which offers become a datagram to the update
+// service's port (setting.ini [update] "servicePort", here a free one), and what the datagram holds, read
+// back by /usr/bin/python3.
 #include "zusilentupdatecontroller.h"
 
+#include "coption.h"
 #include "httppeerprocess.h"
 #include "messagecapture.h"
 
@@ -43,7 +45,6 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void constructionFindsTheRunningService();
-    void forcedOfferSendsOneDatagram_data();
     void forcedOfferSendsOneDatagram();
     void nothingSent_data();
     void nothingSent();
@@ -71,8 +72,8 @@ void tst_ZuSilentUpdateController::initTestCase()
     QVERIFY(m_dir.isValid());
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath("data")));
     QVERIFY(m_peer.start());
-    QVERIFY2(
-        m_capture.bind(QHostAddress::LocalHost, 32199, QAbstractSocket::DontShareAddress), "127.0.0.1:32199 is taken");
+    QVERIFY(m_capture.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress));
+    COption(getSettingFile()).setOption(QStringLiteral("update"), QStringLiteral("servicePort"), m_capture.localPort());
 
     // A process whose executable is named like the service, so the check finds it by its exe link.
     const QString fake = m_dir.filePath("ZuUpdateService");
@@ -126,31 +127,12 @@ QJsonObject tst_ZuSilentUpdateController::readByPython(const QByteArray &datagra
     return parsed.value("values").toObject();
 }
 
-void tst_ZuSilentUpdateController::forcedOfferSendsOneDatagram_data()
-{
-    QTest::addColumn<QJsonValue>("appSize");
-    QTest::addColumn<double>("totalSize");
-    QTest::addColumn<QString>("appUrl");
-    QTest::addColumn<QString>("url");
-    QTest::newRow("size as number") << QJsonValue(1048576) << 1048576.0 << "http://127.0.0.1:9/a.exe"
-                                    << "http://127.0.0.1:9/a.exe";
-    QTest::newRow("size as numeric text") << QJsonValue("2048") << 2048.0 << "http://127.0.0.1:9/a.exe"
-                                          << "http://127.0.0.1:9/a.exe";
-    QTest::newRow("size abc goes as 0") << QJsonValue("abc") << 0.0 << "http://127.0.0.1:9/a.exe"
-                                        << "http://127.0.0.1:9/a.exe";
-    QTest::newRow("doubled backslashes made single") << QJsonValue(1) << 1.0 << "http:\\\\\\\\h\\\\x\\y.exe"
-                                                     << "http:\\\\h\\x\\y.exe";
-}
-
+// The datagram only asks the service to look for the update of the application id: the package's
+// address, version, size and digest stay with the server, which the service asks itself.
 void tst_ZuSilentUpdateController::forcedOfferSendsOneDatagram()
 {
-    QFETCH(QJsonValue, appSize);
-    QFETCH(QString, appUrl);
     drainCapture();
-    QJsonObject info = forcedOffer(QStringLiteral("1.0.7"));
-    info.insert("app_size", appSize);
-    info.insert("app_url", appUrl);
-    QVERIFY(m_peer.set(kPath, { { "json", offer(info) } }));
+    QVERIFY(m_peer.set(kPath, { { "json", offer(forcedOffer(QStringLiteral("1.0.7"))) } }));
     QCOMPARE(checkAndWait(QStringLiteral("1.0.6.0"), QStringLiteral("103")), Check::Released);
 
     QTRY_VERIFY_WITH_TIMEOUT(m_capture.hasPendingDatagrams(), 10000);
@@ -160,17 +142,11 @@ void tst_ZuSilentUpdateController::forcedOfferSendsOneDatagram()
 
     QStringList keys;
     const QJsonObject request = readByPython(datagram, &keys);
-    QCOMPARE(keys,
-        QStringList({ "ZuUpdaterTitle", "installType", "appName", "url", "version", "context", "md5", "totalSize",
-            "contextSaveDir" }));
+    QCOMPARE(keys, QStringList({ "ZuUpdaterTitle", "installType", "appName", "appid", "contextSaveDir" }));
     QCOMPARE(request.value("ZuUpdaterTitle").toString(), QStringLiteral("123213"));
     QCOMPARE(request.value("installType").toDouble(), 1.0);
     QCOMPARE(request.value("appName").toString(), QCoreApplication::applicationName());
-    QTEST(request.value("url").toString(), "url");
-    QCOMPARE(request.value("version").toString(), QStringLiteral("1.0.7"));
-    QCOMPARE(request.value("context").toString(), QStringLiteral("notes"));
-    QCOMPARE(request.value("md5").toString(), QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"));
-    QTEST(request.value("totalSize").toDouble(), "totalSize");
+    QCOMPARE(request.value("appid").toString(), QStringLiteral("103"));
     const QString localData = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     QVERIFY(localData.startsWith(m_dir.filePath("data")));
     QCOMPARE(request.value("contextSaveDir").toString(), localData);

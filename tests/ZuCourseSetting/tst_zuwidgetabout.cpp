@@ -2,6 +2,9 @@
 // the interactive updater's dialog it opens; the record page and the message pop-up. The settings file,
 // the data folders and the home folder (so Documents) are temporary.
 #include "httppeerprocess.h"
+#include "loginsession.h"
+#include "nginx/cutrelay.h"
+#include "nginx/nginxpeer.h"
 #include "requestlog.h"
 #include "settingpages.h"
 #include "updatemain.h"
@@ -15,6 +18,7 @@
 #include "coption.h"
 
 #include <QClipboard>
+#include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QLabel>
@@ -103,6 +107,7 @@ private slots:
     void updateStates_data();
     void updateStates();
     void latestThenSecondClickOnce();
+    void networkBackResumesDownload();
     void stagedUpdaterStays();
     void versionText();
     void recordEmptyGroup();
@@ -340,6 +345,48 @@ void tst_ZuWidgetAbout::latestThenSecondClickOnce()
     // The kept dialog goes with the page.
     m_about.reset();
     QVERIFY(!kept);
+}
+
+// The session library's network notice reaches the kept dialog's updater: its package download, broken
+// off half-way by the relay, continues from the bytes received once the network is back.
+void tst_ZuWidgetAbout::networkBackResumesDownload()
+{
+    QTemporaryDir docRoot;
+    QByteArray package(3 * 1048576, '\0');
+    for (int i = 0; i < package.size(); ++i)
+        package[i] = char(i * 7 + i / 4099);
+    QFile served(docRoot.filePath(QStringLiteral("client.sh")));
+    QVERIFY(served.open(QIODevice::WriteOnly) && served.write(package) == package.size());
+    served.close();
+    NginxPeer nginx;
+    QVERIFY(nginx.start(docRoot.path()));
+    CutRelay relay(nginx.port(), 1000000);
+    QVERIFY(relay.listen());
+    QJsonObject latest = offer("1.2.3", package.size(), 0); // the running version: the dialog is kept
+    latest.insert("app_url", relay.origin() + QStringLiteral("/client.sh"));
+    latest.insert("md5", QString::fromLatin1(QCryptographicHash::hash(package, QCryptographicHash::Md5).toHex()));
+    QVERIFY(m_platform.set(kUpdatePath, { { "offer", latest } }));
+    ZuWidgetAbout *page = openAbout();
+    QVERIFY(page);
+    page->setHasUpdate(true);
+    QSignalSpy latestSpy(page, &ZuWidgetAbout::vsersionLatest);
+    QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("pbUpdate")), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(latestSpy.count(), 1, kWaitMs);
+    QPointer<UpdateProgramDialog> kept = page->keptUpdateDialog();
+    QVERIFY(kept);
+
+    QSignalSpy finished(kept->updateMain(), &UpdateMain::downloadFinished);
+    kept->updateMain()->startDown();
+    QVERIFY(finished.wait(kWaitMs));
+    QCOMPARE(finished.at(0).at(0).toBool(), false);
+    QCOMPARE(relay.cuts(), 1);
+    emit LoginSession::getInstance()->networkChanged(true);
+    QVERIFY(finished.wait(kWaitMs));
+    QCOMPARE(finished.at(1).at(0).toBool(), true);
+    const QStringList log = nginx.accessLog();
+    QCOMPARE(log.size(), 2);
+    QVERIFY2(log.at(1).startsWith(QStringLiteral("/client.sh 206 \"bytes=")) && !log.at(1).contains("bytes=0-"),
+        qPrintable(log.at(1)));
 }
 
 void tst_ZuWidgetAbout::stagedUpdaterStays()

@@ -1,6 +1,7 @@
-// The update service as systemd runs it ("-e", the socket handed over), fed datagrams by socat, fetching
-// from nginx (ranges) or httppeer (a server that ignores Range), running fake installers as the session
-// user: uid 65534 with a temporary home when the test runs as root.
+// The update service as systemd runs it ("-e", the socket handed over), fed datagrams by socat, asking the
+// platform stand-in for the offer (behind nginx, one origin) and fetching from nginx (ranges) or httppeer
+// (a server that ignores Range), running fake installers as the session user: uid 65534 with a temporary
+// home when the test runs as root.
 #include "httppeer/httppeerprocess.h"
 #include "nginx/nginxpeer.h"
 
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QUdpSocket>
 #include <QtTest>
 
 #include <arpa/inet.h>
@@ -41,6 +43,8 @@ QByteArray fakeInstaller(const QByteArray &tag, int exitCode)
     return script.left(kInstallerBytes);
 }
 
+const QString kQueryPath = QStringLiteral("/gateway/device/brisko/classroom/v1/appmanager/getupdate");
+
 QString md5Of(const QByteArray &bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
@@ -63,7 +67,8 @@ QByteArray readFile(const QString &path)
 class ServiceRun
 {
 public:
-    bool start(const QString &host)
+    // configuredPort: no socket handed over; the service binds Config.ini's "port" itself.
+    bool start(const QString &host, quint16 configuredPort = 0)
     {
         ::chmod(m_root.path().toLocal8Bit().constData(), 0755); // the session user reads the cache
         const QString appDir = m_root.filePath(QStringLiteral("ZuUpdateService_1.0.2"));
@@ -72,6 +77,8 @@ public:
             return false;
         QSettings config(appDir + QStringLiteral("/Config.ini"), QSettings::IniFormat);
         config.setValue(QStringLiteral("Default/host"), host);
+        if (configuredPort != 0)
+            config.setValue(QStringLiteral("Default/port"), configuredPort);
         config.sync();
 
         m_home = m_root.filePath(QStringLiteral("home"));
@@ -79,6 +86,18 @@ public:
         const uid_t uid = ::geteuid() == 0 ? 65534 : ::geteuid();
         if (::geteuid() == 0 && ::chown(m_home.toLocal8Bit().constData(), 65534, 65534) != 0)
             return false;
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral(ZU_LIB_DIR));
+        environment.insert(QStringLiteral("ZU_TEST_SESSION_UID"), QString::number(uid));
+        environment.insert(QStringLiteral("ZU_TEST_SESSION_HOME"), m_home);
+        environment.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
+        m_process.setProcessEnvironment(environment);
+        if (configuredPort != 0) {
+            m_port = configuredPort;
+            m_process.start(program, { QStringLiteral("-e") });
+            return m_process.waitForStarted(10000);
+        }
 
         // As systemd would: a bound datagram socket as descriptor 3, LISTEN_PID naming the service.
         m_socket = ::socket(AF_INET, SOCK_DGRAM, 0);
@@ -90,13 +109,6 @@ public:
             || ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &length) != 0)
             return false;
         m_port = ntohs(address.sin_port);
-
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral(ZU_LIB_DIR));
-        environment.insert(QStringLiteral("ZU_TEST_SESSION_UID"), QString::number(uid));
-        environment.insert(QStringLiteral("ZU_TEST_SESSION_HOME"), m_home);
-        environment.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
-        m_process.setProcessEnvironment(environment);
         m_process.start(QStringLiteral("/bin/bash"),
                         { QStringLiteral("-c"),
                           QStringLiteral("LISTEN_PID=$$ LISTEN_FDS=1 exec \"$0\" -e 3<&%1 %1<&-").arg(m_socket),
@@ -140,6 +152,7 @@ public:
         return false;
     }
 
+    QString root() const { return m_root.path(); }
     QString cache() const { return m_root.filePath(QStringLiteral("DownloadCache")); }
     QString home() const { return m_home; }
     QString notesPath() const { return m_home + QStringLiteral("/ctx/UpdateContext.ini"); }
@@ -161,6 +174,20 @@ QString sessionUid()
     return QString::number(::geteuid() == 0 ? 65534 : ::geteuid());
 }
 
+// A free UDP port on loopback (free now; the service binds it a moment later).
+quint16 freeUdpPort()
+{
+    QUdpSocket probe;
+    return probe.bind(QHostAddress(QHostAddress::LocalHost), 0) ? probe.localPort() : 0;
+}
+
+// The update check's reply with one forced offer, as the platform's update server answers it.
+QJsonObject offerOf(const QString &url, const QByteArray &installer, const QString &version = "1.0.7")
+{
+    return QJsonObject { { "app_url", url }, { "app_version", version }, { "app_update_desc", "notes" },
+        { "md5", md5Of(installer) }, { "app_size", double(installer.size()) }, { "app_force_update", 1 } };
+}
+
 } // namespace
 
 class tst_ZuUpdateService : public QObject
@@ -168,54 +195,94 @@ class tst_ZuUpdateService : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void init();
     void downloadsInRangesAndInstallsAsUser();
+    void datagramPackageFieldsAreIgnored();
     void resumesAfterAnErrorOnChunkTwo();
     void serverIgnoringRangeGivesTheRightFile();
     void refusedRequestsLeaveNoNotes_data();
     void refusedRequestsLeaveNoNotes();
+    void listensOnTheConfiguredPort();
     void signalsReachTheService();
-    void installWritesBothUnits();
+    void installEnablesTheSocketUnit();
 
 private:
-    QJsonObject request(const QString &url, const QByteArray &installer, const QString &appName = "ZuRemoteMain",
-                        const QString &version = "1.0.7") const;
+    // The datagram: it asks for the update of appid 103 and names nothing of the package.
+    QJsonObject request(const QString &appName = "ZuRemoteMain") const;
+    bool offer(const QJsonObject &updateInfo);
+    // The query strings of the update checks the platform saw in this test.
+    QStringList queriesSeen();
 
     QTemporaryDir m_docRoot;
+    HttpPeerProcess m_platform { QStringLiteral(ZU_PLATFORM) };
     NginxPeer m_nginx;
     QByteArray m_good = fakeInstaller("ok", 0);
     QByteArray m_failing = fakeInstaller("failing", 3);
+    QByteArray m_evil = fakeInstaller("evil", 0);
     QString m_contextDir;
+    int m_requestsBefore = 0; // the platform's requests of earlier tests
 };
 
 void tst_ZuUpdateService::initTestCase()
 {
     QVERIFY(writeFile(m_docRoot.filePath(QStringLiteral("setup.sh")), m_good));
     QVERIFY(writeFile(m_docRoot.filePath(QStringLiteral("failing.sh")), m_failing));
-    QVERIFY(m_nginx.start(m_docRoot.path()));
+    QVERIFY(writeFile(m_docRoot.filePath(QStringLiteral("evil.sh")), m_evil));
+    QVERIFY(m_platform.start());
+    QVERIFY(m_nginx.start(m_docRoot.path(), m_platform.port()));
 }
 
-QJsonObject tst_ZuUpdateService::request(const QString &url, const QByteArray &installer, const QString &appName,
-                                         const QString &version) const
+void tst_ZuUpdateService::init()
+{
+    QVERIFY(m_platform.reset());
+    m_requestsBefore = m_platform.allRequests().size();
+}
+
+QJsonObject tst_ZuUpdateService::request(const QString &appName) const
 {
     return QJsonObject { { "ZuUpdaterTitle", "123213" }, { "installType", 0 }, { "appName", appName },
-                         { "url", url }, { "version", version }, { "context", "notes" },
-                         { "md5", md5Of(installer) }, { "totalSize", double(installer.size()) },
-                         { "contextSaveDir", m_contextDir } };
+        { "appid", "103" }, { "contextSaveDir", m_contextDir } };
+}
+
+bool tst_ZuUpdateService::offer(const QJsonObject &updateInfo)
+{
+    return m_platform.set(kQueryPath, { { "offer", updateInfo } });
+}
+
+QStringList tst_ZuUpdateService::queriesSeen()
+{
+    QStringList seen;
+    for (const QJsonObject &event : m_platform.allRequests().mid(m_requestsBefore)) {
+        const QString path = event.value(QStringLiteral("path")).toString();
+        if (path.startsWith(kQueryPath))
+            seen << path.mid(kQueryPath.size());
+    }
+    return seen;
 }
 
 void tst_ZuUpdateService::downloadsInRangesAndInstallsAsUser()
 {
     ServiceRun service;
+    // Downloads of other products, whose names merely contain the application's, stay in the cache.
+    const QStringList others { "Silent_ZuRemoteMainHelper_1.0.5.exe", "Silent_MyZuRemoteMain_1.0.5.data",
+        "Silent_ZuRemoteMain-beta_1.0.5.exe" };
+    QVERIFY(QDir().mkpath(service.cache()));
+    for (const QString &name : others + QStringList { "Silent_zuremotemain_1.0.5.exe" })
+        QVERIFY(writeFile(service.cache() + QLatin1Char('/') + name, "old"));
+    QVERIFY(offer(offerOf(m_nginx.origin() + QStringLiteral("/setup.sh"), m_good)));
     QVERIFY(service.start(m_nginx.origin()));
     m_contextDir = service.home() + QStringLiteral("/ctx");
-    QVERIFY(service.send(request(m_nginx.origin() + QStringLiteral("/setup.sh"), m_good)));
+    QVERIFY(service.send(request()));
 
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(service.notesPath()), kInstallMs);
     QCOMPARE(readFile(service.home() + QStringLiteral("/installed-ok.txt")), (sessionUid() + " /S\n").toUtf8());
+    QVERIFY(queriesSeen().contains(QStringLiteral("?appid=103")));
     QStringList ranges = m_nginx.accessLog().filter(QStringLiteral("/setup.sh "));
     QCOMPARE(ranges, QStringList({ "/setup.sh 206 \"bytes=0-1048576\"", "/setup.sh 206 \"bytes=1048577-2097153\"",
                                    "/setup.sh 206 \"bytes=2097154-3000000\"" }));
-    QCOMPARE(QDir(service.cache()).entryList(QDir::Files), QStringList());
+    QStringList kept = others;
+    kept.sort();
+    QCOMPARE(QDir(service.cache()).entryList(QDir::Files, QDir::Name), kept); // the other version went
     QSettings notes(service.notesPath(), QSettings::IniFormat);
     QCOMPARE(notes.childGroups(), QStringList { "Default" });
     QCOMPARE(notes.allKeys(), QStringList { "Default/1.0.7" });
@@ -223,18 +290,42 @@ void tst_ZuUpdateService::downloadsInRangesAndInstallsAsUser()
     QCOMPARE(QFileInfo(service.notesPath()).ownerId(), sessionUid().toUInt()); // written as the user
 }
 
-void tst_ZuUpdateService::resumesAfterAnErrorOnChunkTwo()
+// Any local user can send a datagram: a package address, version, size and digest of its own make the
+// service ask the update server, and with no offer there, nothing is fetched or run.
+void tst_ZuUpdateService::datagramPackageFieldsAreIgnored()
 {
     ServiceRun service;
     QVERIFY(service.start(m_nginx.origin()));
     m_contextDir = service.home() + QStringLiteral("/ctx");
-    QVERIFY(service.send(request(m_nginx.origin() + QStringLiteral("/flaky/setup.sh"), m_good, "Resumed")));
+    QJsonObject forged = request();
+    forged.insert(QStringLiteral("url"), m_nginx.origin() + QStringLiteral("/evil.sh"));
+    forged.insert(QStringLiteral("version"), QStringLiteral("9.9.9"));
+    forged.insert(QStringLiteral("md5"), md5Of(m_evil));
+    forged.insert(QStringLiteral("totalSize"), double(m_evil.size()));
+    QVERIFY(service.send(forged));
+    QVERIFY2(service.waitForLog("no forced update"), service.log().constData());
+    QTRY_COMPARE_WITH_TIMEOUT(queriesSeen(), QStringList { "?appid=103" }, 10000); // its report may come later
+
+    QVERIFY(m_nginx.accessLog().filter(QStringLiteral("/evil.sh")).isEmpty());
+    QVERIFY(!QFile::exists(service.home() + QStringLiteral("/installed-evil.txt")));
+    QVERIFY(!QFile::exists(service.notesPath()));
+    QCOMPARE(QDir(service.cache()).entryList(QDir::Files), QStringList());
+}
+
+void tst_ZuUpdateService::resumesAfterAnErrorOnChunkTwo()
+{
+    ServiceRun service;
+    QVERIFY(offer(offerOf(m_nginx.origin() + QStringLiteral("/flaky/setup.sh"), m_good)));
+    QVERIFY(service.start(m_nginx.origin()));
+    m_contextDir = service.home() + QStringLiteral("/ctx");
+    QVERIFY(service.send(request("Resumed")));
     QTRY_VERIFY_WITH_TIMEOUT(!m_nginx.accessLog().filter(QStringLiteral("/flaky/setup.sh 503")).isEmpty(), 30000);
     const QString partial = service.cache() + QStringLiteral("/Silent_Resumed_1.0.7.data");
     QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(partial).size(), qint64(1048577), 10000);
 
     const int before = m_nginx.accessLog().size();
-    QVERIFY(service.send(request(m_nginx.origin() + QStringLiteral("/setup.sh?again"), m_good, "Resumed")));
+    QVERIFY(offer(offerOf(m_nginx.origin() + QStringLiteral("/setup.sh?again"), m_good)));
+    QVERIFY(service.send(request("Resumed")));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(service.notesPath()), kInstallMs);
     const QStringList resumed = m_nginx.accessLog().mid(before).filter(QStringLiteral("/setup.sh?again "));
     QCOMPARE(resumed.value(0), QStringLiteral("/setup.sh?again 206 \"bytes=1048577-2097153\""));
@@ -245,15 +336,18 @@ void tst_ZuUpdateService::serverIgnoringRangeGivesTheRightFile()
 {
     HttpPeerProcess peer(QStringLiteral(ZU_HTTPPEER));
     QVERIFY(peer.start());
+    const QString origin = QStringLiteral("http://") + peer.origin();
+    const QJsonObject reply { { "code", 200 },
+        { "data", QJsonObject { { "has_update", true }, { "update_info", offerOf(origin + "/whole.sh", m_good) } } } };
+    QVERIFY(peer.set(kQueryPath + QStringLiteral("?appid=103"), { { "json", reply } }));
     QVERIFY(peer.set(QStringLiteral("/whole.sh"), { { "body", QString::fromLatin1(m_good) } }));
     ServiceRun service;
     // A partial file of other bytes: the whole answer must replace it, not be appended.
     QVERIFY(QDir().mkpath(service.cache()));
     QVERIFY(writeFile(service.cache() + QStringLiteral("/Silent_Whole_1.0.7.data"), QByteArray(1048577, 'x')));
-    const QString origin = QStringLiteral("http://") + peer.origin();
     QVERIFY(service.start(origin));
     m_contextDir = service.home() + QStringLiteral("/ctx");
-    QVERIFY(service.send(request(origin + QStringLiteral("/whole.sh"), m_good, "Whole")));
+    QVERIFY(service.send(request("Whole")));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(service.notesPath()), kInstallMs);
     QCOMPARE(readFile(service.home() + QStringLiteral("/installed-ok.txt")), (sessionUid() + " /S\n").toUtf8());
 }
@@ -267,12 +361,15 @@ void tst_ZuUpdateService::refusedRequestsLeaveNoNotes_data()
     QTest::addColumn<QByteArray>("logLine");
     QTest::addColumn<QString>("keptFile"); // in the cache afterwards, empty: none
     // A failed installer is tried again after a back-off; a refused request never runs.
-    QTest::newRow("wrong md5") << "/setup.sh" << "ZuRemoteMain" << QString(32, '0') << false
-                               << QByteArray("md5 mismatch") << QString();
-    QTest::newRow("foreign host") << "/setup.sh" << "ZuRemoteMain" << QString() << true
-                                  << QByteArray("outside the configured host") << QString();
-    QTest::newRow("climbing appName") << "/setup.sh" << "../x" << QString() << false
-                                      << QByteArray("unsafe appName") << QString();
+    QTest::newRow("offer's md5 differs") << "/setup.sh"
+                                         << "ZuRemoteMain" << QString(32, '0') << false << QByteArray("md5 mismatch")
+                                         << QString();
+    QTest::newRow("offer on a foreign host")
+        << "/setup.sh"
+        << "ZuRemoteMain" << QString() << true << QByteArray("outside the configured host") << QString();
+    QTest::newRow("climbing appName") << "/setup.sh"
+                                      << "../x" << QString() << false << QByteArray("without a usable appid or appName")
+                                      << QString();
     QTest::newRow("failing installer") << "/failing.sh" << "ZuRemoteMain" << QString() << false
                                        << QByteArray("installer failed with 3") << "Silent_ZuRemoteMain_1.0.7.exe";
 }
@@ -286,15 +383,16 @@ void tst_ZuUpdateService::refusedRequestsLeaveNoNotes()
     QFETCH(QByteArray, logLine);
     QFETCH(QString, keptFile);
 
+    const QByteArray &installer = path == QLatin1String("/failing.sh") ? m_failing : m_good;
+    const QString origin = foreignHost ? QStringLiteral("http://localhost:%1").arg(m_nginx.port()) : m_nginx.origin();
+    QJsonObject updateInfo = offerOf(origin + path, installer);
+    if (!md5.isEmpty())
+        updateInfo.insert(QStringLiteral("md5"), md5);
+    QVERIFY(offer(updateInfo));
     ServiceRun service;
     QVERIFY(service.start(m_nginx.origin()));
     m_contextDir = service.home() + QStringLiteral("/ctx");
-    const QByteArray &installer = path == QLatin1String("/failing.sh") ? m_failing : m_good;
-    const QString origin = foreignHost ? QStringLiteral("http://localhost:%1").arg(m_nginx.port()) : m_nginx.origin();
-    QJsonObject sent = request(origin + path, installer, appName);
-    if (!md5.isEmpty())
-        sent.insert(QStringLiteral("md5"), md5);
-    QVERIFY(service.send(sent));
+    QVERIFY(service.send(request(appName)));
     QVERIFY2(service.waitForLog(logLine.constData()), service.log().constData());
 
     QVERIFY(!QFile::exists(service.notesPath()));
@@ -305,6 +403,19 @@ void tst_ZuUpdateService::refusedRequestsLeaveNoNotes()
         QTRY_COMPARE_WITH_TIMEOUT(readFile(runs).count('\n'), 2, 60000);
         QVERIFY(!QFile::exists(service.notesPath()));
     }
+}
+
+// Started without a handed-over socket, the service binds Config.ini's "port", not the fixed one.
+void tst_ZuUpdateService::listensOnTheConfiguredPort()
+{
+    const quint16 port = freeUdpPort();
+    QVERIFY(port != 0);
+    ServiceRun service;
+    QVERIFY(service.start(m_nginx.origin(), port));
+    // The service binds after start-up: repeat the datagram until it has asked the server once.
+    m_contextDir = service.home() + QStringLiteral("/ctx");
+    QVERIFY(QTest::qWaitFor([&] { return service.send(request()) && !queriesSeen().isEmpty(); }, 30000));
+    QCOMPARE(queriesSeen().first(), QStringLiteral("?appid=103"));
 }
 
 void tst_ZuUpdateService::signalsReachTheService()
@@ -324,28 +435,65 @@ void tst_ZuUpdateService::signalsReachTheService()
     QVERIFY(service.waitForLog("ZuServiceApplicaion::stop") || service.log().contains("ZuServiceApplicaion::stop"));
 }
 
-void tst_ZuUpdateService::installWritesBothUnits()
+// "-i" writes both units with the configured port and the hardening, makes the cache, and enables and
+// starts the socket unit; "-u" stops and disables it before removing the units. systemctl is a stand-in
+// that notes its arguments: the machine's own systemd is never touched.
+void tst_ZuUpdateService::installEnablesTheSocketUnit()
 {
-    QTemporaryDir units;
+    QTemporaryDir root;
+    const QString appDir = root.filePath(QStringLiteral("ZuUpdateService_1.0.2"));
+    const QString program = appDir + QStringLiteral("/ZuUpdateService");
+    QVERIFY(QDir().mkpath(appDir) && QFile::copy(QStringLiteral(ZU_SERVICE_HOST), program));
+    QSettings config(appDir + QStringLiteral("/Config.ini"), QSettings::IniFormat);
+    config.setValue(QStringLiteral("Default/port"), 40123);
+    config.sync();
+    const QString units = root.filePath(QStringLiteral("units"));
+    QVERIFY(QDir().mkpath(units));
+    const QString calls = root.filePath(QStringLiteral("systemctl.log"));
+    const QString systemctl = root.filePath(QStringLiteral("systemctl"));
+    QVERIFY(writeFile(systemctl, "#!/bin/sh\necho \"$*\" >> '" + calls.toUtf8() + "'\n"));
+    QVERIFY(QFile::setPermissions(systemctl, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral(ZU_LIB_DIR));
-    QProcess install;
-    install.setProcessEnvironment(environment);
-    install.start(QStringLiteral(ZU_SERVICE_HOST), { QStringLiteral("-i"), units.path() });
-    QVERIFY(install.waitForFinished(10000));
-    QCOMPARE(install.exitCode(), 0);
-    const QByteArray service = readFile(units.filePath(QStringLiteral("ZuUpdateService.service")));
-    QVERIFY2(service.contains("ExecStart=\"" + QFileInfo(QStringLiteral(ZU_SERVICE_HOST)).canonicalFilePath().toUtf8()
-                              + "\" -e\n"), service.constData());
-    QVERIFY(service.contains("WantedBy=multi-user.target"));
-    QVERIFY(readFile(units.filePath(QStringLiteral("ZuUpdateService.socket"))).contains("ListenDatagram=127.0.0.1:32199\n"));
+    environment.insert(QStringLiteral("ZU_SYSTEMCTL"), systemctl);
+    const auto run = [&](const QString &command) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(program, { command, units });
+        return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    };
+    QCOMPARE(run(QStringLiteral("-i")), 0);
+    QCOMPARE(readFile(calls), QByteArray("daemon-reload\nenable --now ZuUpdateService.socket\n"));
+    const QByteArray service = readFile(units + QStringLiteral("/ZuUpdateService.service"));
+    const QString cache = root.filePath(QStringLiteral("DownloadCache"));
+    for (const QByteArray &line : { "ExecStart=\"" + QFileInfo(program).canonicalFilePath().toUtf8() + "\" -e\n",
+             QByteArray("NoNewPrivileges=yes\n"), QByteArray("ProtectSystem=strict\n"), QByteArray("PrivateTmp=yes\n"),
+             QByteArray("RestrictAddressFamilies=AF_UNIX AF_INET AF_INET6 AF_NETLINK\n"),
+             "ReadWritePaths=\"" + cache.toUtf8() + "\" -/home\n", QByteArray("WantedBy=multi-user.target\n") })
+        QVERIFY2(service.contains(line), service.constData());
+    QVERIFY(QFileInfo(cache).isDir()); // must exist before the unit starts
+    QVERIFY(readFile(units + QStringLiteral("/ZuUpdateService.socket")).contains("ListenDatagram=127.0.0.1:40123\n"));
+    // systemd's own reading of both units: no unknown key, no value it refuses.
+    QProcess verify;
+    verify.setWorkingDirectory(units);
+    verify.start(QStringLiteral("systemd-analyze"),
+        { QStringLiteral("verify"), QStringLiteral("--man=no"), QStringLiteral("./ZuUpdateService.service"),
+            QStringLiteral("./ZuUpdateService.socket") });
+    QVERIFY(verify.waitForFinished(60000));
+    const QByteArray complaints = verify.readAllStandardError();
+    QVERIFY2(verify.exitCode() == 0 && complaints.isEmpty(), complaints.constData());
 
-    QProcess uninstall;
-    uninstall.setProcessEnvironment(environment);
-    uninstall.start(QStringLiteral(ZU_SERVICE_HOST), { QStringLiteral("-u"), units.path() });
-    QVERIFY(uninstall.waitForFinished(10000));
-    QCOMPARE(uninstall.exitCode(), 0);
-    QCOMPARE(QDir(units.path()).entryList(QDir::Files), QStringList());
+    QVERIFY(QFile::remove(calls));
+    QCOMPARE(run(QStringLiteral("-u")), 0);
+    QCOMPARE(readFile(calls),
+        QByteArray("disable --now ZuUpdateService.socket\nstop ZuUpdateService.service\n"
+                   "daemon-reload\n"));
+    QCOMPARE(QDir(units).entryList(QDir::Files), QStringList());
+
+    // A systemctl that fails makes "-i" fail: the installer must not report a service nobody can reach.
+    QVERIFY(writeFile(systemctl, "#!/bin/sh\nexit 1\n"));
+    QCOMPARE(run(QStringLiteral("-i")), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_ZuUpdateService)

@@ -1,9 +1,11 @@
 // The update service's rules without the network: version-folder clean-up, the self-updater's reading of
-// an offer and of its interval, version comparison, the process test, chunk ranges and name checks.
+// an offer and of its interval, the datagram check's offer rule, version comparison, the process test,
+// chunk ranges, name checks, and whom an installer runs as.
 #include "zudownloadtask.h"
 #include "zuinstalltask.h"
 #include "zuselfupdaterctrl.h"
 #include "zuserviceapplicaion.h"
+#include "zuupdatecheck.h"
 #include "zuutility.h"
 
 #include <QCryptographicHash>
@@ -15,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 class tst_ZuUpdateServiceRules : public QObject
@@ -25,6 +28,8 @@ private slots:
     void cleanOldVersions();
     void requestFromReply_data();
     void requestFromReply();
+    void taskFromOffer_data();
+    void taskFromOffer();
     void checkMinutes_data();
     void checkMinutes();
     void isNewerVersion_data();
@@ -36,21 +41,25 @@ private slots:
     void isSafeName_data();
     void isSafeName();
     void hungInstallerIsKilled();
+    void rootSessionUserRunsNothing();
+    void notesOutsideHomeMakeNoFolder();
 };
 
 namespace {
 
-// The test's own account as the session user.
-class OwnSessionLookup : public SessionLookup
+// The session user: the test's own account, or nobody (65534) when the test runs as root, since an
+// installer never runs as root. uid forces an account.
+class TestSessionLookup : public SessionLookup
 {
 public:
-    explicit OwnSessionLookup(const QString &home)
+    explicit TestSessionLookup(const QString &home, int uid = -1)
         : m_home(home)
+        , m_uid(uid >= 0 ? uid_t(uid) : (::geteuid() == 0 ? 65534 : ::geteuid()))
     {
     }
     bool activeUser(SessionUser *user) override
     {
-        if (!ZuUtility::userFromUid(::geteuid(), user))
+        if (!ZuUtility::userFromUid(m_uid, user))
             return false;
         user->home = m_home;
         return true;
@@ -58,7 +67,28 @@ public:
 
 private:
     QString m_home;
+    uid_t m_uid;
 };
+
+// A folder the session user can use: its home when the test runs as root.
+bool giveToSessionUser(const QString &path) { return ::chmod(QFile::encodeName(path).constData(), 0777) == 0; }
+
+// An installer script in folder, named like a finished download; its task info.
+InstallTaskInfo installerIn(const QString &folder, const QByteArray &script)
+{
+    InstallTaskInfo info;
+    info.installType = 1;
+    info.appName = QStringLiteral("Probe");
+    info.version = QStringLiteral("1.0.0");
+    info.filePath = folder + QStringLiteral("/Silent_Probe_1.0.0.exe");
+    QFile file(info.filePath);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(script);
+    file.close();
+    ::chmod(QFile::encodeName(info.filePath).constData(), 0644);
+    info.md5 = QString::fromLatin1(QCryptographicHash::hash(script, QCryptographicHash::Md5).toHex());
+    return info;
+}
 
 } // namespace
 
@@ -88,8 +118,12 @@ void tst_ZuUpdateServiceRules::cleanOldVersions()
         QVERIFY(QDir(root.path()).mkpath(folder + QStringLiteral("/sub")));
     const QString cache = root.filePath(QStringLiteral("DownloadCache"));
     QVERIFY(QDir().mkpath(cache));
-    for (const char *name : { "Silent_ZuUpdateService_1.0.3.exe", "Silent_ZuRemoteMain_1.0.7.0.exe" }) {
-        QFile file(cache + QLatin1Char('/') + QLatin1String(name));
+    // Only the service's own installers go: names that merely contain its name belong to other products.
+    const QStringList others { "MySilent_ZuUpdateService_1.0.3.exe", "Silent_MyZuUpdateService_1.0.3.data",
+        "Silent_ZuRemoteMain_1.0.7.0.exe", "Silent_ZuUpdateServiceHelper_1.0.3.exe" };
+    for (const QString &name :
+        others + QStringList { "Silent_ZuUpdateService_1.0.3.exe", "Silent_ZuUpdateService_1.0.4.data" }) {
+        QFile file(cache + QLatin1Char('/') + name);
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
 
@@ -98,7 +132,7 @@ void tst_ZuUpdateServiceRules::cleanOldVersions()
     remaining << QStringLiteral("DownloadCache");
     remaining.sort();
     QCOMPARE(QDir(root.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name), remaining);
-    QCOMPARE(QDir(cache).entryList(QDir::Files), QStringList { "Silent_ZuRemoteMain_1.0.7.0.exe" });
+    QCOMPARE(QDir(cache).entryList(QDir::Files, QDir::Name), others);
 }
 
 void tst_ZuUpdateServiceRules::requestFromReply_data()
@@ -133,6 +167,54 @@ void tst_ZuUpdateServiceRules::requestFromReply()
     QCOMPARE(offered, !request.isEmpty());
     if (offered)
         QCOMPARE(made, QJsonDocument::fromJson(request).object());
+}
+
+void tst_ZuUpdateServiceRules::taskFromOffer_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("why"); // empty: a task
+    const QByteArray offer = R"({"code":200,"data":{"has_update":true,"update_info":{"app_url":"https://h/a.sh",
+        "app_version":"1.0.7","app_update_desc":"notes","md5":"%1","app_size":%2,"app_force_update":%3}}})";
+    const auto reply = [&offer](const char *md5, const char *size, const char *force) {
+        return QByteArray(offer).replace("%1", md5).replace("%2", size).replace("%3", force);
+    };
+    const char *md5 = "0123456789ABCDEF0123456789abcdef";
+    QTest::newRow("forced offer") << reply(md5, "9007199254740993", "1") << QString();
+    QTest::newRow("not forced") << reply(md5, "3000000", "0") << "no forced update";
+    QTest::newRow("force flag as text") << reply(md5, "3000000", "\"1\"") << "no forced update";
+    QTest::newRow("digest too short") << reply("0123", "3000000", "1") << "no MD5 digest";
+    QTest::newRow("digest not hexadecimal")
+        << reply("0123456789abcdef0123456789abcdeg", "3000000", "1") << "no MD5 digest";
+    QTest::newRow("size 0") << reply(md5, "0", "1") << "no size";
+    QTest::newRow("size as other text") << reply(md5, "\"big\"", "1") << "no size";
+    QTest::newRow("code other than 200") << QByteArray(reply(md5, "1", "1")).replace("200", "500") << "code is not 200";
+    QTest::newRow("no update info") << QByteArray(R"({"code":200,"data":{"has_update":false}})") << "no forced update";
+}
+
+void tst_ZuUpdateServiceRules::taskFromOffer()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, why);
+    UpdateCheckRequest request;
+    request.installType = 0;
+    request.appName = QStringLiteral("ZuRemoteMain");
+    request.appId = QStringLiteral("103");
+    request.contextSaveDir = QStringLiteral("/home/u/ctx");
+    UpdateTaskInfo task;
+    QString reason;
+    const bool made = ZuUpdateCheck::taskFromOffer(
+        offerFromReply(QJsonDocument::fromJson(reply).object()), request, &task, &reason);
+    QCOMPARE(reason, why);
+    QCOMPARE(made, why.isEmpty());
+    if (!made)
+        return;
+    QCOMPARE(task.url, QStringLiteral("https://h/a.sh"));
+    QCOMPARE(task.version, QStringLiteral("1.0.7"));
+    QCOMPARE(task.totalSize, qint64(9007199254740993)); // odd and above 2^53: exact
+    QCOMPARE(task.md5, QStringLiteral("0123456789ABCDEF0123456789abcdef"));
+    QCOMPARE(task.appName, request.appName);
+    QCOMPARE(task.contextSaveDir, request.contextSaveDir);
+    QCOMPARE(task.installType, 0);
 }
 
 void tst_ZuUpdateServiceRules::checkMinutes_data()
@@ -258,29 +340,55 @@ void tst_ZuUpdateServiceRules::isSafeName()
 void tst_ZuUpdateServiceRules::hungInstallerIsKilled()
 {
     QTemporaryDir dir;
-    const QString installer = dir.filePath(QStringLiteral("Silent_Hung_1.0.0.exe"));
-    const QByteArray script = "exec sleep 600\n";
-    {
-        QFile file(installer);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(script);
-    }
-    OwnSessionLookup sessions(dir.path());
+    QVERIFY(giveToSessionUser(dir.path()));
+    TestSessionLookup sessions(dir.path());
     ZuInstallTask task(&sessions);
     task.setInstallTimeoutMs(500);
     QSignalSpy finished(&task, &ZuInstallTask::installerFinished);
-    InstallTaskInfo info;
-    info.installType = 1;
-    info.appName = QStringLiteral("Hung");
-    info.version = QStringLiteral("1.0.0");
-    info.filePath = installer;
-    info.md5 = QString::fromLatin1(QCryptographicHash::hash(script, QCryptographicHash::Md5).toHex());
+    InstallTaskInfo info = installerIn(dir.path(), "exec sleep 600\n");
     info.contextSaveDir = dir.filePath(QStringLiteral("ctx"));
     task.slotPrepareInstall(info);
     QVERIFY(finished.wait(30000));
     QCOMPARE(finished.at(0).at(1).toInt(), -1);
-    QVERIFY(QFile::exists(installer)); // kept for a later try
+    QVERIFY(QFile::exists(info.filePath)); // kept for a later try
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("ctx/UpdateContext.ini"))));
+}
+
+// Whoever sits at the seat, an installer never runs with root's rights.
+void tst_ZuUpdateServiceRules::rootSessionUserRunsNothing()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root: the service's own rights are what must not pass on");
+    QTemporaryDir dir;
+    TestSessionLookup sessions(dir.path(), 0);
+    ZuInstallTask task(&sessions);
+    QSignalSpy finished(&task, &ZuInstallTask::installerFinished);
+    const InstallTaskInfo info = installerIn(dir.path(), "id -u > \"$HOME/ran-as\"\n");
+    task.slotPrepareInstall(info);
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(finished.at(0).at(1).toInt(), -1);
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("ran-as"))));
+    QVERIFY(QFile::exists(info.filePath));
+}
+
+// A notes folder outside the user's home is refused before anything is made, even where the user could
+// make it.
+void tst_ZuUpdateServiceRules::notesOutsideHomeMakeNoFolder()
+{
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("home"));
+    const QString outside = dir.filePath(QStringLiteral("outside"));
+    QVERIFY(QDir().mkpath(home) && QDir().mkpath(outside));
+    QVERIFY(giveToSessionUser(dir.path()) && giveToSessionUser(home) && giveToSessionUser(outside));
+    TestSessionLookup sessions(home);
+    ZuInstallTask task(&sessions);
+    QSignalSpy finished(&task, &ZuInstallTask::installerFinished);
+    InstallTaskInfo info = installerIn(dir.path(), "exit 0\n");
+    info.contextSaveDir = outside + QStringLiteral("/new/folder");
+    task.slotPrepareInstall(info);
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(finished.at(0).at(1).toInt(), 0);
+    QVERIFY(!QFileInfo::exists(outside + QStringLiteral("/new")));
 }
 
 QTEST_GUILESS_MAIN(tst_ZuUpdateServiceRules)

@@ -1,5 +1,6 @@
 #include "zuudpcontroller.h"
 
+#include "jsonkeys.h"
 #include "silentupdateinfo.h"
 
 #include <QCoreApplication>
@@ -46,7 +47,7 @@ bool ZuUdpController::startListen(qintptr handedOverDescriptor)
     if (handedOverDescriptor >= 0) {
         listening = m_socket->setSocketDescriptor(handedOverDescriptor, QAbstractSocket::BoundState);
     } else {
-        listening = m_socket->bind(QHostAddress::LocalHost, kPort, QAbstractSocket::DontShareAddress);
+        listening = m_socket->bind(QHostAddress::LocalHost, m_port, QAbstractSocket::DontShareAddress);
     }
     if (!listening) {
         qWarning() << "ZuUdpController::startListen failed:" << m_socket->errorString();
@@ -68,11 +69,7 @@ QByteArray ZuUdpController::requestText(const SilentUpdateInfo &info)
         { kMarkerKey, QString::fromLatin1(kMarkerValue) },
         { "installType", info.installType },
         { "appName", info.appName },
-        { "url", info.url },
-        { "version", info.version },
-        { "context", info.context },
-        { "md5", info.md5 },
-        { "totalSize", double(info.totalSize) },
+        { "appid", info.appid },
         { "contextSaveDir", info.contextSaveDir },
     };
     QByteArray text = "{";
@@ -89,7 +86,7 @@ void ZuUdpController::sendMsg(const SilentUpdateInfo &info) { sendMsg(QString::f
 void ZuUdpController::sendMsg(const QString &text)
 {
     qDebug() << "ZuUdpController::sendMsg" << text;
-    m_socket->writeDatagram(text.toUtf8(), QHostAddress::LocalHost, kPort);
+    m_socket->writeDatagram(text.toUtf8(), QHostAddress::LocalHost, m_port);
 }
 
 void ZuUdpController::slotRcvMsg()
@@ -97,9 +94,18 @@ void ZuUdpController::slotRcvMsg()
     if (!m_socket->hasPendingDatagrams())
         return;
     const QNetworkDatagram datagram = m_socket->receiveDatagram(m_socket->pendingDatagramSize());
+    QJsonObject request;
+    if (parseDatagram(datagram.data(), &request))
+        emit sigRcvUpdateMsg(request);
+}
+
+bool ZuUdpController::parseDatagram(const QByteArray &datagram, QJsonObject *request)
+{
+    *request = QJsonObject();
+    if (!hasUniqueJsonKeys(datagram))
+        return false; // a sender that repeats a key would make the parser leak
     QJsonParseError error {};
-    const QJsonObject request = QJsonDocument::fromJson(datagram.data(), &error).object();
-    if (error.error != QJsonParseError::NoError || request.isEmpty() || !request.contains(QLatin1String(kMarkerKey)))
-        return;
-    emit sigRcvUpdateMsg(request);
+    *request = QJsonDocument::fromJson(datagram, &error).object();
+    return error.error == QJsonParseError::NoError && !request->isEmpty()
+        && request->contains(QLatin1String(kMarkerKey));
 }

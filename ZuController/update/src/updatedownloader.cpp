@@ -7,7 +7,18 @@
 #include <QMetaEnum>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QUrl>
+
+namespace {
+// Errors of the connection itself (below 100), but not the abort of `stop`: the server's answer so far
+// was good, so the bytes in the file are worth keeping.
+bool isTransportError(QNetworkReply::NetworkError code)
+{
+    return code > QNetworkReply::NoError && code < QNetworkReply::ProxyConnectionRefusedError
+        && code != QNetworkReply::OperationCanceledError;
+}
+} // namespace
 
 UpdateDownloader::UpdateDownloader(QObject *parent)
     : QObject(parent)
@@ -28,7 +39,19 @@ void UpdateDownloader::download(const QString &url, const QString &filePath)
     start();
 }
 
-void UpdateDownloader::start()
+void UpdateDownloader::start() { begin(0); }
+
+bool UpdateDownloader::canResume() const { return !m_reply && m_interrupted && QFileInfo::exists(m_filePath); }
+
+bool UpdateDownloader::resume()
+{
+    if (!canResume())
+        return false;
+    begin(QFileInfo(m_filePath).size());
+    return true;
+}
+
+void UpdateDownloader::begin(qint64 offset)
 {
     if (m_reply) {
         qDebug() << "UpdateDownloader: a new start aborts the transfer still running";
@@ -40,32 +63,61 @@ void UpdateDownloader::start()
     if (m_manager)
         m_manager->deleteLater();
     m_manager = new QNetworkAccessManager(this);
+    m_interrupted = false;
+    m_statusChecked = false;
+    m_offset = offset;
 
-    // The target is always recreated empty, so the only range that fits it is the whole file.
-    m_bytesWritten = 0;
     QNetworkRequest request(QUrl(m_url, QUrl::TolerantMode));
-    request.setRawHeader("Range", QByteArray("bytes=") + QByteArray::number(m_bytesWritten) + '-');
+    request.setRawHeader("Range", QByteArray("bytes=") + QByteArray::number(offset) + '-');
     QNetworkReply *reply = m_manager->get(request);
 
-    if (QFileInfo::exists(m_filePath))
+    if (offset == 0 && QFileInfo::exists(m_filePath))
         QFile::remove(m_filePath);
     const QDir folder = QFileInfo(m_filePath).absoluteDir();
     if (!folder.exists())
         QDir().mkpath(folder.absolutePath());
     m_file = new QFile(m_filePath, this);
-    qDebug() << "filePath =======" << m_filePath;
-    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    qDebug() << "filePath =======" << m_filePath << "from byte" << offset;
+    const QIODevice::OpenMode mode
+        = offset == 0 ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::WriteOnly | QIODevice::Append;
+    if (!m_file->open(mode)) {
         m_file->close();
         release(reply); // nobody would read it
         emit finished(QByteArray(), tr("write %1 file failed").arg(m_filePath));
         return;
     }
+    m_bytesWritten = m_file->size();
     m_reply = reply;
     qDebug() << "////m_reply";
     connect(reply, &QNetworkReply::downloadProgress, this, &UpdateDownloader::slotDownloadProgress);
     connect(reply, &QNetworkReply::readyRead, this, &UpdateDownloader::httpReadyRead);
     connect(reply, &QNetworkReply::finished, this, &UpdateDownloader::onFinished);
     connect(reply, &QNetworkReply::errorOccurred, this, &UpdateDownloader::onError);
+}
+
+bool UpdateDownloader::acceptStatus(QNetworkReply *reply)
+{
+    m_statusChecked = true;
+    if (m_offset == 0)
+        return true;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status == 200) {
+        // The server ignored the range and sends the whole file: it replaces the bytes we had.
+        qDebug() << "UpdateDownloader: whole file instead of the range from" << m_offset;
+        m_file->resize(0);
+        m_file->seek(0);
+        m_offset = 0;
+        m_bytesWritten = 0;
+        return true;
+    }
+    static const QRegularExpression contentRange(QStringLiteral("^bytes (\\d+)-"));
+    const QRegularExpressionMatch match = contentRange.match(QString::fromLatin1(reply->rawHeader("Content-Range")));
+    if (status == 206 && match.hasMatch() && match.captured(1).toLongLong() == m_offset)
+        return true;
+    // Bytes from anywhere else would be joined at the wrong place.
+    qWarning() << "UpdateDownloader: resumed reply" << status << reply->rawHeader("Content-Range")
+               << "does not start at" << m_offset;
+    return false;
 }
 
 void UpdateDownloader::stop()
@@ -80,23 +132,35 @@ void UpdateDownloader::stop()
 void UpdateDownloader::httpReadyRead()
 {
     auto *reply = qobject_cast<QNetworkReply *>(sender());
+    if (!reply)
+        reply = m_reply; // drained from onFinished
     if (!reply || reply != m_reply || !m_file || !m_file->isOpen())
         return;
-    const QByteArray data = reply->readAll();
-    if (m_file->write(data) != data.size()) {
-        const QString error = tr("write %1 file failed").arg(m_filePath);
-        release(reply);
-        closeFile();
-        emit finished(QByteArray(), error);
+    if (!m_statusChecked && !acceptStatus(reply)) {
+        fail(reply, tr("write %1 file failed").arg(m_filePath));
         return;
     }
-    m_bytesWritten = m_file->pos(); // the file started empty: its size, without a flush and a stat per chunk
+    const QByteArray data = reply->readAll();
+    if (m_file->write(data) != data.size()) {
+        fail(reply, tr("write %1 file failed").arg(m_filePath));
+        return;
+    }
+    m_bytesWritten = m_file->pos(); // the file's size, without a flush and a stat per chunk
+}
+
+void UpdateDownloader::fail(QNetworkReply *reply, const QString &error)
+{
+    release(reply);
+    closeFile();
+    m_interrupted = false;
+    emit finished(QByteArray(), error);
 }
 
 void UpdateDownloader::slotDownloadProgress(qint64 bytesReceived, qint64 bytesTotal)
 {
     Q_UNUSED(bytesReceived);
-    emit downloadProgress(m_bytesWritten, bytesTotal);
+    // A resumed transfer's reply counts only the rest of the file.
+    emit downloadProgress(m_bytesWritten, bytesTotal < 0 ? bytesTotal : m_offset + bytesTotal);
 }
 
 void UpdateDownloader::onFinished()
@@ -111,14 +175,18 @@ void UpdateDownloader::onFinished()
     }
     if (reply->bytesAvailable() > 0 && m_file && m_file->isOpen())
         httpReadyRead();
+    if (reply != m_reply) // the last bytes failed the transfer
+        return;
     m_reply = nullptr;
     reply->disconnect(this);
     reply->deleteLater();
     closeFile();
-    if (reply->error() != QNetworkReply::NoError)
+    if (reply->error() != QNetworkReply::NoError) {
+        m_interrupted = isTransportError(reply->error());
         emit finished(QByteArray(), reply->errorString());
-    else
+    } else {
         emit finished(QByteArray(), QString());
+    }
 }
 
 void UpdateDownloader::onError(QNetworkReply::NetworkError code)
@@ -126,10 +194,16 @@ void UpdateDownloader::onError(QNetworkReply::NetworkError code)
     qDebug() << "onError==================>" << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(code);
     if (code == QNetworkReply::NoError || !m_reply)
         return;
+    // What arrived before a transport error is still good: take it, so a resume continues after it.
+    if (isTransportError(code) && m_reply->bytesAvailable() > 0 && m_file && m_file->isOpen())
+        httpReadyRead();
+    if (!m_reply)
+        return;
     // The design detached here and said nothing, leaving the owner waiting: report the failure once.
     const QString error = m_reply->errorString();
     release(m_reply);
     closeFile();
+    m_interrupted = isTransportError(code);
     emit finished(QByteArray(), error.isEmpty() ? QStringLiteral("download failed") : error);
 }
 

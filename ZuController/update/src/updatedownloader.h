@@ -1,7 +1,8 @@
 #pragma once
 // Fetches one URL into one file with a GET, streaming the body to disk. Every transfer ends in exactly one
 // `finished`: an empty error text when the file is complete, otherwise the reason (HTTP error, transport
-// error, `stop`, or a file that cannot be written). GUI thread only.
+// error, `stop`, or a file that cannot be written). A transfer that broke off on a transport error keeps
+// its bytes and can be resumed with a range request from them. GUI thread only.
 #include "zucontroller_global.h"
 
 #include <QByteArray>
@@ -27,6 +28,14 @@ public:
     // Aborts the running transfer, which then ends in `finished` with the cancel text; nothing otherwise.
     void stop();
 
+    // Whether the last transfer broke off on a transport error (not `stop`, not an HTTP error status) and
+    // its bytes are still in the file.
+    bool canResume() const;
+    // Continues that transfer with "Range: bytes=<bytes in the file>-", appending to the file; a server
+    // that answers with the whole file (200) replaces it. False, with nothing started, when there is
+    // nothing to resume. The bytes joined this way are the caller's to check (a digest of the whole).
+    bool resume();
+
 signals:
     void downloadProgress(qint64 bytesReceived, qint64 bytesTotal);
     void finished(QByteArray data, QString error);
@@ -38,6 +47,9 @@ public slots:
     void slotDownloadProgress(qint64 bytesReceived, qint64 bytesTotal);
 
 private:
+    void begin(qint64 offset);
+    bool acceptStatus(QNetworkReply *reply); // on the first bytes of a transfer
+    void fail(QNetworkReply *reply, const QString &error);
     void release(QNetworkReply *reply); // disconnects, aborts and frees a reply
     void closeFile();
 
@@ -47,4 +59,7 @@ private:
     QFile *m_file = nullptr;
     QNetworkAccessManager *m_manager = nullptr;
     qint64 m_bytesWritten = 0;
+    qint64 m_offset = 0; // where the running transfer's body starts in the file
+    bool m_statusChecked = false;
+    bool m_interrupted = false;
 };

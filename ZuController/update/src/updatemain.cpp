@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
@@ -92,6 +93,20 @@ void UpdateMain::onStartDown()
     m_downloader->download(m_downUrl, m_packagePath);
 }
 
+void UpdateMain::onNetworkChanged(bool connected)
+{
+    if (!connected || !m_downloader->canResume())
+        return;
+    // Joined bytes are only trusted with a digest of the whole file to check them against.
+    if (m_packageMd5.isEmpty()) {
+        qDebug() << "UpdateMain: network back, package download starts again";
+        m_downloader->start();
+    } else {
+        qDebug() << "UpdateMain: network back, package download resumes";
+        m_downloader->resume();
+    }
+}
+
 void UpdateMain::onDownloadProgress(qint64 bytesReceived, qint64 bytesTotal)
 {
     emit downloadPercent(bytesReceived, bytesTotal);
@@ -103,6 +118,13 @@ void UpdateMain::onDownFinished(QByteArray data, QString error)
     qDebug() << "down finished:" << error;
     if (!error.isEmpty()) {
         qDebug() << "down update error:" << error;
+        emit downloadFinished(false);
+        return;
+    }
+    if (!m_packageMd5.isEmpty()
+        && QString::fromLatin1(getFileMd5(m_packagePath)).compare(m_packageMd5, Qt::CaseInsensitive) != 0) {
+        qWarning() << "UpdateMain: package digest differs from the offer's, package removed:" << m_packagePath;
+        QFile::remove(m_packagePath);
         emit downloadFinished(false);
         return;
     }

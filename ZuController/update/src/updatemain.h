@@ -49,6 +49,9 @@ public:
     QVariantMap getUpdateInfo() const;
     bool isForceUpdate() const;
     void startDown(); // runs onStartDown
+    // When connected is true, a package download that broke off on the network continues from the bytes
+    // received (checked against the offer's MD5 once complete), or starts again without a digest.
+    void onNetworkChanged(bool connected);
     void runUpdate();
     static bool runApplicationAsAdmin(const QString &file, const QString &parameters);
 
@@ -95,6 +98,7 @@ private:
     QString m_appName;
     QString m_updateDesc;
     QString m_packagePath;
+    QString m_packageMd5; // the gateway offer's "md5"; empty when the offer has none
     QString m_settingsFolder;
     QVariantList m_addList;
     QVariantList m_delList;

@@ -251,6 +251,8 @@ void UpdateProgramDialog::onDownloadFinished(bool finished)
         m_stack->setCurrentIndex(2);
 }
 
+void UpdateProgramDialog::onNetworkChanged(bool connected) { m_updateMain->onNetworkChanged(connected); }
+
 void UpdateProgramDialog::onUpdateInfo(int totalSize, QString versioncontent)
 {
     m_sizeLabel->setText(QString::number(totalSize / 1048576) + QLatin1Char('M'));

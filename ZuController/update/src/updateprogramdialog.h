@@ -39,6 +39,8 @@ public slots:
     void setDownloadPercent(qint64 bytesReceived, qint64 bytesTotal);
     void onDownloadFinished(bool finished);
     void onUpdateInfo(int totalSize, QString versioncontent);
+    // Passes the network state to the update logic: a download under way resumes when it is back.
+    void onNetworkChanged(bool connected);
 
 private:
     void buildForm();

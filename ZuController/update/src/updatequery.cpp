@@ -69,6 +69,7 @@ void UpdateMain::onGatewayReply(QNetworkReply *reply, const QString &major, cons
     m_appName = textOf(info, QStringLiteral("app_name"));
     m_updateDesc = textOf(info, QStringLiteral("app_update_desc"));
     m_totalSize = integerOf(info, QStringLiteral("app_size"));
+    m_packageMd5 = textOf(info, QStringLiteral("md5")).trimmed();
     decideGatewayState(int(integerOf(info, QStringLiteral("app_force_update"))), major, minor, patch);
     m_isDown = true; // the gateway always offers a package
     emit checkState(m_state, m_versionName, m_versionContent);
@@ -148,6 +149,7 @@ void UpdateMain::onGetNewUpdate()
     const qint64 minCode = integerOf(object, QStringLiteral("version_min_code"));
     const qint64 newestCode = integerOf(object, QStringLiteral("version_code"));
     m_fileRoot = textOf(object, QStringLiteral("url_file_root"));
+    m_packageMd5.clear(); // the compare reply gives no package digest
     m_downUrl = textOf(object, QStringLiteral("url_package_root")) + textOf(object, QStringLiteral("package_name"));
     m_versionTitle = m_versionName;
     m_versionContent = textOf(object, QStringLiteral("version_content")).left(kContentLimit);

@@ -156,9 +156,8 @@ void ZuWidgetAbout::initConnect()
     connect(pbSubmit, &QPushButton::clicked, this, &ZuWidgetAbout::onSubmit);
     connect(pteMessage, &QPlainTextEdit::textChanged, this, &ZuWidgetAbout::onMessageChanged);
     connect(LoginSession::getInstance(), &LoginSession::networkChanged, this, [this](bool connected) {
-        // The updater resumes its own downloads; the page only notes the change.
         if (updateDialog)
-            qDebug() << "ZuWidgetAbout: network" << connected << "while the update dialog exists";
+            updateDialog->onNetworkChanged(connected);
     });
     labVersionTitle->setText(tr("ZuRemote Current Release:"));
     // The build time is the program executable's own.

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -114,21 +115,48 @@ void QtServiceBase::handleSignal(int signalNumber)
     }
 }
 
-QString QtServiceBase::serviceUnitText(const QString &name, const QString &programPath, StartupType type)
+QString QtServiceBase::serviceUnitText(
+    const QString &name, const QString &programPath, StartupType type, const QStringList &writablePaths)
 {
+    // The service runs as root only to read the session user and drop to it: it gains nothing more, sees
+    // the system read-only but for its own folders and /home (the notes go there as the user), keeps
+    // its own /tmp, and opens only loopback/HTTP sockets, netlink (interface lookup) and local ones.
     QString text = QStringLiteral("[Unit]\nDescription=%1\nRequires=%1.socket\nAfter=%1.socket\n\n"
-                                  "[Service]\nType=simple\nExecStart=\"%2\" -e\nRestart=on-failure\n")
+                                  "[Service]\nType=simple\nExecStart=\"%2\" -e\nRestart=on-failure\n"
+                                  "NoNewPrivileges=yes\nProtectSystem=strict\nPrivateTmp=yes\n"
+                                  "RestrictAddressFamilies=AF_UNIX AF_INET AF_INET6 AF_NETLINK\n")
                        .arg(name, programPath);
+    QStringList writable;
+    for (const QString &path : writablePaths)
+        writable << QLatin1Char('"') + path + QLatin1Char('"');
+    writable << QStringLiteral("-/home");
+    text += QStringLiteral("ReadWritePaths=%1\n").arg(writable.join(QLatin1Char(' ')));
     if (type == AutoStartup)
         text += QStringLiteral("\n[Install]\nWantedBy=multi-user.target\n");
     return text;
 }
 
-QString QtServiceBase::socketUnitText(const QString &name)
+QString QtServiceBase::socketUnitText(const QString &name, quint16 port)
 {
-    return QStringLiteral("[Unit]\nDescription=%1 requests\n\n[Socket]\nListenDatagram=127.0.0.1:32199\n"
+    return QStringLiteral("[Unit]\nDescription=%1 requests\n\n[Socket]\nListenDatagram=127.0.0.1:%2\n"
                           "\n[Install]\nWantedBy=sockets.target\n")
-        .arg(name);
+        .arg(name)
+        .arg(port);
+}
+
+bool QtServiceBase::systemctl(const QStringList &arguments)
+{
+    const QString program = qEnvironmentVariableIsEmpty("ZU_SYSTEMCTL") ? QStringLiteral("systemctl")
+                                                                        : qEnvironmentVariable("ZU_SYSTEMCTL");
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted(30000) || !process.waitForFinished(120000)
+        || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        message(QStringLiteral("systemctl %1 failed").arg(arguments.join(QLatin1Char(' '))));
+        return false;
+    }
+    return true;
 }
 
 int QtServiceBase::install(const QString &folder)
@@ -136,8 +164,8 @@ int QtServiceBase::install(const QString &folder)
     const QString program = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
     const QDir dir(folder);
     const QList<QPair<QString, QString>> units {
-        { m_name + QStringLiteral(".service"), serviceUnitText(m_name, program, m_startupType) },
-        { m_name + QStringLiteral(".socket"), socketUnitText(m_name) },
+        { m_name + QStringLiteral(".service"), serviceUnitText(m_name, program, m_startupType, m_writablePaths) },
+        { m_name + QStringLiteral(".socket"), socketUnitText(m_name, m_listenPort) },
     };
     for (const auto &unit : units) {
         QFile file(dir.filePath(unit.first));
@@ -146,12 +174,31 @@ int QtServiceBase::install(const QString &folder)
             return 1;
         }
     }
-    message(QStringLiteral("%1 installed in %2; enable it with: systemctl enable --now %1.socket").arg(m_name, folder));
+    // A writable path that does not exist would stop the unit from starting; under ProtectSystem the
+    // service could not make it itself.
+    for (const QString &path : qAsConst(m_writablePaths)) {
+        if (!QDir().mkpath(path)) {
+            message(QStringLiteral("cannot create %1").arg(path));
+            return 1;
+        }
+    }
+    // The socket unit starts the service on the first request; enabling it keeps that across restarts.
+    const QString socket = m_name + QStringLiteral(".socket");
+    if (!systemctl({ QStringLiteral("daemon-reload") })
+        || !systemctl({ QStringLiteral("enable"), QStringLiteral("--now"), socket }))
+        return 1;
+    message(QStringLiteral("%1 installed in %2; %3 enabled and listening on 127.0.0.1:%4")
+                .arg(m_name, folder, socket)
+                .arg(m_listenPort));
     return 0;
 }
 
 int QtServiceBase::uninstall(const QString &folder)
 {
+    // Stopped and disabled first: a running service would keep its files busy and its unit loaded.
+    const bool stopped
+        = systemctl({ QStringLiteral("disable"), QStringLiteral("--now"), m_name + QStringLiteral(".socket") })
+        && systemctl({ QStringLiteral("stop"), m_name + QStringLiteral(".service") });
     const QDir dir(folder);
     bool removed = true;
     for (const QString &suffix : { QStringLiteral(".service"), QStringLiteral(".socket") }) {
@@ -161,7 +208,8 @@ int QtServiceBase::uninstall(const QString &folder)
             removed = false;
         }
     }
-    return removed ? 0 : 1;
+    const bool reloaded = systemctl({ QStringLiteral("daemon-reload") });
+    return stopped && removed && reloaded ? 0 : 1;
 }
 
 int QtServiceBase::signalRunning(int signalNumber)

@@ -1,0 +1,104 @@
+#include "zuupdatecheck.h"
+
+#include "jsonkeys.h"
+#include "zudownloadtask.h"
+#include "zuutility.h"
+
+#include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+ZuUpdateCheck::ZuUpdateCheck(const QString &host, QObject *parent)
+    : QObject(parent)
+    , m_host(host)
+{
+}
+
+ZuUpdateCheck::~ZuUpdateCheck() = default;
+
+bool ZuUpdateCheck::check(const UpdateCheckRequest &request)
+{
+    if (!ZuUtility::isSafeName(request.appId) || !ZuUtility::isSafeName(request.appName)) {
+        qWarning() << "ZuUpdateCheck: request without a usable appid or appName dropped:" << request.appId
+                   << request.appName;
+        return false;
+    }
+    if (m_pending.contains(request.appId)) {
+        qDebug() << "ZuUpdateCheck: a query for" << request.appId << "is still out";
+        return false;
+    }
+    QUrl url(m_host + QLatin1String(kUpdatePath));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("appid"), request.appId); // a safe name: nothing to encode
+    url.setQuery(query);
+    QNetworkReply *reply = ZuDownloadTask::networkManager()->get(QNetworkRequest(url));
+    m_pending.insert(request.appId);
+    // A server that never ends its reply, or sends more than any offer needs, holds nothing for long.
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    deadline->start(kDeadlineMs);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+        if (received > kReplyLimitBytes || total > kReplyLimitBytes)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, request] { onReply(reply, request); });
+    qDebug() << "ZuUpdateCheck: asking" << url.toString() << "for" << request.appName;
+    return true;
+}
+
+void ZuUpdateCheck::onReply(QNetworkReply *reply, const UpdateCheckRequest &request)
+{
+    reply->deleteLater();
+    m_pending.remove(request.appId);
+    if (reply->error() != QNetworkReply::NoError) {
+        qWarning() << "ZuUpdateCheck: update query failed:" << reply->errorString();
+        return;
+    }
+    const QByteArray body = reply->read(kReplyLimitBytes);
+    const QJsonObject object = hasUniqueJsonKeys(body) ? QJsonDocument::fromJson(body).object() : QJsonObject();
+    UpdateTaskInfo task;
+    QString why;
+    if (!taskFromOffer(offerFromReply(object), request, &task, &why)) {
+        qDebug() << "ZuUpdateCheck: no update for" << request.appName << ":" << why;
+        return;
+    }
+    qDebug() << "ZuUpdateCheck: update" << task.version << "of" << task.appName << "from" << task.url;
+    emit sigTaskReady(task);
+}
+
+bool ZuUpdateCheck::taskFromOffer(
+    const UpdateOffer &offer, const UpdateCheckRequest &request, UpdateTaskInfo *task, QString *why)
+{
+    static const QRegularExpression md5Pattern(QStringLiteral("^[0-9A-Fa-f]{32}$"));
+    if (!offer.isSuccess)
+        *why = QStringLiteral("code is not 200");
+    else if (offer.forceUpdate != 1)
+        *why = QStringLiteral("no forced update");
+    else if (offer.version.isEmpty() || offer.url.isEmpty())
+        *why = QStringLiteral("no version or address");
+    else if (offer.size <= 0)
+        *why = QStringLiteral("no size");
+    else if (!md5Pattern.match(offer.md5).hasMatch())
+        *why = QStringLiteral("no MD5 digest");
+    else
+        why->clear();
+    if (!why->isEmpty())
+        return false;
+    task->installType = request.installType;
+    task->appName = request.appName;
+    task->contextSaveDir = request.contextSaveDir;
+    task->url = offer.url;
+    task->version = offer.version;
+    task->context = offer.context;
+    task->md5 = offer.md5;
+    task->totalSize = offer.size;
+    task->filePath.clear();
+    return true;
+}
