@@ -204,6 +204,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(windowOfSize(QSize(1300, 740)).isValid(), 30000);
         const QImage shot = screenshot("remotemain-hall.png");
         QVERIFY(!shot.isNull());
+        const qint64 pid = client->processId();
         QVERIFY(closeHall());
         QVERIFY(endedWithZero(*client));
 
@@ -211,7 +212,7 @@ private slots:
         QCOMPARE(files.size(), 1);
         QCOMPARE(files.first(),
             QRegularExpression(R"(^\d{4}-\d{2}-\d{2}-\d{2}-\d{2}-\d{2}-)").match(files.first()).captured(0)
-                + QString::number(client->processId()) + ".log");
+                + QString::number(pid) + ".log");
         QVERIFY(!QFileInfo::exists(m_install.bin() + "/logs")); // the program folder is only read
         const QList<QByteArray> lines = allLogs(home).split('\n');
         const QRegularExpression pattern(
