@@ -1,7 +1,8 @@
 #pragma once
 // SIGTERM and SIGINT (a session log-out, kill, Ctrl-C, a system shutdown) take the same way out as
 // closing the window: the room is left, the session logs out when the loop ends, and the log is flushed
-// by the end sequence. The handler only writes the signal's number into a pipe; the GUI thread reads it.
+// by the end sequence; a second signal ends the process at once. The handler only writes the signal's
+// number into a pipe; the GUI thread reads it.
 #include <QObject>
 
 class QSocketNotifier;

@@ -15,10 +15,18 @@
 namespace {
 
 int g_pipe[2] = { -1, -1 };
+volatile sig_atomic_t g_received = 0;
 
-// Async-signal-safe: one write, errno kept for the interrupted code.
+// Async-signal-safe: one write, errno kept for the interrupted code. A second signal ends the process at
+// once, as without this handler: the way out for a program that no longer serves its loop.
 void onSignal(int number)
 {
+    if (g_received) {
+        ::signal(number, SIG_DFL);
+        ::raise(number);
+        return;
+    }
+    g_received = 1;
     const int saved = errno;
     const char byte = char(number);
     [[maybe_unused]] const ssize_t written = ::write(g_pipe[1], &byte, 1);
