@@ -36,6 +36,10 @@ public:
     static std::string getVersion();
     // Ends the engine object: both pools are drained and joined, no host callback follows. Final.
     static void destroy();
+    // Whether the library's own lines and event records are also written to standard error (the default).
+    // A host that keeps them through RtcMediaCallback::sdkLog turns it off: event records then reach
+    // sdkLog too. Any thread.
+    static void setStandardErrorLog(bool on);
 
     ~Confera();
     Confera &operator=(const Confera &other); // no effect

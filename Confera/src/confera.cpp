@@ -1,5 +1,7 @@
 #include "confera.h"
 
+#include "rtcmedialog.h"
+
 #include "conferaprivate.h"
 #include "enginegate.h"
 #include "rtcmediahelper.h"
@@ -21,6 +23,8 @@ Confera *Confera::getInstance()
 std::string Confera::getVersion() { return RtcMediaHelper::getVersion(); }
 
 void Confera::destroy() { delete EngineGate::instance().close(); }
+
+void Confera::setStandardErrorLog(bool on) { RtcMediaLog::setStandardError(on); }
 
 void Confera::setCallback(RtcMediaCallback *callback)
 {

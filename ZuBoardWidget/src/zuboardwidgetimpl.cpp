@@ -98,7 +98,7 @@ void ZuBoardWidgetImpl::initUI()
 {
     if (m_penButton)
         return;
-    qDebug() << "initUI()111111111111111111111";
+    qDebug() << "initUI";
     ZuRoomMainControl *room = ZuRoomMainControl::getInstance();
     m_boardWidget = new ZuBoardWidget(room->roomMainWidget());
     connect(m_boardWidget, &ZuBoardWidget::snapshotLoadFinished, this, &ZuBoardWidgetImpl::onBoardLoaded);
@@ -129,7 +129,7 @@ void ZuBoardWidgetImpl::initUI()
     m_selectButton = makeButton(tr("Select"), QStringLiteral(":/src/image/select_tool"), true);
     room->addToolBtn(kSelectToolId, m_selectButton, true);
     connectSelectTool();
-    qDebug() << "ddddddddddddddddddddd";
+    qDebug() << "initUI done";
 
     m_boardImageButton = makeButton(tr("banshujietu"), QStringLiteral(":/res/image/banshujietu1"), false);
     connect(m_boardImageButton, &ZuToolAction::clicked, this, &ZuBoardWidgetImpl::saveBoardImage);

@@ -148,7 +148,7 @@ void ZuBoardWidgetImpl::onUserList(const QList<Sdk::User> &users)
 
 void ZuBoardWidgetImpl::showLoadingWidget()
 {
-    qDebug() << "showLoadingWidget11111111111111111";
+    qDebug() << "showLoadingWidget";
     m_loadingShown = true;
     ZuRoomMainControl::getInstance()->showLoadingShader(true, tr("loading"));
     if (!m_loadingTimer) {
@@ -230,7 +230,7 @@ void ZuBoardWidgetImpl::onGroupRpcHistory(const RpcMsgHistory &history)
         applyKeptPosition();
     }
     m_boardWidget->getSnapshotData();
-    qDebug() << "ddddd;ddddddddm_rpcBoardPosMsgId" << call.data() << history.list.size() << call.type();
+    qDebug() << "board position call" << call.data() << history.list.size() << call.type();
 }
 
 void ZuBoardWidgetImpl::applyKeptPosition()

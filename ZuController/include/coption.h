@@ -12,8 +12,16 @@ ZUCONTROLLER_EXPORT QString getDataPath(const QString &folder = QString());
 // folder's file when missing. programPath: the program's path before the application object exists (it
 // supplies the program name and folder), empty text afterwards.
 ZUCONTROLLER_EXPORT QString getSettingFile(const QString &programPath = QString());
-// The application folder's "/config/video.ini"; every reader and writer of video settings uses this file.
+// The per-user "/config/video.ini" under the local data location, copied once from the application
+// folder's file when missing; every reader and writer of video settings uses this file.
 ZUCONTROLLER_EXPORT QString getVideoSettingFile(const QString &programPath = QString());
+
+// The user's own data folder (Qt's AppLocalDataLocation) where everything the program writes belongs: the
+// program folder is only read. programPath as for getSettingFile.
+ZUCONTROLLER_EXPORT QString getLocalDataPath(const QString &programPath = QString());
+// getLocalDataPath + "/" + relative. A file that an older installation left at relative in the application
+// folder is moved there first (copied when that folder is read-only), never over the user's own file.
+ZUCONTROLLER_EXPORT QString localDataFile(const QString &relative, const QString &programPath = QString());
 
 // INI access (UTF-8). No cache of its own: every write is synced, so an accessor made later reads it.
 class ZUCONTROLLER_EXPORT COption : public QObject

@@ -41,6 +41,26 @@ QString getDataPath(const QString &folder)
     return appFolder.isEmpty() && !folder.isEmpty() ? folder : appFolder;
 }
 
+QString getLocalDataPath(const QString &programPath)
+{
+    QString folder;
+    return localDataLocation(programPath, &folder);
+}
+
+QString localDataFile(const QString &relative, const QString &programPath)
+{
+    QString folder;
+    const QString target = localDataLocation(programPath, &folder) + QLatin1Char('/') + relative;
+    const QString left = getDataPath(folder) + QLatin1Char('/') + relative;
+    if (QFileInfo::exists(target) || !QFileInfo(left).isFile())
+        return target;
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    // A read-only program folder keeps its copy; the user's file, once there, is the one read.
+    if (!QFile::rename(left, target) && QFile::copy(left, target))
+        QFile::remove(left);
+    return target;
+}
+
 QString getSettingFile(const QString &programPath)
 {
     QString folder;
@@ -52,10 +72,12 @@ QString getSettingFile(const QString &programPath)
 
 QString getVideoSettingFile(const QString &programPath)
 {
+    // The settings pages write it, so it is the user's copy of the shipped file: the program folder is
+    // only read.
     QString folder;
-    if (!programPath.isEmpty())
-        folder = QFileInfo(programPath).absolutePath();
-    return getDataPath(folder) + QStringLiteral("/config/video.ini");
+    const QString result = localDataLocation(programPath, &folder) + QStringLiteral("/config/video.ini");
+    copyIfMissing(getDataPath(folder) + QStringLiteral("/config/video.ini"), result);
+    return result;
 }
 
 COption::COption(QObject *parent)

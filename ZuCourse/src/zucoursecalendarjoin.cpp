@@ -195,7 +195,7 @@ void ZuCourseCalendar::setJoinRoom()
             { QStringLiteral("duration"), course.courseLength } };
         login->joinMqttRoom(roomId, user.toJson(), map);
     } else {
-        qDebug() << "bbbbbbbbbbbbbbbbbbbbeginjoin" << roomId;
+        qDebug() << "beginjoin" << roomId;
         login->joinRoom(roomId, user.toJson(), course.courseName);
     }
     UserSession::getInstance()->setUser(user);
@@ -203,7 +203,7 @@ void ZuCourseCalendar::setJoinRoom()
 
 void ZuCourseCalendar::joinRoomResult(const QString &roomId, bool ok, const QString &msg)
 {
-    qDebug() << "eeeeeeeeeeeeeeeeeeeeeeeendjoin" << roomId << ok << msg;
+    qDebug() << "endjoin" << roomId << ok << msg;
     // Only the first result for the room this page joined acts: the room manager's rejoins and other
     // rooms' results must not close the room just entered.
     if (m_joinRoomId.isEmpty() || roomId != m_joinRoomId)

@@ -142,7 +142,7 @@ void ZuDesktopShareImpl::buildWidgets()
     m_streamId = ZuMainController::getInstance()->roomId() + QStringLiteral("_video");
     m_streamIdBytes = m_streamId.toStdString();
     delete m_screenCapture; // one capture thread per room
-    m_screenCapture = new ScreenCapture(this);
+    m_screenCapture = new ScreenCapture(this, localDataFile(QStringLiteral("ZuConfig.ini"))); // the user's file
     m_screenCapture->setFrameSink(
         [this](const QByteArray &frame, int width, int height) { pushFrame(frame, width, height); });
     connect(m_screenCapture, &ScreenCapture::captureFailed, this, [this] {

@@ -11,7 +11,7 @@ ZuRecordPlayInteractActivator::~ZuRecordPlayInteractActivator() = default;
 
 void ZuRecordPlayInteractActivator::start(ctkPluginContext *context)
 {
-    qDebug() << "=====================swwwwwwwws"
+    qDebug() << "manifest resource present:"
              << QFile::exists(QStringLiteral(":/ZuRecordPlayInteract/META-INF/MANIFEST.MF"));
     if (!m_impl)
         m_impl = std::make_unique<ZuRecordPlayInteractImpl>(context);

@@ -6,6 +6,7 @@
 #include "newloginhandler.h"
 #include "qspdlog.h"
 #include "qtsingleapplication.h"
+#include "quitsignals.h"
 #include "startup.h"
 
 #include "coption.h"
@@ -67,7 +68,8 @@ void startReporting(const Launch &launch, const QString &tag)
 {
     CrashReporter *reporter = CrashReporter::instance();
     COption option(getSettingFile(launch.programPath));
-    reporter->setDatabasePath(utf8(launch.programFolder + QStringLiteral("/.sentry-native-gui")));
+    // The user's folder: the program folder is only read.
+    reporter->setDatabasePath(utf8(getLocalDataPath(launch.programPath) + QStringLiteral("/.sentry-native-gui")));
     reporter->setDsn(
         utf8(option.getOption(QStringLiteral("system"), QStringLiteral("crashDsn"), QString()).toString()));
     reporter->setRelease(std::string("zuremote-win@") + kVersion);
@@ -160,6 +162,7 @@ int runPass(int &argc, char **argv, Launch &launch)
     CrashReporter *reporter = CrashReporter::instance();
 
     QtSingleApplication app(argc, argv);
+    QuitSignals quitSignals; // SIGTERM and SIGINT leave as the window's close does
     // Declared after the application object, so it goes first.
     auto browser = std::make_unique<ZuBrowserContext>(
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/WebCache"));
@@ -270,6 +273,8 @@ int main(int argc, char **argv)
     launch.programFolder = QFileInfo(launch.programPath).absolutePath();
     QDir(QFileInfo(QString::fromLatin1(argv[0])).absolutePath() + QStringLiteral("/WebCache")).removeRecursively();
     initLogging(launch.programPath);
+    if (!QuitSignals::install())
+        qWarning() << "SIGTERM and SIGINT end the program at once: no signal pipe";
     qputenv("QT_BEARER_POLL_TIMEOUT", "10000000");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     ZuBrowserContext::setChromiumFlags();

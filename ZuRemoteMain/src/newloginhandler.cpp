@@ -43,7 +43,7 @@ void NewLoginHandler::onMessage(const QString &message)
     dialog->setFixedSize(380, 241);
     dialog->setModal(true);
     if (dialog->exec() == QDialog::Accepted) {
-        qDebug() << "accepyt=================";
+        qDebug() << "new login accepted";
         if (ZuRoomMainControl::getInstance()->roomMainWidget())
             ZuMainController::getInstance()->quitRoom();
         ZuMainController::getInstance()->quitHall();

@@ -2,10 +2,9 @@
 
 #include "coption.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 
 #include <spdlog/cfg/env.h>
 #include <spdlog/sinks/daily_file_sink.h>
@@ -88,17 +87,18 @@ QSpdLog *QSpdLog::instance()
     return &log;
 }
 
-void QSpdLog::init(const QString &path, int flags, int level)
+void QSpdLog::init(const QString &path, int flags, int level, int consoleLevel)
 {
     const std::string file = path.toUtf8().toStdString();
     const auto spdLevel = static_cast<spdlog::level::level_enum>(level);
+    const auto spdConsoleLevel = static_cast<spdlog::level::level_enum>(qMax(level, consoleLevel));
     std::vector<spdlog::sink_ptr> sinks;
     for (int flag : { StdOut, StdOutColour, StdErr, StdErrColour, DailyFile, RotatingFile }) {
         if (!(flags & flag))
             continue;
         if (spdlog::sink_ptr sink = makeSink(flag, file)) {
             sink->set_pattern(kPattern);
-            sink->set_level(spdLevel);
+            sink->set_level(flag == DailyFile || flag == RotatingFile ? spdLevel : spdConsoleLevel);
             sinks.push_back(std::move(sink));
         }
     }
@@ -132,15 +132,15 @@ QString initLogging(const QString &programPath)
 {
     COption option(getSettingFile(programPath));
     const int log = option.getOption(QStringLiteral("system"), QStringLiteral("log"), 1).toInt();
-    QString folder = QFileInfo(programPath).absolutePath();
-    if (!QFileInfo(folder).isWritable())
-        folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    // The terminal gets what needs attention; the file keeps every line.
+    const int console = spdlog::level::warn;
     if (log != 1) {
-        QSpdLog::instance()->init(QString(), QSpdLog::StdErr, 0);
+        QSpdLog::instance()->init(QString(), QSpdLog::StdErr, 0, console);
         return QString();
     }
-    const QString file = folder + QStringLiteral("/logs/")
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss")) + QStringLiteral(".log");
-    QSpdLog::instance()->init(file, QSpdLog::StdErr | QSpdLog::RotatingFile, 0);
+    const QString file = getLocalDataPath(programPath) + QStringLiteral("/logs/")
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss")) + QLatin1Char('-')
+        + QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".log");
+    QSpdLog::instance()->init(file, QSpdLog::StdErr | QSpdLog::RotatingFile, 0, console);
     return file;
 }

@@ -41,8 +41,24 @@ LoginSession::LoginSession()
     : d(std::make_unique<LoginSessionPrivate>())
 {
     RpcDispatcher::init(); // the value types travel in queued signals and variants from the start
-    if (QCoreApplication *app = QCoreApplication::instance())
-        moveToThread(app->thread());
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    moveToThread(app->thread());
+    // The program ends (its window closed, SIGTERM): the room and the platform learn it now, not at the
+    // gateway's idle time-out. The media library sends both while the program pauses before it exits.
+    connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+        if (!d->loggedIn)
+            return;
+        bool inRoom = false;
+        {
+            QMutexLocker lock(&d->mutex);
+            inRoom = !d->roomId.isEmpty();
+        }
+        if (inRoom)
+            leaveRoom();
+        logout();
+    });
 }
 
 LoginSession::~LoginSession() = default;

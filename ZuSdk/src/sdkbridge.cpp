@@ -8,6 +8,7 @@
 #include "usersession.h"
 
 #include <QByteArray>
+#include <QDebug>
 #include <QMetaObject>
 #include <QStringList>
 
@@ -301,6 +302,13 @@ void SdkBridge::onRemoteYuv(const std::string &roomId, const std::string &userId
 void SdkBridge::networkChanged(bool connected)
 {
     post(login(), [connected] { emit login()->networkChanged(connected); });
+}
+
+void SdkBridge::sdkLog(
+    int level, const std::string &file, int line, const std::string &function, const std::string &message)
+{
+    qDebug().noquote() << "[Confera]" << level << text(file) + QLatin1Char(':') + QString::number(line)
+                       << text(function) << text(message);
 }
 
 } // namespace ZuSdk

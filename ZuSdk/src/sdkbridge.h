@@ -54,6 +54,9 @@ public:
     void onRemoteYuv(const std::string &roomId, const std::string &userId, int index, rtc::MediaType type,
         unsigned char *data, int length, int width, int height) override;
     void networkChanged(bool connected) override;
+    // The media library's own lines: debug lines of the process log (its file), not the terminal.
+    void sdkLog(int level, const std::string &file, int line, const std::string &function,
+        const std::string &message) override;
 };
 
 } // namespace ZuSdk

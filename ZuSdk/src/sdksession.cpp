@@ -1,5 +1,6 @@
 #include "sdksession.h"
 
+#include "confera.h"
 #include "conferalink.h"
 #include "devicetopics.h"
 #include "sdkbridge.h"
@@ -32,6 +33,7 @@ int SdkSession::initSdk(const QString &host, int port)
     ZuSdk::SdkBridge::prepare();
     ZuSdk::ConferaLink &link = ZuSdk::conferaLink();
     link.setCallback(&ZuSdk::SdkBridge::instance()); // before initSdk: its first notices need the host
+    rtc::Confera::setStandardErrorLog(false); // its lines reach the process log through the bridge
     const QString app = QCoreApplication::applicationName();
     const int rc = link.initSdk(
         app.toStdString(), QSysInfo::machineHostName().toStdString(), kReconnectLimit, schedHost.toStdString(), port);

@@ -388,7 +388,7 @@ void ZuRoomMainWidget::resizeEvent(QResizeEvent *event)
 
 void ZuRoomMainWidget::closeEvent(QCloseEvent *event)
 {
-    qDebug() << "closeccccccccc";
+    qDebug() << "close";
     emit quitClient();
     event->ignore(); // the room is left through freeRoom, never by closing its window
 }
@@ -396,6 +396,6 @@ void ZuRoomMainWidget::closeEvent(QCloseEvent *event)
 void ZuRoomMainWidget::showEvent(QShowEvent *event)
 {
     setAttribute(Qt::WA_Mapped);
-    qDebug() << "cccccccccccccccccccccccccc";
+    qDebug() << "shown";
     QWidget::showEvent(event);
 }

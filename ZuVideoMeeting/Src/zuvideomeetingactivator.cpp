@@ -11,7 +11,7 @@ ZuVideoMeetingActivator::~ZuVideoMeetingActivator() { delete m_impl; }
 
 void ZuVideoMeetingActivator::start(ctkPluginContext *context)
 {
-    qDebug() << "=====================swwwwwwwws" << QFile::exists(QStringLiteral(":/ZuVideoMeeting/META-INF/MANIFEST.MF"));
+    qDebug() << "manifest resource present:" << QFile::exists(QStringLiteral(":/ZuVideoMeeting/META-INF/MANIFEST.MF"));
     if (!m_impl)
         m_impl = new ZuVideoMeetingImpl(context);
 }

@@ -142,12 +142,11 @@ void ZuVideoMeetingImpl::initConnect()
 
 void ZuVideoMeetingImpl::onPageChanged(int cur, int max)
 {
-    qDebug() << "6666666666" << "pageChanged" << cur << max << m_busy;
+    qDebug() << "pageChanged" << cur << max << m_busy;
     m_previous->setVisible(max > 1);
     m_next->setVisible(max > 1);
     m_pageButton->setVisible(max > 1);
     if (!m_busy) {
-        qDebug() << "6666666666";
         m_previous->setEnabled(cur > 1);
         m_next->setEnabled(cur < max);
     }
@@ -158,7 +157,7 @@ void ZuVideoMeetingImpl::onPageChanged(int cur, int max)
 
 void ZuVideoMeetingImpl::onPageEnabled(bool enabled)
 {
-    qDebug() << "6666666666" << "pageEnabled" << enabled << m_currentPage << m_lastPage;
+    qDebug() << "pageEnabled" << enabled << m_currentPage << m_lastPage;
     m_previous->setEnabled(m_currentPage > 1);
     m_next->setEnabled(m_currentPage < m_lastPage);
     m_busy = false;

@@ -2,6 +2,8 @@
 #include "privatepulseserver.h"
 #include "rtcdeviceinfo.h"
 #include "rtchotdevicenotify.h"
+#include "rtcengine_loopback.h"
+#include "rtcmediahelper.h"
 #include "v4l2camera_linux.h"
 
 #include <QDir>
@@ -65,6 +67,8 @@ private slots:
     void camerasSkipNodesThatAreNoCaptureDevices();
     void listsHoldTheServersDevices();
     void defaultsAndLookups();
+    void syntheticMicrophones_data();
+    void syntheticMicrophones();
     void volumes();
     void hotPlugThroughTheRealSubscription();
 
@@ -133,6 +137,56 @@ void tst_RtcDevices::defaultsAndLookups()
 
     QCOMPARE(rtc::RtcDeviceInfo::getSoundInfoByUuid("no-such-sink").deviceIndex(), -1);
     QCOMPARE(rtc::RtcDeviceInfo::getCameraInfoByUuid("").deviceIndex(), -1); // cameras have no default
+}
+
+void tst_RtcDevices::syntheticMicrophones_data()
+{
+    QTest::addColumn<bool>("loopback");
+    QTest::addColumn<bool>("withServer");
+    QTest::addColumn<QStringList>("synthetic"); // listed after the server's, in this order
+    QTest::addColumn<QString>("defaultMic");
+    QTest::newRow("fake engine lists none") << false << false << QStringList() << "";
+    QTest::newRow("loopback beside the sound server") << true << true << QStringList { "synthetic-mic-1" }
+                                                      << "confsource";
+    QTest::newRow("loopback without a sound server")
+        << true << false << QStringList { "synthetic-mic-1", "synthetic-mic-2" } << "synthetic-mic-1";
+}
+
+// The loopback engine records from its synthetic microphone whatever the device: the lists offer it, and
+// without the sound server it is the default, so the device dialog has a microphone to test.
+void tst_RtcDevices::syntheticMicrophones()
+{
+    QFETCH(bool, loopback);
+    QFETCH(bool, withServer);
+    QFETCH(QStringList, synthetic);
+    QFETCH(QString, defaultMic);
+    if (withServer && !m_pulse.isRunning())
+        ZU_SKIP_UNLESS_CI(qPrintable(m_pulse.skipReason()));
+    if (withServer)
+        QVERIFY(pactl({ QStringLiteral("set-default-source"), QStringLiteral("confsource") }));
+    const QByteArray server = qgetenv("PULSE_SERVER");
+    if (!withServer)
+        qputenv("PULSE_SERVER", "unix:/nonexistent/pulse/native");
+    if (loopback)
+        rtcengine::loopback::enable(); // for the rest of the process: the fake engine's row comes first
+    qputenv("RTCENGINE_MICROPHONES", QByteArray::number(qMax(1, int(synthetic.size()))));
+    const auto mics = rtc::RtcDeviceInfo::getMicList();
+    rtc::RtcMediaHelper::instance().invalidateMicList(); // the default is looked up in the cached list
+    const std::string chosen = rtc::RtcDeviceInfo::getDefaultMic().deviceUuid();
+    qunsetenv("RTCENGINE_MICROPHONES");
+    qputenv("PULSE_SERVER", server);
+
+    QVERIFY(mics.size() >= size_t(synthetic.size()));
+    const size_t first = mics.size() - size_t(synthetic.size());
+    for (int i = 0; i < synthetic.size(); ++i) {
+        QCOMPARE(QString::fromStdString(mics[first + size_t(i)].deviceUuid()), synthetic.at(i));
+        QCOMPARE(mics[first + size_t(i)].deviceIndex(), int(first) + i);
+        QCOMPARE(QString::fromStdString(mics[first + size_t(i)].deviceName()),
+            QStringLiteral("Synthetic microphone %1").arg(i + 1));
+    }
+    if (!withServer)
+        QCOMPARE(mics.size(), size_t(synthetic.size()));
+    QCOMPARE(QString::fromStdString(chosen), defaultMic);
 }
 
 void tst_RtcDevices::volumes()

@@ -3,12 +3,16 @@
 #include "rtcmedialog.h"
 
 #include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +49,7 @@ private slots:
     void removedListenerHearsNothing();
     void concurrentWritersKeepPerThreadOrder();
     void eventRecordsCarryIdentity();
+    void standardErrorOrTheHostOnly();
     void eventRecordsAreBounded();
     void versionText_data();
     void versionText();
@@ -101,6 +106,40 @@ void tst_RtcMediaLog::concurrentWritersKeepPerThreadOrder()
         QCOMPARE(std::stoi(line.message), next[size_t(line.line)]);
         ++next[size_t(line.line)];
     }
+}
+
+// A host that keeps the lines itself turns the echo off: then neither lines nor event records reach standard
+// error, and event records reach the host too.
+void tst_RtcMediaLog::standardErrorOrTheHostOnly()
+{
+    QTemporaryFile capture;
+    QVERIFY(capture.open());
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(capture.handle(), STDERR_FILENO);
+    Listener listener;
+    rtc::RtcMediaLog::instance().setListener(&listener);
+    rtc::RtcMediaLog::setStandardError(false);
+    rtc::RtcMediaLog::instance().log("f", 1, "fn", "quiet line");
+    rtc::RtcLog::instance().roomError(12002, "quiet event", "room9", "Maths", 2);
+    rtc::RtcMediaLog::setStandardError(true);
+    rtc::RtcMediaLog::instance().log("f", 2, "fn", "loud line");
+    rtc::RtcLog::instance().error(10004, "loud event");
+    rtc::RtcMediaLog::instance().setListener(nullptr);
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+
+    QVERIFY(capture.seek(0)); // the writes moved the shared offset
+    const QByteArray echoed = capture.readAll();
+    QVERIFY2(!echoed.contains("quiet"), echoed.constData());
+    QVERIFY(echoed.contains("loud line"));
+    QVERIFY(echoed.contains("loud event"));
+    QCOMPARE(listener.lines.size(), size_t(3)); // an event record on standard error is not the host's
+    QCOMPARE(listener.lines[0].message, std::string("quiet line"));
+    QVERIFY(listener.lines[1].message.find("quiet event") != std::string::npos);
+    QVERIFY(listener.lines[1].message.find("room9") != std::string::npos);
+    QCOMPARE(listener.lines[2].message, std::string("loud line"));
 }
 
 void tst_RtcMediaLog::eventRecordsCarryIdentity()

@@ -3,6 +3,8 @@
 #include "zumaincontroller.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -18,6 +20,7 @@ private slots:
     void settingFileCopiedOnceNeverOverwritten_data();
     void settingFileCopiedOnceNeverOverwritten();
     void afterTheApplicationObjectTheLocationNamesIt();
+    void writtenFilesLiveInTheUsersFolder();
     void isExistKeyTakesDirectKeysOnly();
     void writesReachLaterAccessorsAsUtf8();
     void controllerUsesTheSettingFile();
@@ -70,7 +73,6 @@ void tst_COption::settingFileCopiedOnceNeverOverwritten()
     COption(shipped).setOption("system", "language", 0);
     QCOMPARE(settingFileBeforeApp(), expected);
     QCOMPARE(COption(expected).getOption("system", "language").toInt(), 2);
-    QCOMPARE(getVideoSettingFile(program), QCoreApplication::applicationDirPath() + QStringLiteral("/config/video.ini"));
 }
 
 void tst_COption::afterTheApplicationObjectTheLocationNamesIt()
@@ -79,7 +81,42 @@ void tst_COption::afterTheApplicationObjectTheLocationNamesIt()
     QVERIFY(location.endsWith(QLatin1Char('/') + QCoreApplication::applicationName()));
     QCOMPARE(getSettingFile(), location + QStringLiteral("/config/setting.ini"));
     QVERIFY(QFileInfo(location + QStringLiteral("/config")).isDir());
-    QCOMPARE(getVideoSettingFile(), QCoreApplication::applicationDirPath() + QStringLiteral("/config/video.ini"));
+    QCOMPARE(getLocalDataPath(), location);
+}
+
+// What the program folder ships is only read: the video file the settings pages write is the user's copy,
+// and a file an older installation wrote beside the program moves to the user's folder once.
+void tst_COption::writtenFilesLiveInTheUsersFolder()
+{
+    const QString location = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    QTemporaryDir inApp(QCoreApplication::applicationDirPath() + QStringLiteral("/coption-XXXXXX"));
+    QVERIFY(inApp.isValid());
+    const QString sub = QFileInfo(inApp.path()).fileName();
+
+    const QString shippedVideo = QCoreApplication::applicationDirPath() + QStringLiteral("/config/video.ini");
+    const bool shipped = QFile::exists(shippedVideo);
+    QCOMPARE(getVideoSettingFile(), location + QStringLiteral("/config/video.ini"));
+    QCOMPARE(QFile::exists(getVideoSettingFile()), shipped); // a copy of the shipped file, if there is one
+    COption(getVideoSettingFile()).setOption("VideoCodec", "codec", 1);
+    QCOMPARE(QFile::exists(shippedVideo), shipped);
+
+    const QString relative = sub + QStringLiteral("/config/account.ini");
+    const QString left = inApp.path() + QStringLiteral("/config/account.ini");
+    QVERIFY(QDir().mkpath(QFileInfo(left).absolutePath()));
+    COption(left).setOption("config", "account", "13800000001");
+    const QString moved = localDataFile(relative);
+    QCOMPARE(moved, location + QLatin1Char('/') + relative);
+    QVERIFY(!QFile::exists(left));
+    QCOMPARE(COption(moved).getOption("config", "account").toString(), QStringLiteral("13800000001"));
+
+    // Never over the user's own file; without a file left behind nothing is created.
+    COption(left).setOption("config", "account", "13800000009");
+    QCOMPARE(localDataFile(relative), moved);
+    QCOMPARE(COption(moved).getOption("config", "account").toString(), QStringLiteral("13800000001"));
+    QVERIFY(QFile::exists(left));
+    const QString absent = sub + QStringLiteral("/ZuConfig.ini");
+    QCOMPARE(localDataFile(absent), location + QLatin1Char('/') + absent);
+    QVERIFY(!QFile::exists(location + QLatin1Char('/') + absent));
 }
 
 void tst_COption::isExistKeyTakesDirectKeysOnly()

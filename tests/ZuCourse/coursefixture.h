@@ -19,7 +19,7 @@ using platformpeer::kToken;
 inline const QString kControlToken = QStringLiteral("tk-ctl-77aa"); // handed out by a control line
 // Secrets the fixture's courses and the tests carry; none may ever reach a log line.
 inline const QStringList kSecrets = { kToken, kControlToken, QStringLiteral("pw-102-secret"),
-    QStringLiteral("pw-103-secret"), QStringLiteral("typed-pass-5"), QStringLiteral("new-course-pass") };
+    QStringLiteral("ph24"), QStringLiteral("ch35"), QStringLiteral("typed-pass-5"), QStringLiteral("new-course-pass") };
 
 class LogWatch
 {

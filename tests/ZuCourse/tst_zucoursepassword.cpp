@@ -8,6 +8,9 @@
 #include "zucoursepassword.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -202,6 +205,39 @@ private slots:
         QCOMPARE(closed.count(), 1);
         QCOMPARE(cancelled.count(), 1);
         QVERIFY(d.dialog.isVisible()); // the dialog never closes itself
+    }
+
+    // Each demo course with a password opens with it typed into the field: the field keeps what is typed
+    // and the platform stand-in accepts it.
+    void demoCoursePasswordsFitTheField_data()
+    {
+        QTest::addColumn<QString>("deliverId");
+        QTest::addColumn<QString>("password");
+        QFile file(QFileInfo(QStringLiteral(PLATFORM_SCRIPT)).absolutePath() + QStringLiteral("/courses.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonArray courses = QJsonDocument::fromJson(file.readAll()).object().value("courses").toArray();
+        for (const QJsonValue &value : courses) {
+            const QJsonObject course = value.toObject();
+            if (course.value("passwordFlag").toInt() != 0) {
+                QTest::newRow(qPrintable(course.value("courseName").toString()))
+                    << course.value("deliverId").toString() << course.value("coursePassword").toString();
+            }
+        }
+    }
+
+    void demoCoursePasswordsFitTheField()
+    {
+        QFETCH(QString, deliverId);
+        QFETCH(QString, password);
+        Dialog d;
+        CourseListStruct item;
+        item.deliverId = deliverId;
+        d.dialog.setCourseListStruct(item);
+        d.type(password);
+        QCOMPARE(d.edit->text(), password);
+        QTest::mouseClick(d.submit, Qt::LeftButton);
+        QVERIFY(d.message.wait(30000));
+        QCOMPARE(d.message.first(), (QList<QVariant> { true, QString() }));
     }
 };
 

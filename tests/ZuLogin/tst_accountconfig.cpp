@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -15,6 +17,7 @@ class tst_AccountConfig : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void newAndReturningAccounts();
     void rememberTimestamp_data();
@@ -29,8 +32,20 @@ private:
     QSettings file() const { return QSettings(m_dir->path() + "/account.ini", QSettings::IniFormat); }
     AccountConfig *cfg() { return AccountConfig::getInstance(); }
     std::unique_ptr<QTemporaryDir> m_dir;
+    QTemporaryDir m_home;
     qint64 m_now = 1700000000000;
 };
+
+// Saved accounts are one user's: they live in the user's data folder, never beside the program.
+void tst_AccountConfig::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path()));
+    const QString location = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    QVERIFY(location.startsWith(m_home.path() + '/'));
+    QCOMPARE(cfg()->folder(), location + "/config/");
+    QVERIFY(QFileInfo(cfg()->folder()).isDir());
+}
 
 void tst_AccountConfig::init()
 {

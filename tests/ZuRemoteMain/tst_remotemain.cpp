@@ -79,6 +79,7 @@ public:
     }
     int hallEntries() const { return journal().count(kHallEntry); }
     QString standardErrorFile() const { return m_dir.path() + "/stderr.txt"; }
+    QString logFolder() const { return m_dir.path() + "/data/ZuRemoteMain/logs"; }
     QByteArray standardError() const
     {
         QFile file(standardErrorFile());
@@ -152,16 +153,16 @@ QMap<int, QByteArray> processesOf(const QString &program)
     return found;
 }
 
-QStringList logFiles(const Install &install)
+QStringList logFiles(const Home &home)
 {
-    return QDir(install.bin() + "/logs").entryList({ "*.log" }, QDir::Files, QDir::Name);
+    return QDir(home.logFolder()).entryList({ "*.log" }, QDir::Files, QDir::Name);
 }
 
-QByteArray allLogs(const Install &install)
+QByteArray allLogs(const Home &home)
 {
     QByteArray all;
-    for (const QString &name : logFiles(install)) {
-        QFile file(install.bin() + "/logs/" + name);
+    for (const QString &name : logFiles(home)) {
+        QFile file(home.logFolder() + "/" + name);
         if (file.open(QIODevice::ReadOnly))
             all += file.readAll();
     }
@@ -203,14 +204,17 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(windowOfSize(QSize(1300, 740)).isValid(), 30000);
         const QImage shot = screenshot("remotemain-hall.png");
         QVERIFY(!shot.isNull());
+        const qint64 pid = client->processId();
         QVERIFY(closeHall());
         QVERIFY(endedWithZero(*client));
 
-        const QStringList files = logFiles(m_install);
+        const QStringList files = logFiles(home);
         QCOMPARE(files.size(), 1);
-        QVERIFY2(QRegularExpression(R"(^\d{4}-\d{2}-\d{2}-\d{2}-\d{2}-\d{2}\.log$)").match(files.first()).hasMatch(),
-            qPrintable(files.first()));
-        const QList<QByteArray> lines = allLogs(m_install).split('\n');
+        QCOMPARE(files.first(),
+            QRegularExpression(R"(^\d{4}-\d{2}-\d{2}-\d{2}-\d{2}-\d{2}-)").match(files.first()).captured(0)
+                + QString::number(pid) + ".log");
+        QVERIFY(!QFileInfo::exists(m_install.bin() + "/logs")); // the program folder is only read
+        const QList<QByteArray> lines = allLogs(home).split('\n');
         const QRegularExpression pattern(
             R"(^\[\d{8} \d{2}:\d{2}:\d{2}\.\d{3}\]\[TID \d+\]\[ET \d+\]\[[^:\]]*:\d* [^\]]*\]: )");
         int ours = 0;
@@ -222,8 +226,30 @@ private slots:
                 ++ours;
         }
         QVERIFY(ours > 0);
-        QVERIFY(allLogs(m_install).contains("remove ctk configuration"));
-        QDir(m_install.bin() + "/logs").removeRecursively();
+        // The file keeps the debug lines; the terminal gets warnings and errors only.
+        QVERIFY(allLogs(home).contains("remove ctk configuration"));
+        QVERIFY(!home.standardError().contains("remove ctk configuration"));
+    }
+
+    // SIGTERM and SIGINT end the program the way the window's close does: the loop ends, the process
+    // ends with 0, and the log file holds the lines up to the end.
+    void signalsEndInOrder_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+
+    void signalsEndInOrder()
+    {
+        QFETCH(int, number);
+        Home home;
+        auto client = startClient(m_install, home, {});
+        QTRY_COMPARE_WITH_TIMEOUT(home.hallEntries(), 1, kStartMs);
+        QTRY_VERIFY_WITH_TIMEOUT(windowOfSize(QSize(1300, 740)).isValid(), 30000);
+        ::kill(pid_t(client->processId()), number);
+        QVERIFY(endedWithZero(*client));
+        QVERIFY(allLogs(home).contains(QStringLiteral("signal %1 received: leaving in order").arg(number).toUtf8()));
     }
 
     void logZeroWritesNoFile()
@@ -236,7 +262,7 @@ private slots:
         QVERIFY(closeHall());
         QVERIFY(endedWithZero(*client));
         QVERIFY(!QFileInfo::exists(m_install.bin() + "/logs"));
-        QVERIFY(home.standardError().contains("remove ctk configuration"));
+        QVERIFY(!QFileInfo::exists(home.logFolder()));
     }
 
     // "runCtk" starts every plug-in but the login and ends; the caches go when the build tag or the
@@ -309,7 +335,6 @@ private slots:
         QVERIFY(QByteArray::fromBase64(crash.value("dump").toString().toLatin1()).startsWith("ZUDUMP01"));
         QTRY_COMPARE_WITH_TIMEOUT(home.hallEntries(), 2, kStartMs);
         stop(*second);
-        QDir(m_install.bin() + "/logs").removeRecursively();
     }
 
     // A second start hands its credentials over and ends with 0; the first asks. "取消" keeps it running
@@ -357,11 +382,11 @@ private slots:
         QVERIFY(!commandLine.contains("secret2"));
         QTRY_COMPARE_WITH_TIMEOUT(home.hallEntries(), 2, kStartMs);
 
-        const QByteArray logs = allLogs(m_install) + home.standardError();
+        const QByteArray logs = allLogs(home) + home.standardError();
         QVERIFY(logs.contains("username ==== \"user2\""));
         QVERIFY(!logs.contains("secret1"));
         QVERIFY(!logs.contains("secret2"));
-        QDir(m_install.bin() + "/logs").removeRecursively();
+        QCOMPARE(logFiles(home).size(), 4); // each process start its own file, the restarted one too
     }
 
 private:

@@ -52,7 +52,7 @@ void tst_VideoLayoutInstall::runCtkWithThePluginInstalled()
     QFile errors(home.path() + "/stderr.txt");
     if (errors.open(QIODevice::ReadOnly))
         logs += errors.readAll();
-    const QDir logDir(bin + "/logs");
+    const QDir logDir(home.path() + "/data/ZuRemoteMain/logs"); // the log file in the user's folder
     for (const QString &name : logDir.entryList(QDir::Files)) {
         QFile file(logDir.filePath(name));
         if (file.open(QIODevice::ReadOnly))

@@ -459,7 +459,7 @@ void tst_MeetingPlugin::runCtkWithThePluginInstalled()
     QFile file(errors);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QByteArray output = file.readAll();
-    const QDir logs(bin + "/logs"); // and the log file
+    const QDir logs(home.path() + "/data/ZuRemoteMain/logs"); // and the log file in the user's folder
     for (const QString &name : logs.entryList(QDir::Files)) {
         QFile log(logs.filePath(name));
         if (log.open(QIODevice::ReadOnly))
@@ -467,7 +467,7 @@ void tst_MeetingPlugin::runCtkWithThePluginInstalled()
     }
     QVERIFY2(client.exitStatus() == QProcess::NormalExit && client.exitCode() == 0, output.right(2000).constData());
     // Both activators ran and found their manifests.
-    QVERIFY2(output.contains("swwwwwwwws true"), output.right(2000).constData());
+    QVERIFY2(output.contains("manifest resource present: true"), output.right(2000).constData());
     QVERIFY2(output.contains("ZuVideoLayout manifest exists: true"), output.right(2000).constData());
 }
 

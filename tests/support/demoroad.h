@@ -3,12 +3,15 @@
 // stand-ins, the built client copied beside links to the build's plug-ins and libraries, and each client
 // in a fresh HOME whose settings name the stand-in platform.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QVariantMap>
 
 #include <functional>
@@ -106,9 +109,72 @@ public:
                                               : QByteArray("no client standard error");
     }
 
-    QTemporaryDir install; // bin/ZuRemoteMain with the build's plug-ins, lib/ beside: saved accounts stay here
+    QTemporaryDir install; // bin/ZuRemoteMain with the build's plug-ins, lib/ beside
     QProcess platform;
     QString domain;
+
+    // scripts/run as the README starts it, on this build as it is (ZU_BUILD_DIR: no install, no build), for
+    // the demo user name (its folder build/demo/<user>); arguments go to the client. Its standard error
+    // goes to errorFile. The run's first line names the stand-in platform: domain.
+    static std::unique_ptr<QProcess> scriptsRun(const QString &script, const QString &buildDir, const QString &user,
+        const QStringList &arguments, const QString &errorFile)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ZU_BUILD_DIR", buildDir);
+        auto run = std::make_unique<QProcess>();
+        run->setProcessEnvironment(env);
+        run->setStandardErrorFile(errorFile);
+        run->start(script, QStringList { "--user", user } + arguments);
+        return run;
+    }
+
+    // The run's line "run: stand-in platform at <domain>; ...", within ms.
+    static QString runDomain(QProcess &run, int ms)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < ms) {
+            while (run.canReadLine()) {
+                const QString line = QString::fromUtf8(run.readLine()).trimmed();
+                static const QString prefix = QStringLiteral("run: stand-in platform at ");
+                if (line.startsWith(prefix))
+                    return line.mid(prefix.size()).section(QLatin1Char(';'), 0, 0);
+            }
+            if (run.state() == QProcess::NotRunning)
+                return QString();
+            run.waitForReadyRead(1000);
+        }
+        return QString();
+    }
+
+    // Whether the stand-in platform at domain answers an HTTP request at all.
+    static bool platformAnswers(const QString &domain)
+    {
+        const QUrl url(domain);
+        QTcpSocket socket;
+        socket.connectToHost(url.host(), quint16(url.port()));
+        if (!socket.waitForConnected(5000))
+            return false;
+        socket.write("GET / HTTP/1.0\r\n\r\n");
+        return socket.waitForReadyRead(10000) && socket.readAll().startsWith("HTTP/");
+    }
+
+    // Processes of program whose environment holds HOME=home (a demo user's clients under scripts/run).
+    static QList<qint64> clientsOf(const QString &program, const QString &home)
+    {
+        QList<qint64> found;
+        const QByteArray wanted = "HOME=" + QFile::encodeName(home);
+        for (const QString &entry : QDir("/proc").entryList(QDir::Dirs)) {
+            bool isPid = false;
+            const qint64 pid = entry.toLongLong(&isPid);
+            if (!isPid || QFileInfo("/proc/" + entry + "/exe").canonicalFilePath() != QFileInfo(program).canonicalFilePath())
+                continue;
+            QFile environ("/proc/" + entry + "/environ");
+            if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(wanted))
+                found << pid;
+        }
+        return found;
+    }
 
 private:
     static bool fail(QString *failure, const QString &why)

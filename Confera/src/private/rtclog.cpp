@@ -1,5 +1,7 @@
 #include "rtclog.h"
 
+#include "rtcmedialog.h"
+
 #include "rtcutils.h"
 
 #include <chrono>
@@ -97,8 +99,13 @@ void RtcLog::write(RtcEventRecord record)
         while (m_records.size() > kRecordLimit)
             m_records.pop_front();
     }
-    std::fprintf(stderr, "[Confera event] level:%d type:%d room:%s msg:%s\n", record.level, record.type,
-                 record.roomId.c_str(), record.msg.c_str());
+    if (RtcMediaLog::standardError()) {
+        std::fprintf(stderr, "[Confera event] level:%d type:%d room:%s msg:%s\n", record.level, record.type,
+                     record.roomId.c_str(), record.msg.c_str());
+        return;
+    }
+    RtcMediaLog::instance().log("Confera/event", record.type, "level " + std::to_string(record.level),
+        "room:" + record.roomId + " msg:" + record.msg);
 }
 
 void RtcLog::setLogServers(const std::vector<std::string> &servers)

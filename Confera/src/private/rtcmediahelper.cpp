@@ -71,20 +71,30 @@ std::string RtcMediaHelper::getVersion() { return formatVersion(__DATE__, __TIME
 
 namespace {
 
-// RTCENGINE_CAMERAS as a count from 0 to 8; anything else is 0.
-int syntheticCameraCount()
+// A count from 0 to 8 in the environment variable name; anything else is 0. Only the loopback engine
+// has synthetic devices.
+int syntheticCount(const char *name)
 {
-    const char *text = std::getenv("RTCENGINE_CAMERAS");
-    if (!text || std::strlen(text) != 1 || text[0] < '0' || text[0] > '8')
+    const char *text = std::getenv(name);
+    if (!rtcengine::loopback::isEnabled() || !text || std::strlen(text) != 1 || text[0] < '0' || text[0] > '8')
         return 0;
     return text[0] - '0';
 }
+
+constexpr char kSyntheticMicPrefix[] = "synthetic-mic-";
 
 } // namespace
 
 std::vector<RtcDeviceInfo> RtcMediaHelper::readMicList()
 {
-    return readAudioList(pulse::Direction::Source, RtcDeviceInfo::Microphone);
+    std::vector<RtcDeviceInfo> devices = readAudioList(pulse::Direction::Source, RtcDeviceInfo::Microphone);
+    // The loopback engine's recording test and publish use its synthetic microphone whatever the index:
+    // RTCENGINE_MICROPHONES=N lists N of them after the sound server's, so hosts without one can test it.
+    const int synthetic = syntheticCount("RTCENGINE_MICROPHONES");
+    for (int i = 1; i <= synthetic; ++i)
+        devices.emplace_back(static_cast<int>(devices.size()), "Synthetic microphone " + std::to_string(i),
+            kSyntheticMicPrefix + std::to_string(i), RtcDeviceInfo::Microphone);
+    return devices;
 }
 
 std::vector<RtcDeviceInfo> RtcMediaHelper::readSoundList()
@@ -99,7 +109,7 @@ std::vector<RtcDeviceInfo> RtcMediaHelper::readCameraList()
         devices.emplace_back(static_cast<int>(devices.size()), camera.name, camera.path, RtcDeviceInfo::Camera);
     // The loopback engine opens its synthetic camera for every index: RTCENGINE_CAMERAS=N lists N of
     // them after the real ones, so hosts without a camera can show and test one.
-    const int synthetic = rtcengine::loopback::isEnabled() ? syntheticCameraCount() : 0;
+    const int synthetic = syntheticCount("RTCENGINE_CAMERAS");
     for (int i = 1; i <= synthetic; ++i)
         devices.emplace_back(static_cast<int>(devices.size()), "Synthetic camera " + std::to_string(i),
             "synthetic-" + std::to_string(i), RtcDeviceInfo::Camera);
@@ -207,7 +217,16 @@ RtcDeviceInfo RtcMediaHelper::getDefaultMic()
     std::string sink;
     std::string source;
     pulse::defaultNames(sink, source);
-    return findByUuid(getMicList(), source);
+    const std::vector<RtcDeviceInfo> mics = getMicList();
+    const RtcDeviceInfo found = findByUuid(mics, source);
+    if (!found.deviceUuid().empty())
+        return found;
+    // Without the sound server's default the first synthetic microphone stands in.
+    for (const RtcDeviceInfo &mic : mics) {
+        if (mic.deviceUuid().rfind(kSyntheticMicPrefix, 0) == 0)
+            return mic;
+    }
+    return found;
 }
 
 RtcDeviceInfo RtcMediaHelper::getDefaultSound()

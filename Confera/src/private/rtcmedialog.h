@@ -26,6 +26,9 @@ public:
     // calling thread, outside any lock.
     void log(const std::string &file, int line, const std::string &function, const std::string &message);
     void setListener(RtcMediaLogListener *listener); // null removes
+    // Whether lines also go to standard error (on at start).
+    static void setStandardError(bool on);
+    static bool standardError();
 
 private:
     RtcMediaLog() = default;

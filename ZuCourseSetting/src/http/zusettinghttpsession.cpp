@@ -77,7 +77,7 @@ bool ZuSettingHttpSession::isSuccess(const QByteArray &replyBody, OUTPUT_PARAM &
     QString error;
     if (!readGatewayReply(replyBody, info, &error)) {
         out.msg = tr("json format error");
-        qDebug() << "eeeeeeerror" << error;
+        qDebug() << "settings request error" << error;
         return false;
     }
     out.json = info.root;

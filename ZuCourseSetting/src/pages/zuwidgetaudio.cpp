@@ -279,7 +279,7 @@ void ZuWidgetAudio::onSpeakerRow(int row)
 
 void ZuWidgetAudio::onMicrophoneVolume(int volume)
 {
-    qDebug() << "mmmmmmmmmmmmmmmicrophoneVolume" << volume;
+    qDebug() << "microphoneVolume" << volume;
     rtc::RtcDeviceInfo::setSysMicVolume(volume);
     setValue(kDevice, kMicrophoneVolume, volume);
     saveAudioOption();
@@ -288,7 +288,7 @@ void ZuWidgetAudio::onMicrophoneVolume(int volume)
 
 void ZuWidgetAudio::onSpeakerVolume(int volume)
 {
-    qDebug() << "sssssssssssssssspeakervolume" << volume;
+    qDebug() << "speakerVolume" << volume;
     rtc::RtcDeviceInfo::setSysSoundVolume(volume);
     setValue(kDevice, kSpeakerVolume, volume);
     saveAudioOption();

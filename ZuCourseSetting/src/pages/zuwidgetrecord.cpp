@@ -121,7 +121,7 @@ void ZuWidgetRecord::init()
         QDir().mkpath(path);
     const int width = value(kRecord, kWidth, 0).toInt();
     const int height = value(kRecord, kHeight, 0).toInt();
-    qDebug() << "iiiiiiiiiiiiinit record" << path << width << height;
+    qDebug() << "init record" << path << width << height;
     if (width == 1920 && height == 1080)
         ui->radioButtonUHD->setChecked(true);
     else
@@ -133,7 +133,7 @@ void ZuWidgetRecord::onChange()
 {
     const QString chosen
         = QFileDialog::getExistingDirectory(nullptr, QStringLiteral("Select Folder"), QString(), QFileDialog::ShowDirsOnly);
-    qDebug() << "ssssssssssselect path" << chosen;
+    qDebug() << "select path" << chosen;
     if (chosen.isEmpty())
         return;
     setValue(kRecord, kPath, chosen);

@@ -295,7 +295,7 @@ void ZuWidgetVideo::init()
     COption codec(getVideoSettingFile(QString()));
     const int value = codec.getOption(kVideoCodec, kCodec, kCodecOn).toInt();
     encodeSwitch->setOpen(value == kCodecOn);
-    qDebug() << "iiiiiiiiiiiiiiiiinit" << codec.isExistKey(kVideoCodec, kCodec) << value;
+    qDebug() << "init codec" << codec.isExistKey(kVideoCodec, kCodec) << value;
 }
 
 void ZuWidgetVideo::startSelectedDefault()
@@ -490,7 +490,7 @@ void ZuWidgetVideo::onEncodeSwitch(bool on)
     COption option(file);
     option.setOption(kVideoCodec, kCodec, codec);
     option.setOption(kVideoCodec, kCodec2, codec);
-    qDebug() << "eeeeeeeeeeeeeeencode" << codec << file;
+    qDebug() << "hardware encoding" << codec << file;
 }
 
 void ZuWidgetVideo::stopTest()

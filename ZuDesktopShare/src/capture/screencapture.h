@@ -35,8 +35,8 @@ public:
     static constexpr int kMaxHeight = 1080;
     static constexpr int kGiveUpMs = 2000;
 
-    // Reads "grubtype"/"gdi" from configPath (default: ZuConfig.ini in the program's folder), writing
-    // "gdi" = false when the group is missing.
+    // Reads "grubtype"/"gdi" from configPath (default: ZuConfig.ini in the program's folder; the plug-in
+    // passes the user's own), writing "gdi" = false when the group is missing.
     explicit ScreenCapture(QObject *parent = nullptr, const QString &configPath = QString());
     ~ScreenCapture() override;
 

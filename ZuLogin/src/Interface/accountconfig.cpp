@@ -1,9 +1,11 @@
 #include "accountconfig.h"
 
-#include <QCoreApplication>
+#include "coption.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace {
@@ -24,7 +26,12 @@ QString toBase64Text(const QString &text) { return QString::fromLatin1(text.toUt
 
 QString fromBase64Text(const QString &text) { return QString::fromUtf8(QByteArray::fromBase64(text.toLatin1())); }
 
-AccountConfig::AccountConfig() { setFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/config/")); }
+// The user's own folder: saved accounts are one user's, and the program folder is only read. An older
+// installation's file beside the program moves there at first use.
+AccountConfig::AccountConfig()
+{
+    setFolder(QFileInfo(localDataFile(QStringLiteral("config/account.ini"))).absolutePath());
+}
 
 AccountConfig *AccountConfig::getInstance()
 {

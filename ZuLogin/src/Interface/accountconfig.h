@@ -1,6 +1,6 @@
 #pragma once
 // The accounts that signed in on this computer, most recent first, in "config/account.ini" of the
-// application folder ([config] account, password, isrembered, timestamp, imagepath as QSettings lists).
+// user's local data folder ([config] account, password, isrembered, timestamp, imagepath as QSettings lists).
 // GUI thread only. A password is stored only for an account whose remember flag is "true"; the file is
 // readable by its owner alone.
 #include <QObject>

@@ -95,7 +95,7 @@ RoomSession::RoomSession()
     connect(ZuMainController::getInstance(), &ZuMainController::sigQuitRoom, this, [this] {
         if (!m_inRoom)
             return;
-        qDebug() << "llllllllllllleave";
+        qDebug() << "leave";
         leaveToHall(0);
     });
     connect(login, &LoginSession::armLeaveRoomResult, this,
@@ -110,7 +110,7 @@ RoomSession::RoomSession()
     connect(login, &LoginSession::loginConflict, this, [this](const QString &userId, const QString &loginId) {
         if (!m_inRoom)
             return;
-        qDebug() << "cccccccccconflict" << userId << loginId;
+        qDebug() << "login conflict" << userId << loginId;
         exitCourse();
         LoginSession::getInstance()->leaveRoom();
         ZuMessageDialog dialog(ZuRoomMainControl::getInstance()->roomMainWidget());
@@ -127,7 +127,7 @@ RoomSession::RoomSession()
     connect(records, &ZuClassRecordHttpSession::signalSetJoinCourse, this,
         [this](bool status, const QString &, const QJsonObject &data) {
             if (!status) {
-                qDebug() << "jjjjjjjjjjjoincourse faile" << data;
+                qDebug() << "join course record failed" << data;
                 return;
             }
             m_flushTimer.start();
@@ -147,7 +147,7 @@ RoomSession::RoomSession()
     connect(records, &ZuClassRecordHttpSession::signalSetExitCourse, this,
         [](bool status, const QString &msg, const QJsonObject &data) {
             if (!status)
-                qDebug() << "eeeeeeeeeexitcourse faile" << msg << data;
+                qDebug() << "exit course record failed" << msg << data;
         });
     connect(records, &ZuClassRecordHttpSession::signalAddPointInfo, this,
         [](bool status, const QString &msg, const QJsonObject &data) {
@@ -338,7 +338,7 @@ void RoomSession::onNetworkChanged(bool up)
 
 void RoomSession::reconnectTimedOut()
 {
-    qDebug() << "ttttttttttttimeout";
+    qDebug() << "reconnect timeout";
     showReconnecting(false);
     m_reconnectTimer.stop();
     exitCourse();

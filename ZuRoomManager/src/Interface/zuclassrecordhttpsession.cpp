@@ -112,7 +112,7 @@ void ZuClassRecordHttpSession::setFlushCourse(const QByteArray &body, const Head
 void ZuClassRecordHttpSession::setRemoveCourse(const QByteArray &body, const Headers &headers)
 {
     send(ZuClassRecordPath::kRemove, body, headers, true, &ZuClassRecordHttpSession::signalSetRemoveCourse,
-        "rrrrrrrrrrrmovecourse");
+        "removecourse");
 }
 
 void ZuClassRecordHttpSession::setExitCourse(const QByteArray &body, const Headers &headers)

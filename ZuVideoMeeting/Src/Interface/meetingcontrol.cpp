@@ -330,7 +330,7 @@ void MeetingControl::autoPolishing()
         updatePage();
         return;
     }
-    qDebug() << "aaaaaaaauto" << m_all.size() << m_currentPage;
+    qDebug() << "auto stage" << m_all.size() << m_currentPage;
     if (m_all.size() <= kPageSize && m_currentPage != 1)
         clearPage();
     if (m_page.isEmpty()) {
@@ -380,37 +380,37 @@ bool MeetingControl::beginPageChange(const char *direction, bool edge, int index
 
 void MeetingControl::pageDown()
 {
-    qDebug() << "pppppppppageDown" << m_page.size();
+    qDebug() << "pageDown" << m_page.size();
     if (m_page.isEmpty())
         return;
     const int last = m_all.indexOf(m_page.last());
-    if (!beginPageChange("pppppppppageDown", last < 0 || last == m_all.size() - 1, last))
+    if (!beginPageChange("pageDown", last < 0 || last == m_all.size() - 1, last))
         return;
     const QList<Sdk::User> all = m_all;
     for (int i = last + 1; i < all.size() && m_page.size() < kPageSize; ++i)
         addDisplayUserAndPlay(all.at(i), true);
-    finishPageChange("pppppppppageDown");
+    finishPageChange("pageDown");
 }
 
 void MeetingControl::pageUp()
 {
-    qDebug() << "pppppppppageUp" << m_page.size();
+    qDebug() << "pageUp" << m_page.size();
     if (m_page.isEmpty())
         return;
     const int first = m_all.indexOf(m_page.first());
-    if (!beginPageChange("pppppppppageUp", first <= 0, first))
+    if (!beginPageChange("pageUp", first <= 0, first))
         return;
     const QList<Sdk::User> all = m_all;
     const int start = first > 3 ? first - kPageSize : 0;
     const int end = start + std::min<int>(all.size(), kPageSize);
     for (int i = start; i < end && i < all.size(); ++i)
         addDisplayUserAndPlay(all.at(i), true);
-    finishPageChange("pppppppppageUp");
+    finishPageChange("pageUp");
 }
 
 void MeetingControl::onPageTimeOut()
 {
-    qDebug() << "ttttttttttttttttttimeout";
+    qDebug() << "play results timeout";
     m_pageTimer.stop();
     m_pending.clear();
     m_paging = false;
@@ -439,7 +439,7 @@ void MeetingControl::startPlayStream(const QString &userId, int index, int type)
 {
     if (isSelf(userId))
         return;
-    qDebug() << "sssssssss" << userId << index << type;
+    qDebug() << "stage" << userId << index << type;
     m_media->startPlay(roomId().toStdString(), userId.toStdString(), index, static_cast<rtc::MediaType>(type), nullptr,
         rtc::H264CodecDefault);
 }
@@ -504,7 +504,7 @@ void MeetingControl::onStartPlayResult(
         return;
     qDebug() << "startPlayResult" << ok << error << room << userId << index << type;
     if (m_paging && index == 0 && (type == kVideo || type == kSmallVideo)) {
-        qDebug() << "ttttttttttttake" << m_pending.size();
+        qDebug() << "take pending" << m_pending.size();
         m_pending.removeOne(userId);
         if (m_pending.isEmpty()) {
             m_pageTimer.stop();
@@ -520,7 +520,7 @@ void MeetingControl::onStartPlayResult(
 void MeetingControl::onReStartPlay(const QString &room, const QString &userId, int index, int type)
 {
     QTimer::singleShot(m_playRetryMs, this, [this, room, userId, index, type] {
-        qDebug() << "tttttttttttttttttttttry play" << userId << type;
+        qDebug() << "try play" << userId << type;
         m_media->startPlay(room.toStdString(), userId.toStdString(), index, static_cast<rtc::MediaType>(type), nullptr,
             rtc::H264CodecDefault);
     });

@@ -1,0 +1,283 @@
+// scripts/run as a newcomer uses it, on an X server of its own and this build as it is: the stand-ins stay
+// while any client of the run lives (the one a log-out restarts too) and stop after the last; a second run
+// beside the first gets a client of its own user against the same stand-ins; every client keeps its log
+// file and saved accounts in its user's folder and writes nothing beside the program; a SIGTERM leaves the
+// room at once. Screenshots land in the test artefacts.
+#include "demoroad.h"
+#include "noonzone.h"
+#include "sdkscenario.h"
+#include "xdesktop.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kStartMs = 120000; // generous: WebEngine loads on a loaded machine
+const QSize kLoginWindow(937, 612);
+const QSize kHall(1300, 740);
+const QSize kPasswordDialog(400, 260);
+const QSize kMessage(424, 284);
+const QString kBuild = QStringLiteral(BUILD_DIR);
+
+QString artefact(const QString &name) { return QStringLiteral(ZU_TEST_ARTEFACTS "/") + name; }
+
+// Every file under folder with its size and modification time: what a run may not change.
+QMap<QString, QPair<qint64, QDateTime>> filesUnder(const QString &folder, const QStringList &skipped)
+{
+    QMap<QString, QPair<qint64, QDateTime>> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = path.mid(folder.size() + 1);
+        if (std::any_of(skipped.begin(), skipped.end(), [&](const QString &s) { return relative.startsWith(s); }))
+            continue;
+        files.insert(relative, { it.fileInfo().size(), it.fileInfo().lastModified() });
+    }
+    return files;
+}
+
+QStringList logsOf(const QString &home)
+{
+    return QDir(home + "/data/ZuRemoteMain/logs").entryList({ "*.log" }, QDir::Files, QDir::Name);
+}
+
+QStringList savedAccounts(const QString &home)
+{
+    return QSettings(home + "/data/ZuRemoteMain/config/account.ini", QSettings::IniFormat)
+        .value("config/account")
+        .toStringList();
+}
+
+// Types into the login window's phone and password fields (each selected whole first) and signs in.
+bool signIn(const QRect &login, const QString &phone, const QString &password)
+{
+    return xdesktop::click(login.topLeft() + QPoint(646, 231))
+        && xdesktop::run("xdotool", { "key", "ctrl+a", "type", "--delay", "30", phone })
+        && xdesktop::click(login.topLeft() + QPoint(646, 309))
+        && xdesktop::run("xdotool", { "key", "ctrl+a", "type", "--delay", "30", password })
+        && xdesktop::click(login.topLeft() + QPoint(621, 441));
+}
+
+} // namespace
+
+class tst_DemoRun : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void logOutThenTheStudentJoins();
+    void twoClientsInTheSameSecond();
+
+private:
+    QString user(const QString &name) const { return QStringLiteral("road-%1-%2").arg(::getpid()).arg(name); }
+    QString home(const QString &name) const { return kBuild + "/demo/" + user(name); }
+    std::unique_ptr<QProcess> run(const QString &name, const QStringList &arguments = {})
+    {
+        return DemoRoad::scriptsRun(QStringLiteral(SCRIPTS_RUN), kBuild, user(name), arguments,
+            m_errors.filePath(name + "-stderr.txt"));
+    }
+    QByteArray errors(const QString &name) const
+    {
+        QFile file(m_errors.filePath(name + "-stderr.txt"));
+        return file.open(QIODevice::ReadOnly) ? "run's standard error:\n" + file.readAll().right(4000) : QByteArray();
+    }
+
+    QTemporaryDir m_errors;
+    QStringList m_users;
+};
+
+void tst_DemoRun::initTestCase()
+{
+    zutest::liveAtNoon(); // the demo courses of today stay today's however late the test runs
+    QVERIFY(m_errors.isValid());
+}
+
+// Every client of this test is gone, and so are its users' folders.
+void tst_DemoRun::cleanup()
+{
+    for (const QString &name : m_users) {
+        for (qint64 pid : DemoRoad::clientsOf(QStringLiteral(REMOTEMAIN_PROGRAM), home(name)))
+            ::kill(pid_t(pid), SIGKILL);
+        QDir(home(name)).removeRecursively();
+    }
+    m_users.clear();
+}
+
+// The README's road: scripts/run, the teacher signs in and logs out, the client restarts itself, the
+// student signs in there and joins the course in progress with the README's password, where the teacher
+// (a session library host through the gateway stand-in) is already in the room. SIGTERM to the student's
+// client then drops it from the teacher's member list long before the gateway's 30 s idle time-out, and
+// with its last client gone the run stops the stand-ins.
+void tst_DemoRun::logOutThenTheStudentJoins()
+{
+    m_users << "a";
+    auto runA = run("a");
+    const QString domain = DemoRoad::runDomain(*runA, kStartMs);
+    QVERIFY2(!domain.isEmpty(), errors("a").constData());
+    const QString clientHome = home("a");
+
+    // The teacher of the course in progress ("Physics 2") waits in its room.
+    sdkscenario::ZuSdkHost teacher(QStringLiteral(ZUSDKHOST_PROGRAM));
+    QVERIFY(sdkscenario::startMember(teacher, quint16(QUrl(domain).port()), QStringLiteral("u1001")));
+    QVERIFY(sdkscenario::joinRoom(teacher, QStringLiteral("s1022"), sdkscenario::member("u1001", 1)));
+
+    auto waitFor = [&](const std::function<bool()> &done, int ms = kStartMs) {
+        return QTest::qWaitFor([&] { return done() || runA->state() == QProcess::NotRunning; }, ms)
+            && runA->state() == QProcess::Running;
+    };
+    QRect login;
+    QVERIFY2(waitFor([&] { return (login = xdesktop::windowOfSize(kLoginWindow)).isValid(); }), errors("a"));
+    const QList<qint64> first = DemoRoad::clientsOf(QStringLiteral(REMOTEMAIN_PROGRAM), clientHome);
+    QCOMPARE(first.size(), 1);
+    QVERIFY(signIn(login, "13800000001", "demo-pass-1"));
+    QRect hall;
+    QVERIFY2(waitFor([&] { return (hall = xdesktop::windowOfSize(kHall)).isValid(); }), errors("a"));
+    QTest::qWait(1000);
+    QVERIFY(!xdesktop::screenshot(artefact("demorun-teacher-hall.png")).isNull());
+
+    // The head picture at the hall's top right opens the account page; "Logout", then the question's OK.
+    QVERIFY(xdesktop::click(hall.topLeft() + QPoint(50, 60)));
+    QTest::qWait(1000);
+    QVERIFY(!xdesktop::screenshot(artefact("demorun-account.png")).isNull());
+    QVERIFY(xdesktop::click(hall.topLeft() + QPoint(285, 306)));
+    QRect question;
+    QVERIFY(waitFor([&] { return (question = xdesktop::windowOfSize(kMessage)).isValid(); }, 30000));
+    QVERIFY(!xdesktop::screenshot(artefact("demorun-logout.png")).isNull());
+    QVERIFY(xdesktop::click(question.topLeft() + QPoint(280, 224)));
+
+    // A new process stands at the login window; the run and its stand-ins stay.
+    QList<qint64> restarted;
+    QVERIFY2(waitFor([&] {
+        restarted = DemoRoad::clientsOf(QStringLiteral(REMOTEMAIN_PROGRAM), clientHome);
+        return restarted.size() == 1 && restarted.first() != first.first()
+            && (login = xdesktop::windowOfSize(kLoginWindow)).isValid();
+    }),
+        errors("a"));
+    QVERIFY(DemoRoad::platformAnswers(domain));
+    QVERIFY(!xdesktop::screenshot(artefact("demorun-restarted.png")).isNull());
+    QVERIFY(signIn(login, "13800000002", "demo-pass-2"));
+    QVERIFY2(waitFor([&] { return (hall = xdesktop::windowOfSize(kHall)).isValid(); }), errors("a"));
+    QVERIFY(!xdesktop::windowOfSize(kMessage).isValid()); // no "Network exception"
+
+    // The day's first row is the course in progress; it asks for its password.
+    const QPoint start = hall.topLeft() + QPoint(1198, 198);
+    QVERIFY(waitFor([&] {
+        return xdesktop::screenshot(artefact("demorun-student-hall.png")).pixelColor(start).blue() > 200;
+    }));
+    QVERIFY(xdesktop::click(start));
+    QRect password;
+    QVERIFY(waitFor([&] { return (password = xdesktop::windowOfSize(kPasswordDialog)).isValid(); }, 30000));
+    QVERIFY(xdesktop::click(password.topLeft() + QPoint(243, 126)));
+    QVERIFY(xdesktop::run("xdotool", { "type", "--delay", "30", "ph24" }));
+    QVERIFY(!xdesktop::screenshot(artefact("demorun-password.png")).isNull());
+    QVERIFY(xdesktop::click(password.topLeft() + QPoint(262, 181)));
+
+    // The device check, then the classroom: the board's colour fills the middle of the screen, and the
+    // teacher's tile stands above it.
+    const QSize screen = xdesktop::screenshot(artefact("demorun-devicecheck.png")).size();
+    const QPoint panel(screen.width() - 535, (screen.height() - 536) / 2);
+    QVERIFY(waitFor([&] {
+        return xdesktop::screenshot(artefact("demorun-devicecheck.png")).pixelColor(panel + QPoint(320, 501)).blue()
+            > 200;
+    }));
+    // The loopback engine's synthetic microphone is listed and its level moves in the device test.
+    QVERIFY(waitFor([&] {
+        const QImage shot = xdesktop::screenshot(artefact("demorun-devicecheck.png"));
+        const QColor level = shot.pixelColor(panel + QPoint(140, 209));
+        return level.blue() > 200 && level.red() < 100;
+    }, 30000));
+    QVERIFY(xdesktop::click(panel + QPoint(320, 501)));
+    const QColor board(0x45, 0x6E, 0x80);
+    const QPoint middle(screen.width() / 2, screen.height() / 2);
+    QVERIFY2(waitFor([&] {
+        const QColor shown = xdesktop::screenshot(artefact("demorun-room.png")).pixelColor(middle);
+        return qAbs(shown.red() - board.red()) < 12 && qAbs(shown.green() - board.green()) < 12
+            && qAbs(shown.blue() - board.blue()) < 12;
+    }),
+        errors("a"));
+    QVERIFY(sdkscenario::waitCallback(teacher, QStringLiteral("userIn"),
+        [](const QJsonObject &l) { return l["user"].toObject()["userId"].toString() == "u1002"; }, 3));
+    QVERIFY(DemoRoad::platformAnswers(domain));
+
+    // SIGTERM: the teacher sees the student leave; 20 s is well inside the gateway's 30 s idle time-out.
+    const int seq = teacher.lineCount();
+    ::kill(pid_t(restarted.first()), SIGTERM);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return !sdkscenario::signalsAfter(teacher, seq, QStringLiteral("userOut"), [](const QJsonObject &l) {
+                return l["user"].toObject()["userId"].toString() == "u1002";
+            }).isEmpty();
+        },
+        20000));
+    QVERIFY(runA->waitForFinished(60000));
+    QCOMPARE(runA->exitCode(), 0);
+    QVERIFY(!DemoRoad::platformAnswers(domain));
+}
+
+// Two runs started together, a teacher and a student: one starts the stand-ins, the other uses them. Each
+// client writes its own log file and its own saved accounts in its user's folder, nothing under build/bin.
+void tst_DemoRun::twoClientsInTheSameSecond()
+{
+    m_users << "t" << "s";
+    // The tests and benchmarks of the suite may write their own folders meanwhile.
+    const QStringList others { "tests/", "bench/" };
+    const auto before = filesUnder(kBuild + "/bin", others);
+    auto runT = run("t", { "13800000001", "-" });
+    auto runS = run("s", { "13800000002", "-" });
+    runT->write("demo-pass-1\n");
+    runS->write("demo-pass-2\n");
+    runT->closeWriteChannel();
+    runS->closeWriteChannel();
+    const QString domainT = DemoRoad::runDomain(*runT, kStartMs);
+    const QString domainS = DemoRoad::runDomain(*runS, kStartMs);
+    QVERIFY2(!domainT.isEmpty(), errors("t").constData());
+    QCOMPARE(domainS, domainT);
+
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     int halls = 0;
+                     for (const xdesktop::WindowBox &box : xdesktop::visibleWindows())
+                         halls += box.geometry.size() == kHall;
+                     return halls == 2;
+                 },
+                 kStartMs),
+        errors("t") + errors("s"));
+    QVERIFY(!xdesktop::screenshot(artefact("demorun-two-halls.png")).isNull());
+
+    const QList<qint64> teacher = DemoRoad::clientsOf(QStringLiteral(REMOTEMAIN_PROGRAM), home("t"));
+    const QList<qint64> student = DemoRoad::clientsOf(QStringLiteral(REMOTEMAIN_PROGRAM), home("s"));
+    QCOMPARE(teacher.size(), 1);
+    QCOMPARE(student.size(), 1);
+    QCOMPARE(logsOf(home("t")).size(), 1);
+    QCOMPARE(logsOf(home("s")).size(), 1);
+    QVERIFY(logsOf(home("t")).first().endsWith(QStringLiteral("-%1.log").arg(teacher.first())));
+    QVERIFY(logsOf(home("s")).first().endsWith(QStringLiteral("-%1.log").arg(student.first())));
+    QCOMPARE(savedAccounts(home("t")), QStringList { "13800000001" });
+    QCOMPARE(savedAccounts(home("s")), QStringList { "13800000002" });
+    QCOMPARE(filesUnder(kBuild + "/bin", others), before);
+
+    // The stand-ins stay while either client lives (whichever run started them) and stop after the last.
+    ::kill(pid_t(student.first()), SIGTERM);
+    QVERIFY(QTest::qWaitFor(
+        [&] { return DemoRoad::clientsOf(QStringLiteral(REMOTEMAIN_PROGRAM), home("s")).isEmpty(); }, 60000));
+    QVERIFY(DemoRoad::platformAnswers(domainT));
+    ::kill(pid_t(teacher.first()), SIGTERM);
+    QVERIFY(runT->waitForFinished(60000));
+    QVERIFY(runS->waitForFinished(60000));
+    QCOMPARE(runT->exitCode(), 0);
+    QCOMPARE(runS->exitCode(), 0);
+    QVERIFY(!DemoRoad::platformAnswers(domainT));
+    QCOMPARE(filesUnder(kBuild + "/bin", others), before);
+}
+
+QTEST_GUILESS_MAIN(tst_DemoRun)
+#include "tst_demorun.moc"
