@@ -1,6 +1,6 @@
-// CPU cost of one idle signalling client over KCP for 10 s (5 ms engine tick, 1 s keepalive, UDP receive
-// thread), connected to the gateway stand-in running as a separate process, and of a started but
-// disconnected client, beside a baseline thread that only wakes every 5 ms. The figure of each benchmark
+// CPU cost of one idle signalling client over KCP for 10 s (engine tick that sleeps while nothing waits,
+// 1 s keepalive, UDP receive thread), connected to the gateway stand-in running as a separate process, and
+// of a started but disconnected client, beside a baseline thread that only wakes every 5 ms. The figure of each benchmark
 // is the process CPU time (getrusage) spent during the window; the gateway's CPU is its own process's.
 #include "benchratio.h"
 #include "net/netclient.h"

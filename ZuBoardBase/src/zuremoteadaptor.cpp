@@ -30,13 +30,19 @@ void ZuRemoteAdaptor::appendAction(const QUuid &item, int actionType, const QJso
         = ZuActionConverter::toAction(item, actionType, json, boardId, page, vwidth, vheight, messageId);
     std::lock_guard<std::mutex> lock(m_mutex);
     m_pending.push_back(std::move(action));
+    if (m_pending.size() == 1)
+        m_wake.notify_one();
 }
 
 void ZuRemoteAdaptor::setRemoteObject(ZuRemoteObject *remote) { m_remote = remote; }
 
 void ZuRemoteAdaptor::stop()
 {
-    m_running = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_running = false;
+        m_wake.notify_one();
+    }
     if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
         m_thread.join();
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -49,7 +55,10 @@ void ZuRemoteAdaptor::sendLoop()
     while (m_running) {
         std::vector<std::unique_ptr<zuboard::OneAction>> taken;
         {
-            std::lock_guard<std::mutex> lock(m_mutex);
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [this] { return !m_running || !m_pending.empty(); });
+            if (!m_running)
+                break;
             taken.swap(m_pending); // the lock time does not grow with the queue
         }
         if (!taken.empty()) {
@@ -62,6 +71,8 @@ void ZuRemoteAdaptor::sendLoop()
             if (remote && batch.SerializeToString(&bytes))
                 remote->sendData(QByteArray::fromStdString(bytes));
         }
-        std::this_thread::sleep_for(kPassPause); // steady clock
+        // What comes during the pause goes out together; stop() waits for the pause at most.
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait_for(lock, kPassPause, [this] { return !m_running; });
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
 
-// The queue of outgoing board actions and the sender thread. Every 16 ms (plus the pass's own work,
-// measured on the steady clock) the thread takes everything queued and sends it as one
-// zuboard::Actions with the process's sender id; an idle pass sends nothing. Created by RemoteSession.
+// The queue of outgoing board actions and the sender thread. The thread takes everything queued and sends
+// it as one zuboard::Actions with the process's sender id, then pauses 16 ms (steady clock) so that what
+// comes meanwhile goes out as the next batch; with nothing queued it sleeps until an action comes, so an
+// idle board costs no wake-ups. Created by RemoteSession.
 
 #include "zuboardbase_global.h"
 
@@ -12,6 +13,7 @@
 #include <QUuid>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -48,7 +50,8 @@ private:
     void sendLoop();
 
     std::thread m_thread;
-    std::mutex m_mutex; // guards m_pending only
+    std::mutex m_mutex; // guards m_pending and the wake-ups
+    std::condition_variable m_wake;
     std::atomic<bool> m_running { false };
     std::vector<std::unique_ptr<zuboard::OneAction>> m_pending;
     QString m_senderId;

@@ -1,6 +1,7 @@
 #include "courseliststruct.h"
 
 #include <QJsonObject>
+#include <QTimeZone>
 
 namespace {
 
@@ -8,17 +9,17 @@ namespace {
 
 int integer(const QJsonObject &o, const char *key) { return o.value(QLatin1String(key)).toInt(); }
 QString text(const QJsonObject &o, const char *key) { return o.value(QLatin1String(key)).toString(); }
-QDateTime time(const QJsonObject &o, const char *key) { return CourseListStruct::parseTime(text(o, key)); }
-
-} // namespace
-
-QDateTime CourseListStruct::parseTime(const QString &text)
+QDateTime time(const QJsonObject &o, const char *key, const QTimeZone *zone = nullptr)
 {
-    // "yyyy-MM-dd hh:mm:ss" read at its fixed places: a day of many sections parses thousands of these,
-    // and the general format parser costs several times more.
+    return zone ? CourseListStruct::parseTime(text(o, key), *zone) : CourseListStruct::parseTime(text(o, key));
+}
+
+// The fields of "yyyy-MM-dd hh:mm:ss", read at their fixed places.
+bool readFixedTime(const QString &text, QDate *date, QTime *time)
+{
     if (text.size() != 19 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-')
         || text.at(10) != QLatin1Char(' ') || text.at(13) != QLatin1Char(':') || text.at(16) != QLatin1Char(':'))
-        return QDateTime();
+        return false;
     bool ok = true;
     auto number = [&text, &ok](int at, int length) {
         int value = 0;
@@ -30,11 +31,27 @@ QDateTime CourseListStruct::parseTime(const QString &text)
         }
         return value;
     };
-    const QDate date(number(0, 4), number(5, 2), number(8, 2));
-    const QTime time(number(11, 2), number(14, 2), number(17, 2));
-    if (!ok || !date.isValid() || !time.isValid())
-        return QDateTime();
-    return QDateTime(date, time);
+    *date = QDate(number(0, 4), number(5, 2), number(8, 2));
+    *time = QTime(number(11, 2), number(14, 2), number(17, 2));
+    return ok && date->isValid() && time->isValid();
+}
+
+} // namespace
+
+QDateTime CourseListStruct::parseTime(const QString &text)
+{
+    // Read at fixed places: a day of many sections parses thousands of these, and the general format
+    // parser costs several times more.
+    QDate date;
+    QTime time;
+    return readFixedTime(text, &date, &time) ? QDateTime(date, time) : QDateTime();
+}
+
+QDateTime CourseListStruct::parseTime(const QString &text, const QTimeZone &zone)
+{
+    QDate date;
+    QTime time;
+    return readFixedTime(text, &date, &time) ? QDateTime(date, time, zone) : QDateTime();
 }
 
 void CourseListStruct::applyServerStatus(int serverStatus)
@@ -54,14 +71,14 @@ void CourseListStruct::applyServerStatus(int serverStatus)
     }
 }
 
-void CourseListStruct::fillSection(const QJsonObject &section)
+void CourseListStruct::fillSection(const QJsonObject &section, const QTimeZone *zone)
 {
     deliverId = text(section, "deliverId");
     courseSectionId = text(section, "courseSectionId");
     courseNumber = text(section, "courseNumber");
     courseName = text(section, "courseSectionName");
-    teachStartTime = time(section, "periodStime");
-    teachEndTime = time(section, "periodEtime");
+    teachStartTime = time(section, "periodStime", zone);
+    teachEndTime = time(section, "periodEtime", zone);
     courseLength = integer(section, "courseSectionLength");
 }
 
@@ -85,9 +102,9 @@ void CourseListStruct::fillCourseDetail(const QJsonObject &course)
     applyServerStatus(integer(course, "courseStatus"));
 }
 
-void CourseListStruct::fillDayListItem(const QJsonObject &section, bool ended)
+void CourseListStruct::fillDayListItem(const QJsonObject &section, bool ended, const QTimeZone *zone)
 {
-    fillSection(section);
+    fillSection(section, zone);
     isLecturer = integer(section, "isLecturer") == 1;
     lecturerName = text(section, "lecturerName");
     autoOnstageFlag = integer(section, "autoOnstageFlag");

@@ -22,6 +22,7 @@
 #include <QScroller>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
+#include <QTimeZone>
 #include <QVBoxLayout>
 
 
@@ -75,10 +76,11 @@ void ZuCourseCalendarList::getCourseCalendarList(const QDateTime &date)
         });
 }
 
-CourseListStruct ZuCourseCalendarList::sectionRow(const QJsonObject &section, bool ended, qint64 nowMs)
+CourseListStruct ZuCourseCalendarList::sectionRow(
+    const QJsonObject &section, bool ended, qint64 nowMs, const QTimeZone &zone)
 {
     CourseListStruct row;
-    row.fillDayListItem(section, ended);
+    row.fillDayListItem(section, ended, zone.isValid() ? &zone : nullptr);
     // Read here so that every join path can tell a section with a password.
     row.passwordFlag = section.value(QLatin1String("passwordFlag")).toInt();
     row.coursePassword = section.value(QLatin1String("coursePassword")).toString();
@@ -106,6 +108,7 @@ void ZuCourseCalendarList::handleReply(const QDateTime &date, const QJsonObject 
         return;
     }
     const qint64 now = ZuCourseClock::now().toMSecsSinceEpoch(); // converted once for every row
+    const QTimeZone zone = QTimeZone::systemTimeZone();        // read once for every row
     QList<CourseListStruct> rows;
     CourseListStruct heading;
     heading.isHeader = true;
@@ -115,7 +118,7 @@ void ZuCourseCalendarList::handleReply(const QDateTime &date, const QJsonObject 
     rows.append(heading);
     for (const QJsonValue &value : open) {
         if (value.isObject() && !value.toObject().isEmpty())
-            rows.append(sectionRow(value.toObject(), false, now));
+            rows.append(sectionRow(value.toObject(), false, now, zone));
     }
     if (!ended.isEmpty()) {
         CourseListStruct endedHeading;
@@ -124,7 +127,7 @@ void ZuCourseCalendarList::handleReply(const QDateTime &date, const QJsonObject 
         rows.append(endedHeading);
         for (const QJsonValue &value : ended) {
             if (value.isObject() && !value.toObject().isEmpty())
-                rows.append(sectionRow(value.toObject(), true, now));
+                rows.append(sectionRow(value.toObject(), true, now, zone));
         }
     }
     if (!shownDay)

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class QJsonObject;
+class QTimeZone;
 class QSortFilterProxyModel;
 class QStandardItemModel;
 class ZuCourseCalendarListDelegate;
@@ -51,7 +52,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    CourseListStruct sectionRow(const QJsonObject &section, bool ended, qint64 nowMs);
+    CourseListStruct sectionRow(const QJsonObject &section, bool ended, qint64 nowMs, const QTimeZone &zone);
 
     ZuListView *m_view = nullptr;
     ZuCourseCalendarListDelegate *m_delegate = nullptr;

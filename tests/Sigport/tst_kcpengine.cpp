@@ -229,6 +229,7 @@ private slots:
     void ackThatSlidesTheWindowSendsAtOnce();
     void fastAcksCountPerAck_data();
     void fastAcksCountPerAck();
+    void idleOnlyWhenNothingWaits();
 };
 
 void tst_KcpEngine::bulkTransfer_data()
@@ -606,6 +607,55 @@ void tst_KcpEngine::ackThatSlidesTheWindowSendsAtOnce()
     QCOMPARE(engine->Input(cumulative.data(), int(cumulative.size())), 0);
     QCOMPARE(recorder.timesOfSn(2), std::vector<uint32_t> { 3 });
     QCOMPARE(engine->WaitSnd(), 1);
+}
+
+// The connection's tick sleeps while the engine is idle: each thing a flush still has to do keeps it busy.
+void tst_KcpEngine::idleOnlyWhenNothingWaits()
+{
+    EnginePair pair(0.0, 1, 100);
+    pair.configureAsClient(false);
+    CKcpEngine *sender = pair.engines[0];
+    CKcpEngine *receiver = pair.engines[1];
+    pair.tick();
+    QVERIFY(sender->IsIdle());
+    QVERIFY(receiver->IsIdle());
+
+    QCOMPARE(sender->Send("hello", 5), 0);
+    QVERIFY(!sender->IsIdle()); // queued
+    bool ackPendingSeen = false;
+    bool inFlightSeen = false;
+    for (int i = 0; i < 200 && !(sender->IsIdle() && receiver->IsIdle()); ++i) {
+        ++pair.now;
+        ++pair.ticks;
+        pair.channel.deliverDue(pair.ticks, [&](int to, const Bytes &bytes) {
+            pair.engines[to]->Input(bytes.data(), int(bytes.size()));
+            if (to == 1 && !receiver->IsIdle())
+                ackPendingSeen = true; // the push's ack waits for the receiver's next flush
+        });
+        for (CKcpEngine *engine : pair.engines)
+            engine->Update(pair.now);
+        inFlightSeen = inFlightSeen || sender->WaitSnd() > 0;
+    }
+    QVERIFY(ackPendingSeen);
+    QVERIFY(inFlightSeen);
+    QVERIFY(sender->IsIdle());
+    QVERIFY(receiver->IsIdle());
+
+    // A closed remote window is probed on the clock, so it is not idle.
+    RecordingEngine recorder(7);
+    recorder.engine->Update(0);
+    QVERIFY(recorder.engine->IsIdle());
+    const Bytes closed = segmentBytes(7, CKcpEngine::CmdWindowTell, 0, 0, 0, 0, 0, Bytes());
+    QCOMPARE(recorder.engine->Input(closed.data(), int(closed.size())), 0);
+    QVERIFY(!recorder.engine->IsIdle());
+    // A window ask must be answered by the next flush.
+    RecordingEngine asked(7);
+    asked.engine->Update(0);
+    const Bytes ask = segmentBytes(7, CKcpEngine::CmdWindowAsk, 0, 128, 0, 0, 0, Bytes());
+    QCOMPARE(asked.engine->Input(ask.data(), int(ask.size())), 0);
+    QVERIFY(!asked.engine->IsIdle());
+    asked.engine->Flush();
+    QVERIFY(asked.engine->IsIdle());
 }
 
 void tst_KcpEngine::fastAcksCountPerAck_data()

@@ -6,7 +6,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardItemModel>
+#include <QTimeZone>
 #include <QtTest>
+
+#include <ctime>
 
 namespace {
 
@@ -46,6 +49,8 @@ private slots:
     void serverStatus();
     void isLecturerOnlyForOne();
     void keptWholeThroughQueuedSignalAndModel();
+    void zoneTimesAreTheLocalInstants_data();
+    void zoneTimesAreTheLocalInstants();
 };
 
 void tst_CourseListStruct::defaults()
@@ -195,6 +200,46 @@ void tst_CourseListStruct::keptWholeThroughQueuedSignalAndModel()
     model.appendRow(item);
     QCOMPARE(CourseListStruct::kRole, 257);
     QVERIFY(same(model.index(0, 0).data(257).value<CourseListStruct>()));
+}
+
+// The day list reads its times in the system zone taken once per reply; they must name the same instants
+// and wall times as local times do, for a named zone with summer time and for the POSIX zones tests use.
+void tst_CourseListStruct::zoneTimesAreTheLocalInstants_data()
+{
+    QTest::addColumn<QByteArray>("tz");
+    QTest::newRow("named zone with summer time") << QByteArray("Europe/Berlin");
+    QTest::newRow("POSIX zone east of UTC") << QByteArray("ZUT-5");
+    QTest::newRow("POSIX zone west of UTC") << QByteArray("ZUT+7");
+    QTest::newRow("UTC") << QByteArray("UTC");
+}
+
+void tst_CourseListStruct::zoneTimesAreTheLocalInstants()
+{
+    QFETCH(QByteArray, tz);
+    const QByteArray before = qgetenv("TZ");
+    qputenv("TZ", tz);
+    tzset();
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    for (const char *text : { "2026-01-15 08:30:00", "2026-07-15 23:59:59", "2026-03-29 01:30:00" }) {
+        const QString time = QString::fromLatin1(text);
+        const QDateTime local = CourseListStruct::parseTime(time);
+        const QDateTime zoned = CourseListStruct::parseTime(time, zone);
+        QVERIFY2(zoned.isValid(), text);
+        QCOMPARE(zoned.toMSecsSinceEpoch(), local.toMSecsSinceEpoch());
+        QCOMPARE(zoned.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), time);
+    }
+    QVERIFY(!CourseListStruct::parseTime(QStringLiteral("2026-02-30 08:00:00"), zone).isValid());
+
+    CourseListStruct row;
+    row.fillDayListItem(replyObject(), false, &zone);
+    QCOMPARE(row.teachStartTime.toMSecsSinceEpoch(), at("2026-03-02 10:00:00").toMSecsSinceEpoch());
+    QCOMPARE(row.teachEndTime.toMSecsSinceEpoch(), at("2026-03-02 10:45:00").toMSecsSinceEpoch());
+
+    if (before.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", before);
+    tzset();
 }
 
 QTEST_GUILESS_MAIN(tst_CourseListStruct)

@@ -22,7 +22,6 @@ CKcpClient::~CKcpClient()
 
 int CKcpClient::Init()
 {
-    m_timer = std::make_shared<CPoTimer>(nullptr, 0, kTickMs, true);
     UpdateRecvTime();
     return 0;
 }
@@ -30,23 +29,19 @@ int CKcpClient::Init()
 void CKcpClient::UnInit()
 {
     StopConnect();
-    if (m_timer)
-        m_timer->Stop();
-    m_timer.reset();
+    StopTicks();
 }
 
 int CKcpClient::Start()
 {
-    if (m_timer)
-        m_timer->Start([this] { OnTick(); });
+    StartTicks();
     return 0;
 }
 
 int CKcpClient::Stop()
 {
     StopConnect();
-    if (m_timer)
-        m_timer->Stop();
+    StopTicks();
     if (ChangeState(ENConnState::Disconnected)) {
         ReleaseEngine(true);
         Report(&CKcpClientCb::OnDisconnect, 1, SigCode::kOk, "");
@@ -158,6 +153,7 @@ void CKcpClient::OnConnectRsp(uint32_t conv)
         ReleaseEngine(true); // the handshake gave up meanwhile and has reported
         return;
     }
+    WakeTicks();
     Report(&CKcpClientCb::OnConnect, 1, SigCode::kOk, "");
 }
 
@@ -218,6 +214,7 @@ int CKcpClient::OnKcpData(const std::shared_ptr<CZDataBuf> &buf)
             return 0;
         m_engine->Input(reinterpret_cast<const char *>(buf->pData), int(buf->nLen));
     }
+    WakeTicks(); // acks of pushed segments go out at the next flush
     UpdateRecvTime();
     return Deliver();
 }
@@ -282,6 +279,7 @@ int CKcpClient::SendData(const std::shared_ptr<CZDataBuf> &buf)
             offset += bytes;
         }
     }
+    WakeTicks();
     UpdateSendTime();
     AddSendBytes(buf->nLen);
     return int(buf->nLen);
@@ -301,11 +299,71 @@ void CKcpClient::Disconnect(bool notify) { CloseLocal(notify, true); }
 
 void CKcpClient::DisconnectNoLock(bool notify) { CloseLocal(notify, false); }
 
-void CKcpClient::OnTick()
+int64_t CKcpClient::OnTick()
 {
     if (!IsConnected())
-        return;
+        return -1;
     std::lock_guard<std::mutex> guard(m_kcpMutex);
-    if (m_engine)
-        m_engine->Update(uint32_t(SteadyMs()));
+    if (!m_engine)
+        return -1;
+    const uint32_t now = uint32_t(SteadyMs());
+    m_engine->Update(now);
+    if (m_engine->IsIdle())
+        return -1;
+    // The engine's own next due time, never later than the tick the connection always ran at.
+    const int32_t due = int32_t(m_engine->Check(now) - now);
+    return std::clamp<int64_t>(due, 1, kTickMs);
+}
+
+void CKcpClient::TickLoop()
+{
+    std::unique_lock<std::mutex> lock(m_tickMutex);
+    while (!m_tickStop) {
+        m_tickWake = false;
+        lock.unlock();
+        const int64_t waitMs = OnTick();
+        lock.lock();
+        if (m_tickStop || m_tickWake)
+            continue; // a send or datagram came in during the update: look again
+        if (waitMs < 0) {
+            m_tickIdle = true;
+            m_tickCv.wait(lock, [this] { return m_tickStop || m_tickWake; });
+            m_tickIdle = false;
+        } else {
+            m_tickCv.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return m_tickStop; });
+        }
+    }
+}
+
+void CKcpClient::WakeTicks()
+{
+    std::lock_guard<std::mutex> lock(m_tickMutex);
+    m_tickWake = true;
+    if (m_tickIdle)
+        m_tickCv.notify_one();
+}
+
+void CKcpClient::StartTicks()
+{
+    std::lock_guard<std::mutex> lock(m_tickMutex);
+    if (m_tickThread.joinable())
+        return;
+    m_tickStop = false;
+    m_tickThread = std::thread([this] { TickLoop(); });
+}
+
+void CKcpClient::StopTicks()
+{
+    std::thread thread;
+    {
+        std::lock_guard<std::mutex> lock(m_tickMutex);
+        m_tickStop = true;
+        m_tickCv.notify_one();
+        if (m_tickThread.joinable() && m_tickThread.get_id() == std::this_thread::get_id())
+            m_tickThread.detach(); // called from its own output: it ends when this call returns to its loop
+        else if (m_tickThread.joinable())
+            thread = std::move(m_tickThread);
+    }
+    if (thread.joinable())
+        thread.join();
 }

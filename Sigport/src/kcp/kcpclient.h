@@ -2,7 +2,9 @@
 // The default transport: the client's packets as KCP messages in UDP datagrams. It owns no socket:
 // its owner sends every datagram it emits (CKcpClientCb::OnSendData) and hands it every datagram that
 // arrives (OnDatagram). Before KCP data flows, a handshake of control packets (CKcpPkg) gets the
-// conversation id from the gateway; a 5 ms timer drives the engine's clock (steady).
+// conversation id from the gateway; a tick thread drives the engine's clock (steady): while segments,
+// acks or probes wait it runs Update at the engine's own next due time (at most 5 ms apart), and an idle
+// connection sleeps until a send, a datagram or a new connection wakes it, so a quiet client costs no CPU.
 //
 // Reports (CNetResult Code / EMsg):
 //   OnConnect    0 reply accepted; 1 "Connect Server HasDone!" (nothing changes); 9 "Build Kcp Connect Req
@@ -11,16 +13,17 @@
 //   OnDisconnect 0 local close; 1 "Disconnect Server HasDone!"
 //   OnError      10 "Server To Disconnect!" (gateway command 3); 20 "Kcp InputData Failed!"
 //
-// Threads: the owner's UDP receive thread (OnDatagram and all it reports), the timer thread, the connect
-// thread, and any sender. The KCP lock guards the engine; it is held around the engine's output (and so
+// Threads: the owner's UDP receive thread (OnDatagram and all it reports), the tick thread, the connect
+// thread, and any sender. Stop and UnInit join the tick thread: never call them from OnSendData. The KCP lock guards the engine; it is held around the engine's output (and so
 // OnSendData), never around the other callbacks.
 #include "kcp/kcpengine.h"
 #include "net/netconn.h"
-#include "net/potimer.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 struct CKcpConf
 {
@@ -72,7 +75,13 @@ private:
     bool CreateEngine(uint32_t conv);
     void ReleaseEngine(bool lock);
     void CloseLocal(bool notify, bool lock);
-    void OnTick();
+    // One Update when due; the milliseconds until the next one, or -1 when nothing is due until a wake.
+    int64_t OnTick();
+    void TickLoop();
+    void StartTicks();
+    void StopTicks();
+    // Wakes the tick thread when it sleeps without a due time; a timed sleep ends on its own.
+    void WakeTicks();
     void Report(void (CKcpClientCb::*event)(CNetConn *, CNetResult &), uint8_t notify, int code, const char *text);
     static int KcpOutput(const char *bytes, int length, CKcpEngine *engine, void *user);
 
@@ -82,5 +91,10 @@ private:
     std::atomic<int> m_sendSlice { 0 };
     std::mutex m_kcpMutex;
     const CKcpConf m_conf;
-    std::shared_ptr<CPoTimer> m_timer;
+    std::mutex m_tickMutex;
+    std::condition_variable m_tickCv;
+    std::thread m_tickThread;
+    bool m_tickStop = false;
+    bool m_tickIdle = false; // the tick thread waits for a wake, not for a time
+    bool m_tickWake = false;
 };

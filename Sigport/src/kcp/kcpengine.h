@@ -99,6 +99,12 @@ public:
     uint32_t Check(uint32_t current) const;
     // Segments not yet acknowledged: send queue plus send buffer.
     int WaitSnd() const { return int(m_sndQueue.count + m_sndBuf.count); }
+    // Nothing for a flush to do until the next Send or Input: no segment queued or unacknowledged, no ack
+    // or probe to write, and the peer's window open (a closed one is probed on the clock).
+    bool IsIdle() const
+    {
+        return m_sndQueue.count == 0 && m_sndBuf.count == 0 && m_ackCount == 0 && m_probe == 0 && m_rmtWnd != 0;
+    }
 
     uint32_t Conv() const { return m_conv; }
     void *User() const { return m_user; }

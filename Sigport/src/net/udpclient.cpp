@@ -51,7 +51,11 @@ int CUdpClient::Stop()
         std::lock_guard<std::mutex> guard(m_sendMutex);
         RetireSocketLocked();
     }
-    m_running = false;
+    {
+        std::lock_guard<std::mutex> guard(m_sendMutex);
+        m_running = false;
+        m_connectedCv.notify_all();
+    }
     if (m_recvThread.joinable())
         m_recvThread.join();
     const bool wasLive = ChangeState(ENConnState::Disconnected);
@@ -89,6 +93,8 @@ int CUdpClient::Connect(const CAddr &remote, uint32_t timeoutMs)
             UpdateRecvTime();
             m_recvBuf->nLen = 0;
             SetState(ENConnState::Connected);
+            std::lock_guard<std::mutex> guard(m_sendMutex);
+            m_connectedCv.notify_all();
         } else {
             result = MakeNetResult(1, SigCode::kSocketFailed, SigText::kSocketConnectFailed);
             value = -1;
@@ -192,12 +198,13 @@ void CUdpClient::RecvThread()
 {
     while (m_running) {
         {
-            std::lock_guard<std::mutex> guard(m_sendMutex);
+            std::unique_lock<std::mutex> guard(m_sendMutex);
             CloseRetiredLocked();
-        }
-        if (!IsConnected()) {
-            SleepMs(1);
-            continue;
+            if (!IsConnected()) {
+                // Connect wakes it; the bound only closes sockets retired meanwhile.
+                m_connectedCv.wait_for(guard, std::chrono::seconds(1), [this] { return !m_running || IsConnected(); });
+                continue;
+            }
         }
         if (RecvOnce() < 0 && IsConnected()) {
             Disconnect(false);

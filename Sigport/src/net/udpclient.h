@@ -9,6 +9,7 @@
 #include <Poco/Net/DatagramSocket.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -42,6 +43,7 @@ private:
     std::atomic<bool> m_running { false };
     std::thread m_recvThread;
     std::mutex m_sendMutex; // around every write, and around opening and closing the socket
+    std::condition_variable m_connectedCv; // with m_sendMutex: wakes a receive thread waiting for a connection
     Poco::Net::DatagramSocket m_udpSocket;
     // Sockets shut down but not yet closed: only the receive thread (or Stop, after joining it) closes
     // them, so a descriptor is never closed under a poll() of that thread.
