@@ -65,6 +65,7 @@ private slots:
     void studentsDragEndsInAReleaseTheTeacherReceives();
     void memberWithoutRightsIsRefusedUntilAuthorised();
     void boardNotSharedOrNotAllowedSendsNothing();
+    void strokeShowsWhileThePenIsDown();
 
 private:
     std::unique_ptr<BoardHost> newMember(const QString &uuid, int role, bool authorised)
@@ -358,6 +359,42 @@ void tst_BoardSync::boardNotSharedOrNotAllowedSendsNothing()
             strokes.insert(action.toObject()["payload"].toObject()["uuid"].toString());
         }
     QCOMPARE(strokes, QSet<QString>({ marker }));
+}
+
+// B builds and shows A's stroke from its press and moves while A's pen keeps moving; the release makes
+// it one stroke. A moves one point at a time, so that a sender or a view that waits for a pause shows here.
+void tst_BoardSync::strokeShowsWhileThePenIsDown()
+{
+    const auto openPieces = [](BoardHost &host) { return host.command(QStringLiteral("items"))["openPieces"].toInt(); };
+    const auto inkShown = [](BoardHost &host) { return host.command(QStringLiteral("inkShown"))["ink"].toInt(); };
+    QCOMPARE(openPieces(*m_b), 0);
+    const int blank = inkShown(*m_b);
+    const QStringList before = uuidsOf(*m_a);
+    const QStringList beforeB = uuidsOf(*m_b);
+    m_a->command(QStringLiteral("press"), { { "stylus", 0 }, { "points", line(100, 550, 100, 550, 1) } });
+    // Back and forth along one line: the pen never rests and never leaves the view.
+    int step = 0;
+    const auto moveOn = [this, &step] {
+        const int x = 100 + (step / 300 % 2 ? 300 - step % 300 : step % 300) * 2;
+        m_a->command(QStringLiteral("move"), { { "points", QJsonArray { QJsonArray { x, 550 } } } });
+        ++step;
+        QTest::qWait(5);
+    };
+    for (int i = 0; i < 3000 && inkShown(*m_b) <= blank; ++i)
+        moveOn();
+    QVERIFY2(inkShown(*m_b) > blank, "B's screen shows none of the stroke while A's pen moves");
+    const int seen = openPieces(*m_b);
+    QVERIFY(seen > 0);
+    for (int i = 0; i < 3000 && openPieces(*m_b) <= seen; ++i)
+        moveOn();
+    QVERIFY2(openPieces(*m_b) > seen, "B's stroke does not grow while A's pen moves");
+    QCOMPARE(uuidsOf(*m_b), beforeB); // no finished stroke yet
+    m_a->command(QStringLiteral("release"), { { "points", line(700, 550, 700, 560, 2) } });
+    const QString stroke = newItem(*m_a, before);
+    QVERIFY(!stroke.isEmpty());
+    QVERIFY(waitForItem(*m_b, stroke, true));
+    QCOMPARE(openPieces(*m_b), 0);
+    compareScaled(itemOf(*m_a, stroke), itemOf(*m_b, stroke));
 }
 
 QTEST_GUILESS_MAIN(tst_BoardSync)

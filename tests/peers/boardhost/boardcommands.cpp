@@ -3,6 +3,7 @@
 #include "zubroadbrushobject.h"
 #include "zugraphicspixmapitem.h"
 
+#include <zugraphicspolygonitem.h>
 #include <zugraphicsscene.h>
 #include <zugraphicsstrokesgroup.h>
 #include <zugraphicsview.h>
@@ -11,6 +12,7 @@
 #include <QJsonArray>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 
 namespace boardhost {
 
@@ -45,7 +47,9 @@ void selectStylus(int stylus)
         g_board->view()->setStylus(stylus);
 }
 
-void draw(const QJsonObject &a, QJsonObject &r)
+// A stroke in steps, the pen left down in between: "press" {stylus, points}, "move" {points},
+// "release" {points}.
+void pressPen(const QJsonObject &a, QJsonObject &r)
 {
     const QList<QPoint> points = pointsOf(a["points"].toArray());
     if (points.isEmpty()) {
@@ -56,7 +60,42 @@ void draw(const QJsonObject &a, QJsonObject &r)
     sendMouse(QEvent::MouseButtonPress, points.first(), Qt::LeftButton, Qt::LeftButton);
     for (const QPoint &p : points.mid(1))
         sendMouse(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
+}
+
+void draw(const QJsonObject &a, QJsonObject &r)
+{
+    pressPen(a, r);
+    if (!r.contains("error"))
+        sendMouse(QEvent::MouseButtonRelease, pointsOf(a["points"].toArray()).last(), Qt::LeftButton, Qt::NoButton);
+}
+
+void movePen(const QJsonObject &a, QJsonObject &)
+{
+    for (const QPoint &p : pointsOf(a["points"].toArray()))
+        sendMouse(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
+}
+
+void releasePen(const QJsonObject &a, QJsonObject &r)
+{
+    const QList<QPoint> points = pointsOf(a["points"].toArray());
+    if (points.isEmpty()) {
+        r["error"] = "no points";
+        return;
+    }
+    for (const QPoint &p : points.mid(0, points.size() - 1))
+        sendMouse(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton);
     sendMouse(QEvent::MouseButtonRelease, points.last(), Qt::LeftButton, Qt::NoButton);
+}
+
+// Pieces of strokes still being drawn: on the page, in no group yet.
+int openPieces()
+{
+    int count = 0;
+    for (QGraphicsItem *item : g_board->view()->zuScene()->items()) {
+        auto *piece = dynamic_cast<ZuGraphicsPolygonItem *>(item);
+        count += piece && !piece->strokesGroup() && piece->data(-2).toString().isEmpty();
+    }
+    return count;
 }
 
 QJsonArray items()
@@ -145,6 +184,9 @@ void addBoardCommands(std::map<QString, Command> &commands)
             g_board->setAuthorize(a["authorise"].toBool());
     };
     table["draw"] = draw;
+    table["press"] = pressPen;
+    table["move"] = movePen;
+    table["release"] = releasePen;
     table["click"] = [](const QJsonObject &a, QJsonObject &) {
         const QPoint p(a["x"].toInt(), a["y"].toInt());
         g_board->view()->setStylus(3);
@@ -168,6 +210,7 @@ void addBoardCommands(std::map<QString, Command> &commands)
     };
     table["items"] = [](const QJsonObject &, QJsonObject &r) {
         r["items"] = items();
+        r["openPieces"] = openPieces();
         r["value"] = g_board->scenePos();
     };
     table["snapshot"] = [](const QJsonObject &a, QJsonObject &) {
@@ -178,6 +221,17 @@ void addBoardCommands(std::map<QString, Command> &commands)
             g_board->stopSnapshot();
     };
     table["picture"] = picture;
+    // What the screen shows of the view: painted and flushed, not rendered for the asking.
+    table["inkShown"] = [](const QJsonObject &, QJsonObject &r) {
+        QWidget *port = g_board->view()->viewport();
+        const QImage shown = port->screen()->grabWindow(port->window()->winId()).toImage();
+        const QRect area(port->mapTo(port->window(), QPoint(0, 0)), port->size());
+        int ink = 0;
+        for (int y = area.top(); y <= area.bottom() && y < shown.height(); ++y)
+            for (int x = area.left(); x <= area.right() && x < shown.width(); ++x)
+                ink += qGray(shown.pixel(x, y)) < 128;
+        r["ink"] = ink;
+    };
     table["png"] = [](const QJsonObject &a, QJsonObject &r) {
         r["saved"] = g_board->view()->grab().save(a["path"].toString(), "PNG");
     };
