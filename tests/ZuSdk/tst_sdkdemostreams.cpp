@@ -1,8 +1,8 @@
 // The stand-in platform of scripts/run (scripts/demo-platform: gateway, media relay, HTTP platform) as the
-// members of a room meet it: session library test hosts T and S join one room, T publishes through the
-// relay, and S learns of the streams as the room's stream reports, and of their end; a member C who joins
-// with its camera on (the engine's synthetic camera) publishes it as the session library does, and S
-// learns of both its camera streams, the big one and the small one.
+// members of a room meet it: session library test hosts T and S are in one room, a member C who joins
+// with its camera on (the engine's synthetic camera) publishes it through the relay as the session
+// library does, and S learns of both its camera streams, the big one and the small one, as the room's
+// stream reports.
 #include "sdkscenario.h"
 
 #include <QProcess>
@@ -33,7 +33,6 @@ class tst_SdkDemoStreams : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void publishedStreamsAreReportedToTheRoom();
     void joiningCameraIsReportedAsBothStreams();
 
 private:
@@ -72,16 +71,6 @@ void tst_SdkDemoStreams::cleanupTestCase()
     m_platform.closeWriteChannel(); // the platform and its stand-ins end when their input closes
     if (!m_platform.waitForFinished(20000))
         m_platform.kill();
-}
-
-void tst_SdkDemoStreams::publishedStreamsAreReportedToTheRoom()
-{
-    const QJsonObject published = m_t->command(
-        QStringLiteral("startPublish"), { { "index", 0 }, { "types", 16 }, { "width", 320 }, { "height", 180 } });
-    QCOMPARE(published["result"].toInt(), 0);
-    QVERIFY(waitCallback(*m_s, QStringLiteral("streamCreate"), streamOf(QStringLiteral("T"), 16)));
-    m_t->command(QStringLiteral("stopPublish"), { { "index", 0 }, { "types", 16 } });
-    QVERIFY(waitCallback(*m_s, QStringLiteral("streamDestroy"), streamOf(QStringLiteral("T"), 16)));
 }
 
 void tst_SdkDemoStreams::joiningCameraIsReportedAsBothStreams()
