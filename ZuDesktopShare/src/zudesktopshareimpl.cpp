@@ -1,5 +1,6 @@
 #include "zudesktopshareimpl.h"
 
+#include "pointerrelease.h"
 #include "screencapture.h"
 #include "shareprofile.h"
 #include "zumenupopwidget.h"
@@ -160,14 +161,17 @@ void ZuDesktopShareImpl::buildWidgets()
         [this](bool on) { rtc::Confera::getInstance()->setPublishSoundCaputrue(m_streamIdBytes, 0, on); });
     connect(m_stopShareButton, &ZuToolAction::clicked, this, [this] { stopShare(true); });
     connect(m_menuButton, &QAbstractButton::toggled, this, &ZuDesktopShareImpl::placePopup);
-    // The system-wide left release the original injects here is not reproduced: X11 gives a client no
-    // such thing, and the pop-up already closed on the press that caused this.
     auto closed = [this] {
         if (m_menuButton)
             m_menuButton->setChecked(false);
         ZuUIHelper::setToolBarExistPopWidget(false);
     };
-    connect(m_menuPopWidget, &ZuPopupWidget::hideByClickedOtherArea, this, closed);
+    connect(m_menuPopWidget, &ZuPopupWidget::hideByClickedOtherArea, this, [closed] {
+        closed();
+        QString error;
+        if (!releaseLeftButton(&error))
+            qWarning() << "ZuDesktopShare: the pop-up's closing press is not released:" << error;
+    });
     connect(m_menuPopWidget, &ZuPopupWidget::hidePopupWidget, this, closed);
 }
 

@@ -116,6 +116,22 @@ int LoginSession::joinMqttRoom(const QString &roomId, const QString &userJson, c
     return rc;
 }
 
+namespace {
+
+void publishOwn(const QString &roomId, int kinds, const std::vector<rtc::RtcDeviceInfo> &cameras)
+{
+    rtc::RtcMediaProfile profile;
+    profile.setMediaType(static_cast<rtc::MediaType>(kinds));
+    profile.setVideoDataSource(rtc::VideoSourceCamera);
+    if (!cameras.empty())
+        profile.setCameraInfo(cameras.front());
+    // A rejoin of a room still published answers -2 (already published) and changes nothing.
+    const int rc = ZuSdk::conferaLink().startPublish(roomId.toStdString(), profile, 0);
+    qInfo("LoginSession own media %s types %d result %d", qPrintable(roomId), kinds, rc);
+}
+
+} // namespace
+
 void LoginSession::applyJoinResult(const QString &roomId, bool ok)
 {
     Sdk::User user;
@@ -135,18 +151,16 @@ void LoginSession::applyJoinResult(const QString &roomId, bool ok)
     if (user.videoOn && !user.videoMuted) {
         cameras = rtc::RtcDeviceInfo::getCameraList();
         if (!cameras.empty())
-            kinds |= rtc::MediaVideo | rtc::MediaSmallVideo; // members play the small stream first
+            kinds |= rtc::MediaVideo;
     }
     if (kinds == 0)
         return;
-    rtc::RtcMediaProfile profile;
-    profile.setMediaType(static_cast<rtc::MediaType>(kinds));
-    profile.setVideoDataSource(rtc::VideoSourceCamera);
-    if (!cameras.empty())
-        profile.setCameraInfo(cameras.front());
-    // A rejoin of a room still published answers -2 (already published) and changes nothing.
-    const int rc = ZuSdk::conferaLink().startPublish(roomId.toStdString(), profile, 0);
-    qInfo("LoginSession own media %s types %d result %d", qPrintable(roomId), kinds, rc);
+    // The stream description's small-video flag is the profile's: published in one profile, the big
+    // camera stream would be announced as a second small one, and members who play the big stream (the
+    // meeting grid) would never see the camera. The small stream goes in a profile of its own.
+    publishOwn(roomId, kinds, cameras);
+    if (kinds & rtc::MediaVideo)
+        publishOwn(roomId, rtc::MediaSmallVideo, cameras); // members play the small stream first
 }
 
 int LoginSession::leaveRoom()

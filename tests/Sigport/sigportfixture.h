@@ -119,7 +119,7 @@ inline CSigportConf sigConf()
 struct SigClient
 {
     std::shared_ptr<CSigport> client;
-    SigportRecorder rec;
+    StateAtReportRecorder rec;
 
     bool start(const CSigportConf &conf)
     {

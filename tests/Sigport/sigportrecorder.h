@@ -22,6 +22,8 @@ public:
         std::shared_ptr<void> obj;
         CNetPkgIdx idx;
         uint32_t count = 0; // relogin count of OnConnect, OnLogin, OnRelogin
+        int state = -1; // the login state read inside the callback, by recorders that read it
+        bool connected = false; // likewise CSigport::IsConnected
     };
 
     void OnConnect(CSigport *, const CNetResult &result, uint32_t reloginCount) override
@@ -33,7 +35,7 @@ public:
         add({ "OnLogin", int(rsp->Code), rsp->EMsg, rsp, idx, reloginCount });
     }
 #define RECORDER_CALLBACK(Op, Obj)                                                                                     \
-    void Op(CSigport *, std::shared_ptr<CSig##Obj> &obj, const CNetPkgIdx &idx) override                                     \
+    void Op(CSigport *, std::shared_ptr<CSig##Obj> &obj, const CNetPkgIdx &idx) override                               \
     {                                                                                                                  \
         add({ #Op, codeOf(*obj, 0), textOf(*obj, 0), obj, idx, 0 });                                                   \
     }
@@ -94,6 +96,16 @@ public:
         m_events.clear();
     }
 
+protected:
+    void add(Event event)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_events.push_back(std::move(event));
+        }
+        m_cond.notify_all();
+    }
+
 private:
     template<class T>
     static auto codeOf(const T &obj, int) -> decltype(int(obj.Code))
@@ -115,16 +127,33 @@ private:
     {
         return std::string();
     }
-    void add(Event event)
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_events.push_back(std::move(event));
-        }
-        m_cond.notify_all();
-    }
-
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_cond;
     std::vector<Event> m_events;
+};
+
+// Also reads the client's login state and connection inside the login and package-version reports,
+// as a caller acting on a report does: what it sees there must already be the outcome. Read after the
+// report, the same values race with whatever the library's threads do next.
+class StateAtReportRecorder : public SigportRecorder
+{
+public:
+    void OnSPkgVer(CSigport *client, std::shared_ptr<CSigPkgVerRsp> &rsp, const CNetPkgIdx &idx) override
+    {
+        add(withState(client, { "OnSPkgVer", int(rsp->Code), rsp->EMsg, rsp, idx, 0 }));
+    }
+    void OnLogin(
+        CSigport *client, std::shared_ptr<CSigLoginRsp> &rsp, const CNetPkgIdx &idx, uint32_t reloginCount) override
+    {
+        add(withState(client, { "OnLogin", int(rsp->Code), rsp->EMsg, rsp, idx, reloginCount }));
+    }
+
+private:
+    // GetLoginState and IsConnected take only their own state locks: safe inside these callbacks.
+    static Event withState(CSigport *client, Event event)
+    {
+        client->GetLoginState(event.state);
+        event.connected = client->IsConnected();
+        return event;
+    }
 };

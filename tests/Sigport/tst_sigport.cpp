@@ -2,6 +2,7 @@
 
 #include "proto/sigresult.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -108,7 +109,7 @@ void tst_Sigport::connectLoginLogoutDisconnect()
     auto rsp = c.rec.last<CSigLoginRsp>("OnLogin");
     QCOMPARE(rsp->LoginId, std::string("L1")); // the gateway's
     QCOMPARE(rsp->UserId, std::string("u1"));
-    QCOMPARE(c.state(), int(ELogState::LoginDone));
+    QCOMPARE(c.rec.named("OnLogin")[0].state, int(ELogState::LoginDone));
 
     // A second login while logged in is answered by the client itself, before the call returns.
     CNetPkgIdx idx;
@@ -191,8 +192,8 @@ void tst_Sigport::ignoredLoginEndsInTimeout()
     QCOMPARE(login.code, 6002);
     QCOMPARE(login.text, std::string("Login Res Wait Timeout!"));
     QCOMPARE(std::static_pointer_cast<CSigLoginRsp>(login.obj)->LoginId, std::string());
-    QCOMPARE(c.state(), int(ELogState::LogoutDone));
-    QVERIFY(c.client->IsConnected()); // the connect report had come: the connection stays
+    QCOMPARE(login.state, int(ELogState::LogoutDone));
+    QVERIFY(login.connected); // the connect report had come: the connection stays
 }
 
 void tst_Sigport::loginAnsweredWithCodeOneEndsInTimeout()
@@ -214,13 +215,13 @@ void tst_Sigport::loginAnsweredWithCodeOneEndsInTimeout()
     const auto logins = c.rec.named("OnLogin");
     QCOMPARE(logins[0].code, 1);
     QCOMPARE(logins[1].code, 6002);
-    QCOMPARE(c.state(), int(ELogState::LogoutDone));
+    QCOMPARE(logins[1].state, int(ELogState::LogoutDone));
     gw.service->clearScript(uint16_t(ECmdType::Login_Req));
     CNetPkgIdx idx;
     QCOMPARE(c.client->Login(idx, sigUser("u1"), CNetSendRule(), false), 0); // not stuck
     QVERIFY(c.rec.waitFor("OnLogin", 3));
     QCOMPARE(c.rec.named("OnLogin")[2].code, 0);
-    QCOMPARE(c.state(), int(ELogState::LoginDone));
+    QCOMPARE(c.rec.named("OnLogin")[2].state, int(ELogState::LoginDone));
 }
 
 void tst_Sigport::requestsQueuedBeforeConnectGoOutInOrder()
@@ -266,7 +267,7 @@ void tst_Sigport::loginCarriesTheCallersToken()
     QCOMPARE(c.client->ConnectLogin(sigUser("u1"), gw.addr(), rule, false), 0);
     QVERIFY(c.rec.waitFor("OnLogin"));
     QCOMPARE(c.rec.named("OnLogin")[0].code, 2); // refused without the token
-    QCOMPARE(c.state(), int(ELogState::LogoutDone));
+    QCOMPARE(c.rec.named("OnLogin")[0].state, int(ELogState::LogoutDone));
     CSUInfo user = sigUser("u1");
     user.UserToken = "platform-token";
     CNetPkgIdx idx;
@@ -316,6 +317,9 @@ void tst_Sigport::unframeableStreamResetsTheConnection()
     QTRY_COMPARE_WITH_TIMEOUT(c.state(), int(ELogState::LogoutDone), 10000);
 }
 
+// The reset and the disconnect come before the report: a caller reading the login state or the
+// connection inside it sees the login ended. Read there, not after the report, where the test would race
+// with whatever the library's threads do next.
 void tst_Sigport::wrongPackageVersionEndsTheLogin()
 {
     SigGateway gw;
@@ -327,11 +331,16 @@ void tst_Sigport::wrongPackageVersionEndsTheLogin()
     CNetPkgIdx idx;
     QCOMPARE(c.client->SPkgVer(idx, CNetSendRule(), false), 0);
     QVERIFY(c.rec.waitFor("OnSPkgVer"));
-    QCOMPARE(c.rec.last<CSigPkgVerRsp>("OnSPkgVer")->SPkgVer, uint16_t(2));
-    // The reset and the disconnect come before the report.
-    QCOMPARE(namesOf(c.rec.events(), { "OnDisconnect", "OnSPkgVer" }), (Names { "OnDisconnect", "OnSPkgVer" }));
-    QCOMPARE(c.state(), int(ELogState::LogoutDone));
-    QVERIFY(!c.client->IsConnected());
+    const auto report = c.rec.named("OnSPkgVer")[0];
+    QCOMPARE(std::static_pointer_cast<CSigPkgVerRsp>(report.obj)->SPkgVer, uint16_t(2));
+    // The reset and the disconnect come before the report: read inside it, the login has ended.
+    QCOMPARE(report.state, int(ELogState::LogoutDone));
+    QVERIFY(!report.connected);
+    auto upToReport = c.rec.events();
+    const auto reported = std::find_if(
+        upToReport.begin(), upToReport.end(), [](const SigportRecorder::Event &e) { return e.name == "OnSPkgVer"; });
+    upToReport.erase(reported + 1, upToReport.end());
+    QCOMPARE(namesOf(upToReport, { "OnDisconnect", "OnSPkgVer" }), (Names { "OnDisconnect", "OnSPkgVer" }));
 }
 
 void tst_Sigport::reloginGivesUpWithGatewayDown()

@@ -29,10 +29,14 @@
 #include <QLabel>
 #include <QMutex>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTranslator>
 #include <QtTest>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 using testsupport::EventRecorder;
 using testsupport::ModalHand;
@@ -55,6 +59,43 @@ QString fnv(const QByteArray &bytes)
     return QStringLiteral("%1").arg(hash, 16, 16, QLatin1Char('0'));
 }
 
+// The server's own pointer state, through a connection of the test's own.
+class ServerPointer
+{
+public:
+    ServerPointer()
+        : m_display(XOpenDisplay(nullptr))
+    {
+    }
+    ~ServerPointer()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    bool isOpen() const { return m_display != nullptr; }
+    bool leftDown() const
+    {
+        Window root = 0, child = 0;
+        int rx = 0, ry = 0, x = 0, y = 0;
+        unsigned int buttons = 0;
+        XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &rx, &ry, &x, &y, &buttons);
+        return buttons & Button1Mask;
+    }
+    void moveTo(const QPoint &p)
+    {
+        XTestFakeMotionEvent(m_display, -1, p.x(), p.y(), CurrentTime);
+        XSync(m_display, False);
+    }
+    void left(bool down)
+    {
+        XTestFakeButtonEvent(m_display, 1, down ? True : False, CurrentTime);
+        XSync(m_display, False);
+    }
+
+private:
+    Display *m_display;
+};
+
 } // namespace
 
 class tst_DesktopShare : public QObject
@@ -74,6 +115,7 @@ private slots:
     void dispatcherMessagesEndTheShare_data();
     void dispatcherMessagesEndTheShare();
     void soundIsOffAtEveryStart();
+    void soundPopupClosingReleasesTheButton();
     void drawingLayerFollowsTheTools();
     void screenshots();
 
@@ -298,10 +340,12 @@ void tst_DesktopShare::shareReachesTheSecondMember()
             frame = QByteArray(bytes.constData(), bytes.size());
     });
     own.startCapture(0, 15, 1920, 1080);
-    QVERIFY(QTest::qWaitFor([&] {
-        QMutexLocker lock(&mutex);
-        return !frame.isEmpty();
-    }, 20000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            QMutexLocker lock(&mutex);
+            return !frame.isEmpty();
+        },
+        20000));
     own.stopCapture();
     const QString expected = fnv(frame);
     QVERIFY2(m_room.waitBob(QStringLiteral("onRemoteYuv"),
@@ -396,7 +440,8 @@ void tst_DesktopShare::anotherMembersShareRefusesTheStart()
         for (QLabel *label : dialog->findChildren<QLabel *>())
             text += label->text();
         QTest::qWait(50);
-        QMetaObject::invokeMethod(dialog, [dialog] { dialog->reject(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            dialog, [dialog] { dialog->reject(); }, Qt::QueuedConnection);
     });
     button(QStringLiteral("DesktopShare"))->click();
     QCOMPARE(hand.seen(), 1);
@@ -416,8 +461,10 @@ void tst_DesktopShare::dispatcherMessagesEndTheShare_data()
     QTest::addColumn<bool>("buttonShown");
     QTest::addColumn<bool>("buttonEnabled");
     QTest::newRow("2003 true: the teacher left") << 2 << int(DEF_TEACHER_ABSENT) << true << true << false;
-    QTest::newRow("2003 false: the teacher is back, ends it too") << 2 << int(DEF_TEACHER_ABSENT) << false << true << true;
-    QTest::newRow("2009 false: hides the student's button") << 2 << int(DEF_USER_STATE_CHANGED) << false << false << true;
+    QTest::newRow("2003 false: the teacher is back, ends it too")
+        << 2 << int(DEF_TEACHER_ABSENT) << false << true << true;
+    QTest::newRow("2009 false: hides the student's button")
+        << 2 << int(DEF_USER_STATE_CHANGED) << false << false << true;
 }
 
 void tst_DesktopShare::dispatcherMessagesEndTheShare()
@@ -456,6 +503,38 @@ void tst_DesktopShare::soundIsOffAtEveryStart()
     startShare();
     QVERIFY(!box->isChecked());
     QVERIFY(popup()->styleSheet().contains(QStringLiteral("#2E3249")));
+}
+
+// The sound pop-up reports that a click elsewhere closed it (hideByClickedOtherArea) while the server
+// still holds the left button down, as it does when the pop-up's grab took the press: the plug-in
+// releases that button.
+void tst_DesktopShare::soundPopupClosingReleasesTheButton()
+{
+    ServerPointer pointer;
+    QVERIFY(pointer.isOpen());
+    const auto noButtonDown = qScopeGuard([&pointer] {
+        if (pointer.leftDown())
+            pointer.left(false);
+    });
+    QVERIFY(joined());
+    enterRoom(1);
+    startShare();
+    QAbstractButton *menu = stopBar()->findChild<QAbstractButton *>();
+    QTest::mouseClick(menu, Qt::LeftButton);
+    QTRY_VERIFY(popup()->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(popup()));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QPoint outside(screen.left() + screen.width() / 4, screen.center().y()); // over the shared screen
+    QVERIFY(!popup()->geometry().contains(outside));
+    pointer.moveTo(outside);
+    QTRY_COMPARE(QCursor::pos(), outside);
+    pointer.left(true);
+    QTRY_VERIFY(QGuiApplication::mouseButtons() & Qt::LeftButton); // the press has been handled
+    QVERIFY(pointer.leftDown());
+    popup()->hide();
+    QVERIFY(QMetaObject::invokeMethod(popup(), "hideByClickedOtherArea"));
+    QTRY_VERIFY(!pointer.leftDown());
+    QVERIFY(!menu->isChecked());
 }
 
 // A pen colour shows the layer and draws in that colour; the selector hides it; withdrawn drawing

@@ -478,35 +478,39 @@ void tst_SdkBridge::ownMediaPublishedOnJoin_data()
     QTest::addColumn<bool>("deviceRoom");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("resultRoom");
-    QTest::addColumn<QString>("published"); // the startPublish call, or empty for none
+    QTest::addColumn<QStringList>("published"); // the startPublish calls, in order
     const auto user = [](bool video, bool audio, bool videoMuted, bool audioMuted) {
-        return Sdk::User(QStringLiteral("me"), 1, QStringLiteral("Me"), video, audio, videoMuted, audioMuted, false,
-            false, true);
+        return Sdk::User(
+            QStringLiteral("me"), 1, QStringLiteral("Me"), video, audio, videoMuted, audioMuted, false, false, true);
     };
     const QString r1 = QStringLiteral("r1");
+    // The small stream has a profile of its own: a stream's description says "small" by its profile.
+    const QString small = QStringLiteral("startPublish r1 0 16");
     QTest::newRow("camera and microphone") << user(true, true, false, false) << false << true << r1
-                                           << QStringLiteral("startPublish r1 0 19");
+                                           << QStringList { QStringLiteral("startPublish r1 0 3"), small };
     QTest::newRow("camera only") << user(true, false, false, false) << false << true << r1
-                                 << QStringLiteral("startPublish r1 0 18");
+                                 << QStringList { QStringLiteral("startPublish r1 0 2"), small };
     QTest::newRow("microphone only") << user(false, true, false, false) << false << true << r1
-                                     << QStringLiteral("startPublish r1 0 1");
-    QTest::newRow("muted microphone, muted camera") << user(true, true, true, true) << false << true << r1 << QString();
-    QTest::newRow("nothing on") << user(false, false, false, false) << false << true << r1 << QString();
-    QTest::newRow("device room") << user(true, true, false, false) << true << true << r1 << QString();
-    QTest::newRow("join refused") << user(true, true, false, false) << false << false << r1 << QString();
-    QTest::newRow("result of another room") << user(true, true, false, false) << false << true
-                                            << QStringLiteral("r9") << QString();
+                                     << QStringList { QStringLiteral("startPublish r1 0 1") };
+    QTest::newRow("muted microphone, muted camera")
+        << user(true, true, true, true) << false << true << r1 << QStringList();
+    QTest::newRow("nothing on") << user(false, false, false, false) << false << true << r1 << QStringList();
+    QTest::newRow("device room") << user(true, true, false, false) << true << true << r1 << QStringList();
+    QTest::newRow("join refused") << user(true, true, false, false) << false << false << r1 << QStringList();
+    QTest::newRow("result of another room")
+        << user(true, true, false, false) << false << true << QStringLiteral("r9") << QStringList();
 }
 
-// A successful join of the current room publishes the own camera (big and small) and microphone as
-// the joining record says; a device room, a refused join or another room's result publishes nothing.
+// A successful join of the current room publishes the own camera (big, then small in a profile of its
+// own) and microphone as the joining record says; a device room, a refused join or another room's result publishes
+// nothing.
 void tst_SdkBridge::ownMediaPublishedOnJoin()
 {
     QFETCH(Sdk::User, user);
     QFETCH(bool, deviceRoom);
     QFETCH(bool, ok);
     QFETCH(QString, resultRoom);
-    QFETCH(QString, published);
+    QFETCH(QStringList, published);
     const auto publishes = [this] { return m_link->calls().filter(QStringLiteral("startPublish")); };
     const QStringList before = publishes();
     SdkSession::openDeviceRoom = deviceRoom;
@@ -516,7 +520,7 @@ void tst_SdkBridge::ownMediaPublishedOnJoin()
     QVERIFY(settle());
     SdkSession::openDeviceRoom = false;
     const QStringList added = publishes().mid(before.size());
-    QCOMPARE(added, published.isEmpty() ? QStringList() : QStringList { published });
+    QCOMPARE(added, published);
 }
 
 QTEST_GUILESS_MAIN(tst_SdkBridge)

@@ -148,6 +148,11 @@ void tst_VideoMember::teacherStagesTheMember()
     QCOMPARE(added.first().first().value<Sdk::User>().userId(), QStringLiteral("M"));
     QVERIFY(UserSession::getInstance()->self().onStage);
     QVERIFY(isShown("M"));
+    // M's own record goes to the room with the flag: T's stage request is confirmed by it.
+    QVERIFY(waitCallback(*m_t, QStringLiteral("userUpdate"), [](const QJsonObject &l) {
+        const QJsonObject user = l["user"].toObject();
+        return user["userId"].toString() == "M" && user["stage"].toBool();
+    }));
 }
 
 // N is no master: its call 3, 11 and 17 are refused, also when it names T as their sender.

@@ -5,6 +5,7 @@
 #include "messagedispatcher.h"
 #include "msgsession.h"
 #include "rpcdispatcher.h"
+#include "stagecall.h"
 #include "usersession.h"
 #include "zuhallmaincontrol.h"
 #include "zuroommaincontrol.h"
@@ -129,6 +130,26 @@ void VideoControl::showUser(const Sdk::User &user)
 {
     m_users.append(user);
     emit userAdd(user);
+    playAnnounced(user.userId());
+}
+
+// A shown tile plays the member's current streams whatever came first, the announcement or the tile:
+// streams stopped when the member was hidden are not announced again.
+void VideoControl::playAnnounced(const QString &userId)
+{
+    if (isSelf(userId))
+        return;
+    if (streamKind(userId) == 0) {
+        if (m_smallUsers.contains(userId)) {
+            setStreamKind(userId, Small);
+            startPlayStream(userId, 0, kSmallVideo);
+        } else if (m_bigUsers.contains(userId)) {
+            setStreamKind(userId, Big);
+            startPlayStream(userId, 0, kVideo);
+        }
+    }
+    if (m_audioUsers.contains(userId) && !m_audioPlaying.contains(userId))
+        startPlayStream(userId, 0, kAudio);
 }
 
 void VideoControl::refreshUser(const Sdk::User &user) { emit userUpdate(user); }
@@ -350,15 +371,18 @@ void VideoControl::onRpcResponse(const Sdk::Rpc &rpc)
     }
 }
 
+// The own record, with the flag written, also goes to the room: the master's confirmation is that update.
 void VideoControl::onStageCall(const Sdk::Rpc &rpc)
 {
-    if (!isSelf(rpc.receiver()) || !users()->isMasterSender(rpc.sender())) {
-        qDebug() << "VideoControl: call 3 refused from" << rpc.sender();
-        return;
-    }
-    Sdk::User &self = users()->self();
-    self.onStage = rpc.value(QStringLiteral("stage")).toBool();
-    const Sdk::User copy = self;
+    ZuSdk::applyStageCall(rpc, this, [this] {
+        if (m_active)
+            showOwnStage();
+    });
+}
+
+void VideoControl::showOwnStage()
+{
+    const Sdk::User copy = users()->self();
     if (copy.onStage) {
         if (m_users.contains(copy)) {
             m_users.removeAll(copy);
@@ -385,6 +409,8 @@ void VideoControl::clear()
     m_users.clear();
     m_smallUsers.clear();
     m_bigUsers.clear();
+    m_audioUsers.clear();
+    m_audioPlaying.clear();
     for (QTimer *timer : qAsConst(m_pendingStage)) {
         timer->stop();
         timer->deleteLater();
@@ -400,6 +426,8 @@ void VideoControl::startPlayStream(const QString &userId, int index, int type)
 {
     if (isSelf(userId))
         return;
+    if (index == 0 && (type & kAudio))
+        m_audioPlaying.insert(userId);
     m_media->startPlay(roomId().toStdString(), userId.toStdString(), index, static_cast<rtc::MediaType>(type), nullptr,
         rtc::H264CodecDefault);
 }
@@ -414,6 +442,8 @@ void VideoControl::stopPlayStream(const QString &userId, int index, int type, bo
         QMutexLocker lock(&m_lock);
         m_streamKind.remove(userId);
     }
+    if (index == 0 && (type & kAudio))
+        m_audioPlaying.remove(userId);
     m_media->stopPlay(roomId().toStdString(), userId.toStdString(), index, static_cast<rtc::MediaType>(type));
 }
 
@@ -468,6 +498,8 @@ void VideoControl::onStreamCreate(const QString &room, const QString &userId, in
         setStreamKind(userId, Big);
         startPlayStream(userId, 0, kVideo);
     } else {
+        if (type == kAudio && !m_audioUsers.contains(userId))
+            m_audioUsers.append(userId);
         startPlayStream(userId, 0, type);
     }
 }
@@ -479,6 +511,11 @@ void VideoControl::onStreamDestroy(const QString &userId, int index, int type)
     if (index == 1) {
         if (!isSelf(userId))
             emit secondRemove();
+        return;
+    }
+    if (index == 0 && type == kAudio) {
+        m_audioUsers.removeAll(userId);
+        m_audioPlaying.remove(userId);
         return;
     }
     if (index != 0 || (type != kSmallVideo && type != kVideo))

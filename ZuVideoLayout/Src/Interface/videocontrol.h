@@ -20,6 +20,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -126,9 +127,11 @@ private:
         int width, int height);
     void onStageExpired(QTimer *timer);
     void onStageCall(const Sdk::Rpc &rpc);
+    void showOwnStage();
     void readHistory();
 
     void showUser(const Sdk::User &user);
+    void playAnnounced(const QString &userId);
     void refreshUser(const Sdk::User &user);
     void hideUser(const Sdk::User &user);
     void showOrRefresh(const Sdk::User &user);
@@ -151,6 +154,8 @@ private:
     QString m_layoutRequestId;
     QStringList m_smallUsers;
     QStringList m_bigUsers;
+    QStringList m_audioUsers; // announced microphones (index 0)
+    QSet<QString> m_audioPlaying; // microphones started and not stopped since
     QMap<QString, StreamType> m_streamKind; // written under m_lock, read by the frame handlers
     QMap<QString, QTimer *> m_pendingStage;
     QString m_selfId; // under m_lock: the frame handlers read it off the GUI thread

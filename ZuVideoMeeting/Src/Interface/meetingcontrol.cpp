@@ -3,7 +3,9 @@
 #include "loginsession.h"
 #include "mediasession.h"
 #include "msgsession.h"
+#include "rpcdispatcher.h"
 #include "sdkrpc.h"
+#include "stagecall.h"
 #include "usersession.h"
 #include "zusettingscontrol.h"
 
@@ -75,6 +77,7 @@ MeetingControl::MeetingControl()
         [this](const QString &r, const QString &user, int index, int type, const QByteArray &frame, int, int width,
             int height) { onRemoteYuv(r, user, index, type, frame, width, height); },
         Qt::DirectConnection);
+    RpcDispatcher::subscribe(ZuSdk::kStageCallType, this, "onRpcResponse");
     syncSelfId();
 }
 
@@ -163,13 +166,8 @@ void MeetingControl::addUser(const Sdk::User &user, bool autoStage)
                 m_all.append(user);
             }
             updatePage();
-            if (m_page.size() < kPageSize) {
-                {
-                    QMutexLocker lock(&m_lock);
-                    m_page.append(user);
-                }
-                emit userAdd(user);
-            }
+            if (m_page.size() < kPageSize)
+                addDisplayUserAndPlay(user, true);
         }
     }
     if (autoStage && users()->isMaster() && ZuSettingsControl::getInstance()->getRoomOption().autoStage
@@ -178,6 +176,18 @@ void MeetingControl::addUser(const Sdk::User &user, bool autoStage)
         rpc.append(QStringLiteral("stage"), true);
         MsgSession::getInstance()->sendUserRpc(rpc, false, true, 0);
     }
+}
+
+// A stage call from the master: the own record goes to the room, and the own tile follows the flag as
+// any member's does.
+void MeetingControl::onRpcResponse(const Sdk::Rpc &rpc)
+{
+    if (!m_active)
+        return;
+    ZuSdk::applyStageCall(rpc, this, [this] {
+        if (m_active)
+            updateUser(users()->self());
+    });
 }
 
 void MeetingControl::onUserUpdate(const Sdk::User &user)
@@ -201,19 +211,15 @@ void MeetingControl::updateUser(const Sdk::User &user)
     }
     if (isShownKind(user)) {
         const int at = m_all.indexOf(user);
-        bool shown = false;
         {
             QMutexLocker lock(&m_lock);
             if (at >= 0)
                 m_all[at] = user;
             else
                 m_all.append(user);
-            shown = at < 0 && !m_page.contains(user) && m_page.size() < kPageSize;
-            if (shown)
-                m_page.append(user);
         }
-        if (shown)
-            emit userAdd(user);
+        if (at < 0 && !m_page.contains(user) && m_page.size() < kPageSize)
+            addDisplayUserAndPlay(user, true);
         updatePage();
         return;
     }
@@ -278,6 +284,8 @@ void MeetingControl::onSelfChanged()
 
 // Pages
 
+// Every way onto the page comes here: a camera announced before its user was shown plays now, as no
+// second announcement follows.
 void MeetingControl::addDisplayUserAndPlay(const Sdk::User &user, bool atEnd)
 {
     {

@@ -9,6 +9,7 @@
 // user lists and the played map: every writer takes it (on the GUI thread), the frame handlers read
 // the played map under it.
 
+#include "sdkrpc.h"
 #include "sdkuser.h"
 
 #include <QByteArray>
@@ -71,6 +72,10 @@ signals:
     void pageChanged(int curPage, int maxPage);
     void pageEnabled(bool enabled);
 
+public slots:
+    // Room call 3 addressed to this member (the session library invokes it by name).
+    void onRpcResponse(const Sdk::Rpc &rpc);
+
 private:
     MeetingControl();
 
@@ -82,8 +87,8 @@ private:
     void onSelfChanged();
     void onStreamCreate(const QString &roomId, const QString &userId, int index, int type);
     void onStreamDestroy(const QString &roomId, const QString &userId, int index, int type);
-    void onStartPlayResult(bool ok, const QString &error, const QString &roomId, const QString &userId, int index,
-        int type);
+    void onStartPlayResult(
+        bool ok, const QString &error, const QString &roomId, const QString &userId, int index, int type);
     void onReStartPlay(const QString &roomId, const QString &userId, int index, int type);
     void onLocalYuv(const QString &roomId, int index, const QByteArray &frame, int width, int height);
     void onRemoteYuv(const QString &roomId, const QString &userId, int index, int type, const QByteArray &frame,

@@ -27,6 +27,8 @@ Every request is reported on standard output as
   {"event": "request", "method": M, "path": P, "contentType": T, "headers": [[name, value], ...],
    "body": B}
 and a login under "/gateway/device" adds "account": the decrypted user name ("" when it did not decrypt).
+Stream ids handed out are reported as {"event": "streamIds", "roomId": R, "userId": U, "ids": [...]}, the room
+and user the request named (scripts/demo-platform turns the relay's publishes into stream reports by them).
 
 Gateway (bodies are JSON; replies {"code", "msg", "errorMsg", "data"}, code 200 on success):
   POST .../user/user/brisko/phone/isUse {"username"}: data "1" for a known account, else "0".
@@ -670,7 +672,16 @@ def gateway_reply(method, path, query, body_text, ctx):
     if path == SCHED_PATH:
         return 200, "application/json", compact(sched_reply(gateway_port, relay_port)).encode()
     if path == STREAM_ID_PATH:
-        return 200, "application/json", compact(stream_ids.reply(ctx["knobs"])).encode()
+        reply = stream_ids.reply(ctx["knobs"])
+        try:
+            asker = json.loads(body_text or "{}")
+        except ValueError:
+            asker = {}
+        if isinstance(asker, dict):
+            # Whose stream ids these are: a media server's stream reports name the room and the publisher.
+            emit({"event": "streamIds", "roomId": str(asker.get("roomId", "")), "userId": str(asker.get("userId", "")),
+                  "ids": [item["streamId"] for item in reply["data"]]})
+        return 200, "application/json", compact(reply).encode()
     if path.startswith("/oss/"):
         answer = officeservice.reply(method, path, query, body_text.encode("utf-8"), ctx)
         if answer is not None and len(answer) > 3:

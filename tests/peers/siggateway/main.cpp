@@ -10,6 +10,7 @@
 //   sharedtimes <0|1>               one time for every new member and stream, pages from TimeBegin on
 //   token <token>                   a login must carry this UserToken
 //   drop <cmd>                      never answer command id <cmd>
+//   late <cmd> <ms>                 answer command id <cmd> that much later (0: at once again)
 //   close <userId> [reason]         end that user's session with the disconnect command (reason 1)
 //   logoutnotice <userId> [loginId [reason]]
 //                                   a logout notice naming loginId (or each session's own) to that
@@ -72,6 +73,10 @@ bool runCommand(SigGatewayService &service, const std::string &line)
         SigGatewayService::Script script;
         script.drop = true;
         service.script(uint16_t(a), script);
+    } else if (name == "late" && in >> a >> c) {
+        SigGatewayService::Script script;
+        script.delayMs = uint32_t(c);
+        service.script(uint16_t(a), script);
     } else if (name == "close" && in >> text) {
         in >> c;
         return service.closeSession(text, uint32_t(c));
@@ -91,8 +96,8 @@ bool runCommand(SigGatewayService &service, const std::string &line)
                 entry.content.c_str());
     } else if (name == "kept" && in >> group) {
         for (const auto &record : service.stored(group))
-            std::printf("kept %u %s %s\n", unsigned(record->SrvType), record->SenderId.c_str(),
-                record->Content.c_str());
+            std::printf(
+                "kept %u %s %s\n", unsigned(record->SrvType), record->SenderId.c_str(), record->Content.c_str());
     } else if (name == "seen") {
         for (const SigGatewayService::Seen &seen : service.seen())
             std::printf("seen %u %s %s\n", unsigned(seen.cmd), seen.userId.c_str(), seen.detail.c_str());
