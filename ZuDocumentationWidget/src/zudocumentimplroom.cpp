@@ -271,7 +271,7 @@ bool ZuDocumentImpl::fromMaster(const QString &sender) const
 bool ZuDocumentImpl::senderCounts(const QString &sender) const
 {
     UserSession *users = UserSession::getInstance();
-    return fromMaster(sender) || (users->contains(sender) && users->getUserById(sender).authorised);
+    return fromMaster(sender) || users->hasDrawRight(sender);
 }
 
 void ZuDocumentImpl::onRoomCall(int type, const QString &data, const QString &sender)

@@ -174,7 +174,8 @@ bool tst_ChatPlugin::enterRoom(const QString &room, int role)
         if (!direct.wait(30000))
             return false;
     }
-    return sdkself::joinSelf(room, info(QStringLiteral("t"), role));
+    // A student's teacher, as the course record names it, is T.
+    return sdkself::joinSelf(room, info(QStringLiteral("t"), role), role == 1 ? QString() : QStringLiteral("T"));
 }
 
 void tst_ChatPlugin::leaveRoom() { QVERIFY(roomplugin::leaveRoom(m_loaded)); }

@@ -111,7 +111,9 @@ void tst_ClickerController::cleanupTestCase()
 void tst_ClickerController::enterRoom(const QString &room, int role)
 {
     m_room = room;
-    QVERIFY(sdkself::joinSelf(room, sdkscenario::member(QStringLiteral("t1"), role)));
+    // A student's teacher, as the course record names it, is m1.
+    QVERIFY(sdkself::joinSelf(room, sdkscenario::member(QStringLiteral("t1"), role),
+        role == 1 ? QString() : QStringLiteral("m1")));
     m_receiver = std::make_unique<ZuClickerObject>();
     m_clicker = std::make_unique<ZuClickerController>(m_network);
     connect(m_receiver.get(), &ZuClickerObject::receiveData, m_clicker.get(), &ZuClickerController::onClickerData);
