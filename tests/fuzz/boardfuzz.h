@@ -10,6 +10,9 @@
 
 #include <memory>
 
+// Debian's fontconfig keeps blocks of its caches to the end of the process: nothing of ours.
+extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 struct BoardFuzzAccess
 {
     static void processRemoteData(ZuBroadBrushObject *board, const QByteArray &data)
