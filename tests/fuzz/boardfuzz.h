@@ -10,8 +10,14 @@
 
 #include <memory>
 
-// Debian's fontconfig keeps blocks of its caches to the end of the process: nothing of ours.
-extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+// Not ours: Debian's fontconfig keeps blocks of its caches to the end of the process, and Qt 5.15's JSON
+// parser loses the container it was filling when a key repeats in an object. Whole stacks (Qt has no
+// frame pointers) let the suppression name the parser.
+extern "C" const char *__asan_default_options() { return "fast_unwind_on_malloc=0"; }
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:QJsonDocument::fromJson\n";
+}
 
 struct BoardFuzzAccess
 {
