@@ -11,6 +11,27 @@
 #include <QTimer>
 #include <QUrl>
 
+namespace {
+
+const char kOverCap[] = "zuReplyOverCap";
+
+// The body is held whole until the reply ends: a reply past the cap is aborted as soon as it says so or
+// its bytes pass it, and hands on no body.
+void capReply(QNetworkReply *reply)
+{
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+        if (reply->property(kOverCap).toBool()
+            || (received <= httpNetworkManager::kMaxReplyBytes && total <= httpNetworkManager::kMaxReplyBytes))
+            return;
+        qWarning() << "snapshot service reply over" << httpNetworkManager::kMaxReplyBytes
+                   << "bytes, dropped:" << reply->url().path();
+        reply->setProperty(kOverCap, true);
+        reply->abort();
+    });
+}
+
+} // namespace
+
 httpNetworkManager::httpNetworkManager(QObject *parent)
     : QObject(parent)
     , m_network(new QNetworkAccessManager(this))
@@ -50,7 +71,8 @@ httpResult httpNetworkManager::resultOf(QNetworkReply *reply, const QString &url
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     result.code = status.isValid() ? status.toInt() : -int(reply->error());
     result.url = url;
-    result.data = reply->readAll();
+    if (!reply->property(kOverCap).toBool())
+        result.data = reply->readAll();
     return result;
 }
 
@@ -59,6 +81,7 @@ void httpNetworkManager::post(const QString &url, const QJsonObject &body, Callb
     QNetworkRequest req = request(url);
     req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     QNetworkReply *reply = m_network->post(req, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    capReply(reply);
     connect(reply, &QNetworkReply::finished, reply, [reply, url, callback] {
         const httpResult result = resultOf(reply, url);
         reply->deleteLater();
@@ -75,6 +98,7 @@ void httpNetworkManager::postWithTimeout(
     req.setRawHeader("Accept-Encoding", "gzip, deflate, br");
     req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     QNetworkReply *reply = m_network->post(req, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    capReply(reply);
     auto *timeout = new ReplyTimeout(reply);
     QTimer::singleShot(kTimeoutMs, timeout, &ReplyTimeout::replyTimeout);
     connect(reply, &QNetworkReply::finished, reply, [reply, url, callback] {

@@ -37,6 +37,7 @@ public:
     ~httpNetworkManager() override;
 
     // The callback runs once, also after an error: its code tells a failure from a success. No time-out.
+    // Both requests give up a reply past kMaxReplyBytes, with a log line.
     void post(const QString &url, const QJsonObject &body, Callback callback);
     // Asks for gzip and hands the body over as it came. An error, an HTTP failure or 10 s without an
     // answer end the request without a callback; failed, when given, is called instead.
@@ -47,6 +48,8 @@ public:
     void downloadFile(const httpFileRequest &request);
 
     static constexpr int kTimeoutMs = 10000;
+    // A reply body past this is aborted and handed on empty (post) or not at all (postWithTimeout).
+    static constexpr qint64 kMaxReplyBytes = 16 * 1024 * 1024;
 
 private:
     QNetworkRequest request(const QString &url) const;

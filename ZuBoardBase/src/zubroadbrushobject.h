@@ -33,6 +33,7 @@ class ZuRemoteCore;
 class tst_BoardSession;
 class tst_BoardSnapshot;
 struct SnapshotLoadBench;
+struct BoardFuzzAccess;
 
 namespace zuboard {
 class OneAction;
@@ -160,6 +161,7 @@ private:
     friend class ::tst_BoardSession;
     friend class ::tst_BoardSnapshot;
     friend struct ::SnapshotLoadBench;
+    friend struct ::BoardFuzzAccess;
 
     struct PageTools
     {

@@ -9,13 +9,12 @@
 
 #include <zugraphicsscene.h>
 #include <zugraphicsview.h>
+#include <zunumber.h>
 #include <zupencore.h>
 
 #include <QDebug>
 #include <QJsonDocument>
 #include <QTimer>
-
-#include <cmath>
 
 using zuboard::OneAction;
 
@@ -26,14 +25,18 @@ constexpr int kMaxBatchBytes = 1024 * 1024;
 constexpr int kMaxBatchActions = 5000;
 constexpr int kCatchUpDelayMs = 2000;
 
-bool allFinite(const google::protobuf::Message &payload)
+// Every double of a payload is a position or size that is used scaled by f (a ScaleView's zoom factor
+// is small either way): each must fit a board as sent and as scaled.
+bool inBounds(const google::protobuf::Message &payload, double f)
 {
     const google::protobuf::Descriptor *type = payload.GetDescriptor();
     const google::protobuf::Reflection *reflection = payload.GetReflection();
     for (int i = 0; i < type->field_count(); ++i) {
         const google::protobuf::FieldDescriptor *field = type->field(i);
-        if (field->type() == google::protobuf::FieldDescriptor::TYPE_DOUBLE && !field->is_repeated()
-            && !std::isfinite(reflection->GetDouble(payload, field)))
+        if (field->type() != google::protobuf::FieldDescriptor::TYPE_DOUBLE || field->is_repeated())
+            continue;
+        const double value = reflection->GetDouble(payload, field);
+        if (!ZuNumber::inRange(value) || !ZuNumber::inRange(value * f))
             return false;
     }
     return true;
@@ -123,11 +126,12 @@ bool ZuBroadBrushObject::applyAction(const OneAction &action, const QString &sen
         return false;
     }
     const google::protobuf::Message *payload = payloadOf(action);
-    if (payload && !allFinite(*payload)) {
-        qWarning() << "board" << m_uuid << "skips an action with a number that is not finite";
+    const double f = double(m_view->width()) / action.vwidth() / s;
+    if (payload && !inBounds(*payload, f)) {
+        qWarning() << "board" << m_uuid << "drops an action of type" << int(action.actiontype())
+                   << "with a number beyond the board";
         return false;
     }
-    const double f = double(m_view->width()) / action.vwidth() / s;
     const QString messageid = QString::fromStdString(action.messageid());
     QJsonObject obj = payload ? ZuActionConverter::toJson(*payload) : QJsonObject();
     switch (action.actiontype()) {
@@ -140,8 +144,13 @@ bool ZuBroadBrushObject::applyAction(const OneAction &action, const QString &sen
                 sendSnaphotData(record);
             }
         } else if (m_remoteCore) {
-            m_remoteCore->remoteMove(QUuid::fromString(QString::fromStdString(move.uuid())), int(move.x() * f),
-                int(move.y() * f), messageid);
+            int x = 0;
+            int y = 0;
+            if (!ZuNumber::toInt(move.x() * f, &x) || !ZuNumber::toInt(move.y() * f, &y)) {
+                qWarning() << "board" << m_uuid << "drops a move beyond the board";
+                return false;
+            }
+            m_remoteCore->remoteMove(QUuid::fromString(QString::fromStdString(move.uuid())), x, y, messageid);
         }
         return true;
     }
@@ -227,7 +236,11 @@ void ZuBroadBrushObject::receiveData(int type, const QString &id, const QJsonObj
 {
     switch (type) {
     case OneAction::Hand: {
-        const int y = int(obj.value(QStringLiteral("y")).toDouble());
+        int y = 0;
+        if (!ZuNumber::toInt(obj.value(QStringLiteral("y")).toDouble(), &y)) {
+            qWarning() << "board" << m_uuid << "drops a scroll beyond the board";
+            return;
+        }
         setScenePos(scrollValueOf(y), true);
         break;
     }

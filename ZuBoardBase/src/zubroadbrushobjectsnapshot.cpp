@@ -9,6 +9,7 @@
 
 #include <zugraphicsscene.h>
 #include <zugraphicsview.h>
+#include <zunumber.h>
 #include <zupencore.h>
 #include <zuqtconvert.h>
 
@@ -31,6 +32,8 @@ const QString kSelectZipPagePath = QStringLiteral("/snapshots/selectzippage");
 const QString kNewDeletePath = QStringLiteral("/snapshots/newdelete");
 const QString kNewSelectPagePath = QStringLiteral("/snapshots/newselectpage");
 const QString kNewAddPath = QStringLiteral("/snapshots/newadd");
+// The inflated records of one reply: thousands of strokes are a few MiB.
+constexpr qint64 kMaxRecordsBytes = 64 * 1024 * 1024;
 
 // Services write numbers as numbers or as texts; both count.
 double numberOf(const QJsonValue &value)
@@ -200,7 +203,12 @@ void ZuBroadBrushObject::loadRecords(const QByteArray &body)
 {
     // A stream cut short may still hold whole JSON: only a complete stream is trusted.
     QByteArray plain;
-    const QJsonObject obj = gzipDecompress(body, plain) ? objectOf(plain) : QJsonObject();
+    const bool whole = gzipDecompress(body, plain, kMaxRecordsBytes);
+    if (!whole)
+        qWarning() << "snapshot records not loaded: no complete gzip stream of at most" << kMaxRecordsBytes
+                   << "bytes in a reply of" << body.size();
+    const QJsonObject obj = whole ? objectOf(plain) : QJsonObject();
+    plain.clear();
     countRecordsReply();
     if (obj.value(QStringLiteral("code")).toInt() != 0)
         return;
@@ -269,15 +277,25 @@ void ZuBroadBrushObject::httpDownloadFileCallBack(const httpFileResult &result)
     if (!m_pendingDownloads.contains(result.path))
         return; // forgotten by a reconnection meanwhile
     const QJsonObject &record = result.data;
-    const QPointF pos = ZuQtConvert::stringToPointF(record.value(QStringLiteral("pos")).toString())
-        + QPointF(numberOf(record.value(QStringLiteral("dx"))), numberOf(record.value(QStringLiteral("dy"))));
-    const QSize size(int(numberOf(record.value(QStringLiteral("width")))),
-        int(numberOf(record.value(QStringLiteral("height")))));
+    const QPointF at = ZuQtConvert::stringToPointF(record.value(QStringLiteral("pos")).toString());
+    const QPointF pos
+        = at + QPointF(numberOf(record.value(QStringLiteral("dx"))), numberOf(record.value(QStringLiteral("dy"))));
+    int width = 0;
+    int height = 0;
+    int z = 0;
+    if (!ZuNumber::inRange(at.x()) || !ZuNumber::inRange(at.y()) || !ZuNumber::inRange(pos.x())
+        || !ZuNumber::inRange(pos.y()) || !ZuNumber::toInt(numberOf(record.value(QStringLiteral("width"))), &width)
+        || !ZuNumber::toInt(numberOf(record.value(QStringLiteral("height"))), &height)
+        || !ZuNumber::toInt(numberOf(record.value(QStringLiteral("zValue"))), &z)) {
+        qWarning() << "snapshot picture dropped: a number beyond the board"
+                   << record.value(QStringLiteral("dataid")).toString();
+        m_pendingDownloads.remove(result.path);
+        return;
+    }
     QMetaObject::invokeMethod(this, "addPixmapItem", Qt::QueuedConnection, Q_ARG(QString, result.path),
-        Q_ARG(QSize, size), Q_ARG(int, 0), Q_ARG(bool, false),
+        Q_ARG(QSize, QSize(width, height)), Q_ARG(int, 0), Q_ARG(bool, false),
         Q_ARG(QString, record.value(QStringLiteral("dataid")).toString()),
-        Q_ARG(QString, record.value(QStringLiteral("url")).toString()), Q_ARG(QPointF, pos),
-        Q_ARG(int, int(numberOf(record.value(QStringLiteral("zValue"))))));
+        Q_ARG(QString, record.value(QStringLiteral("url")).toString()), Q_ARG(QPointF, pos), Q_ARG(int, z));
     m_pendingDownloads.remove(result.path);
 }
 

@@ -6,6 +6,7 @@
 
 #include <zucoregraphicsscene.h>
 #include <zugraphicsitemdelegate.h>
+#include <zunumber.h>
 #include <zuqtconvert.h>
 
 #include <QDebug>
@@ -182,6 +183,13 @@ void ZuGraphicsPixmapItem::importItemXml(QDomDocument *document, QDomElement *el
         delegate()->setZuFlags(ZuQtConvert::readDomString(element, QStringLiteral("delegateFlags")).toInt(nullptr, 10));
     const double width = ZuQtConvert::readDomString(element, QStringLiteral("width")).toDouble();
     const double height = ZuQtConvert::readDomString(element, QStringLiteral("height")).toDouble();
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    if (!ZuNumber::toInt(width, &pixelWidth) || !ZuNumber::toInt(height, &pixelHeight)) {
+        // Left without picture and size: it draws nothing and reads no file.
+        qWarning() << "picture item left empty: its size is beyond the board" << uuid() << width << height;
+        return;
+    }
     const QString path = zuitemfiles::importPath(folder, ZuQtConvert::readDomString(element, QStringLiteral("pix")));
     const QString base = QFileInfo(path).baseName();
     if (base != uuid().toString())
@@ -190,7 +198,7 @@ void ZuGraphicsPixmapItem::importItemXml(QDomDocument *document, QDomElement *el
     qDebug() << "importPixmap" << path << width << height;
     // The saved size comes back with the picture: an item of size 0 would show nothing.
     resize(width, height);
-    updatePixmap(int(width), int(height));
+    updatePixmap(pixelWidth, pixelHeight);
 }
 
 void ZuGraphicsPixmapItem::exportOriginalInfoXml(QDomDocument *document, QDomElement *element)

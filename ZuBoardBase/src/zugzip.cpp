@@ -6,7 +6,7 @@ namespace {
 constexpr int kChunkBytes = 32768;
 }
 
-bool gzipDecompress(const QByteArray &input, QByteArray &output)
+bool gzipDecompress(const QByteArray &input, QByteArray &output, qint64 maxOutputBytes)
 {
     output.clear();
     if (input.isEmpty())
@@ -29,7 +29,12 @@ bool gzipDecompress(const QByteArray &input, QByteArray &output)
                 inflateEnd(&stream);
                 return false;
             }
-            output.append(buffer, kChunkBytes - int(stream.avail_out));
+            const int produced = kChunkBytes - int(stream.avail_out);
+            if (maxOutputBytes >= 0 && output.size() + qint64(produced) > maxOutputBytes) {
+                inflateEnd(&stream); // a bomb: a few KiB that would inflate past the cap
+                return false;
+            }
+            output.append(buffer, produced);
             // Z_BUF_ERROR: no progress possible with this piece; the next piece goes on.
         } while (stream.avail_out == 0 && answer != Z_STREAM_END);
         offset += piece - int(stream.avail_in);

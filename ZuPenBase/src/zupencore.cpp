@@ -6,6 +6,7 @@
 
 #include <zucoregraphicsscene.h>
 #include <zugraphicsitem.h>
+#include <zunumber.h>
 #include <zuqtconvert.h>
 
 #include <QDebug>
@@ -19,6 +20,54 @@ QString newMessageId() { return QUuid::createUuid().toString(QUuid::WithoutBrace
 
 // Snapshot records carry "zValue" as text, other writers as a number.
 double readNumber(const QJsonValue &value) { return value.isString() ? value.toString().toDouble() : value.toDouble(); }
+
+// Where a snapshot record's stroke goes on this view: its points, offset and width, scaled.
+struct RecordGeometry
+{
+    QList<QPointF> points;
+    double scale = 1.0;
+    double dx = 0;
+    double dy = 0;
+    int width = 0;
+};
+
+// A record with a number beyond the board is dropped whole: a stroke half drawn would be worse.
+bool readRecordGeometry(const QJsonObject &record, double viewWidth, double zoom, RecordGeometry *out)
+{
+    int boardWidth = 0;
+    if (!ZuNumber::toInt(record.value(QStringLiteral("boardWidth")).toDouble(), &boardWidth))
+        return false;
+    if (boardWidth == 0)
+        boardWidth = int(viewWidth);
+    out->scale = boardWidth != 0 && zoom != 0 ? (viewWidth / boardWidth) / zoom : 1.0;
+    qDebug() << "scale ==============" << out->scale << viewWidth << boardWidth << zoom
+             << record.value(QStringLiteral("boardWidth"));
+    out->dx = readNumber(record.value(QStringLiteral("dx")));
+    out->dy = readNumber(record.value(QStringLiteral("dy")));
+    if (!ZuNumber::inRange(out->dx * out->scale) || !ZuNumber::inRange(out->dy * out->scale))
+        return false;
+    const QJsonValue z = record.value(QStringLiteral("zValue"));
+    if (!z.isUndefined() && !ZuNumber::inRange(readNumber(z)))
+        return false;
+    for (const QString &part : record.value(QStringLiteral("pos")).toString().split(QLatin1Char(';'))) {
+        const QStringList fields = part.split(QLatin1Char(','));
+        if (fields.size() < 2)
+            continue;
+        int x = 0;
+        int y = 0;
+        if (!ZuNumber::toInt(fields.at(0).toFloat(), &x) || !ZuNumber::toInt(fields.at(1).toFloat(), &y)
+            || !ZuNumber::inRange(x * out->scale) || !ZuNumber::inRange(y * out->scale))
+            return false;
+        out->points.append(QPointF(x * out->scale, y * out->scale));
+    }
+    const int recordWidth = record.value(QStringLiteral("width")).toInt();
+    if (!ZuNumber::inRange(recordWidth) || !ZuNumber::toInt(recordWidth * out->scale, &out->width))
+        return false;
+    if (out->width <= 2)
+        out->width = recordWidth;
+    return true;
+}
+
 } // namespace
 
 ZuPenCore::ZuPenCore(QObject *parent)
@@ -252,14 +301,21 @@ void ZuPenCore::remoteData(const QString &uuid, int actionType, const QJsonObjec
 {
     if (!m_isCanRemote || (actionType != kActionPen && actionType != kActionEraser))
         return;
-    ZuPenObject *builder = remoteBuilder(uuid);
     const QPointF point(data.value(QStringLiteral("x")).toDouble(), data.value(QStringLiteral("y")).toDouble());
+    int eraserWidth = 0; // sent scaled, fractional
+    if (!ZuNumber::inRange(point.x()) || !ZuNumber::inRange(point.y())
+        || (actionType == kActionEraser
+            && !ZuNumber::toInt(data.value(QStringLiteral("width")).toDouble(), &eraserWidth))) {
+        qWarning() << "remote pen input dropped: a number beyond the board" << uuid;
+        return;
+    }
+    ZuPenObject *builder = remoteBuilder(uuid);
     const int mouseType = data.value(QStringLiteral("mousetype")).toInt();
     const QUuid stroke = QUuid::fromString(data.value(QStringLiteral("uuid")).toString());
     const QString messageid = data.value(QStringLiteral("messageid")).toString();
     if (actionType == kActionEraser) {
         builder->setStylus(1);
-        builder->setEraserWidth(int(data.value(QStringLiteral("width")).toDouble())); // sent scaled, fractional
+        builder->setEraserWidth(eraserWidth);
         if (mouseType == 0) {
             builder->inputDevicePress(point, stroke, -1);
         } else if (mouseType == 1) {
@@ -301,24 +357,16 @@ void ZuPenCore::paintPen(const QJsonObject &record)
     QGraphicsView *view = scene() && !scene()->views().isEmpty() ? scene()->views().first() : nullptr;
     const double viewWidth = view ? view->width() : 0;
     const double zoom = view ? QString::number(view->transform().m11(), 'f', 2).toDouble() : 1.0;
-    int boardWidth = int(record.value(QStringLiteral("boardWidth")).toDouble());
-    if (boardWidth == 0)
-        boardWidth = int(viewWidth);
-    const double scale = boardWidth != 0 && zoom != 0 ? (viewWidth / boardWidth) / zoom : 1.0;
-    qDebug() << "scale ==============" << scale << viewWidth << boardWidth << zoom
-             << record.value(QStringLiteral("boardWidth"));
-    const double dx = readNumber(record.value(QStringLiteral("dx")));
-    const double dy = readNumber(record.value(QStringLiteral("dy")));
-
-    QList<QPointF> points;
-    for (const QString &part : record.value(QStringLiteral("pos")).toString().split(QLatin1Char(';'))) {
-        const QStringList fields = part.split(QLatin1Char(','));
-        if (fields.size() < 2)
-            continue;
-        const int x = int(fields.at(0).toFloat());
-        const int y = int(fields.at(1).toFloat());
-        points.append(QPointF(x * scale, y * scale));
+    RecordGeometry geometry;
+    if (!readRecordGeometry(record, viewWidth, zoom, &geometry)) {
+        qWarning() << "snapshot record dropped: a number beyond the board"
+                   << record.value(QStringLiteral("dataid")).toString();
+        return;
     }
+    const QList<QPointF> &points = geometry.points;
+    const double scale = geometry.scale;
+    const double dx = geometry.dx;
+    const double dy = geometry.dy;
 
     const QColor penColor = m_penObject->penColor();
     const int penWidth = m_penObject->penWidth();
@@ -328,10 +376,7 @@ void ZuPenCore::paintPen(const QJsonObject &record)
 
     const int type = record.value(QStringLiteral("type")).toInt();
     const QColor color = ZuQtConvert::stringToColor(record.value(QStringLiteral("color")).toString());
-    const int recordWidth = record.value(QStringLiteral("width")).toInt();
-    int width = int(recordWidth * scale);
-    if (width <= 2)
-        width = recordWidth;
+    const int width = geometry.width;
     if (type == 0) {
         m_penObject->setPenWidth(width);
         m_penObject->setPenColor(color);

@@ -61,6 +61,8 @@ private slots:
     void exportNamesComeFromOwnTexts();
     void hostileFileNamesReadNothingOutside_data();
     void hostileFileNamesReadNothingOutside();
+    void savedSizesBeyondTheBoardLeaveTheItemEmpty_data();
+    void savedSizesBeyondTheBoardLeaveTheItemEmpty();
     void recordsAndOriginalInfo();
     void copiesKeepTheirParameters();
     void hiddenPagesHoldNoPictures();
@@ -249,6 +251,34 @@ void tst_BoardPictureItems::hostileFileNamesReadNothingOutside()
         QVERIFY(item.svgPixmap().isEmpty() || item.svgPixmap().startsWith(m_export + QLatin1Char('/')));
         MemoryManager::getInstance()->deleteSvgRender(item.md5());
     }
+}
+
+void tst_BoardPictureItems::savedSizesBeyondTheBoardLeaveTheItemEmpty_data()
+{
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::newRow("width beyond an int") << QStringLiteral("1e300") << QStringLiteral("300");
+    QTest::newRow("height beyond 2^24") << QStringLiteral("400") << QStringLiteral("2e7");
+    QTest::newRow("width not a number") << QStringLiteral("nan") << QStringLiteral("300");
+}
+
+// The file is there: only the size keeps the item from reading it.
+void tst_BoardPictureItems::savedSizesBeyondTheBoardLeaveTheItemEmpty()
+{
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    const QString saved = QDir(m_export).filePath(kMd5 + QStringLiteral(".png")); // one folder for every row
+    QVERIFY(QFileInfo::exists(saved) || QFile::copy(file(QStringLiteral("photo.png")), saved));
+    QDomElement element = m_document.createElement(QStringLiteral("pixItem"));
+    ZuQtConvert::insertDomString(&m_document, &element, QStringLiteral("pix"), kMd5 + QStringLiteral(".png"));
+    ZuQtConvert::insertDomString(&m_document, &element, QStringLiteral("width"), width);
+    ZuQtConvert::insertDomString(&m_document, &element, QStringLiteral("height"), height);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("picture item left empty: its size is beyond the board")));
+    ZuGraphicsPixmapItem item;
+    item.importItemXml(&m_document, &element, m_export);
+    QCOMPARE(item.size(), QSizeF(0, 0));
+    QVERIFY(item.pixmap().isEmpty());
+    QVERIFY(item.pixmapEx().isNull());
 }
 
 void tst_BoardPictureItems::recordsAndOriginalInfo()

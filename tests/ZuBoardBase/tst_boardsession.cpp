@@ -126,6 +126,8 @@ private slots:
     void deleteRemovesAndRecordsTheUuid();
     void actionsWithoutAUsableScaleAreSkipped_data();
     void actionsWithoutAUsableScaleAreSkipped();
+    void numbersBeyondTheBoardAreDropped_data();
+    void numbersBeyondTheBoardAreDropped();
     void hostSignalsCarryTheirKeys();
     void catchUpStartsOnceForAStrokeTheSnapshotLacks_data();
     void catchUpStartsOnceForAStrokeTheSnapshotLacks();
@@ -715,6 +717,80 @@ void tst_BoardSession::actionsWithoutAUsableScaleAreSkipped()
     }
     QCOMPARE(m_recorder->calls.size(), 1);
     QCOMPARE(m_recorder->calls.first().obj["messageid"].toString(), QStringLiteral("good"));
+}
+
+void tst_BoardSession::numbersBeyondTheBoardAreDropped_data()
+{
+    QTest::addColumn<int>("type"); // the action's type; -1: a scroll handed to receiveData directly
+    QTest::addColumn<int>("vwidth"); // on this 1000 wide board: 1000 keeps positions, 10 multiplies by 100
+    QTest::addColumn<double>("value");
+    QTest::newRow("move x beyond an int") << int(OneAction::Move) << 1000 << 1e10;
+    QTest::newRow("move x beyond 2^24 once scaled") << int(OneAction::Move) << 10 << 2e5;
+    QTest::newRow("hand y beyond an int") << int(OneAction::Hand) << 1000 << 1e10;
+    QTest::newRow("hand y beyond 2^24 once scaled") << int(OneAction::Hand) << 10 << 2e5;
+    QTest::newRow("pen x beyond an int") << int(OneAction::Pen) << 1000 << -1e10;
+    QTest::newRow("eraser width beyond an int") << int(OneAction::Eraser) << 1000 << 1e12;
+    QTest::newRow("scroll handed in beyond an int") << -1 << 1000 << 3e9;
+}
+
+// An action with a number that has no place on a board is dropped with a log line; the board, its
+// items and its scroll position stay as they were, and the next action of the batch applies.
+void tst_BoardSession::numbersBeyondTheBoardAreDropped()
+{
+    QFETCH(int, type);
+    QFETCH(int, vwidth);
+    QFETCH(double, value);
+    makeBoard(false);
+    m_board->view()->zuScene()->setSceneRect(0, 0, 1000, 5000);
+    const QUuid stroke = remoteStroke();
+    const QList<ZuGraphicsStrokesGroup *> groups = groupsOn(m_board->view()->zuScene());
+    QCOMPARE(groups.size(), 1);
+    m_board->setScenePos(400, true);
+    const int scrolled = m_board->scenePos();
+    const QPointF at = groups.first()->pos();
+
+    if (type < 0) {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("drops a scroll beyond the board")));
+        m_board->receiveData(OneAction::Hand, QStringLiteral("peer"), { { QStringLiteral("y"), value } });
+    } else {
+        OneAction bad;
+        bad.set_actiontype(OneAction::ActionType(type));
+        bad.set_boardid(kBoard.toStdString());
+        bad.set_vwidth(vwidth);
+        bad.set_vheight(600);
+        const std::string id = stroke.toString(QUuid::WithoutBraces).toStdString();
+        switch (type) {
+        case OneAction::Move:
+            bad.mutable_movedata()->set_uuid(id);
+            bad.mutable_movedata()->set_x(value);
+            bad.mutable_movedata()->set_y(10);
+            bad.mutable_movedata()->set_mousetype(1);
+            break;
+        case OneAction::Hand:
+            bad.mutable_handdata()->set_y(value);
+            bad.mutable_handdata()->set_scale(1);
+            break;
+        case OneAction::Pen:
+            bad = penAction(value, 10, vwidth, kBoard, 0);
+            break;
+        default:
+            bad.mutable_eraserdata()->set_x(150);
+            bad.mutable_eraserdata()->set_y(200);
+            bad.mutable_eraserdata()->set_width(value);
+            break;
+        }
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(QStringLiteral("drops an action of type %1 with a number beyond the board").arg(type)));
+        OneAction next = penAction(700, 500, 1000, kBoard, 0);
+        next.mutable_pendata()->set_uuid(QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString());
+        OneAction end = next;
+        end.mutable_pendata()->set_mousetype(2);
+        deliver(batchOf({ bad, next, end }));
+        QCOMPARE(groupsOn(m_board->view()->zuScene()).size(), 2); // the next stroke applied
+    }
+    QVERIFY(groupsOn(m_board->view()->zuScene()).contains(groups.first()));
+    QCOMPARE(groups.first()->pos(), at);
+    QCOMPARE(m_board->scenePos(), scrolled);
 }
 
 void tst_BoardSession::hostSignalsCarryTheirKeys()

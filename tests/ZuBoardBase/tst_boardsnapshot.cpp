@@ -4,6 +4,8 @@
 #include "httppeerprocess.h"
 #include "sceneitems.h"
 
+#include "httpnetworkmanager.h"
+#include "loginsession.h"
 #include "remotesession.h"
 #include "zuboard.pb.h"
 #include "zubroadbrushobject.h"
@@ -115,6 +117,10 @@ private slots:
     void lateJoinerFindsAMovedPictureWhereItWasLeft_data();
     void lateJoinerFindsAMovedPictureWhereItWasLeft();
     void hostilePictureAddressesAddNothing();
+    void recordsWithNumbersBeyondTheBoardAreDropped_data();
+    void recordsWithNumbersBeyondTheBoardAreDropped();
+    void oversizedRecordsRepliesLoadNothing_data();
+    void oversizedRecordsRepliesLoadNothing();
 
 private:
     void startPeer();
@@ -127,6 +133,9 @@ private:
     bool writeThreePages(); // one record on each of three pages of the teacher's board
     QString fileUrl(const QString &name) const { return QStringLiteral("http://%1/files/%2").arg(m_peer->origin(), name); }
     QStringList downloadedFiles() const; // everything under the configuration folder
+    // A record on page 1 as a service may hold it, written straight to the stand-in: the teacher's
+    // board would put its own width into it.
+    bool storeRecord(const QJsonObject &record);
     std::unique_ptr<HttpPeerProcess> m_peer;
     std::unique_ptr<ZuBroadBrushObject> m_teacher;
     QString m_board;
@@ -664,6 +673,108 @@ void tst_BoardSnapshot::hostilePictureAddressesAddNothing()
     QCOMPARE(added.size(), 1);
     QVERIFY(added.first().startsWith(joiner->m_tempPixmapDir + QLatin1Char('/')));
     QVERIFY(!QFileInfo::exists(m_home.filePath(QStringLiteral("escape.png"))));
+}
+
+bool tst_BoardSnapshot::storeRecord(const QJsonObject &record)
+{
+    const QJsonObject shot { { QStringLiteral("roomid"), LoginSession::getInstance()->roomId() },
+        { QStringLiteral("officeid"), m_board }, { QStringLiteral("page"), 1 },
+        { QStringLiteral("id"), record.value(QStringLiteral("dataid")) },
+        { QStringLiteral("uuid"), QUuid::createUuid().toString(QUuid::WithoutBraces) },
+        { QStringLiteral("brushstr"), QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact)) } };
+    httpNetworkManager http;
+    int code = 0;
+    http.post(QStringLiteral("http://%1%2").arg(m_peer->origin(), kNewAdd),
+        { { QStringLiteral("shot"), QJsonArray { shot } } }, [&code](const httpResult &r) { code = r.code; });
+    QTest::qWaitFor([&code] { return code != 0; }, 15000);
+    return code == 200;
+}
+
+void tst_BoardSnapshot::recordsWithNumbersBeyondTheBoardAreDropped_data()
+{
+    QTest::addColumn<QJsonObject>("record");
+    const QJsonObject stroke { { QStringLiteral("dataid"), QStringLiteral("hostile") }, { QStringLiteral("page"), 1 },
+        { QStringLiteral("pos"), QStringLiteral("10,10;60,40") }, { QStringLiteral("width"), 4 },
+        { QStringLiteral("color"), QStringLiteral("#ff000000") }, { QStringLiteral("type"), 0 },
+        { QStringLiteral("boardWidth"), 1000 } };
+    QJsonObject picture { { QStringLiteral("dataid"), QStringLiteral("hostile") },
+        { QStringLiteral("pos"), QStringLiteral("5,5") }, { QStringLiteral("width"), 100 },
+        { QStringLiteral("height"), 80 }, { QStringLiteral("zValue"), QStringLiteral("2") } };
+    auto with = [](QJsonObject record, const QString &key, const QJsonValue &value) {
+        record.insert(key, value);
+        return record;
+    };
+    QTest::newRow("stroke board width beyond an int") << with(stroke, QStringLiteral("boardWidth"), 1e300);
+    QTest::newRow("stroke point beyond an int") << with(stroke, QStringLiteral("pos"), QStringLiteral("10,10;3e9,5"));
+    QTest::newRow("stroke offset beyond the board") << with(stroke, QStringLiteral("dx"), QStringLiteral("1e300"));
+    QTest::newRow("stroke width beyond an int once scaled")
+        << with(with(stroke, QStringLiteral("boardWidth"), 1), QStringLiteral("width"), 2000000000);
+    QTest::newRow("picture width beyond an int") << with(picture, QStringLiteral("width"), 1e12);
+    QTest::newRow("picture z beyond an int") << with(picture, QStringLiteral("zValue"), QStringLiteral("1e10"));
+    QTest::newRow("picture place beyond the board") << with(picture, QStringLiteral("pos"), QStringLiteral("1e300,5"));
+}
+
+// A record with a number that has no place on a board is dropped with a log line; the records after it
+// in the same reply are drawn and placed.
+void tst_BoardSnapshot::recordsWithNumbersBeyondTheBoardAreDropped()
+{
+    QFETCH(QJsonObject, record);
+    const bool isPicture = !record.contains(QStringLiteral("type"));
+    if (isPicture)
+        record.insert(QStringLiteral("url"), fileUrl(QStringLiteral("photo.png")));
+    QVERIFY(storeRecord(record));
+    QJsonObject good { { QStringLiteral("dataid"), QUuid::createUuid().toString(QUuid::WithoutBraces) },
+        { QStringLiteral("url"), fileUrl(QStringLiteral("photo.png")) },
+        { QStringLiteral("pos"), QStringLiteral("5,5") }, { QStringLiteral("width"), 100 },
+        { QStringLiteral("height"), 80 } };
+    QVERIFY(storeRecord(good)); // downloads go in record order: once this is placed, the one before is done
+    deliverStroke(300);
+    QVERIFY(waitForAdds(1));
+
+    QTest::ignoreMessage(QtWarningMsg,
+        QRegularExpression(isPicture ? QStringLiteral("snapshot picture dropped: a number beyond the board")
+                                     : QStringLiteral("snapshot record dropped: a number beyond the board")));
+    auto joiner = makeBoard(2);
+    QSignalSpy finished(joiner.get(), &ZuBroadBrushObject::snapshotLoadFinished);
+    joiner->getAllSnapShotData();
+    QVERIFY(finished.wait(15000));
+    QGraphicsScene *page = joiner->view()->zuScene();
+    QTRY_COMPARE_WITH_TIMEOUT(testsupport::itemsOf<ZuGraphicsPixmapItem>(page).size(), 1, 30000);
+    QCOMPARE(testsupport::itemsOf<ZuGraphicsPixmapItem>(page).first()->uuid(),
+        QUuid(good.value(QStringLiteral("dataid")).toString()));
+    QCOMPARE(groupsOn(page).size(), 1); // the teacher's live stroke, not the hostile one
+    QVERIFY(groupsOn(page).first()->uuid() != QUuid(QStringLiteral("hostile")));
+}
+
+void tst_BoardSnapshot::oversizedRecordsRepliesLoadNothing_data()
+{
+    QTest::addColumn<QJsonObject>("knobs");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("a reply past 16 MiB") << QJsonObject { { QStringLiteral("padBytes"), 17 * 1024 * 1024 },
+        { QStringLiteral("gzipLevel"), 0 } }
+                                         << QStringLiteral("snapshot service reply over 16777216 bytes");
+    QTest::newRow("a small reply inflating past 64 MiB")
+        << QJsonObject { { QStringLiteral("padBytes"), 65 * 1024 * 1024 }, { QStringLiteral("gzipLevel"), 1 } }
+        << QStringLiteral("snapshot records not loaded");
+}
+
+// Whole and valid, each reply would draw the stroke: past the caps it is given up, the load still
+// finishes, and the board goes on taking live strokes.
+void tst_BoardSnapshot::oversizedRecordsRepliesLoadNothing()
+{
+    QFETCH(QJsonObject, knobs);
+    QFETCH(QString, warning);
+    deliverStroke(200);
+    QVERIFY(waitForAdds(1));
+    QVERIFY(m_peer->set(kSelectZip, knobs));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+    auto joiner = makeBoard(2);
+    QSignalSpy finished(joiner.get(), &ZuBroadBrushObject::snapshotLoadFinished);
+    joiner->getAllSnapShotData();
+    QVERIFY(finished.wait(30000));
+    QVERIFY(groupsOn(joiner->view()->zuScene()).isEmpty());
+    deliverStroke(300);
+    QCOMPARE(groupsOn(joiner->view()->zuScene()).size(), 1);
 }
 
 QTEST_MAIN(tst_BoardSnapshot)

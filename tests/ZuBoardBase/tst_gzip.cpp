@@ -42,17 +42,20 @@ void tst_Gzip::inflate_data()
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<qint64>("limit"); // -1: none
     const QByteArray abc = pythonGzip("abc");
     QVERIFY(abc.startsWith("\x1f\x8b"));
-    QTest::newRow("abc") << abc << true << QByteArray("abc");
-    QTest::newRow("cut short by one byte") << abc.left(abc.size() - 1) << false << QByteArray();
-    QTest::newRow("plain JSON") << QByteArray(R"({"code":0})") << false << QByteArray();
-    QTest::newRow("empty") << QByteArray() << true << QByteArray();
+    QTest::newRow("abc") << abc << true << QByteArray("abc") << qint64(-1);
+    QTest::newRow("cut short by one byte") << abc.left(abc.size() - 1) << false << QByteArray() << qint64(-1);
+    QTest::newRow("plain JSON") << QByteArray(R"({"code":0})") << false << QByteArray() << qint64(-1);
+    QTest::newRow("empty") << QByteArray() << true << QByteArray() << qint64(-1);
     const QByteArray text = QByteArray("{\"brushstr\":\"stroke\"},").repeated(20000); // small input, large output
-    QTest::newRow("over 32 KiB out") << pythonGzip(text) << true << text;
+    QTest::newRow("over 32 KiB out") << pythonGzip(text) << true << text << qint64(-1);
     const QByteArray random = noise(100000); // incompressible: input and output over 32 KiB
-    QTest::newRow("over 32 KiB both ways") << pythonGzip(random) << true << random;
-    QTest::newRow("bytes after the member") << abc + "trailing" << true << QByteArray("abc");
+    QTest::newRow("over 32 KiB both ways") << pythonGzip(random) << true << random << qint64(-1);
+    QTest::newRow("bytes after the member") << abc + "trailing" << true << QByteArray("abc") << qint64(-1);
+    QTest::newRow("output just within the limit") << pythonGzip(text) << true << text << qint64(text.size());
+    QTest::newRow("output one byte past the limit") << pythonGzip(text) << false << QByteArray() << qint64(text.size() - 1);
 }
 
 void tst_Gzip::inflate()
@@ -60,10 +63,13 @@ void tst_Gzip::inflate()
     QFETCH(QByteArray, input);
     QFETCH(bool, ok);
     QFETCH(QByteArray, expected);
+    QFETCH(qint64, limit);
     QByteArray output("left over");
-    QCOMPARE(gzipDecompress(input, output), ok);
+    QCOMPARE(gzipDecompress(input, output, limit), ok);
     if (ok)
         QCOMPARE(output, expected);
+    if (limit >= 0)
+        QVERIFY(output.size() <= limit);
 }
 
 QTEST_GUILESS_MAIN(tst_Gzip)

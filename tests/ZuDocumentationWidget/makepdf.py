@@ -4,6 +4,7 @@
 makepdf.py pages OUT   an A4 document of that many pages: a page number, a line of text and filled
                         shapes whose colours and places change with the page (0 pages: an empty page tree)
 makepdf.py cut IN OUT  the first half of IN's bytes
+makepdf.py page W H OUT  one page of W x H points (PDF allows up to 14400 a side)
 
 Page objects come first and the page tree, catalogue, cross-reference table and trailer last, so a copy
 cut in half has lost every way to its pages."""
@@ -23,7 +24,7 @@ def content(n):
     return "\n".join(ops).encode("latin-1")
 
 
-def write(pages, out):
+def write(pages, out, box=(595, 842)):
     objects = {}
     font = 3
     objects[font] = b"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"
@@ -32,8 +33,8 @@ def write(pages, out):
     for n in range(1, pages + 1):
         data = content(n)
         objects[num] = b"<< /Length %d >>\nstream\n" % len(data) + data + b"\nendstream"
-        objects[num + 1] = (b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] "
-                            b"/Resources << /Font << /F1 3 0 R >> >> /Contents %d 0 R >>" % num)
+        objects[num + 1] = (b"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 %d %d] " % box
+                            + b"/Resources << /Font << /F1 3 0 R >> >> /Contents %d 0 R >>" % num)
         kids.append(num + 1)
         num += 2
     objects[2] = b"<< /Type /Pages /Kids [%s] /Count %d >>" % (
@@ -56,6 +57,9 @@ def write(pages, out):
 
 
 def main():
+    if sys.argv[1] == "page":
+        write(1, sys.argv[4], (int(sys.argv[2]), int(sys.argv[3])))
+        return
     if sys.argv[1] == "cut":
         data = open(sys.argv[2], "rb").read()
         with open(sys.argv[3], "wb") as f:

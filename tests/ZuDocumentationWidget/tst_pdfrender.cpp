@@ -30,6 +30,8 @@ private slots:
     void thirtyPages();
     void unshowable_data();
     void unshowable();
+    void bigPagesAreScaledDown_data();
+    void bigPagesAreScaledDown();
     void failedPageKeepsPlace_data();
     void failedPageKeepsPlace();
     void stopDuringBatch();
@@ -174,6 +176,34 @@ void tst_PdfRender::unshowable()
     QVERIFY(pictures(w.reader->imageFolder()).isEmpty());
 }
 
+void tst_PdfRender::bigPagesAreScaledDown_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("A4 keeps 144 dpi") << fixture(QStringLiteral("pages30.pdf")) << QSize(1190, 1684);
+    QTest::newRow("14400 points square") << fixture(QStringLiteral("square14400.pdf")) << QSize(4096, 4096);
+    QTest::newRow("strip of 14400 x 300 points") << fixture(QStringLiteral("strip14400.pdf")) << QSize(4096, 85);
+}
+
+// At 144 dpi the biggest page would need 2.4 GB: it comes out within 4096 pixels a side, shape kept,
+// and the window shows it.
+void tst_PdfRender::bigPagesAreScaledDown()
+{
+    QFETCH(QString, file);
+    QFETCH(QSize, size);
+    MuPdfUtil::Document doc;
+    QVERIFY(doc.open(file));
+    const QImage picture = MuPdfUtil::renderPage(doc, 0, 2.0f);
+    QVERIFY(qAbs(picture.width() - size.width()) <= 1 && qAbs(picture.height() - size.height()) <= 1);
+    QVERIFY(qint64(picture.width()) * picture.height() <= MuPdfUtil::kMaxPagePixels);
+
+    PdfWindow w(file);
+    QSignalSpy loaded(w.reader, &ZuPdfReader::sigLoadfinished);
+    w.show();
+    QVERIFY(loaded.wait(180000));
+    QCOMPARE(QImage(rows(w.reader).first()).size(), picture.size());
+}
+
 void tst_PdfRender::failedPageKeepsPlace_data()
 {
     QTest::addColumn<int>("index");
@@ -184,7 +214,8 @@ void tst_PdfRender::failedPageKeepsPlace_data()
     QTest::newRow("page 31 not written") << 30 << ZuPdfReader::PageFault::Save;
 }
 
-// The failed page keeps its row, drawn as an empty page, and the second batch starts after the first 30.
+// The failed page keeps its row, drawn as a grey error tile with a mark in its middle, and the second
+// batch starts after the first 30.
 void tst_PdfRender::failedPageKeepsPlace()
 {
     QFETCH(int, index);
@@ -213,7 +244,11 @@ void tst_PdfRender::failedPageKeepsPlace()
         option.rect = QRect(QPoint(0, 0), delegate->itemSize());
         delegate->paint(&painter, option, w.reader->listModel()->index(index));
     }
-    QCOMPARE(canvas.pixelColor(canvas.width() / 2, canvas.height() / 2), QColor(Qt::white));
+    QCOMPARE(canvas.pixelColor(10, 10), QColor(0xe6, 0xe6, 0xe6));
+    QCOMPARE(canvas.pixelColor(canvas.width() / 2 - delegate->itemSize().width() / 16, canvas.height() / 2),
+        QColor(0x8a, 0x8a, 0x8a));
+    if (index == 4 && QDir().mkpath(QStringLiteral(ZU_TEST_ARTEFACTS)))
+        canvas.save(QStringLiteral(ZU_TEST_ARTEFACTS "/pdf-error-tile.png"));
 }
 
 // The page in hand is finished and counted, nothing after it is rendered and no batch follows.

@@ -75,6 +75,8 @@ private slots:
     void pathWriting();
     void pathReading_data();
     void pathReading();
+    void pathNumbersBeyondTheBoard_data();
+    void pathNumbersBeyondTheBoard();
     void arcs_data();
     void arcs();
     void pathAgreesWithQtSvg_data();
@@ -464,6 +466,30 @@ void tst_ZuQtConvert::pathReading()
     QFETCH(QString, text);
     QFETCH(QPainterPath, expected);
     const QPainterPath read = ZuQtConvert::stringToPainterPath(text);
+    QVERIFY2(sameElements(read, expected), qPrintable(ZuQtConvert::painterPathToString(read)));
+}
+
+void tst_ZuQtConvert::pathNumbersBeyondTheBoard_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("arc ending beyond 1e77") << "M0,0 L5,5 A1,1 0 0 1 1e78,1e78 L6,6"
+                                            << "path text ends at a number beyond the board";
+    QTest::newRow("line to beyond 2^24") << "M0,0 L5,5 L3e7,0 L6,6" << "path text ends at a number beyond the board";
+    QTest::newRow("arc radii too small for its end points") << "M0,0 L5,5 A1e-300,1e-300 0 0 1 9000,9000"
+                                                            << "arc dropped: its numbers leave no finite sweep";
+}
+
+// A number beyond 2^24 ends the path where it stands; an arc whose sweep has no finite value draws nothing.
+void tst_ZuQtConvert::pathNumbersBeyondTheBoard()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, warning);
+    QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+    const QPainterPath read = ZuQtConvert::stringToPainterPath(text);
+    QPainterPath expected;
+    expected.moveTo(0, 0);
+    expected.lineTo(5, 5);
     QVERIFY2(sameElements(read, expected), qPrintable(ZuQtConvert::painterPathToString(read)));
 }
 

@@ -1,8 +1,12 @@
 #include "zusvgpathreader_p.h"
 
+#include "zunumber.h"
+
+#include <QDebug>
 #include <QtMath>
 #include <QVector>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -238,6 +242,10 @@ QPainterPath ZuSvgPathReader::read(const QString &text)
             }
             if (got < count)
                 break; // too few numbers: consumed, nothing drawn
+            if (!std::all_of(args, args + count, [](double v) { return ZuNumber::inRange(v); })) {
+                qWarning() << "path text ends at a number beyond the board";
+                return s.path;
+            }
             apply(s, command, relative, args);
             if (command == 'M')
                 command = 'L'; // further pairs after a move are lines
@@ -288,7 +296,14 @@ void ZuSvgPathReader::arcTo(QPainterPath &path, const QPointF &from, double rx, 
     else if (sweep && sweepAngle < 0)
         sweepAngle += 2 * M_PI;
 
-    const int segments = std::max(1, int(std::ceil(std::fabs(sweepAngle) / (M_PI / 2 + 0.001))));
+    // Radii or end points far apart in scale leave no number here (inf / inf): nothing is drawn.
+    int segments = 0;
+    if (!ZuNumber::toInt(std::ceil(std::fabs(sweepAngle) / (M_PI / 2 + 0.001)), &segments, 4) || !std::isfinite(theta1)
+        || !std::isfinite(cx) || !std::isfinite(cy)) {
+        qWarning() << "arc dropped: its numbers leave no finite sweep";
+        return;
+    }
+    segments = std::max(1, segments);
     const double delta = sweepAngle / segments;
     const double t = 4.0 / 3.0 * std::tan(delta / 4);
     auto map = [&](double x, double y) {

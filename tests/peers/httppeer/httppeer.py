@@ -23,6 +23,8 @@ Control, one JSON object per line on standard input; each is answered with {"eve
       "truncateGzip"  records replies lose their last 8 bytes
       "brotli"     records replies claim Content-Encoding "br" (the body stays gzip)
       "code"       records replies carry this "code" (default 0)
+      "padBytes"   records replies carry a "pad" text of this many spaces (a reply that is big, or inflates big)
+      "gzipLevel"  compression level of records replies (default 9; 0 stores them)
       "token"      snapshot requests without "access_token" equal to it get 401
       "location"   answer 302 with this Location header
   {"cmd": "reset"}                              forget every knob

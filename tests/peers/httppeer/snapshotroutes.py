@@ -2,8 +2,8 @@
 "/snapshots/newadd", "/snapshots/newdelete", "/snapshots/newselectpage" and "/snapshots/selectzippage"
 (records kept per room, board, page and id, in the order written; a record re-added moves to the end)."""
 
-import gzip
 import json
+import zlib
 
 
 def compact(value):
@@ -19,6 +19,22 @@ def in_scope(shot, query):
     if shot["roomid"] != query.get("roomid", "") or shot["officeid"] != query.get("officeid", ""):
         return False
     return "page" not in query or shot["page"] == int(query["page"])
+
+
+def padded_gzip(text, pad, level):
+    """The gzip form of the JSON object text with a "pad" of that many spaces put in front, compressed
+    piece by piece: tens of MiB in one piece take seconds on a loaded machine."""
+    stream = zlib.compressobj(level, zlib.DEFLATED, 31)
+    out = []
+    if pad:
+        out.append(stream.compress(b'{"pad":"'))
+        piece = b" " * (1 << 20)
+        for start in range(0, pad, len(piece)):
+            out.append(stream.compress(piece[:min(len(piece), pad - start)]))
+        text = b'",' + text[1:]
+    out.append(stream.compress(text))
+    out.append(stream.flush())
+    return b"".join(out)
 
 
 def snapshot_reply(path, query, path_knobs):
@@ -52,7 +68,8 @@ def snapshot_reply(path, query, path_knobs):
         scope = scope[start:end]
     reply = {"code": int(path_knobs.get("code", 0)), "data": [{"brushstr": s["brushstr"]} for s in scope],
              "newuuid": newuuid}
-    data = gzip.compress(compact(reply).encode("utf-8"))
+    text = compact(reply).encode("utf-8")
+    data = padded_gzip(text, int(path_knobs.get("padBytes", 0)), int(path_knobs.get("gzipLevel", 9)))
     if path_knobs.get("truncateGzip"):
         data = data[:-8]
     return data

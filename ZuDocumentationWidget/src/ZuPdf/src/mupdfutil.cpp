@@ -3,7 +3,10 @@
 #include <QDebug>
 #include <QFile>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace MuPdfUtil {
@@ -101,9 +104,54 @@ fz_pixmap *Document::loadPixmap(int page, fz_matrix ctm) const
     return pixmap;
 }
 
+fz_rect Document::pageBounds(int page) const
+{
+    if (!m_ctx || !m_doc)
+        return fz_empty_rect;
+    fz_rect bounds = fz_empty_rect;
+    fz_page *loaded = nullptr;
+    fz_var(loaded);
+    fz_try(m_ctx)
+    {
+        loaded = fz_load_page(m_ctx, m_doc, page);
+        bounds = fz_bound_page(m_ctx, loaded);
+    }
+    fz_always(m_ctx) { fz_drop_page(m_ctx, loaded); }
+    fz_catch(m_ctx)
+    {
+        fail("loadPixmap"); // bounding is the first step of loading the page
+        return fz_empty_rect;
+    }
+    return bounds;
+}
+
+float cappedScale(float width, float height, float scale)
+{
+    if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height))
+        return 0;
+    const double longSide = std::max(width, height) * double(scale);
+    const double pixels = double(width) * height * scale * scale;
+    double factor = 1.0;
+    if (longSide > kMaxPageSide)
+        factor = kMaxPageSide / longSide;
+    if (pixels * factor * factor > double(kMaxPagePixels))
+        factor = std::sqrt(double(kMaxPagePixels) / pixels);
+    return float(scale * factor);
+}
+
 QImage renderPage(const Document &doc, int page, float scale)
 {
-    fz_pixmap *pixmap = doc.loadPixmap(page, fz_scale(scale, scale));
+    const fz_rect bounds = doc.pageBounds(page);
+    const float capped = cappedScale(bounds.x1 - bounds.x0, bounds.y1 - bounds.y0, scale);
+    if (capped <= 0) {
+        if (doc.isUsable())
+            qDebug() << "pdf page has no area" << page + 1;
+        return QImage();
+    }
+    if (capped < scale)
+        qDebug() << "pdf page" << page + 1 << "rendered at" << capped << "instead of" << scale << "to stay within"
+                 << kMaxPageSide << "pixels a side";
+    fz_pixmap *pixmap = doc.loadPixmap(page, fz_scale(capped, capped));
     if (!pixmap)
         return QImage();
     fz_context *ctx = doc.context();
@@ -113,17 +161,24 @@ QImage renderPage(const Document &doc, int page, float scale)
     const int components = fz_pixmap_components(ctx, pixmap);
     const unsigned char *samples = fz_pixmap_samples(ctx, pixmap);
     QImage image;
-    if (components == 3 && width > 0 && height > 0 && stride >= width * 3) {
-        const int pitch = (stride + 3) / 4 * 4;
-        std::vector<uchar> buffer(size_t(pitch) * size_t(height), 0);
-        for (int y = 0; y < height; ++y)
-            std::memcpy(
-                buffer.data() + size_t(y) * size_t(pitch), samples + size_t(y) * size_t(stride), size_t(stride));
-        image = QImage(width, height, QImage::Format_RGB888);
-        if (!image.isNull()) {
-            const size_t rowBytes = size_t(width) * 3;
+    // Rounding may add a pixel a side; anything more is not what was asked for.
+    const bool fits = width <= kMaxPageSide + 1 && height <= kMaxPageSide + 1;
+    if (fits && components == 3 && width > 0 && height > 0 && stride >= width * 3) {
+        try {
+            const int pitch = (stride + 3) / 4 * 4;
+            std::vector<uchar> buffer(size_t(pitch) * size_t(height), 0);
             for (int y = 0; y < height; ++y)
-                std::memcpy(image.scanLine(y), buffer.data() + size_t(y) * size_t(pitch), rowBytes);
+                std::memcpy(
+                    buffer.data() + size_t(y) * size_t(pitch), samples + size_t(y) * size_t(stride), size_t(stride));
+            image = QImage(width, height, QImage::Format_RGB888);
+            if (!image.isNull()) {
+                const size_t rowBytes = size_t(width) * 3;
+                for (int y = 0; y < height; ++y)
+                    std::memcpy(image.scanLine(y), buffer.data() + size_t(y) * size_t(pitch), rowBytes);
+            }
+        } catch (const std::bad_alloc &) {
+            qWarning() << "pdf page" << page + 1 << "not rendered: out of memory for" << width << "x" << height;
+            image = QImage();
         }
     }
     fz_drop_pixmap(ctx, pixmap);

@@ -24,6 +24,8 @@ public:
     int pageCount() const;
     // The 0-based page in device RGB without alpha; null on failure. The caller drops it through context().
     fz_pixmap *loadPixmap(int page, fz_matrix ctm) const;
+    // The 0-based page's bounds in points; empty on failure.
+    fz_rect pageBounds(int page) const;
     fz_context *context() const { return m_ctx; }
     // False once the context is gone (never made, or dropped after an error).
     bool isUsable() const { return m_ctx != nullptr; }
@@ -38,8 +40,18 @@ private:
     mutable QString m_error;
 };
 
-// The page as a picture at scale × 72 dpi: rendered, copied row by row through a buffer whose pitch is the
-// stride rounded up to 4 bytes, into an RGB888 image. Null when MuPDF fails.
+// A page picture stays within kMaxPageSide pixels a side and kMaxPagePixels in all, whatever size the
+// document gives its page (a PDF page may be 14400 points a side).
+constexpr int kMaxPageSide = 4096;
+constexpr qint64 kMaxPagePixels = 16 * 1024 * 1024;
+
+// The scale at which a page of width x height points stays within both caps: scale itself when it
+// does, less when not; 0 for a page without area.
+float cappedScale(float width, float height, float scale);
+
+// The page as a picture at scale × 72 dpi, scaled down to the caps above: rendered, copied row by row
+// through a buffer whose pitch is the stride rounded up to 4 bytes, into an RGB888 image. Null when MuPDF
+// fails, the page has no area or memory runs out.
 QImage renderPage(const Document &doc, int page, float scale);
 
 // Writes the page picture as PNG at quality 100. False (and no file left behind) when it cannot be written.

@@ -6,6 +6,8 @@
 #include <QPixmap>
 #include <QPixmapCache>
 
+#include <algorithm>
+
 ZuPdfListItemDelegate::ZuPdfListItemDelegate(QObject *parent)
     : QStyledItemDelegate(parent)
 {
@@ -22,10 +24,28 @@ void ZuPdfListItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     const QPixmap page = scaledPage(index.data(Qt::DisplayRole).toString());
     const QRect target(option.rect.topLeft(), m_itemSize);
     if (page.isNull())
-        painter->fillRect(target, Qt::white);
+        paintErrorTile(painter, target);
     else
         painter->drawPixmap(target, page); // 1:1 when it comes from the cache
     painter->drawRect(target);
+}
+
+// A listed page without a readable picture could not be rendered or written: a grey tile with a
+// warning mark, so it is not taken for a blank page.
+void ZuPdfListItemDelegate::paintErrorTile(QPainter *painter, const QRect &target)
+{
+    painter->save();
+    painter->fillRect(target, QColor(0xe6, 0xe6, 0xe6));
+    const int side = std::max(8, std::min(target.width(), target.height()) / 6);
+    const QRect mark(target.center() - QPoint(side / 2, side / 2), QSize(side, side));
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(0x8a, 0x8a, 0x8a));
+    painter->drawEllipse(mark);
+    painter->setBrush(QColor(0xe6, 0xe6, 0xe6));
+    const int bar = std::max(2, side / 8);
+    painter->drawRect(QRect(mark.center().x() - bar / 2, mark.top() + side / 5, bar, side * 2 / 5));
+    painter->drawEllipse(QRect(mark.center().x() - bar / 2, mark.bottom() - side / 5 - bar, bar, bar));
+    painter->restore();
 }
 
 // The file's picture at the item size, drawn as paint would draw it straight into the view; the picture

@@ -1,9 +1,9 @@
 #pragma once
 // Paints one page picture from its file, scaled to the list width. A page whose file is missing or
-// unreadable is painted as an empty white page of the same size, so the pages after it stay where the pen
-// board expects them. The picture as painted (already scaled) is kept in the process's QPixmapCache under
-// the file's path, time and size, so scrolling does not decode the PNG again at every frame; what the
-// cache cannot hold is loaded anew. GUI thread only.
+// unreadable (it could not be rendered or written) is painted as a grey error tile of the same size, so
+// the pages after it stay where the pen board expects them. The picture as painted (already scaled) is
+// kept in the process's QPixmapCache under the file's path, time and size, so scrolling does not decode
+// the PNG again at every frame; what the cache cannot hold is loaded anew. GUI thread only.
 
 #include <QSize>
 #include <QStyledItemDelegate>
@@ -25,6 +25,7 @@ public:
     void setPageCacheEnabled(bool enabled) { m_cacheEnabled = enabled; }
 
 private:
+    static void paintErrorTile(QPainter *painter, const QRect &target);
     QPixmap scaledPage(const QString &path) const;
 
     bool m_cacheEnabled = true;

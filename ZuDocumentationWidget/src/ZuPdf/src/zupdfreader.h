@@ -131,6 +131,7 @@ private:
     };
     static void renderFirstBatch(RenderJob job);
     static void renderNextBatch(RenderJob job);
+    static void renderGuarded(const RenderJob &job, bool first);
     static void renderBatch(const RenderJob &job, bool first);
 
     void buildForm();

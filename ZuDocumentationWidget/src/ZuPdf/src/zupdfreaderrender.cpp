@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -23,9 +24,21 @@ constexpr int kNextBatchDelayMs = 200;
 
 } // namespace
 
-void ZuPdfReader::renderFirstBatch(RenderJob job) { renderBatch(job, true); }
+void ZuPdfReader::renderFirstBatch(RenderJob job) { renderGuarded(job, true); }
 
-void ZuPdfReader::renderNextBatch(RenderJob job) { renderBatch(job, false); }
+void ZuPdfReader::renderNextBatch(RenderJob job) { renderGuarded(job, false); }
+
+// An exception out of a thread's body ends the program: whatever the batch could not allocate ends the
+// document's load instead.
+void ZuPdfReader::renderGuarded(const RenderJob &job, bool first)
+{
+    try {
+        renderBatch(job, first);
+    } catch (const std::exception &e) {
+        qWarning() << "pdf rendering stopped:" << e.what() << job.pdfPath;
+        QMetaObject::invokeMethod(job.window, "loadFailed", Qt::QueuedConnection);
+    }
+}
 
 // Runs on the batch thread. Every result goes to the window queued, so the window sees them in page order
 // and threadFinished last.

@@ -1,0 +1,95 @@
+#pragma once
+// What the board targets share: one offscreen application, a board that takes every member's batches,
+// made afresh every so often so that what the inputs drew does not pile up over a long run, and no
+// download that leaves the machine.
+#include "downloadfilethread.h"
+#include "zubroadbrushobject.h"
+
+#include <QApplication>
+#include <QNetworkProxy>
+
+#include <memory>
+
+// Not ours: Debian's fontconfig keeps blocks of its caches to the end of the process, Qt 5.15's JSON
+// parser loses the container it was filling when a key repeats in an object, and the sanitizer's own
+// thread set-up keeps what glibc 2.36's pthread_getattr_np hands it. Whole stacks (Qt has no frame
+// pointers) let the suppressions name them.
+extern "C" const char *__asan_default_options() { return "fast_unwind_on_malloc=0"; }
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:QJsonDocument::fromJson\nleak:GetThreadStackTopAndBottom\n";
+}
+
+struct BoardFuzzAccess
+{
+    static void processRemoteData(ZuBroadBrushObject *board, const QByteArray &data)
+    {
+        board->processRemoteData(data, QStringLiteral("member"));
+    }
+    static void loadRecords(ZuBroadBrushObject *board, const QByteArray &body) { board->loadRecords(body); }
+    static void setVertical(ZuBroadBrushObject *board, bool on) { board->m_verticalMode = on; }
+    // The picture records that wait for their file, as if each download had ended well.
+    static void finishDownloads(ZuBroadBrushObject *board);
+};
+
+inline void BoardFuzzAccess::finishDownloads(ZuBroadBrushObject *board)
+{
+    QMap<QString, QJsonObject> pending;
+    {
+        QMutexLocker lock(&board->m_pendingDownloadsMutex);
+        pending = board->m_pendingDownloads;
+    }
+    for (auto it = pending.cbegin(); it != pending.cend(); ++it)
+        board->httpDownloadFileCallBack(
+            { true, it.value().value(QStringLiteral("url")).toString(), it.key(), it.value() });
+}
+
+namespace boardfuzz {
+
+inline const QString kBoard = QStringLiteral("fuzz-board");
+
+inline void startApplication()
+{
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char *argv[] = { name, nullptr };
+    if (QCoreApplication::instance())
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    new QApplication(argc, argv); // lives as long as the process
+    // Picture downloads go to a port where nobody listens: they fail at once, on this machine.
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 1));
+}
+
+inline std::unique_ptr<ZuBroadBrushObject> newBoard()
+{
+    auto board = std::make_unique<ZuBroadBrushObject>();
+    board->setUuid(kBoard);
+    board->setRemote(true);
+    board->setSenderRights([](const QString &) { return ZuBroadBrushObject::SenderRight::Master; });
+    board->setViewMove(0, 0, 1000, 600);
+    board->showScreen();
+    return board;
+}
+
+// The board for this input: a new one every 64 inputs.
+inline ZuBroadBrushObject *board()
+{
+    static std::unique_ptr<ZuBroadBrushObject> current;
+    static int uses = 0;
+    if (!current || ++uses % 64 == 0) {
+        current.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        current = newBoard();
+    }
+    return current.get();
+}
+
+// Queued work of the input (pictures added, deletions) runs before the next one.
+inline void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace boardfuzz
