@@ -62,11 +62,11 @@ inline void fuzzWarmUp(int *argc, char ***argv, std::initializer_list<std::strin
 // tests/lsan.supp, which the fuzzer runs do not read); and Debian's Qt 5.15 JSON parser, which loses the
 // nested values of a key given twice and of a document it gives up on (regressions/*/duplicate-keys,
 // parse-error). That one is Qt's: a reply is held to 1 MiB, which bounds what one reply can cost.
-// Full stacks for every allocation: Debian's Qt has no frame pointers, so a fast stack would stop inside
+// Full and deep stacks for every allocation: Debian's Qt has no frame pointers, so a fast stack would stop inside
 // it, short of the frame a suppression names.
 extern "C" const char *__asan_default_options()
 {
-    return "fast_unwind_on_malloc=0";
+    return "fast_unwind_on_malloc=0:malloc_context_size=255";
 }
 
 extern "C" const char *__lsan_default_suppressions()
