@@ -1,5 +1,7 @@
 #include "downloadfilethread.h"
 
+#include "zuhttplimit.h"
+
 #include <QDebug>
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -13,13 +15,6 @@
 #include <memory>
 
 namespace {
-
-bool isWebAddress(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty()
-        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
 
 // One download on the thread: the body streams into a temporary file beside the target.
 struct Transfer
@@ -58,7 +53,8 @@ void DownloadFileThread::addTask(const httpFileRequest &request)
         QMutexLocker lock(&m_mutex);
         if (m_stopping)
             return;
-        m_queue.append(request);
+        // Taken on the requester's (GUI) thread: the download thread reads no settings.
+        m_queue.append({ request, ZuHttpLimit::PlatformHosts::current() });
         if (m_looping)
             return; // the running loop takes it: it re-checks the queue under this lock before ending
         m_looping = true;
@@ -78,7 +74,7 @@ void DownloadFileThread::run()
 
 void DownloadFileThread::nextTask()
 {
-    httpFileRequest request;
+    Task task;
     {
         QMutexLocker lock(&m_mutex);
         if (m_queue.isEmpty() || m_stopping) {
@@ -87,28 +83,26 @@ void DownloadFileThread::nextTask()
             quit();
             return;
         }
-        request = m_queue.takeFirst();
+        task = m_queue.takeFirst();
     }
-    const QUrl url(request.url);
-    if (!isWebAddress(url)) {
-        qWarning() << "picture download refused: only http and https addresses are fetched";
+    const httpFileRequest &request = task.request;
+    if (!task.hosts.allows(QUrl(request.url))) {
+        qWarning() << "picture download refused: not an http(s) address of the platform or a resource host";
         finish(request, false);
         return;
     }
-    QNetworkRequest get(url);
-    get.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply *reply = m_network->get(get);
+    QNetworkRequest get { QUrl(request.url) };
+    get.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    ZuHttpLimit::prepare(get);
+    QNetworkReply *reply = ZuHttpLimit::guard(m_network->get(get), kLimits);
     auto transfer = std::make_shared<Transfer>(request.path);
-    QTimer::singleShot(kTimeoutMs, reply, [reply] {
-        qWarning() << "picture download took too long; aborted";
-        reply->abort();
-    });
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, transfer](qint64 received, qint64 total) {
-        if (!transfer->refused && (received > kMaxBytes || total > kMaxBytes)) {
-            qWarning() << "picture download larger than" << kMaxBytes << "bytes; aborted";
-            transfer->refused = true;
-            reply->abort();
+    connect(reply, &QNetworkReply::redirected, reply, [reply, hosts = task.hosts](const QUrl &target) {
+        if (hosts.allows(target)) {
+            emit reply->redirectAllowed();
+            return;
         }
+        qWarning() << "picture download refused: redirected off the platform's and resource hosts";
+        reply->abort();
     });
     connect(reply, &QNetworkReply::readyRead, reply, [reply, transfer] {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -119,14 +113,16 @@ void DownloadFileThread::nextTask()
         if (!transfer->file.isOpen() && !transfer->file.open(QIODevice::WriteOnly)) {
             qWarning() << "picture file could not be written:" << transfer->file.errorString();
             transfer->refused = true;
-        } else
-            transfer->file.write(reply->readAll());
+        } else if (transfer->file.write(reply->readAll()) < 0 || transfer->file.size() > kLimits.maxBytes) {
+            transfer->refused = true; // the progress count may lag behind what was written
+            reply->abort();
+        }
     });
-    connect(reply, &QNetworkReply::finished, reply, [this, reply, transfer, request] {
+    connect(reply, &QNetworkReply::finished, reply, [this, reply, transfer, request, hosts = task.hosts] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300
-            && isWebAddress(reply->url()) && !transfer->refused;
+            && hosts.allows(reply->url()) && !transfer->refused;
         if (!ok) {
             qDebug() << "picture download failed;" << reply->error() << status;
             transfer->file.cancelWriting();

@@ -4,12 +4,14 @@
 // request names the local file to write; a file that exists already is kept. The callback runs on the
 // download thread.
 //
-// Only http and https addresses are fetched, redirects never go to a less safe scheme, a status
-// outside 2xx fails, and a body over kMaxBytes or a download over kTimeoutMs is aborted. The body is
+// Only http and https addresses on the platform's or a resource service's host are fetched (hosts taken
+// when the request is added), redirects too; a status outside 2xx fails, and a body over 20 MiB or a
+// download over 30 s is aborted. The body is
 // written to a temporary file beside the target and renamed into place, so a failed download leaves
 // nothing behind; a file that cannot be written reports ok false.
 
 #include "zuboardbase_global.h"
+#include "zuhttplimit.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -47,8 +49,7 @@ public:
     void addTask(const httpFileRequest &request); // any thread
     void shutdown(); // ends the loop and joins; requests still queued are dropped without a callback
 
-    static constexpr qint64 kMaxBytes = 20 * 1024 * 1024;
-    static constexpr int kTimeoutMs = 30000;
+    static constexpr ZuHttpLimit::Limits kLimits = ZuHttpLimit::kBoardPicture;
 
 protected:
     void run() override;
@@ -57,8 +58,14 @@ private:
     void nextTask();
     void finish(const httpFileRequest &request, bool ok);
 
+    struct Task
+    {
+        httpFileRequest request;
+        ZuHttpLimit::PlatformHosts hosts;
+    };
+
     QMutex m_mutex; // guards the three below
-    QList<httpFileRequest> m_queue;
+    QList<Task> m_queue;
     bool m_looping = false; // a run owns the queue; addTask starts one otherwise
     bool m_stopping = false;
 

@@ -3,6 +3,7 @@
 #include "zuappproperties.h"
 #include "zucourseapi.h"
 #include "zucourseuser.h"
+#include "zuhttplimit.h"
 #include "zulogredact.h"
 #include "zumaincontroller.h"
 #include "zuversion.h"
@@ -92,7 +93,8 @@ QNetworkReply *ZuCourseHttpSession::post(
     }
     for (auto it = headers.constBegin(); it != headers.constEnd(); ++it)
         request.setRawHeader(it.key().toLocal8Bit(), headerValue(it.value()));
-    return m_manager->post(request, body);
+    ZuHttpLimit::prepare(request);
+    return ZuHttpLimit::guard(m_manager->post(request, body), ZuHttpLimit::kJsonReply);
 }
 
 bool ZuCourseHttpSession::isSuccess(const QByteArray &raw, OUTPUT_PARAM &out)
@@ -398,7 +400,8 @@ void ZuCourseHttpSession::checkUpdate()
     qDebug() << "url ====" << url;
     QNetworkRequest request { QUrl(url) };
     request.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
-    QNetworkReply *reply = m_manager->get(request);
+    ZuHttpLimit::prepare(request);
+    QNetworkReply *reply = ZuHttpLimit::guard(m_manager->get(request), ZuHttpLimit::kJsonReply);
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
         const QByteArray raw = reply->readAll();
@@ -433,7 +436,9 @@ void ZuCourseHttpSession::downloadRecordImage(const QString &url)
         return;
     }
     m_recordImageUrl = url;
-    QNetworkReply *reply = m_manager->get(QNetworkRequest(QUrl(url)));
+    QNetworkRequest request { QUrl(url) };
+    ZuHttpLimit::prepare(request);
+    QNetworkReply *reply = ZuHttpLimit::guard(m_manager->get(request), ZuHttpLimit::kPicture);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onRecordImage(reply); });
 }
 

@@ -78,7 +78,7 @@ public:
     // Stores the picture at url as "<base name>.png" in the head-image cache; the base name (last path
     // element up to its first dot) must be a plain name ([0-9A-Za-z_-]{1,64}), else nothing is fetched or
     // stored and signalDownloadRecordImage(false, "") comes at once. Overlapping downloads all save
-    // under the name of the latest url.
+    // under the name of the latest url. At most 2 MiB within 30 s.
     void downloadRecordImage(const QString &url);
 
     bool isNetworkErrorShown() const { return m_networkErrorShown; }

@@ -2,6 +2,7 @@
 
 #include "zuappproperties.h"
 #include "zuheadimage.h"
+#include "zuhttplimit.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -38,7 +39,14 @@ User::~User() = default;
 QNetworkReply *User::get(const char *logTag)
 {
     qDebug() << logTag << headImageUrl;
-    QNetworkReply *reply = sharedManager()->get(QNetworkRequest(QUrl(headImageUrl)));
+    const QUrl url(headImageUrl);
+    if (!ZuHttpLimit::isPlatformAddress(url)) {
+        qWarning() << "ZuCourse::User: the head picture is not on the platform or a resource host; not fetched";
+        return nullptr;
+    }
+    QNetworkRequest request(url);
+    ZuHttpLimit::prepare(request);
+    QNetworkReply *reply = ZuHttpLimit::guard(sharedManager()->get(request), ZuHttpLimit::kPicture);
     reply->setParent(this);
     return reply;
 }
@@ -59,6 +67,13 @@ void User::downloadAvatar()
     if (headImageUrl.isEmpty())
         return;
     QNetworkReply *reply = get("///downloadAvatar");
+    if (!reply) {
+        QMetaObject::invokeMethod(this, [this] {
+            qApp->setProperty(ZuAppProperty::kViaLocal, localHeadImagePath);
+            emit finish(id);
+        }, Qt::QueuedConnection);
+        return;
+    }
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
         store(QImage::fromData(reply->readAll()));
@@ -72,6 +87,10 @@ void User::downloadDetailAvatar()
     if (headImageUrl.isEmpty())
         return;
     QNetworkReply *reply = get("///downloadDetailAvatar");
+    if (!reply) {
+        QMetaObject::invokeMethod(this, [this] { emit finish(QString()); }, Qt::QueuedConnection);
+        return;
+    }
     connect(reply, &QNetworkReply::errorOccurred, this,
         [](QNetworkReply::NetworkError error) { qDebug() << "///downloadDetailAvatar errorOccurred" << error; });
     connect(reply, &QNetworkReply::finished, this, [this, reply] {

@@ -32,11 +32,14 @@ public:
     User();
     ~User() override;
 
+    // Pictures come only from the platform's or a resource service's host (anything else is refused like
+    // a failed download), at most 2 MiB within 30 s.
+
     // The picture stored as it is (PNG); then the application property "viaLocal" is set to the local
     // path (the previous one when nothing was stored) and finish(id) comes. Nothing for an empty URL.
     void downloadAvatar();
     // The picture scaled to 70 x 70 (aspect ratio ignored) and cut to a circle. A network error gives
-    // finish with a null text; bytes that are no picture store nothing and give finish(id). Nothing for an
+    // finish with a null text, as does a refused address; bytes that are no picture store nothing and give finish(id). Nothing for an
     // empty URL.
     void downloadDetailAvatar();
 

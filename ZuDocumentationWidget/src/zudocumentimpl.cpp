@@ -19,6 +19,7 @@
 #include "zuroommaincontrol.h"
 #include "zubroadbrushobject.h"
 #include "zutoolaction.h"
+#include "zuhttplimit.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -117,7 +118,7 @@ void ZuDocumentImpl::initUI()
     m_clicker = new ZuClickerController(m_networkManager, this);
     m_clicker->setUserCount(m_userCount);
     m_clicker->setUrlCheck([](const QUrl &url) {
-        return ZuDocumentFrame::isAllowedDocumentUrl(url, qApp->property("zu-domain").toString(),
+        return ZuHttpLimit::isAllowedHost(url, qApp->property("zu-domain").toString(),
             ZuMainController::getInstance()
                 ->getSettingsValue(QStringLiteral("system"), QStringLiteral("resourceHosts"))
                 .toStringList());

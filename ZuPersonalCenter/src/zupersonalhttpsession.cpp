@@ -3,6 +3,7 @@
 #include "gatewayreply.h"
 #include "zuappproperties.h"
 #include "zulogredact.h"
+#include "zuhttplimit.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -74,6 +75,7 @@ static QNetworkRequest jsonRequest(const QString &url, const ZuPersonalHttpSessi
     request.setRawHeader("Authorization", token().toLocal8Bit());
     for (auto it = headers.cbegin(); it != headers.cend(); ++it)
         request.setRawHeader(it.key().toLocal8Bit(), it.value().toLocal8Bit());
+    ZuHttpLimit::prepare(request);
     return request;
 }
 
@@ -83,14 +85,14 @@ QNetworkReply *ZuPersonalHttpSession::post(const QString &url, const QByteArray 
     qDebug() << "post url" << url;
     qDebug() << "post body" << ZuLogRedact::json(body);
     qDebug() << "post Authorization" << ZuLogRedact::token(token());
-    return manager->post(jsonRequest(url, headers), body);
+    return ZuHttpLimit::guard(manager->post(jsonRequest(url, headers), body), ZuHttpLimit::kJsonReply);
 }
 
 QNetworkReply *ZuPersonalHttpSession::get(const QString &url, const Headers &headers)
 {
     auto *manager = new QNetworkAccessManager(this);
     qDebug() << "get url" << url;
-    return manager->get(jsonRequest(url, headers));
+    return ZuHttpLimit::guard(manager->get(jsonRequest(url, headers)), ZuHttpLimit::kJsonReply);
 }
 
 bool ZuPersonalHttpSession::isNetworkError(QNetworkReply *reply)
@@ -252,8 +254,9 @@ QNetworkReply *ZuPersonalHttpSession::uploadHeader(const QString &filePath)
     request.setRawHeader("device_type", "client");
     request.setRawHeader("Content-Type", QByteArray("multipart/form-data; boundary=") + kBoundary);
     qDebug() << "uploadHeader" << request.url().toString(QUrl::RemoveUserInfo);
+    ZuHttpLimit::prepare(request);
     auto *manager = new QNetworkAccessManager;
-    QNetworkReply *reply = manager->post(request, multiPart);
+    QNetworkReply *reply = ZuHttpLimit::guard(manager->post(request, multiPart), ZuHttpLimit::kJsonReply);
     multiPart->setParent(reply);
     return reply;
 }

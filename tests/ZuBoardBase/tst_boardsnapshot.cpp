@@ -651,7 +651,8 @@ void tst_BoardSnapshot::hostilePictureAddressesAddNothing()
     m_peer->set(QStringLiteral("/files/big.png"), { { QStringLiteral("bodyBytes"), 25 * 1024 * 1024 } });
     const QStringList hostile { fileUrl(QStringLiteral("../../escape.png")), fileUrl(QStringLiteral("..%2F..%2Fescape.png")),
         fileUrl(QStringLiteral("a.php")), fileUrl(QStringLiteral("nodot")), QStringLiteral("file:///etc/hostname.png"),
-        fileUrl(QStringLiteral("missing.png")), fileUrl(QStringLiteral("redirect.png")), fileUrl(QStringLiteral("big.png")) };
+        fileUrl(QStringLiteral("missing.png")), fileUrl(QStringLiteral("redirect.png")), fileUrl(QStringLiteral("big.png")),
+        QStringLiteral("http://localhost:%1/files/photo.png").arg(m_peer->port()) }; // not the platform's host
     int n = 0;
     for (const QString &url : hostile + QStringList { fileUrl(QStringLiteral("photo.png")) }) {
         QJsonObject record { { QStringLiteral("dataid"), QUuid::createUuid().toString(QUuid::WithoutBraces) },

@@ -1,6 +1,8 @@
 // The board's picture downloads through httpNetworkManager against the HTTP stand-in's file route:
-// order, kept files, refused addresses and answers, and a manager destroyed mid-download.
+// order, kept files, refused addresses (other hosts too) and answers (past 20 MiB or 30 s), and a manager
+// destroyed mid-download.
 #include "httppeerprocess.h"
+#include "replylimits.h"
 
 #include "downloadfilethread.h"
 #include "httpnetworkmanager.h"
@@ -74,6 +76,7 @@ void tst_DownloadFileThread::init()
     m_peer = std::make_unique<HttpPeerProcess>(
         QStringLiteral(HTTPPEER_SCRIPT), QStringList { QStringLiteral("--files"), m_served.path() });
     QVERIFY(m_peer->start());
+    qApp->setProperty("zu-domain", QStringLiteral("http://") + m_peer->origin()); // the platform's host
 }
 
 void tst_DownloadFileThread::cleanup()
@@ -125,7 +128,7 @@ void tst_DownloadFileThread::anExistingFileIsKept()
 
 void tst_DownloadFileThread::refusedDownloadsWriteNothing_data()
 {
-    QTest::addColumn<QString>("url"); // %1 is the stand-in's host and port
+    QTest::addColumn<QString>("url"); // %1 is the stand-in's host and port, %port its port
     QTest::addColumn<QJsonObject>("knobs"); // of the path /files/x.png
     QTest::addColumn<QString>("target"); // relative to the download folder
     QTest::addColumn<bool>("ok");
@@ -143,6 +146,19 @@ void tst_DownloadFileThread::refusedDownloadsWriteNothing_data()
                             << QJsonObject { { QStringLiteral("bodyBytes"), 25 * 1024 * 1024 } } << QStringLiteral("x.png") << false;
     QTest::newRow("a folder that does not exist")
         << QStringLiteral("http://%1/files/a.png") << none << QStringLiteral("missing/x.png") << false;
+    // The same stand-in by another name: a host that is neither the platform's nor a resource host.
+    QTest::newRow("another host") << QStringLiteral("http://localhost:%port/files/a.png") << none
+                                  << QStringLiteral("x.png") << false;
+    QTest::newRow("a redirect to another host")
+        << QStringLiteral("http://%1/files/x.png")
+        << QJsonObject { { QStringLiteral("location"), QStringLiteral("http://localhost:%port/files/a.png") } }
+        << QStringLiteral("x.png") << false;
+    QTest::newRow("without end") << QStringLiteral("http://%1/files/a.png")
+                                 << QJsonObject { { QStringLiteral("endless"), true } } << QStringLiteral("x.png") << false;
+    QTest::newRow("dripping past the deadline")
+        << QStringLiteral("http://%1/files/x.png")
+        << QJsonObject { { QStringLiteral("dripMs"), 250 }, { QStringLiteral("bodyBytes"), 100000 } }
+        << QStringLiteral("x.png") << false;
     // The sound neighbours of the rows above.
     QTest::newRow("a redirect to http") << QStringLiteral("http://%1/files/x.png")
                                         << QJsonObject { { QStringLiteral("location"), QStringLiteral("/files/a.png") } } << QStringLiteral("x.png") << true;
@@ -156,8 +172,14 @@ void tst_DownloadFileThread::refusedDownloadsWriteNothing()
     QFETCH(QJsonObject, knobs);
     QFETCH(QString, target);
     QFETCH(bool, ok);
+    const QString port = QString::number(m_peer->port());
+    if (knobs.contains(QStringLiteral("location")))
+        knobs.insert(QStringLiteral("location"), knobs.value(QStringLiteral("location")).toString().replace("%port", port));
+    const QString path = QStringLiteral("/files/") + (url.endsWith(QLatin1String("a.png")) ? "a.png" : "x.png");
     if (!knobs.isEmpty())
-        QVERIFY(m_peer->set(QStringLiteral("/files/x.png"), knobs));
+        QVERIFY(m_peer->set(path, knobs));
+    url.replace(QStringLiteral("%port"), port);
+    const replylimits::ShortDeadline deadline(knobs);
     Results results;
     httpNetworkManager manager;
     manager.downloadFile(request(url.contains(QLatin1String("%1")) ? url.arg(m_peer->origin()) : url, target, &results));
@@ -165,6 +187,8 @@ void tst_DownloadFileThread::refusedDownloadsWriteNothing()
     QCOMPARE(results.all().first().ok, ok);
     const QStringList left = QDir(m_target->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     QCOMPARE(left.size(), ok ? 1 : 0);
+    if (url.contains(QLatin1String("localhost")) || knobs.contains(QStringLiteral("location")))
+        QCOMPARE(m_peer->requests(QStringLiteral("/files/a.png")).size(), ok ? 1 : 0); // never asked off the hosts
 }
 
 void tst_DownloadFileThread::destroyingTheManagerEndsItsDownloads()

@@ -55,6 +55,7 @@ void tst_HttpNetworkManager::initTestCase()
     m_peer = std::make_unique<HttpPeerProcess>(
         QStringLiteral(HTTPPEER_SCRIPT), QStringList { QStringLiteral("--files"), m_dir.filePath(QStringLiteral("served")) });
     QVERIFY(m_peer->start());
+    qApp->setProperty("zu-domain", QStringLiteral("http://") + m_peer->origin()); // pictures come from its host
 }
 
 void tst_HttpNetworkManager::init() { QVERIFY(m_peer->reset()); }

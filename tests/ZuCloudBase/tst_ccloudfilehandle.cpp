@@ -1,6 +1,7 @@
 #include "ccloudfilehandle.h"
 #include "cloudlogcapture.h"
 #include "httppeerprocess.h"
+#include "replylimits.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -91,6 +92,8 @@ private slots:
     void renameTexts();
     void shareNotice_data();
     void shareNotice();
+    void repliesPastTheLimitsFail_data();
+    void repliesPastTheLimitsFail();
 
 private:
     QVariantList list();
@@ -424,6 +427,44 @@ void tst_CCloudFileHandle::shareNotice()
     QCOMPARE(map.value("fileUpdateTime").toLongLong(), kMarch1);
     QCOMPARE(map.value("is_folder").toBool(), data.value("shareType") == QJsonValue(QStringLiteral("2")));
     QCOMPARE(map.value("fileSize").toLongLong(), data.value("fileSize").toVariant().toLongLong());
+}
+
+void tst_CCloudFileHandle::repliesPastTheLimitsFail_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QJsonObject>("knobs");
+    // The stand-in's own success answer, dripped past the deadline, padded past 1 MiB or followed by
+    // bytes without end: each request ends as a failed envelope.
+    const double over = double(ZuHttpLimit::kJsonReply.maxBytes + 1);
+    const QList<replylimits::Breach> breaches { { "dripping past the deadline", { { "dripMs", 250 }, { "bodyBytes", 100000 } } },
+        { "declared over the cap", { { "bodyBytes", over } } }, { "without end", { { "endless", true } } } };
+    for (const replylimits::Breach &breach : breaches) {
+        QTest::newRow(qPrintable(QStringLiteral("rename, ") + breach.name))
+            << "fileRename" << "/basic/uploader/fileRename" << breach.knobs;
+        QTest::newRow(qPrintable(QStringLiteral("delete, ") + breach.name))
+            << "deleteFolder" << "/basic/uploader/delFileFolder" << breach.knobs;
+    }
+}
+
+void tst_CCloudFileHandle::repliesPastTheLimitsFail()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, path);
+    QFETCH(QJsonObject, knobs);
+    QVERIFY(m_peer->set(kGateway + path, knobs));
+    const replylimits::ShortDeadline deadline(knobs);
+    std::unique_ptr<QSignalSpy> spy;
+    if (operation == "fileRename") {
+        spy = std::make_unique<QSignalSpy>(m_handle, &CCloudFileHandle::changeFileNameResult);
+        m_handle->changeFileName(QStringLiteral("101"), QStringLiteral("plan.pdf"));
+    } else {
+        spy = std::make_unique<QSignalSpy>(m_handle, &CCloudFileHandle::deleteFolderResult);
+        m_handle->deleteFolder({ QStringLiteral("20") });
+    }
+    QVERIFY(spy->wait(10000));
+    QCOMPARE(spy->first().first().toBool(), false);
+    QTRY_VERIFY_WITH_TIMEOUT(m_handle->findChildren<QNetworkAccessManager *>().isEmpty(), 10000);
 }
 
 QTEST_GUILESS_MAIN(tst_CCloudFileHandle)

@@ -1,9 +1,10 @@
 // The updater's two version queries against the HTTP stand-in: how the gateway record and the compare
 // reply decide the update state, what the compare reply leaves in update.ini (read back by a separate
-// Qt program), and what goes on the wire.
+// Qt program), what goes on the wire, and replies past the shared limits (1 MiB, the deadline).
 #include "updatemain.h"
 
 #include "httppeerprocess.h"
+#include "replylimits.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,6 +28,16 @@ QJsonObject record(const QString &version, int force)
                 QJsonObject { { "app_url", "http://127.0.0.1:9/pkg/client.sh" }, { "app_version", version },
                     { "app_intro", "intro" }, { "app_name", "Remote" }, { "app_update_desc", "desc" },
                     { "app_size", 100 }, { "app_force_update", force } } } } } };
+}
+
+// A good reply dripped past the deadline, padded past 1 MiB, or followed by bytes without end: knobs of the
+// HTTP stand-in. Only the limits can refuse the padded one.
+QList<replylimits::Breach> pastTheLimits(const QJsonObject &good)
+{
+    const double over = double(ZuHttpLimit::kJsonReply.maxBytes + 1);
+    return { { "dripping past the deadline", { { "json", good }, { "dripMs", 250 }, { "bodyBytes", 100000 } } },
+        { "declared over the cap", { { "json", good }, { "bodyBytes", over } } },
+        { "without end", { { "json", good }, { "endless", true } } } };
 }
 
 QJsonObject compareReply(int minCode, int code, int incremental)
@@ -156,6 +167,8 @@ void tst_UpdateQuery::gatewayFailure_data()
     QTest::newRow("no JSON") << QJsonObject { { "body", "<html>" } };
     QTest::newRow("HTTP 502") << QJsonObject { { "status", 502 }, { "body", "" } };
     QTest::newRow("connection closed") << QJsonObject { { "close", true } };
+    for (const replylimits::Breach &breach : pastTheLimits(record("9.0.0", 0)))
+        QTest::newRow(breach.name) << breach.knobs;
 }
 
 void tst_UpdateQuery::gatewayFailure()
@@ -165,6 +178,7 @@ void tst_UpdateQuery::gatewayFailure()
     QVERIFY(m_peer.set(kGateway + "?appid=103", knobs));
     QSignalSpy info(&updater, &UpdateMain::updateInfo);
     QSignalSpy state(&updater, &UpdateMain::checkState);
+    const replylimits::ShortDeadline deadline(knobs);
     updater.checkNewUpdate("5", "9", "9", "103");
     QVERIFY(info.wait(30000));
     QCOMPARE(info.at(0).at(0).toInt(), 0);
@@ -256,6 +270,8 @@ void tst_UpdateQuery::compareFailureLeavesFileAlone_data()
         << QJsonObject { { "json", QJsonObject { { "errorcode", 7 }, { "errormsg", "" }, { "version_code", 99 } } } };
     QTest::newRow("no JSON") << QJsonObject { { "body", "not json" } };
     QTest::newRow("HTTP 500") << QJsonObject { { "status", 500 }, { "json", compareReply(10, 12, 0) } };
+    for (const replylimits::Breach &breach : pastTheLimits(compareReply(10, 12, 0)))
+        QTest::newRow(breach.name) << breach.knobs;
 }
 
 void tst_UpdateQuery::compareFailureLeavesFileAlone()
@@ -268,6 +284,7 @@ void tst_UpdateQuery::compareFailureLeavesFileAlone()
     QVERIFY(m_peer.set(kCompare, knobs));
     QSignalSpy state(&updater, &UpdateMain::checkState);
     QSignalSpy info(&updater, &UpdateMain::updateInfo);
+    const replylimits::ShortDeadline deadline(knobs);
     updater.checkNewUpdate("17", 1, m_peer.origin(), QString());
     QVERIFY(state.wait(30000));
     QCOMPARE(state.at(0).at(0).toInt(), 0);

@@ -4,6 +4,7 @@
 
 #include "coption.h"
 #include "coursefixture.h"
+#include "replylimits.h"
 #include "zucourseapi.h"
 #include "zucoursehttpsession.h"
 #include "zumaincontroller.h"
@@ -339,6 +340,9 @@ void tst_ZuCourseHttpSession::outcomes_data()
                         << int(Outcome::Failed) << 0;
         *row("reset") << QJsonObject { { "close", true } } << QByteArray("signalNetworkError") << false << QString()
                       << unchecked << int(Outcome::NetworkError) << 0;
+        for (const replylimits::Breach &breach : replylimits::breaches())
+            *row(breach.name) << breach.knobs << QByteArray("signalNetworkError") << false << QString() << unchecked
+                              << int(Outcome::NetworkError) << 0;
     }
 }
 
@@ -358,6 +362,7 @@ void tst_ZuCourseHttpSession::outcomes()
 
     Client *client = Client::getInstance();
     SessionSpies spies(client);
+    const replylimits::ShortDeadline deadline(knobs);
     const Finished done = run((client->*request)(body, tokenHeaders()));
     QCOMPARE(done.count, 1);
     QCOMPARE(int(done.outcome), outcome);
@@ -520,6 +525,8 @@ void tst_ZuCourseHttpSession::updateCheck_data()
     QTest::newRow("has_update false") << QJsonObject() << QJsonObject() << v130 << 0;
     QTest::newRow("code 500") << offer("9.0.0") << QJsonObject { { "codes", QJsonArray { 500 } } } << v130 << -1;
     QTest::newRow("no JSON") << offer("9.0.0") << QJsonObject { { "body", "<html>down</html>" } } << v130 << -1;
+    for (const replylimits::Breach &breach : replylimits::breaches())
+        QTest::newRow(breach.name) << offer("9.0.0") << breach.knobs << v130 << -1;
 }
 
 void tst_ZuCourseHttpSession::updateCheck()
@@ -539,12 +546,17 @@ void tst_ZuCourseHttpSession::updateCheck()
     QSignalSpy answers(client, &Client::signalCheckUpdate);
     const int before = m_peer.platform->requests(path + "?appid=app-7").size();
     const int finishedBefore = LogWatch::count(QStringLiteral("///checkUpdate finished"));
+    const replylimits::ShortDeadline deadline(knobs);
     client->checkUpdate();
     // Every reply is logged as it is handled: wait for that, then see whether a signal came.
     QTRY_COMPARE_WITH_TIMEOUT(LogWatch::count(QStringLiteral("///checkUpdate finished")), finishedBefore + 1, 30000);
     const QList<QJsonObject> seen = m_peer.platform->requests(path + "?appid=app-7").mid(before);
-    QCOMPARE(seen.size(), 1);
-    QVERIFY(!HttpPeerProcess::hasHeader(seen.first(), "Authorization")); // no token for the update service
+    // A reply cut off on a kept-alive connection may make Qt send the GET once more.
+    QVERIFY(!seen.isEmpty());
+    if (!replylimits::isPastTheLimits(knobs))
+        QCOMPARE(seen.size(), 1);
+    for (const QJsonObject &request : seen)
+        QVERIFY(!HttpPeerProcess::hasHeader(request, "Authorization")); // no token for the update service
     if (hasUpdate < 0) {
         QCOMPARE(answers.size(), 0);
         return;

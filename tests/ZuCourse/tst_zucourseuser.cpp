@@ -1,8 +1,10 @@
 // Member head pictures and course-record images from the platform stand-in into the head-image cache
 // under a temporary XDG_DATA_HOME: circles cut from PNG, JPEG and wide pictures, error pages, names that
-// would leave the cache folder, "viaLocal", and overlapping record downloads.
+// would leave the cache folder, "viaLocal", overlapping record downloads, and pictures refused for their
+// host, size or time.
 
 #include "coursefixture.h"
+#include "replylimits.h"
 #include "zucoursehttpsession.h"
 #include "zucourseuser.h"
 
@@ -28,6 +30,8 @@ private slots:
     void plainAvatarSetsViaLocal();
     void overlappingRecordImagesKeepTheLaterName();
     void recordImageWithAnUnsafeNameFails();
+    void refusedPicturesStoreNothing_data();
+    void refusedPicturesStoreNothing();
 
 private:
     QString url(const QString &path) const { return m_peer.domain() + path; }
@@ -180,6 +184,40 @@ void tst_ZuCourseUser::recordImageWithAnUnsafeNameFails()
     QCOMPARE(saved.first().at(0).toBool(), false);
     QVERIFY(cached().isEmpty());
     QVERIFY(m_peer.platform->requests(path).isEmpty()); // not even fetched
+}
+
+void tst_ZuCourseUser::refusedPicturesStoreNothing_data()
+{
+    QTest::addColumn<QString>("address"); // %1: the stand-in's port
+    QTest::addColumn<QJsonObject>("knobs"); // of the picture's path
+    QTest::addColumn<bool>("reachesPeer");
+    const QString own = QStringLiteral("http://127.0.0.1:%1/courseHead/u2004.png");
+    // The stand-in again, by another name: a host that is not the platform's.
+    QTest::newRow("a foreign host") << QStringLiteral("http://localhost:%1/courseHead/u2004.png") << QJsonObject()
+                                    << false;
+    QTest::newRow("a file address") << QStringLiteral("file:///etc/hostname") << QJsonObject() << false;
+    for (const replylimits::Breach &breach : replylimits::breaches(replylimits::Body::Picture))
+        QTest::newRow(breach.name) << own << breach.knobs << true;
+}
+
+void tst_ZuCourseUser::refusedPicturesStoreNothing()
+{
+    QFETCH(QString, address);
+    QFETCH(QJsonObject, knobs);
+    QFETCH(bool, reachesPeer);
+    const QString path = QStringLiteral("/courseHead/u2004.png");
+    QVERIFY(m_peer.platform->set(path, knobs));
+    const int before = m_peer.platform->requests(path).size();
+    const replylimits::ShortDeadline deadline(knobs);
+    ZuCourse::User user;
+    user.id = QStringLiteral("u2004");
+    user.headImageUrl = address.contains("%1") ? address.arg(m_peer.platform->port()) : address;
+    QSignalSpy finished(&user, &ZuCourse::User::finish);
+    user.downloadDetailAvatar();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+    QVERIFY(finished.first().first().toString().isNull()); // a failed download
+    QVERIFY(cached().isEmpty());
+    QCOMPARE(m_peer.platform->requests(path).size(), before + (reachesPeer ? 1 : 0));
 }
 
 int main(int argc, char **argv)

@@ -1,5 +1,6 @@
 // The settings plug-in's gateway client against the platform stand-in on loopback.
 #include "httppeerprocess.h"
+#include "replylimits.h"
 #include "zuappproperties.h"
 #include "zumaincontroller.h"
 #include "zusettinghttpsession.h"
@@ -206,22 +207,33 @@ void tst_ZuSettingHttpSession::replies()
 
 void tst_ZuSettingHttpSession::transportFailures_data()
 {
+    QTest::addColumn<QString>("path");
     QTest::addColumn<QJsonObject>("knob");
-    QTest::newRow("connection reset") << QJsonObject { { "close", true } };
-    QTest::newRow("HTTP 502") << QJsonObject { { "failTimes", 1 }, { "failStatus", 502 } };
+    QTest::newRow("connection reset") << kCoursePath << QJsonObject { { "close", true } };
+    QTest::newRow("HTTP 502") << kCoursePath << QJsonObject { { "failTimes", 1 }, { "failStatus", 502 } };
+    // Every request of the client shares one failure path for a reply past the shared limits.
+    for (const QString &path : { kTreePath, kEquipmentPath, kFeedbackPath, kCoursePath }) {
+        for (const replylimits::Breach &breach : replylimits::breaches())
+            QTest::newRow(qPrintable(path.section('/', -1) + ", " + breach.name)) << path << breach.knobs;
+    }
 }
 
 void tst_ZuSettingHttpSession::transportFailures()
 {
+    QFETCH(QString, path);
     QFETCH(QJsonObject, knob);
-    QVERIFY(m_platform.set("/gateway" + kCoursePath, knob));
+    QVERIFY(m_platform.set("/gateway" + path, knob));
     ZuSettingHttpSession *session = ZuSettingHttpSession::getInstance();
     QSignalSpy errors(session, &ZuSettingHttpSession::signalNetworkError);
-    QSignalSpy course(session, &ZuSettingHttpSession::signalValidCourse);
     QSignalSpy logouts(session, &ZuSettingHttpSession::signalDeviceLogout);
-    session->validCourse(R"({"courseSectionId":"cs-1"})", {});
+    QSignalSpy course(session, &ZuSettingHttpSession::signalValidCourse);
+    QSignalSpy tree(session, &ZuSettingHttpSession::signalBldClassroomTree);
+    QSignalSpy equipment(session, &ZuSettingHttpSession::signalEquipmentByCondition);
+    QSignalSpy feedback(session, &ZuSettingHttpSession::signalFeedbackManageAddFeedback);
+    const replylimits::ShortDeadline deadline(knob);
+    send(path, R"({"courseSectionId":"cs-1","schoolId":"SC1"})", {});
     QVERIFY(errors.wait(kWaitMs));
-    QCOMPARE(course.count(), 0);
+    QCOMPARE(course.count() + tree.count() + equipment.count() + feedback.count(), 0);
     QCOMPARE(logouts.count(), 0);
 }
 
@@ -289,6 +301,8 @@ void tst_ZuSettingHttpSession::updateCheckSilence_data()
     QTest::newRow("no app id (400)") << QJsonObject() << "";
     QTest::newRow("body no JSON") << QJsonObject { { "body", "oops" } } << "app-7";
     QTest::newRow("connection reset") << QJsonObject { { "close", true } } << "app-7";
+    for (const replylimits::Breach &breach : replylimits::breaches())
+        QTest::newRow(breach.name) << breach.knobs << "app-7";
 }
 
 void tst_ZuSettingHttpSession::updateCheckSilence()
@@ -305,6 +319,7 @@ void tst_ZuSettingHttpSession::updateCheckSilence()
     QSignalSpy checked(session, &ZuSettingHttpSession::signalCheckUpdate);
     QSignalSpy errors(session, &ZuSettingHttpSession::signalNetworkError);
     const int before = m_platform.requests(asked).size();
+    const replylimits::ShortDeadline deadline(knob);
     session->checkUpdate();
     QVERIFY(m_platform.waitForRequests(asked, before + 1));
     // A good check under another application id is the only one answered.

@@ -8,6 +8,7 @@
 #include "loginsession.h"
 #include "messagecapture.h"
 #include "qaesencryption.h"
+#include "replylimits.h"
 
 #include "confera.h"
 
@@ -341,29 +342,38 @@ void tst_HttpSession::stallAtEachStepGivesOnlyNetworkError_data()
 {
     QTest::addColumn<QString>("step");
     QTest::addColumn<int>("requests");
-    QTest::newRow("step 1") << QString(ZuLoginPath::kPhoneIsUse) << 1;
-    QTest::newRow("step 2") << QString(ZuLoginPath::kLogin) << 2;
-    QTest::newRow("step 3") << QString(ZuLoginPath::kPersonalInfo) << 3;
-    QTest::newRow("step 4") << QString(ZuLoginPath::kAccountInfo) << 4;
+    QTest::addColumn<QJsonObject>("knobs");
+    // The platform answers after 6 s: the client's 5 s transfer time-out ends the attempt. A reply past
+    // the shared limits takes the same path: a dripping one, or one past 1 MiB.
+    const QList<QPair<const char *, QString>> steps { { "step 1", ZuLoginPath::kPhoneIsUse },
+        { "step 2", ZuLoginPath::kLogin }, { "step 3", ZuLoginPath::kPersonalInfo },
+        { "step 4", ZuLoginPath::kAccountInfo } };
+    for (int i = 0; i < steps.size(); ++i) {
+        QTest::newRow(steps.at(i).first) << steps.at(i).second << i + 1 << QJsonObject { { "delayMs", 6000 } };
+        for (const replylimits::Breach &breach : replylimits::breaches())
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(steps.at(i).first, breach.name)))
+                << steps.at(i).second << i + 1 << breach.knobs;
+    }
 }
 
-// The platform answers after 6 s; the client's 5 s transfer time-out ends the attempt.
 void tst_HttpSession::stallAtEachStepGivesOnlyNetworkError()
 {
     QFETCH(QString, step);
     QFETCH(int, requests);
+    QFETCH(QJsonObject, knobs);
     QVERIFY(m_peers.platform->reset());
     const auto before = stepRequests(1);
-    QVERIFY(m_peers.platform->set(path(1, step), { { "delayMs", 6000 } }));
+    QVERIFY(m_peers.platform->set(path(1, step), knobs));
     auto session = makeSession(1);
     QVERIFY(session);
     QSignalSpy results(session.get(), &HttpSession::loginResult);
     QSignalSpy networkErrors(session.get(), &HttpSession::sigNetworkError);
+    const replylimits::ShortDeadline deadline(knobs);
     session->login(kAccount1, kPassword1);
     QVERIFY(networkErrors.wait(30000));
     QCOMPARE(networkErrors.size(), 1);
     QCOMPARE(results.size(), 0);
-    QCOMPARE(chainRequestsSince(1, before).size(), requests); // nothing after the stalled step
+    QCOMPARE(chainRequestsSince(1, before).size(), requests); // nothing after the failed step
 }
 
 void tst_HttpSession::cipherKeySetting_data()

@@ -1,7 +1,8 @@
 // ZuBoard::User: the record built from the platform's user object, and the head picture fetched from the
-// platform stand-in and stored round in the local data folder.
+// platform stand-in and stored round in the local data folder; addresses, sizes and times it refuses.
 
 #include "httppeerprocess.h"
+#include "replylimits.h"
 #include "user.h"
 #include "zuappproperties.h"
 
@@ -30,6 +31,8 @@ private slots:
     void errorPage();
     void emptyUrlSendsNothing();
     void uuidThatIsNoPlainNameStoresNothing();
+    void refusedPicturesStoreNothing_data();
+    void refusedPicturesStoreNothing();
 
 private:
     QString headUrl(const QString &name) const
@@ -197,6 +200,35 @@ void tst_ZuBoardUser::uuidThatIsNoPlainNameStoresNothing()
     QVERIFY(!QFile::exists(base + QStringLiteral("/escaped.png")));
     QVERIFY(!QFile::exists(base + QStringLiteral("/imageCache/escaped.png")));
     QCOMPARE(QDir(base + QStringLiteral("/imageCache/via")).entryList({ "*escaped*" }, QDir::Files), QStringList());
+}
+
+void tst_ZuBoardUser::refusedPicturesStoreNothing_data()
+{
+    QTest::addColumn<QString>("address"); // empty: the stand-in's head picture
+    QTest::addColumn<QJsonObject>("knobs");
+    // A picture that would do as a head, on this machine: only http(s) is fetched.
+    QTest::newRow("a file address") << QStringLiteral("file://%1/local.png") << QJsonObject();
+    for (const replylimits::Breach &breach : replylimits::breaches(replylimits::Body::Picture))
+        QTest::newRow(breach.name) << QString() << breach.knobs;
+}
+
+void tst_ZuBoardUser::refusedPicturesStoreNothing()
+{
+    QFETCH(QString, address);
+    QFETCH(QJsonObject, knobs);
+    QImage picture(32, 32, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(m_home.filePath(QStringLiteral("local.png"))));
+    const QString uuid = QStringLiteral("u-refused");
+    QVERIFY(m_platform.set(QStringLiteral("/gateway/resDir/head/%1.png").arg(uuid), knobs));
+    const replylimits::ShortDeadline deadline(knobs);
+    ZuBoard::User user(QStringLiteral(R"({"uuid":"%1"})").arg(uuid));
+    user.avatarUrl = address.isEmpty() ? headUrl(uuid) : address.arg(m_home.path());
+    user.localAvatarPath = QStringLiteral(":/default.png");
+    QVERIFY(download(user)); // ends as a download that brought no picture
+    QCOMPARE(user.localAvatarPath, QStringLiteral(":/default.png"));
+    QVERIFY(!QFile::exists(cacheFile(uuid)));
+    QCOMPARE(QCoreApplication::instance()->property(ZuAppProperty::kIsViaLocal).toBool(), true);
 }
 
 QTEST_GUILESS_MAIN(tst_ZuBoardUser)

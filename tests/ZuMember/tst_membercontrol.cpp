@@ -1,8 +1,9 @@
 // The member control without a room server: the session library's member signals are raised by the
 // test. What the list, the count, the notices and the raised-hand report make of them, the stage
 // request of a classroom, and the head-picture cache against the platform stand-in's pictures (PNG,
-// JPEG, an error page, a slow one).
+// JPEG, an error page, a slow one; and those refused: another host, past 2 MiB, past 30 s).
 #include "httppeerprocess.h"
+#include "replylimits.h"
 #include "sdkscenario.h"
 #include "imagesavethread.h"
 #include "membermodel.h"
@@ -63,6 +64,7 @@ void tst_MemberControl::initTestCase()
     QVERIFY(sdkscenario::useOwnHome(m_home));
     m_platform = std::make_unique<HttpPeerProcess>(QStringLiteral(PLATFORM_SCRIPT));
     QVERIFY(m_platform->start());
+    qApp->setProperty("zu-domain", QStringLiteral("http://") + m_platform->origin()); // the platform's host
     ZuMainController::getInstance()->initRoom(1, 1, QStringLiteral("r1"), false); // a classroom
 }
 
@@ -180,22 +182,36 @@ void tst_MemberControl::classroomStageRequestGoesToTheVideoLayout()
 void tst_MemberControl::headPictureCache_data()
 {
     QTest::addColumn<QString>("path"); // on the platform stand-in; "file:" and "" stand as they are
+    QTest::addColumn<QJsonObject>("knobs"); // of the path
     QTest::addColumn<bool>("requested");
     QTest::addColumn<QRgb>("pixel"); // of the stored file at (0, 0); 0: no file
-    QTest::newRow("PNG") << "/resDir/p/head.png" << true << qRgb(255, 40, 60);
-    QTest::newRow("JPEG stored as PNG") << "/resDir/j/head.jpg" << true << qRgb(0x20, 0xC0, 0x40);
-    QTest::newRow("error page") << "/resDir/error/head.png" << true << QRgb(0);
-    QTest::newRow("slow picture") << "/resDir/slow/head.png?rgb=102030" << true << qRgb(0x10, 0x20, 0x30);
-    QTest::newRow("file address of a real picture") << "file:" << false << QRgb(0);
-    QTest::newRow("no address") << "" << false << QRgb(0);
+    const QJsonObject none;
+    QTest::newRow("PNG") << "/resDir/p/head.png" << none << true << qRgb(255, 40, 60);
+    QTest::newRow("JPEG stored as PNG") << "/resDir/j/head.jpg" << none << true << qRgb(0x20, 0xC0, 0x40);
+    QTest::newRow("error page") << "/resDir/error/head.png" << none << true << QRgb(0);
+    QTest::newRow("slow picture") << "/resDir/slow/head.png?rgb=102030" << none << true << qRgb(0x10, 0x20, 0x30);
+    QTest::newRow("file address of a real picture") << "file:" << none << false << QRgb(0);
+    QTest::newRow("no address") << "" << none << false << QRgb(0);
+    // The same stand-in by another name: any host but the platform's (a machine of the local network).
+    QTest::newRow("another host") << "localhost:/resDir/p/head.png" << none << false << QRgb(0);
+    for (const replylimits::Breach &breach : replylimits::breaches(replylimits::Body::Picture))
+        QTest::newRow(breach.name) << "/resDir/b/head.png?rgb=ff0000" << breach.knobs << true << QRgb(0);
 }
 
 void tst_MemberControl::headPictureCache()
 {
     QFETCH(QString, path);
+    QFETCH(QJsonObject, knobs);
     QFETCH(bool, requested);
     QFETCH(QRgb, pixel);
     QString address = path.startsWith('/') ? head(path) : path;
+    if (path.startsWith(QLatin1String("localhost:"))) {
+        path = path.mid(int(qstrlen("localhost:")));
+        address = QStringLiteral("http://localhost:%1%2").arg(m_platform->port()).arg(path);
+    }
+    QVERIFY(m_platform->reset()); // the knobs of earlier rows on the same path
+    QVERIFY(m_platform->set(path, knobs));
+    const replylimits::ShortDeadline deadline(knobs);
     if (path == QLatin1String("file:")) { // a picture that would be stored, were it fetched
         address = QUrl::fromLocalFile(m_home.filePath(QStringLiteral("local.png"))).toString();
         QImage local(8, 8, QImage::Format_RGB32);
@@ -229,6 +245,7 @@ void tst_MemberControl::headPictureCache()
         QVERIFY(file.isEmpty() || !QFile::exists(file));
         QCOMPARE(saved.size(), 0);
     }
+    QCOMPARE(requests(path), before + (requested ? 1 : 0));
 }
 
 void tst_MemberControl::membersWithAddressesEndingAlikeKeepTheirOwnFiles()

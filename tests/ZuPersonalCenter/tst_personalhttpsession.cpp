@@ -3,6 +3,7 @@
 // arrived, and a log that never holds the token, a password or a code.
 #include "messagecapture.h"
 #include "platformpeer.h"
+#include "replylimits.h"
 #include "zupersonalhttpsession.h"
 
 #include <QFile>
@@ -212,17 +213,29 @@ void tst_PersonalHttpSession::answers()
 
 void tst_PersonalHttpSession::transportFailures_data()
 {
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("path");
     QTest::addColumn<QJsonObject>("knobs");
-    QTest::newRow("HTTP 500") << QJsonObject { { "failTimes", 1 } };
-    QTest::newRow("connection reset") << QJsonObject { { "close", true } };
+    QTest::newRow("HTTP 500") << "getAccountByUserId" << kAccountPath << QJsonObject { { "failTimes", 1 } };
+    QTest::newRow("connection reset") << "getAccountByUserId" << kAccountPath << QJsonObject { { "close", true } };
+    // Posts and gets share one failure path for a reply past the shared limits.
+    const QList<QPair<QString, QString>> requests { { "getAccountByUserId", kAccountPath },
+        { "modPassword", "/user/edu/cloud/mod/password" }, { "loginout", "/user/user/logout" } };
+    for (const auto &[operation, path] : requests) {
+        for (const replylimits::Breach &breach : replylimits::breaches())
+            QTest::newRow(qPrintable(operation + ", " + breach.name)) << operation << path << breach.knobs;
+    }
 }
 
 void tst_PersonalHttpSession::transportFailures()
 {
+    QFETCH(QString, operation);
+    QFETCH(QString, path);
     QFETCH(QJsonObject, knobs);
-    QVERIFY(m_peer.platform->set(QStringLiteral("/gateway") + kAccountPath, knobs));
+    QVERIFY(m_peer.platform->set(QStringLiteral("/gateway") + path, knobs));
     AllSignals signalsSeen;
-    call(QStringLiteral("getAccountByUserId"), json({ { "userId", "u1001" } }));
+    const replylimits::ShortDeadline deadline(knobs);
+    call(operation, json({ { "userId", "u1001" } }));
     QVERIFY(signalsSeen.wait());
     QCOMPARE(signalsSeen.names(), QStringList { "signalNetworkError" });
 }

@@ -34,6 +34,9 @@ public:
     // The row of a share notice pushed over MQTT. Only a JSON object whose "data" holds a text "id"
     // and a number "shareId" is taken (any broker client may publish); else an invalid variant.
     static QVariant parseShareNotice(const QByteArray &payload);
+    // The flat row list of a list reply's "data" object: each folder, then its subfolders, then its files;
+    // then the top-level files and the received shares.
+    static QVariantList flattenList(const QJsonObject &data);
 
 signals:
     void cloudListRestult(const QVariantList &list);
@@ -50,8 +53,6 @@ signals:
 
 private:
     CCloudFileHandle();
-    // The flat row list of a list reply's "data" object.
-    static QVariantList flattenList(const QJsonObject &data);
     // Posts body to path and hands the judged reply to onReply, then releases the reply.
     template<typename Handler>
     void post(const QNetworkRequest &request, const QByteArray &body, Handler onReply);

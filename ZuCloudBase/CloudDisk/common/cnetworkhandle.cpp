@@ -1,5 +1,6 @@
 #include "cnetworkhandle.h"
 #include "zuappproperties.h"
+#include "zuhttplimit.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -171,7 +172,9 @@ void CNetWorkHandle::deleteReply(QNetworkReply *reply)
 QNetworkReply *CNetWorkHandle::postJson(const QNetworkRequest &request, const QByteArray &body)
 {
     qInfo().noquote() << "POST" << request.url().path();
-    return getManager()->post(request, body);
+    QNetworkRequest bounded = request;
+    ZuHttpLimit::prepare(bounded);
+    return ZuHttpLimit::guard(getManager()->post(bounded, body), ZuHttpLimit::kJsonReply);
 }
 
 bool CNetWorkHandle::isNewSuccess(const QByteArray &body, OUTPUT_PARAM &out)
@@ -235,7 +238,9 @@ void CNetWorkHandle::retryGet(QObject *receiver, const QString &path, const char
     if (!s.hostAddress.isEmpty())
         s.currentHost = s.hostAddress;
     QNetworkAccessManager *manager = new QNetworkAccessManager(this);
-    QNetworkReply *reply = manager->get(QNetworkRequest(generateUrl(path)));
+    QNetworkRequest request(generateUrl(path));
+    ZuHttpLimit::prepare(request);
+    QNetworkReply *reply = ZuHttpLimit::guard(manager->get(request), ZuHttpLimit::kJsonReply);
     QObject::connect(reply, SIGNAL(finished()), receiver, slot);
     reply->setProperty("retry", true);
     s.currentHost = s.hostDomain;
@@ -252,7 +257,7 @@ void CNetWorkHandle::retryPost(QObject *receiver, const QString &path, const QBy
     ConnectionSettings &s = settings();
     if (!s.hostAddress.isEmpty())
         s.currentHost = s.hostAddress;
-    QNetworkReply *reply = getManager()->post(generateRequest(path, QString()), body);
+    QNetworkReply *reply = postJson(generateRequest(path, QString()), body);
     QObject::connect(reply, SIGNAL(finished()), receiver, slot);
     reply->setProperty("retry", true);
     s.currentHost = s.hostDomain;

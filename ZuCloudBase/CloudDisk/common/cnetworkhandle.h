@@ -64,7 +64,8 @@ protected:
     QNetworkAccessManager *getManager();
     // Schedules deletion of the manager that made reply (the reply goes with it).
     void deleteReply(QNetworkReply *reply);
-    // Posts body on a new manager, logging the method and path only.
+    // Posts body on a new manager, logging the method and path only. The reply is held to 1 MiB within
+    // 30 s; past either it ends empty, which the handler takes for a failed envelope.
     QNetworkReply *postJson(const QNetworkRequest &request, const QByteArray &body);
 
     // True when the reply body counts as success: a JSON array, or an object whose "code" is 200.

@@ -2,6 +2,7 @@
 // the file differences).
 #include "updatemain.h"
 
+#include "zuhttplimit.h"
 #include "zuversion.h"
 
 #include <QCoreApplication>
@@ -43,8 +44,9 @@ int UpdateMain::checkNewUpdate(const QString &major, const QString &minor, const
     qDebug() << url.toString(QUrl::FullyEncoded);
     QNetworkRequest request(url);
     request.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
+    ZuHttpLimit::prepare(request);
     auto *manager = new QNetworkAccessManager(this);
-    QNetworkReply *reply = manager->get(request);
+    QNetworkReply *reply = ZuHttpLimit::guard(manager->get(request), ZuHttpLimit::kJsonReply);
     connect(reply, &QNetworkReply::finished, this,
         [this, reply, major, minor, patch] { onGatewayReply(reply, major, minor, patch); });
     return 0;
@@ -105,7 +107,8 @@ int UpdateMain::checkNewUpdate(const QString &productId, int versionCode, const 
     auto *manager = new QNetworkAccessManager(this);
     QNetworkRequest request { QUrl(address) };
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    QNetworkReply *reply = manager->post(request, body);
+    ZuHttpLimit::prepare(request);
+    QNetworkReply *reply = ZuHttpLimit::guard(manager->post(request, body), ZuHttpLimit::kJsonReply);
     connect(reply, &QNetworkReply::finished, this, &UpdateMain::onGetNewUpdate);
     return 0;
 }

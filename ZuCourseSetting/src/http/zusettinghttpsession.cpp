@@ -4,6 +4,7 @@
 #include "zuappproperties.h"
 #include "zumaincontroller.h"
 #include "zuversion.h"
+#include "zuhttplimit.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -67,8 +68,9 @@ QNetworkReply *ZuSettingHttpSession::post(
     request.setRawHeader("Timezone", QTimeZone::systemTimeZoneId());
     for (auto it = extraHeaders.cbegin(); it != extraHeaders.cend(); ++it)
         request.setRawHeader(it.key().toLocal8Bit(), it.value().toLocal8Bit());
+    ZuHttpLimit::prepare(request);
     qDebug() << "ZuSettingHttpSession: POST" << loggedUrl(request.url());
-    return manager->post(request, body);
+    return ZuHttpLimit::guard(manager->post(request, body), ZuHttpLimit::kJsonReply);
 }
 
 bool ZuSettingHttpSession::isSuccess(const QByteArray &replyBody, OUTPUT_PARAM &out)
@@ -180,8 +182,9 @@ void ZuSettingHttpSession::checkUpdate()
     qDebug() << "url ====" << loggedUrl(url);
     QNetworkRequest request(url);
     request.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
+    ZuHttpLimit::prepare(request);
     auto *manager = new QNetworkAccessManager(this);
-    QNetworkReply *reply = manager->get(request);
+    QNetworkReply *reply = ZuHttpLimit::guard(manager->get(request), ZuHttpLimit::kJsonReply);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onCheckUpdateReply(reply); });
 }
 

@@ -1,6 +1,7 @@
 #include "zudocumentnetwork.h"
 
 #include "zudocumentframe.h"
+#include "zuhttplimit.h"
 
 #include <QDebug>
 #include <QDir>
@@ -83,7 +84,7 @@ void ZuDocumentNetwork::setResourceHosts(const QStringList &hosts) { m_resourceH
 
 bool ZuDocumentNetwork::isAllowedUrl(const QUrl &url) const
 {
-    return ZuDocumentFrame::isAllowedDocumentUrl(url, m_host, m_resourceHosts);
+    return ZuHttpLimit::isAllowedHost(url, m_host, m_resourceHosts);
 }
 
 void ZuDocumentNetwork::uploadFile(const QString &path, const QString &url, bool asUrl, const QJsonObject &info)

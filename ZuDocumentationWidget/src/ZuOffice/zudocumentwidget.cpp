@@ -4,6 +4,7 @@
 
 #include "zudocumentcallback.h"
 #include "zudocumentframe.h"
+#include "zuhttplimit.h"
 
 #include <ncframelesshelper.h>
 #include <zuappproperties.h>
@@ -381,7 +382,7 @@ bool ZuDocumentWidget::loadDocument(const QString &url, const QString &fileName,
 
     const QUrl address(url);
     const QString domain = qApp->property(ZuAppProperty::kZuDomain).toString();
-    if (!ZuDocumentFrame::isAllowedDocumentUrl(address, domain, m_resourceHosts)) {
+    if (!ZuHttpLimit::isAllowedHost(address, domain, m_resourceHosts)) {
         qWarning() << "office preview refused: not an address of the service or a resource host";
         emit sigLoadFailed();
         return false;

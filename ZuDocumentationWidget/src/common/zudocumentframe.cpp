@@ -1,7 +1,6 @@
 #include "zudocumentframe.h"
 
 #include <QDebug>
-#include <QUrl>
 #include <QWidget>
 
 #include <algorithm>
@@ -154,19 +153,6 @@ void Placement::restore(QWidget *window, int bottomHeight)
         window->resize(normalSize);
     }
     window->move(normalPos);
-}
-
-bool isAllowedDocumentUrl(const QUrl &url, const QString &serviceHost, const QStringList &resourceHosts)
-{
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
-        return false;
-    const QString host = url.host().toLower();
-    const QUrl service = QUrl::fromUserInput(serviceHost);
-    if (!service.host().isEmpty() && host == service.host().toLower())
-        return true;
-    return std::any_of(resourceHosts.begin(), resourceHosts.end(),
-        [&host](const QString &allowed) { return host == allowed.trimmed().toLower() && !host.isEmpty(); });
 }
 
 } // namespace ZuDocumentFrame

@@ -1,7 +1,6 @@
 #pragma once
 // What the PDF and office windows share of their frame: the position and size objects they report to
-// the room, received positions and sizes scaled to this content area, the drag clamp, and which
-// addresses a document may be fetched or shown from.
+// the room, received positions and sizes scaled to this content area, the drag clamp.
 //
 // A received record carries the sender's content width "pWidth"; a value <= 0 changes nothing, and so
 // does a place or size that, scaled to this content area, lies beyond kMaxPixels.
@@ -10,9 +9,7 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
-#include <QStringList>
 
-class QUrl;
 class QWidget;
 
 namespace ZuDocumentFrame {
@@ -64,8 +61,5 @@ public:
 private:
     int m_kept[4] = { 0, 0, 0, 0 };
 };
-
-// http and https addresses whose host is serviceHost's (an address or a bare host) or one of resourceHosts.
-bool isAllowedDocumentUrl(const QUrl &url, const QString &serviceHost, const QStringList &resourceHosts);
 
 } // namespace ZuDocumentFrame

@@ -6,6 +6,7 @@
 #include "qaesencryption.h"
 #include "sdksession.h"
 #include "zuappproperties.h"
+#include "zuhttplimit.h"
 #include "zumaincontroller.h"
 
 #include <QCoreApplication>
@@ -114,8 +115,9 @@ QNetworkReply *HttpSession::get(const QUrl &url)
     request.setRawHeader("Authorization", m_token.toLocal8Bit());
     if (serviceIsDevice() && !m_tenantId.isEmpty())
         request.setRawHeader("tenant-id", m_tenantId.toLocal8Bit());
+    ZuHttpLimit::prepare(request);
     qInfo("HttpSession: GET %s", qPrintable(url.path()));
-    return (new QNetworkAccessManager(this))->get(request);
+    return ZuHttpLimit::guard((new QNetworkAccessManager(this))->get(request), ZuHttpLimit::kJsonReply);
 }
 
 QNetworkReply *HttpSession::post(const QString &url, const QByteArray &body, const QMap<QString, QString> &headers)
@@ -130,8 +132,9 @@ QNetworkReply *HttpSession::post(const QString &url, const QByteArray &body, con
         request.setRawHeader(it.key().toLocal8Bit(), it.value().toLocal8Bit());
     if (serviceIsDevice() && !m_tenantId.isEmpty())
         request.setRawHeader("tenant-id", m_tenantId.toLocal8Bit());
+    ZuHttpLimit::prepare(request);
     qInfo("HttpSession: POST %s", qPrintable(target.path()));
-    return (new QNetworkAccessManager(this))->post(request, body);
+    return ZuHttpLimit::guard((new QNetworkAccessManager(this))->post(request, body), ZuHttpLimit::kJsonReply);
 }
 
 void HttpSession::whenFinished(QNetworkReply *reply, ReplyHandler handler)

@@ -2,6 +2,7 @@
 
 #include "zuappproperties.h"
 #include "zuheadimage.h"
+#include "zuhttplimit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -77,15 +78,28 @@ void User::downloadAvatar()
 {
     if (avatarUrl.isEmpty())
         return;
+    const QUrl url(avatarUrl);
+    if (!ZuHttpLimit::isWebAddress(url)) {
+        qWarning("User: the head picture's address is no http(s) address; not fetched");
+        QMetaObject::invokeMethod(this, [this] { avatarFetched(QByteArray()); }, Qt::QueuedConnection);
+        return;
+    }
     auto *manager = new QNetworkAccessManager(this);
-    QNetworkReply *reply = manager->get(QNetworkRequest(QUrl(avatarUrl)));
+    QNetworkRequest request(url);
+    ZuHttpLimit::prepare(request);
+    QNetworkReply *reply = ZuHttpLimit::guard(manager->get(request), ZuHttpLimit::kPicture);
     connect(reply, &QNetworkReply::finished, this, [this, manager, reply] {
-        storeAvatar(reply->readAll()); // an error page or an empty body is simply no picture
         manager->deleteLater();
         reply->deleteLater();
-        emit finish(uuid);
-        qApp->setProperty(ZuAppProperty::kIsViaLocal, true);
+        avatarFetched(reply->readAll()); // an error page or an empty body is simply no picture
     });
+}
+
+void User::avatarFetched(const QByteArray &data)
+{
+    storeAvatar(data);
+    emit finish(uuid);
+    qApp->setProperty(ZuAppProperty::kIsViaLocal, true);
 }
 
 QImage User::roundHead(const QByteArray &data) { return ZuHeadImage::circle(QImage::fromData(data), kHeadSize); }

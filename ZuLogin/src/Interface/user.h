@@ -23,7 +23,8 @@ public:
 
     // Fetches the avatar URL and stores it round, 70 x 70, as "<uuid>.png" in the local data location's
     // "/imageCache/via"; ends with finish(uuid). Nothing (no request, no signal) for an empty URL. The
-    // file is written only when the uuid is a plain name ([0-9A-Za-z-]+).
+    // file is written only when the uuid is a plain name ([0-9A-Za-z-]+). Only an http(s) address is
+    // fetched, at most 2 MiB within 30 s; anything else ends as a download that brought no picture.
     void downloadAvatar();
     // "uuid", "name", "username", "nickname" and "avatar" (the URL), compact.
     QString toJson() const;
@@ -44,6 +45,7 @@ signals:
     void finish(const QString &id);
 
 private:
+    void avatarFetched(const QByteArray &data);
     void storeAvatar(const QByteArray &data);
 };
 

@@ -9,6 +9,7 @@
 #include "rpcdispatcher.h"
 #include "sdksession.h"
 #include "usersession.h"
+#include "zuhttplimit.h"
 #include "zumaincontroller.h"
 #include "zusettingscontrol.h"
 
@@ -252,12 +253,18 @@ void ZuMemberControl::cacheHeadImage(const Sdk::User &user)
     const QString path = Sdk::headImageCachePath(user.headImg());
     if (path.isEmpty() || QFileInfo::exists(path))
         return;
+    // A member writes its own address: only the platform's and the resource service's hosts are asked,
+    // never a file, another scheme or a machine of the local network.
     const QUrl url(user.headImg());
-    if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
-        return; // only web addresses: no local files, no other schemes
+    if (!ZuHttpLimit::isPlatformAddress(url)) {
+        qWarning() << "member head picture not fetched: not on the platform or a resource host";
+        return;
+    }
     QDir().mkpath(QFileInfo(path).absolutePath());
     auto *manager = new QNetworkAccessManager(this);
-    QNetworkReply *reply = manager->get(QNetworkRequest(url));
+    QNetworkRequest request(url);
+    ZuHttpLimit::prepare(request);
+    QNetworkReply *reply = ZuHttpLimit::guard(manager->get(request), ZuHttpLimit::kPicture);
     connect(reply, &QNetworkReply::finished, this, [this, reply, manager, path] {
         // An error page is no picture of the member: the default one stays, the next arrival tries again.
         if (reply->error() == QNetworkReply::NoError)

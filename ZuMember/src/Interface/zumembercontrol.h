@@ -36,7 +36,7 @@ public:
     void muteAll(bool mute);
 
     // Starts the download of the member's picture unless it is cached, has no address or its address
-    // is not http(s).
+    // is not an http(s) address on the platform's or a resource service's host; at most 2 MiB within 30 s.
     void cacheHeadImage(const Sdk::User &user);
 
 public slots:

@@ -16,6 +16,9 @@ The first two are the control lines of tests/peers/httppeer, so HttpPeerProcess 
       "delayMs"    wait this long before replying
       "failTimes"  answer the next N requests with "failStatus" (default 500) and an empty body
       "close"      true: close the connection without any reply
+      "bodyBytes"  the reply padded with spaces to this many bytes
+      "dripMs"     send the body one byte at a time, this long apart
+      "endless"    true: the reply, then zeros without end (no Content-Length) until the client hangs up
       "hold"       hold the next N answers of P until {"cmd": "release", "path": P}; with
                    "holdSkip" K the first K answers go first
     knobs of the download path (with its "?id=", else the bare path):
@@ -74,7 +77,7 @@ import urllib.parse
 from http.server import BaseHTTPRequestHandler
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "httppeer"))
-from peerbase import Peer  # noqa: E402  (the control lines are httppeer's)
+from peerbase import Peer, send_endless  # noqa: E402  (the control lines are httppeer's)
 
 PREFIX = "/gateway"
 MAX_SIZE = 53687091200
@@ -548,6 +551,12 @@ class Handler(BaseHTTPRequestHandler):
     def log_message(self, fmt, *args):
         pass
 
+    def handle(self):
+        try:
+            super().handle()
+        except ConnectionError:
+            pass  # the client hung up on a reply it would not take whole (a size or time test)
+
     def setup(self):
         super().setup()
         self.connection_number = next(next_connection)
@@ -611,7 +620,33 @@ class Handler(BaseHTTPRequestHandler):
             return
         if reply is None:
             status, reply = 404, ""
+        if "bodyBytes" in path_knobs:
+            reply += " " * max(0, int(path_knobs["bodyBytes"]) - len(reply))
+        if path_knobs.get("endless") or path_knobs.get("dripMs"):
+            self.send_unbounded(status, reply.encode("utf-8"), path_knobs)
+            return
         self.send_bytes(status, reply.encode("utf-8"), "application/json", [])
+
+    def send_unbounded(self, status, data, path_knobs):
+        """A body without end, or one dripped a byte at a time: replies past a client's limits."""
+        self.send_response(status)
+        self.send_header("Content-Type", "application/json")
+        if path_knobs.get("endless"):
+            self.send_header("Connection", "close")
+            self.close_connection = True
+        else:
+            self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        try:
+            if path_knobs.get("endless"):
+                send_endless(self.wfile, data)
+                return
+            for at in range(len(data)):
+                self.wfile.write(data[at:at + 1])
+                self.wfile.flush()
+                time.sleep(path_knobs["dripMs"] / 1000.0)
+        except OSError:
+            pass  # the client gave up
 
     def send_bytes(self, status, data, content_type, extra_headers, slow=False, reset_after=None):
         self.send_response(status)

@@ -17,8 +17,9 @@ Control, one JSON object per line on standard input; each is answered with {"eve
       "delayMs"    wait this long before replying
       "failTimes"  answer the next N requests with "failStatus" (default 500) and an empty body
       "close"      true: close the connection without any reply
-      "bodyBytes"  a reply body of this many bytes (an object padded with spaces)
+      "bodyBytes"  a reply body of this many bytes ("json", else an empty object, padded with spaces)
       "dripMs"     send the body one byte at a time, this long apart
+      "endless"    true: the reply's body, then zeros without end (no Content-Length) until the client hangs up
       "streamIds"  ids of the next stream-id replies, handed out in order, "perReply" at a time (4)
       "truncateGzip"  records replies lose their last 8 bytes
       "brotli"     records replies claim Content-Encoding "br" (the body stays gzip)
@@ -40,7 +41,7 @@ from http.server import BaseHTTPRequestHandler
 
 from mediaroutes import SCHED_PATH, STREAM_ID_PATH, StreamIds, sched_reply
 from snapshotroutes import SNAPSHOT_PATHS, snapshot_reply
-from peerbase import Peer
+from peerbase import Peer, send_endless
 
 LOG_PATHS = ("/datetime", "/transition")
 
@@ -81,6 +82,12 @@ class Handler(BaseHTTPRequestHandler):
     def log_message(self, fmt, *args):
         pass
 
+    def handle(self):
+        try:
+            super().handle()
+        except ConnectionError:
+            pass  # the client hung up on a reply it would not take whole (a size or time test)
+
     def handle_request(self, method):
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length).decode("utf-8", "replace") if length else ""
@@ -93,13 +100,15 @@ class Handler(BaseHTTPRequestHandler):
             delay_ms = path_knobs.get("delayMs", 0)
             close = path_knobs.get("close", False)
             drip_ms = path_knobs.get("dripMs", 0)
+            endless = path_knobs.get("endless", False)
             status = path_knobs.get("status", 200)
             reply = None
             if path_knobs.get("failTimes", 0) > 0:
                 path_knobs["failTimes"] -= 1
                 status, reply = path_knobs.get("failStatus", 500), ""
             elif "bodyBytes" in path_knobs:
-                reply = "{}" + " " * max(0, int(path_knobs["bodyBytes"]) - 2)
+                head = compact(path_knobs["json"]) if "json" in path_knobs else "{}"
+                reply = head + " " * max(0, int(path_knobs["bodyBytes"]) - len(head))
             elif "body" in path_knobs:
                 reply = path_knobs["body"]
             elif "json" in path_knobs:
@@ -138,6 +147,15 @@ class Handler(BaseHTTPRequestHandler):
         self.send_header("Content-Type", "text/html; charset=utf-8" if is_page else "application/json")
         for name, value in extra_headers:
             self.send_header(name, value)
+        if endless:
+            self.send_header("Connection", "close")
+            self.close_connection = True
+            self.end_headers()
+            try:
+                send_endless(self.wfile, data)
+            except OSError:
+                pass  # the client gave up
+            return
         self.send_header("Content-Length", str(len(data)))
         self.end_headers()
         if not drip_ms:

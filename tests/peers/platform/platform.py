@@ -19,6 +19,12 @@ The first two are the control lines of tests/peers/httppeer, so HttpPeerProcess 
       "delayMs"    wait this long before replying
       "failTimes"  answer the next N requests with "failStatus" (default 500) and an empty body
       "close"      true: close the connection without any reply
+      "bodyBytes"  the reply is a success envelope {"code": 200, ...} padded with spaces to this many bytes
+      "padTo"      the route's own reply (a picture too) padded with zero bytes to this many bytes
+      "dripMs"     send the body one byte at a time, this long apart
+      "noLength"   true: no Content-Length; the body ends when the connection closes
+      "endless"    true: a body without end (no Content-Length, 64 KiB pieces) until the client hangs up
+                   or 1 GiB went out
   {"cmd": "reset"}                              forget every knob (accounts and QR ids stay)
   {"cmd": "qr", "confirmAt": N, "username": U}   a QR id is confirmed for account U from its N-th
                                                  status query on (default 3, the first demo account)
@@ -117,7 +123,7 @@ from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "httppeer"))
 from mediaroutes import SCHED_PATH, STREAM_ID_PATH, StreamIds, sched_reply  # noqa: E402
-from peerbase import Peer  # noqa: E402  (the control lines are httppeer's)
+from peerbase import Peer, send_endless  # noqa: E402  (the control lines are httppeer's)
 from coursestore import CourseStore, course_head, rgb_png  # noqa: E402
 from snapshotroutes import SNAPSHOT_PATHS, snapshot_reply  # noqa: E402  (one "zu-domain" serves a room)
 import officeservice  # noqa: E402  (the office-document service under "/oss/")
@@ -730,11 +736,23 @@ def gateway_reply(method, path, query, body_text, ctx):
     return 200, "application/json", compact(reply).encode()
 
 
+def padded_envelope(size):
+    """A success envelope of exactly size bytes (at least its own length): only a cap can refuse it."""
+    head = compact(envelope(data="")).encode("utf-8")
+    return head + b" " * max(0, size - len(head))
+
+
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
     def log_message(self, fmt, *args):
         pass
+
+    def handle(self):
+        try:
+            super().handle()
+        except ConnectionError:
+            pass  # the client hung up on a reply it would not take whole (a size or time test)
 
     def path_knobs(self, bare):
         """The knobs set for the full path, else for the path without its query (under lock)."""
@@ -754,11 +772,16 @@ class Handler(BaseHTTPRequestHandler):
             extra_headers = {}
             delay_ms = path_knobs.get("delayMs", 0)
             close = path_knobs.get("close", False)
+            drip_ms = path_knobs.get("dripMs", 0)
+            endless = path_knobs.get("endless", False)
+            no_length = endless or path_knobs.get("noLength", False)
             status, content_type, reply = path_knobs.get("status", 200), "application/json", None
             encoding = None
             if path_knobs.get("failTimes", 0) > 0:
                 path_knobs["failTimes"] -= 1
                 status, reply = path_knobs.get("failStatus", 500), b""
+            elif "bodyBytes" in path_knobs:
+                reply = padded_envelope(int(path_knobs["bodyBytes"]))
             elif "body" in path_knobs:
                 reply = path_knobs["body"].encode("utf-8")
             elif "json" in path_knobs:
@@ -779,6 +802,8 @@ class Handler(BaseHTTPRequestHandler):
                     status, reply = 404, b""
                 else:
                     status, content_type, reply = answer[0] if status == 200 else status, answer[1], answer[2]
+                    if "padTo" in path_knobs:
+                        reply = reply + bytes(max(0, int(path_knobs["padTo"]) - len(reply)))
         emit(event)
         if delay_ms:
             time.sleep(delay_ms / 1000.0)
@@ -789,14 +814,26 @@ class Handler(BaseHTTPRequestHandler):
         self.send_header("Content-Type", content_type)
         if encoding:
             self.send_header("Content-Encoding", encoding)
-        self.send_header("Content-Length", str(len(reply)))
+        if no_length:
+            self.send_header("Connection", "close")
+            self.close_connection = True
+        else:
+            self.send_header("Content-Length", str(len(reply)))
         for name, value in extra_headers.items():
             self.send_header(name, value)
         self.end_headers()
         try:
-            self.wfile.write(reply)
+            if endless:
+                send_endless(self.wfile, reply)
+            elif drip_ms:
+                for at in range(len(reply)):
+                    self.wfile.write(reply[at:at + 1])
+                    self.wfile.flush()
+                    time.sleep(drip_ms / 1000.0)
+            else:
+                self.wfile.write(reply)
         except OSError:
-            pass  # the client gave up (a time-out test)
+            pass  # the client gave up (a time-out or size test)
 
     def do_POST(self):
         original = keep_raw_body(self)

@@ -1,0 +1,70 @@
+#pragma once
+// What every HTTP client of the system holds a peer to: a cap on the reply body and an overall deadline
+// per request, and the hosts that pictures and documents may be fetched from. No server is trusted for
+// sizes: a transfer time-out alone lets a server that sends a byte every few seconds hold a request for
+// ever, and a reply read whole can be any size.
+//
+// A guarded reply that passes its cap or its deadline is aborted: it finishes at once with
+// QNetworkReply::OperationCanceledError and an empty body, so each client's own network-failure path
+// handles it. The guard lives on the reply's thread.
+#include "zucontroller_global.h"
+
+#include <QString>
+#include <QStringList>
+
+class QNetworkReply;
+class QNetworkRequest;
+class QUrl;
+
+namespace ZuHttpLimit {
+
+struct Limits
+{
+    qint64 maxBytes; // of the body as delivered
+    int deadlineMs; // from the guard to the end of the reply
+};
+
+inline constexpr Limits kJsonReply { 1024 * 1024, 30000 };
+inline constexpr Limits kPicture { 2 * 1024 * 1024, 30000 };
+inline constexpr Limits kBoardPicture { 20 * 1024 * 1024, 30000 };
+
+enum class Breach { None, TooLarge, Deadline };
+
+// Asks for the body unencoded. Qt inflates a compressed body it asked for itself in whole network reads,
+// so a small gzip reply could grow far past any cap before the first count.
+ZUCONTROLLER_EXPORT void prepare(QNetworkRequest &request);
+
+// Watches reply: aborted when the declared length or the bytes received pass limits.maxBytes, or when
+// it has not finished within limits.deadlineMs. Bytes are counted as they arrive for a client that
+// reads the body at the end; one that reads as it goes is held by Qt's progress count (reported at most
+// every 100 ms). Returns reply.
+ZUCONTROLLER_EXPORT QNetworkReply *guard(QNetworkReply *reply, Limits limits);
+
+// Why a guarded reply was aborted; None for any other ending.
+ZUCONTROLLER_EXPORT Breach breachOf(const QNetworkReply *reply);
+
+// Every deadline set from now on is at most ms (0: as given). Tests use it to wait less for a stalled peer.
+ZUCONTROLLER_EXPORT void setDeadlineCapMs(int ms);
+
+// An http or https address with a host.
+ZUCONTROLLER_EXPORT bool isWebAddress(const QUrl &url);
+
+// An http or https address whose host is serviceAddress's (an address or a bare host) or one of
+// resourceHosts (compared without case; ports are not compared).
+ZUCONTROLLER_EXPORT bool isAllowedHost(const QUrl &url, const QString &serviceAddress, const QStringList &resourceHosts);
+
+// The platform's address (application property "zu-domain") and the resource service's hosts (setting
+// [system] "resourceHosts"): the hosts pictures are fetched from. Taken on the GUI thread, used on any.
+struct ZUCONTROLLER_EXPORT PlatformHosts
+{
+    static PlatformHosts current(); // GUI thread
+    bool allows(const QUrl &url) const { return isAllowedHost(url, serviceAddress, resourceHosts); }
+
+    QString serviceAddress;
+    QStringList resourceHosts;
+};
+
+// PlatformHosts::current().allows(url). GUI thread.
+ZUCONTROLLER_EXPORT bool isPlatformAddress(const QUrl &url);
+
+} // namespace ZuHttpLimit

@@ -1,0 +1,115 @@
+#include "zuhttplimit.h"
+
+#include "zuappproperties.h"
+#include "zumaincontroller.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+#include <atomic>
+
+namespace ZuHttpLimit {
+
+namespace {
+
+constexpr char kBreachProperty[] = "zuHttpLimitBreach";
+
+std::atomic<int> deadlineCapMs { 0 };
+
+// Host and path only: a query may carry a token.
+QString shown(const QUrl &url) { return url.host() + url.path(); }
+
+void abortFor(QNetworkReply *reply, Breach breach)
+{
+    if (reply->isFinished() || breachOf(reply) != Breach::None)
+        return;
+    reply->setProperty(kBreachProperty, int(breach));
+    reply->abort();
+}
+
+void checkSize(QNetworkReply *reply, qint64 bytes, qint64 maxBytes)
+{
+    if (bytes <= maxBytes || breachOf(reply) != Breach::None)
+        return;
+    qWarning().noquote() << "HTTP reply from" << shown(reply->url()) << "passes" << maxBytes << "bytes; aborted";
+    abortFor(reply, Breach::TooLarge);
+}
+
+} // namespace
+
+void prepare(QNetworkRequest &request) { request.setRawHeader("Accept-Encoding", "identity"); }
+
+QNetworkReply *guard(QNetworkReply *reply, Limits limits)
+{
+    if (!reply)
+        return reply;
+    const int cap = deadlineCapMs.load();
+    const int deadlineMs = cap > 0 ? std::min(cap, limits.deadlineMs) : limits.deadlineMs;
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, reply, [reply, deadlineMs] {
+        if (reply->isFinished())
+            return;
+        qWarning().noquote() << "HTTP reply from" << shown(reply->url()) << "not complete within" << deadlineMs
+                             << "ms; aborted";
+        abortFor(reply, Breach::Deadline);
+    });
+    QObject::connect(reply, &QNetworkReply::finished, deadline, &QTimer::stop);
+    deadline->start(deadlineMs);
+
+    const qint64 maxBytes = limits.maxBytes;
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxBytes] {
+        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (declared.isValid())
+            checkSize(reply, declared.toLongLong(), maxBytes);
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply,
+        [reply, maxBytes] { checkSize(reply, reply->bytesAvailable(), maxBytes); });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+        [reply, maxBytes](qint64 received, qint64) { checkSize(reply, received, maxBytes); });
+    return reply;
+}
+
+Breach breachOf(const QNetworkReply *reply)
+{
+    const QVariant value = reply ? reply->property(kBreachProperty) : QVariant();
+    return value.isValid() ? Breach(value.toInt()) : Breach::None;
+}
+
+void setDeadlineCapMs(int ms) { deadlineCapMs.store(std::max(0, ms)); }
+
+bool isWebAddress(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+bool isAllowedHost(const QUrl &url, const QString &serviceAddress, const QStringList &resourceHosts)
+{
+    if (!isWebAddress(url))
+        return false;
+    const QString host = url.host().toLower();
+    const QUrl service = QUrl::fromUserInput(serviceAddress);
+    if (!service.host().isEmpty() && host == service.host().toLower())
+        return true;
+    return std::any_of(resourceHosts.begin(), resourceHosts.end(),
+        [&host](const QString &allowed) { return host == allowed.trimmed().toLower(); });
+}
+
+PlatformHosts PlatformHosts::current()
+{
+    return { qApp->property(ZuAppProperty::kZuDomain).toString(),
+        ZuMainController::getInstance()
+            ->getSettingsValue(QStringLiteral("system"), QStringLiteral("resourceHosts"))
+            .toStringList() };
+}
+
+bool isPlatformAddress(const QUrl &url) { return PlatformHosts::current().allows(url); }
+
+} // namespace ZuHttpLimit

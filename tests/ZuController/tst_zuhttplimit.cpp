@@ -1,0 +1,115 @@
+// The shared HTTP limits against the platform stand-in on loopback: a reply within them arrives whole; one
+// that drips past the deadline, passes the cap with or without a declared length, or has no end is
+// aborted the same way. And the host allow-list of picture and document fetches.
+#include "platformpeer.h"
+#include "replylimits.h"
+#include "zuhttplimit.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSignalSpy>
+#include <QtTest>
+
+using Breach = ZuHttpLimit::Breach;
+Q_DECLARE_METATYPE(ZuHttpLimit::Breach)
+
+class tst_ZuHttpLimit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void repliesAgainstTheLimits_data();
+    void repliesAgainstTheLimits();
+    void allowedHosts_data();
+    void allowedHosts();
+
+private:
+    PlatformPeer m_peer;
+};
+
+void tst_ZuHttpLimit::initTestCase() { QVERIFY(m_peer.start()); }
+
+void tst_ZuHttpLimit::init() { QVERIFY(m_peer.platform->reset()); }
+
+void tst_ZuHttpLimit::repliesAgainstTheLimits_data()
+{
+    QTest::addColumn<QJsonObject>("knobs");
+    QTest::addColumn<qint64>("cap");
+    QTest::addColumn<Breach>("breach");
+    const qint64 cap = ZuHttpLimit::kJsonReply.maxBytes;
+    QTest::newRow("within the limits") << QJsonObject { { "bodyBytes", 4000 } } << cap << Breach::None;
+    QTest::newRow("exactly the cap") << QJsonObject { { "bodyBytes", double(cap) }, { "noLength", true } } << cap
+                                     << Breach::None;
+    const QList<Breach> expected { Breach::Deadline, Breach::TooLarge, Breach::TooLarge, Breach::TooLarge };
+    const QList<replylimits::Breach> breaches = replylimits::breaches();
+    for (int i = 0; i < breaches.size(); ++i)
+        QTest::newRow(breaches.at(i).name) << breaches.at(i).knobs << cap << expected.at(i);
+    QTest::newRow("a small cap") << QJsonObject { { "bodyBytes", 4000 } } << qint64(1000) << Breach::TooLarge;
+}
+
+void tst_ZuHttpLimit::repliesAgainstTheLimits()
+{
+    QFETCH(QJsonObject, knobs);
+    QFETCH(qint64, cap);
+    QFETCH(Breach, breach);
+    const QString path = QStringLiteral("/gateway/user/user/brisko/phone/isUse");
+    QVERIFY(m_peer.platform->set(path, knobs));
+    const replylimits::ShortDeadline deadline(knobs);
+    QNetworkAccessManager manager;
+    QNetworkRequest request(QUrl(m_peer.domain() + path));
+    ZuHttpLimit::prepare(request);
+    QNetworkReply *reply = ZuHttpLimit::guard(manager.post(request, QByteArray("{}")), { cap, 30000 });
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(ZuHttpLimit::breachOf(reply), breach);
+    const QByteArray body = reply->readAll();
+    if (breach == Breach::None) {
+        QCOMPARE(reply->error(), QNetworkReply::NoError);
+        QCOMPARE(body.size(), knobs.value("bodyBytes").toInt());
+    } else {
+        QCOMPARE(reply->error(), QNetworkReply::OperationCanceledError);
+        QVERIFY(body.isEmpty()); // nothing of it reaches the client's parser
+    }
+    // Asked unencoded: a compressed body would be inflated before any count.
+    QCOMPARE(PlatformPeer::header(m_peer.platform->requests(path).last(), "Accept-Encoding"), QStringLiteral("identity"));
+    delete reply;
+}
+
+void tst_ZuHttpLimit::allowedHosts_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QStringList>("resources");
+    QTest::addColumn<bool>("allowed");
+    const QString service = QStringLiteral("https://platform.example:8443");
+    const QStringList resources { QStringLiteral("files.example"), QStringLiteral(" CDN.example ") };
+    QTest::newRow("the platform's host") << "https://platform.example/a.png" << service << resources << true;
+    QTest::newRow("another port of it") << "http://PLATFORM.example:81/a.png" << service << resources << true;
+    QTest::newRow("a resource host") << "https://files.example/a.png" << service << resources << true;
+    QTest::newRow("a resource host, any case") << "http://cdn.EXAMPLE/a.png" << service << resources << true;
+    QTest::newRow("a bare service host") << "http://platform.example/a.png" << "platform.example" << QStringList()
+                                         << true;
+    QTest::newRow("another host") << "https://192.168.1.20/a.png" << service << resources << false;
+    QTest::newRow("a host ending like it") << "https://evilplatform.example/a.png" << service << resources << false;
+    QTest::newRow("a subdomain") << "https://x.files.example/a.png" << service << resources << false;
+    QTest::newRow("ftp") << "ftp://platform.example/a.png" << service << resources << false;
+    QTest::newRow("a file") << "file:///etc/hostname" << service << resources << false;
+    QTest::newRow("no host") << "http:///a.png" << service << resources << false;
+    QTest::newRow("no platform address") << "http://localhost/a.png" << QString() << QStringList { QString() }
+                                         << false;
+}
+
+void tst_ZuHttpLimit::allowedHosts()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, service);
+    QFETCH(QStringList, resources);
+    QFETCH(bool, allowed);
+    QCOMPARE(ZuHttpLimit::isAllowedHost(QUrl(url), service, resources), allowed);
+    QCOMPARE((ZuHttpLimit::PlatformHosts { service, resources }).allows(QUrl(url)), allowed);
+}
+
+QTEST_GUILESS_MAIN(tst_ZuHttpLimit)
+#include "tst_zuhttplimit.moc"

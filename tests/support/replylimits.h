@@ -1,0 +1,62 @@
+#pragma once
+
+// Replies past the shared HTTP limits (zuhttplimit.h), as knobs of the platform stand-in
+// (tests/peers/platform): a reply that drips a byte at a time past the deadline (each byte well inside
+// the 5 s transfer time-out), bodies past the cap with and without a declared length, and one without
+// end. Each client's request must end in its own failure path.
+
+#include "zuhttplimit.h"
+
+#include <QJsonObject>
+#include <QList>
+
+namespace replylimits {
+
+struct Breach
+{
+    const char *name;
+    QJsonObject knobs;
+};
+
+// kind Json: the long bodies are success envelopes; Picture: the route's own picture padded with zeros
+// (a decoder stops at the picture's end), so in both only the cap can refuse them.
+enum class Body { Json, Picture };
+
+inline QList<Breach> breaches(Body kind = Body::Json)
+{
+    const bool json = kind == Body::Json;
+    const char *padded = json ? "bodyBytes" : "padTo";
+    const double over = double((json ? ZuHttpLimit::kJsonReply : ZuHttpLimit::kPicture).maxBytes + 1);
+    return {
+        { "dripping past the deadline", { { "dripMs", 250 }, { padded, 100000 } } },
+        { "declared over the cap", { { padded, over } } },
+        { "undeclared over the cap", { { padded, over }, { "noLength", true } } },
+        { "without end", { { "endless", true } } },
+    };
+}
+
+// Whether knobs are those of a reply past the limits.
+inline bool isPastTheLimits(const QJsonObject &knobs)
+{
+    for (const char *knob : { "dripMs", "bodyBytes", "padTo", "endless" }) {
+        if (knobs.contains(QLatin1String(knob)))
+            return true;
+    }
+    return false;
+}
+
+// For a row whose knobs drip the reply, every deadline set while it lives is at most 1.5 s, so the
+// dripping peer is given up on in a test's time; other rows keep the real deadline, whatever the load.
+class ShortDeadline
+{
+public:
+    explicit ShortDeadline(const QJsonObject &knobs)
+    {
+        ZuHttpLimit::setDeadlineCapMs(knobs.contains(QStringLiteral("dripMs")) ? 1500 : 0);
+    }
+    ~ShortDeadline() { ZuHttpLimit::setDeadlineCapMs(0); }
+    ShortDeadline(const ShortDeadline &) = delete;
+    ShortDeadline &operator=(const ShortDeadline &) = delete;
+};
+
+} // namespace replylimits
