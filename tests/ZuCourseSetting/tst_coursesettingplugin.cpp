@@ -603,8 +603,9 @@ void tst_CourseSettingPlugin::hallAndRoomEntryPoints()
         entry->trigger();
         QPointer<QWidget> dialog = roomWindow->findChild<QWidget *>(QStringLiteral("ZuMenuSetting"));
         QVERIFY(dialog && dialog->isVisible());
-        QCOMPARE(dialog->pos(), QPoint(0, 0));
+        // A child panel of the room window, centred on it.
         QVERIFY(!dialog->isWindow());
+        QVERIFY((dialog->geometry().center() - dialog->parentWidget()->rect().center()).manhattanLength() <= 2);
         QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("pbClose")), Qt::LeftButton);
         entry->trigger(); // the same dialog again
         QCOMPARE(roomWindow->findChildren<QWidget *>(QStringLiteral("ZuMenuSetting")).size(), 1);
