@@ -161,12 +161,7 @@ void tst_BoardPlugin::cleanupTestCase()
     m_snapshots.reset();
 }
 
-// The course record names "teacher" the room's master (or "self" where self has role 1).
-void tst_BoardPlugin::init()
-{
-    UserSession::getInstance()->setUser(user(QStringLiteral("self"), 1));
-    UserSession::getInstance()->setRoomMaster(QStringLiteral("teacher"));
-}
+void tst_BoardPlugin::init() { UserSession::getInstance()->setUser(user(QStringLiteral("self"), 1)); }
 
 void tst_BoardPlugin::cleanup()
 {

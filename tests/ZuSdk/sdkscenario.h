@@ -63,14 +63,10 @@ inline bool startMember(ZuSdkHost &host, quint16 schedPort, const QString &uuid,
         && host.callbacks(QStringLiteral("loginResult")).last()["ok"].toBool();
 }
 
-// teacher: the room's master as the course record names it, when the host must know it.
-inline bool joinRoom(ZuSdkHost &host, const QString &roomId, const QJsonObject &user, const QString &teacher = QString())
+inline bool joinRoom(ZuSdkHost &host, const QString &roomId, const QJsonObject &user)
 {
     const int seq = host.lineCount();
-    QJsonObject arguments { { "roomId", roomId }, { "user", user }, { "courseName", "course" } };
-    if (!teacher.isEmpty())
-        arguments.insert(QStringLiteral("teacher"), teacher);
-    host.command(QStringLiteral("joinRoom"), arguments);
+    host.command(QStringLiteral("joinRoom"), { { "roomId", roomId }, { "user", user }, { "courseName", "course" } });
     return waitCallback(host, QStringLiteral("joinRoomResult"),
         after(seq, [roomId](const QJsonObject &l) { return l["roomId"].toString() == roomId && l["ok"].toBool(); }), 3);
 }

@@ -47,20 +47,17 @@ public:
         return m_peer->set(kSchedPath, { { "json", reply } });
     }
 
-    // The test process logs in as uuid and joins the room with the given role (1: the teacher). The
-    // course record's teacher is T.
+    // The test process logs in as uuid and joins the room with the given role (1: the teacher).
     bool joinSelf(const QString &uuid, int role)
     {
-        return sdkself::connectSelf(m_peer->port(), uuid)
-            && sdkself::joinSelf(kRoom, member(uuid, role), QStringLiteral("T"));
+        return sdkself::connectSelf(m_peer->port(), uuid) && sdkself::joinSelf(kRoom, member(uuid, role));
     }
 
     // A member host logged in and in the room; it records calls of the given types.
     std::unique_ptr<ZuSdkHost> newMember(const QString &uuid, int role, const QList<int> &calls = { 1, 3, 4 })
     {
         auto host = std::make_unique<ZuSdkHost>(QStringLiteral(ZUSDKHOST_PROGRAM));
-        if (!startMember(*host, m_peer->port(), uuid)
-            || !joinRoom(*host, kRoom, member(uuid, role), QStringLiteral("T"))) {
+        if (!startMember(*host, m_peer->port(), uuid) || !joinRoom(*host, kRoom, member(uuid, role))) {
             logLines(*host);
             return nullptr;
         }

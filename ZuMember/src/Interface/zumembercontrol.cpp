@@ -88,12 +88,9 @@ void ZuMemberControl::disableAudio(const Sdk::User &user)
     sendUserCall(2, user, QStringLiteral("audio"), user.audioMuted);
 }
 
-// The room learns who may draw from the master's own record, not from the member's.
 void ZuMemberControl::authorizeUser(const Sdk::User &user)
 {
-    const bool granted = !user.authorised;
-    sendUserCall(4, user, QStringLiteral("auth"), granted);
-    UserSession::getInstance()->setDrawRight(LoginSession::getInstance()->roomId(), user.userId(), granted);
+    sendUserCall(4, user, QStringLiteral("auth"), !user.authorised);
 }
 
 void ZuMemberControl::stageUser(const Sdk::User &user)

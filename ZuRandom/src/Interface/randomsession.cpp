@@ -65,11 +65,10 @@ void RandomSession::stageUser(const QString &userId)
 
 QList<Sdk::User> RandomSession::studentList() const
 {
-    UserSession *users = UserSession::getInstance();
-    QList<Sdk::User> list = users->getUserList();
+    QList<Sdk::User> list = UserSession::getInstance()->getUserList();
     QList<Sdk::User> masters;
     for (const Sdk::User &user : list) {
-        if (users->isMaster(user))
+        if (user.role == 1)
             masters << user;
     }
     for (const Sdk::User &master : masters)
