@@ -253,6 +253,7 @@ int runPass(int &argc, char **argv, Launch &launch)
     NewLoginHandler handler(&launch.userName, &launch.password, &launch.exitCode);
     QObject::connect(
         &app, &QtSingleApplication::messageReceived, &handler, &NewLoginHandler::onMessage, Qt::DirectConnection);
+    app.setProperty("leaveOnQuit", true); // the session leaves its room and logs out as the loop ends
     launch.exitCode = app.exec();
     return launch.exitCode;
 }

@@ -47,8 +47,9 @@ LoginSession::LoginSession()
     moveToThread(app->thread());
     // The program ends (its window closed, SIGTERM): the room and the platform learn it now, not at the
     // gateway's idle time-out. The media library sends both while the program pauses before it exits.
+    // Only the main program sets "leaveOnQuit": a test that runs a loop of its own goes on signed in.
     connect(app, &QCoreApplication::aboutToQuit, this, [this] {
-        if (!d->loggedIn)
+        if (!d->loggedIn || !qApp->property("leaveOnQuit").toBool())
             return;
         bool inRoom = false;
         {

@@ -120,6 +120,8 @@ void tst_MemberPlugin::initTestCase()
     m_platform = std::make_unique<HttpPeerProcess>(
         QStringLiteral(PLATFORM_SCRIPT), QStringList { QString::number(m_gateway->port()) });
     QVERIFY(m_platform->start());
+    // Head pictures are fetched only from the platform's host.
+    qApp->setProperty("zu-domain", QStringLiteral("http://") + m_platform->origin());
 
     const roomplugin::Loaded loaded = roomplugin::start(QStringLiteral(MEMBER_PLUGIN), QStringLiteral("ZuMember"));
     QVERIFY(loaded.core);

@@ -220,7 +220,7 @@ void tst_RoomSession::networkDownForTheIntervalEndsInTheLogin()
     const int exits = count(ZuClassRecordPath::kExit);
     testsupport::MessageCapture capture;
     emit LoginSession::getInstance()->networkChanged(false);
-    QTRY_VERIFY_WITH_TIMEOUT(capture.count(QStringLiteral("ttttttttttttimeout")) == 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(capture.count(QStringLiteral("reconnect timeout")) == 1, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(since(ZuClassRecordPath::kExit, exits).size(), 1, 30000);
     QVERIFY(!m_session->reconnecting());
     QVERIFY(capture.count(QStringLiteral("gotoLogin")) >= 1); // no plug-in context here: the login is not run
