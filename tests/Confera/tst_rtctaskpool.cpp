@@ -52,6 +52,9 @@ void tst_RtcTaskPool::oneThreadRunsInCommitOrder()
         else
             done.push_back(pool.commit(task));
     }
+    // The last of the 50 is a posted one, which no future follows: an empty committed task after them all
+    // is done only once they have run.
+    done.push_back(pool.commit([] {}));
     gate.open();
     for (auto &future : done)
         QCOMPARE(future.wait_for(kBound), std::future_status::ready);
