@@ -216,7 +216,9 @@ int CKcpClient::OnKcpData(const std::shared_ptr<CZDataBuf> &buf)
     }
     WakeTicks(); // acks of pushed segments go out at the next flush
     UpdateRecvTime();
-    return Deliver();
+    const int delivered = Deliver();
+    WakeTicks(); // taking messages may have reopened our window, which the next flush tells the peer
+    return delivered;
 }
 
 // Moves every whole message into the receive buffer and hands the buffer to the owner, who consumes the
