@@ -1,6 +1,8 @@
-// Loading a stored page: a records reply of 2,000 strokes, gzip-compressed as the snapshot service
-// sends it, inflated in 32 KiB pieces, parsed (the reply, then each record) and rebuilt as strokes on
-// an offscreen board; beside a one-shot zlib inflate and QJsonDocument::fromJson of the same bytes.
+// Loading a stored page: a records reply of 500, 2,000 or 8,000 strokes, gzip-compressed as the snapshot
+// service sends it, inflated in 32 KiB pieces, parsed (the reply, then each record) and rebuilt as strokes
+// on an offscreen board; beside a one-shot zlib inflate and QJsonDocument::fromJson of the same bytes.
+// The ratio of the largest load over the smallest shows how the load grows with the strokes (16 times
+// the strokes).
 #include "benchratio.h"
 
 #include "zubroadbrushobject.h"
@@ -16,27 +18,32 @@
 
 #include <zlib.h>
 
+#include <map>
 #include <memory>
 
 namespace {
 
 const QString kBoard = QStringLiteral("bench-board");
-constexpr int kStrokes = 2000;
 constexpr int kPointsPerStroke = 12;
+constexpr int kStrokesPerPage = 250; // the writer's page is renewed: its own drawing is not measured
 
-// Stroke records as a teacher's pen tool writes them.
-QByteArray plainReply()
+// Stroke records as a teacher's pen tool writes them; every 2,000 strokes cover the board once more.
+QByteArray plainReply(int strokes)
 {
-    ZuGraphicsScene page;
+    std::unique_ptr<ZuGraphicsScene> page;
     ZuPenObject pen;
-    pen.setScene(&page);
     pen.setStylus(0);
     pen.setPenWidth(4);
     pen.setPenColor(QColor(0x20, 0x20, 0x20));
     QJsonArray data;
-    for (int s = 0; s < kStrokes; ++s) {
+    for (int s = 0; s < strokes; ++s) {
+        if (s % kStrokesPerPage == 0) {
+            pen.setScene(nullptr);
+            page = std::make_unique<ZuGraphicsScene>();
+            pen.setScene(page.get());
+        }
         const QUuid uuid = QUuid::createUuid();
-        const QPointF origin(20 + (s % 40) * 24, 20 + (s / 40) * 11);
+        const QPointF origin(20 + (s % 40) * 24, 20 + ((s / 40) % 50) * 11);
         pen.inputDevicePress(origin, uuid, -1);
         for (int i = 1; i < kPointsPerStroke; ++i)
             pen.inputDeviceMove(origin + QPointF(i * 1.5, 4 * qSin(i / 2.0)), uuid, -1);
@@ -69,8 +76,8 @@ QByteArray gzip(const QByteArray &plain)
 
 struct Reply
 {
-    Reply()
-        : plain(plainReply())
+    explicit Reply(int strokes)
+        : plain(plainReply(strokes))
         , compressed(gzip(plain))
     {
     }
@@ -78,10 +85,13 @@ struct Reply
     QByteArray compressed;
 };
 
-const Reply &reply()
+const Reply &reply(int strokes)
 {
-    static const Reply made;
-    return made;
+    static std::map<int, std::unique_ptr<Reply>> made;
+    std::unique_ptr<Reply> &one = made[strokes];
+    if (!one)
+        one = std::make_unique<Reply>(strokes);
+    return *one;
 }
 
 } // namespace
@@ -106,14 +116,15 @@ std::unique_ptr<ZuBroadBrushObject> newBoard()
 
 void LoadReply(benchmark::State &state)
 {
-    const QByteArray &body = reply().compressed;
+    const int strokes = int(state.range(0));
+    const QByteArray &body = reply(strokes).compressed;
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<ZuBroadBrushObject> board = newBoard();
         state.ResumeTiming();
         SnapshotLoadBench::load(board.get(), body);
         state.PauseTiming();
-        if (board->view()->zuScene()->items().size() < kStrokes) {
+        if (board->view()->zuScene()->items().size() < strokes) {
             state.SkipWithError("the reply drew fewer strokes than it holds");
             break;
         }
@@ -127,8 +138,8 @@ void LoadReply(benchmark::State &state)
 // One inflate call into a buffer of the known size, then one parse: no records, no strokes.
 void InflateAndParse(benchmark::State &state)
 {
-    const QByteArray &body = reply().compressed;
-    const int plainSize = reply().plain.size();
+    const QByteArray &body = reply(int(state.range(0))).compressed;
+    const int plainSize = reply(int(state.range(0))).plain.size();
     for (auto _ : state) {
         QByteArray out(plainSize, Qt::Uninitialized);
         z_stream stream {};
@@ -148,8 +159,8 @@ void InflateAndParse(benchmark::State &state)
     }
 }
 
-BENCHMARK(LoadReply)->Unit(benchmark::kMillisecond);
-BENCHMARK(InflateAndParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadReply)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(InflateAndParse)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -158,5 +169,8 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return zubench::runWithRatios(argc, argv, { { "LoadReply", "InflateAndParse" } }, zubench::RatioTime::Cpu);
+    return zubench::runWithRatios(argc, argv,
+        { { "LoadReply/500", "InflateAndParse/500" }, { "LoadReply/2000", "InflateAndParse/2000" },
+            { "LoadReply/8000", "InflateAndParse/8000" }, { "LoadReply/8000", "LoadReply/500" } },
+        zubench::RatioTime::Cpu);
 }

@@ -121,7 +121,10 @@ void ZuGraphicsScene::addItem(QGraphicsItem *item)
     else
         ZuGraphicsItem::assignZValue(item, d->zLayers->generateZLevel(item));
     d->removedItems.removeAll(item);
-    d->fastAccessItems.removeAll(item); // an item arrives once; a re-add moves it to the end
+    if (d->fastAccessSet.contains(item))
+        d->fastAccessItems.removeAll(item); // an item arrives once; a re-add moves it to the end
+    else
+        d->fastAccessSet.insert(item);
     d->fastAccessItems.append(item);
 }
 
@@ -133,7 +136,8 @@ void ZuGraphicsScene::removeItem(QGraphicsItem *item, bool dropIt)
     if (item->type() == ZuItemType::Container)
         unselectDescendants(item);
     ZuCoreGraphicsScene::removeItem(item, false);
-    d->fastAccessItems.removeAll(item);
+    if (d->fastAccessSet.remove(item))
+        d->fastAccessItems.removeAll(item);
     if (dropIt)
         d->removedItems.removeAll(item);
     else if (!d->removedItems.contains(item))

@@ -202,7 +202,8 @@ void ZuPenObject::setupPolygonItem(ZuGraphicsPolygonItem *piece)
     piece->setData(0, 0);
 }
 
-void ZuPenObject::addPieceToStroke(int touchId, ZuGraphicsPolygonItem *piece, ZuGraphicsStroke *stroke)
+void ZuPenObject::addPieceToStroke(
+    int touchId, ZuGraphicsPolygonItem *piece, ZuGraphicsStroke *stroke, bool toScene)
 {
     Q_UNUSED(touchId)
     if (!piece || !stroke)
@@ -214,7 +215,7 @@ void ZuPenObject::addPieceToStroke(int touchId, ZuGraphicsPolygonItem *piece, Zu
                 piece->setPolygon(piece->polygon().subtracted(earlier->polygon()));
         }
     }
-    if (m_scene)
+    if (m_scene && toScene)
         m_scene->addItem(piece);
     piece->setStroke(stroke);
 }
@@ -226,6 +227,9 @@ ZuGraphicsPolygonItem *ZuPenObject::polygonToPolygonItem(QPolygonF polygon)
     return piece;
 }
 
+// The pieces join the page only inside their group: a piece added on its own is one more top-level
+// item, and taking it into the group afterwards leaves a hole in Qt's top-level order that the next
+// addition sorts away, which made loading a page grow with the square of its strokes.
 ZuGraphicsStrokesGroup *ZuPenObject::strokesGroupFromPoints(QList<QPointF> points)
 {
     if (points.isEmpty())
@@ -239,24 +243,27 @@ ZuGraphicsStrokesGroup *ZuPenObject::strokesGroupFromPoints(QList<QPointF> point
             summed = int(summed + QLineF(QPointF(last.x, last.y), p).length());
             if (summed > kPieceDistance) {
                 ZuGraphicsPolygonItem *piece = createPolygonItem(stroke->addPoint(p, w, true), false, true);
-                addPieceToStroke(-1, piece, stroke);
+                addPieceToStroke(-1, piece, stroke, false);
                 piece->setCorrespondingPoint(p);
                 summed = 0;
             }
         } else {
             stroke = new ZuGraphicsStroke;
             ZuGraphicsPolygonItem *piece = createPolygonItem(stroke->addPoint(p, w, false), true, true);
-            addPieceToStroke(-1, piece, stroke);
+            addPieceToStroke(-1, piece, stroke, false);
             piece->setCorrespondingPoint(p);
         }
     }
     auto *group = new ZuGraphicsStrokesGroup(QColor(255, 255, 255, 255), m_stylus, nullptr);
     group->setItems(stroke->polygonItems());
-    if (m_scene)
-        m_scene->addItem(group);
     for (ZuGraphicsPolygonItem *piece : group->items()) {
         piece->setStrokesGroup(group);
         group->addToGroup(piece);
+    }
+    if (m_scene) {
+        m_scene->addItem(group); // the pieces come along as its children
+        for (ZuGraphicsPolygonItem *piece : group->items())
+            m_scene->addItem(piece); // the page's own bookkeeping, as for a drawn piece
     }
     return group;
 }

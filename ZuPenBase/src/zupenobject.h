@@ -45,7 +45,7 @@ public:
 
     ZuGraphicsPolygonItem *createPolygonItem(const QList<StrokePoint> &points, bool startCap, bool endCap);
     void setupPolygonItem(ZuGraphicsPolygonItem *piece);
-    void addPieceToStroke(int touchId, ZuGraphicsPolygonItem *piece, ZuGraphicsStroke *stroke);
+    void addPieceToStroke(int touchId, ZuGraphicsPolygonItem *piece, ZuGraphicsStroke *stroke, bool toScene = true);
     ZuGraphicsPolygonItem *polygonToPolygonItem(QPolygonF polygon);
     ZuGraphicsStrokesGroup *strokesGroupFromPoints(QList<QPointF> points);
 

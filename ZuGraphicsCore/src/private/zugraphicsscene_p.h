@@ -3,6 +3,7 @@
 #include "zuselectionframe.h"
 
 #include <QObject>
+#include <QSet>
 
 class QAction;
 
@@ -17,6 +18,7 @@ public:
 
     ZuGraphicsScene *page;
     QList<QGraphicsItem *> fastAccessItems;
+    QSet<QGraphicsItem *> fastAccessSet; // the same items: whether one is there without a walk of the list
     QList<QGraphicsItem *> removedItems;
     ZuZLayerController *zLayers = nullptr;
     ZuSelectionFrame *selectionFrame = nullptr; // a page item, made on first use
