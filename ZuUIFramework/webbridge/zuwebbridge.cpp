@@ -109,8 +109,22 @@ void ZuWebBridge::installScripts()
     const QString bootstrap = QStringLiteral(R"JS(
 (function () {
   var name = %1, functions = %2, probe = %3;
+  // A client that reports itself idle makes the host poll for property updates every 50 ms for as long
+  // as the page lives; the bridge's objects publish no properties, so that report is never passed on.
+  function quietTransport(transport) {
+    return {
+      send: function (data) {
+        var type = -1;
+        try { type = JSON.parse(data).type; } catch (e) {}
+        if (type !== 4)
+          transport.send(data);
+      },
+      set onmessage(handler) { transport.onmessage = handler; },
+      get onmessage() { return transport.onmessage; }
+    };
+  }
   function bind() {
-    new QWebChannel(qt.webChannelTransport, function (channel) {
+    new QWebChannel(quietTransport(qt.webChannelTransport), function (channel) {
       var object = channel.objects[name];
       window[name] = object;
       function call(fn, args) {

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -42,6 +43,17 @@ function zuSecret(a) { zu.record('secret:' + a); }
 function zuPair(a, b) { zu.record('pair:' + arguments.length + ':' + typeof a + ':' + a + ':' + typeof b + ':' + b); }
 </script></head><body>bridge page</body></html>
 )HTML";
+
+class TimerCounter : public QObject
+{
+public:
+    int timers = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        timers += event->type() == QEvent::Timer;
+        return false;
+    }
+};
 
 class tst_ZuWebBridge : public QObject
 {
@@ -110,6 +122,28 @@ private slots:
         QVERIFY(f.load(pageUrl(QStringLiteral("127.0.0.1")))); // a reload binds the new document again
         QTRY_COMPARE_WITH_TIMEOUT(f.host.received.count(), 2, 30000);
         QCOMPARE(f.host.received.last(), QStringLiteral("ready:function"));
+    }
+
+    // A bound page at rest wakes the host's thread for nothing: the channel's property poll, which a
+    // client reporting itself idle starts at 50 ms for good, never runs.
+    void boundPageLetsTheHostRest()
+    {
+        Fixture f(m_profile);
+        TimerCounter counter;
+        for (QObject *child : f.bridge.channel()->findChildren<QObject *>())
+            child->installEventFilter(&counter);
+        QVERIFY(f.load(pageUrl(QStringLiteral("127.0.0.1"))));
+        QTRY_COMPARE_WITH_TIMEOUT(f.host.received.count(), 1, 30000);
+        // A round trip after the binding: whatever the client sent after it has reached the host.
+        emit f.host.deliver(QStringLiteral("zuEcho"), QStringLiteral("after"));
+        QTRY_COMPARE_WITH_TIMEOUT(f.host.received.count(), 2, 30000);
+        counter.timers = 0;
+        QTest::qWait(500); // ten turns of the poll, were it running
+        QCOMPARE(counter.timers, 0);
+        // Calls and signals still pass both ways.
+        emit f.host.deliver(QStringLiteral("zuEcho"), QStringLiteral("later"));
+        QTRY_COMPARE_WITH_TIMEOUT(f.host.received.count(), 3, 30000);
+        QCOMPARE(f.host.received.last(), QStringLiteral("echo:string:later"));
     }
 
     void deliveryIsDataNotScript_data()
