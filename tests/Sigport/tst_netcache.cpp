@@ -3,6 +3,9 @@
 #include "proto/sigpkg.h"
 #include "proto/sigresult.h"
 
+#include <QDir>
+#include <QFile>
+#include <QSet>
 #include <QTest>
 
 #include <algorithm>
@@ -149,6 +152,29 @@ SigBuf controlPacket(uint16_t cmd)
     return pkg;
 }
 
+// Thread ids of this process.
+QSet<QString> threadIds()
+{
+    const QStringList ids = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return QSet<QString>(ids.begin(), ids.end());
+}
+
+// How often each thread gave up the processor of its own accord: every wake-up of a waiting worker counts.
+quint64 voluntarySwitches(const QSet<QString> &threads)
+{
+    quint64 sum = 0;
+    for (const QString &tid : threads) {
+        QFile status(QStringLiteral("/proc/self/task/%1/status").arg(tid));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                sum += line.mid(line.indexOf(':') + 1).trimmed().toULongLong();
+        }
+    }
+    return sum;
+}
+
 } // namespace
 
 class tst_NetCache : public QObject
@@ -169,6 +195,8 @@ private slots:
     void reportMayAddAgain();
     void ackTimeoutCountsOnTheSteadyClock();
     void receiveWorkerDedupAndAcks();
+    void idleWorkersSleep_data();
+    void idleWorkersSleep();
 };
 
 void tst_NetCache::queuedWhileDownGoOutInOrder()
@@ -497,6 +525,52 @@ void tst_NetCache::receiveWorkerDedupAndAcks()
         QCOMPARE(cmdOf(sent[i]), CNetPkg::kCmdAck);
     QCOMPARE(seqOf(sent[0]), a->Idx.Seq);
     QCOMPARE(seqOf(sent[2]), b->Idx.Seq);
+}
+
+void tst_NetCache::idleWorkersSleep_data()
+{
+    QTest::addColumn<bool>("waitAck");
+    QTest::newRow("queued mode") << false;
+    QTest::newRow("rule mode") << true;
+}
+
+// Once everything is sent and received the workers wait to be woken, not on a 50 ms poll: an idle
+// client must let the processor rest. A packet each way afterwards still goes through at once.
+void tst_NetCache::idleWorkersSleep()
+{
+    QFETCH(bool, waitAck);
+    auto conn = std::make_shared<RecordingConn>();
+    conn->connected = true;
+    Owner owner;
+    CNetCacheConf conf = clientFlags();
+    conf.bWaitAck = waitAck ? 1 : 0;
+    conf.bRecvThread = 1;
+    CNetCache cache(&owner, conf);
+    const QSet<QString> before = threadIds();
+    QCOMPARE(cache.Start(), 0);
+    const QSet<QString> workers = threadIds() - before;
+    QCOMPARE(workers.size(), 2);
+    auto exchange = [&](const std::string &id) {
+        const size_t reports = owner.reportsSnapshot().size();
+        cache.Add(nodeFor(conn, id)); // no rule: sent once and done, in either mode
+        auto buf = std::make_shared<CZDataBuf>(4096);
+        appendPacket(buf, nodeFor(conn, id + "-in")->Buf);
+        size_t received = 0;
+        {
+            std::lock_guard<std::mutex> lock(owner.mutex);
+            received = owner.received.size();
+        }
+        cache.OnRecv(conn, buf);
+        return owner.waitReports(reports + 1)
+            && owner.waitUntil([&] { return owner.received.size() > received; });
+    };
+    QVERIFY(exchange("first"));
+    const quint64 switches = voluntarySwitches(workers);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // ten turns of a 50 ms poll
+    QCOMPARE(voluntarySwitches(workers), switches);
+    QVERIFY(exchange("second"));
+    QCOMPARE(conn->snapshot().size(), size_t(2));
+    cache.Stop();
 }
 
 QTEST_APPLESS_MAIN(tst_NetCache)

@@ -117,7 +117,12 @@ void CNetCache::sendLoop()
 {
     std::unique_lock<std::mutex> lock(m_sendMutex);
     while (m_sendRunning) {
-        m_sendCond.wait_for(lock, std::chrono::milliseconds(kWorkerWaitMs), [this] { return m_sendWake; });
+        // With nothing queued or awaiting an acknowledgment a pass has nothing to do: the worker sleeps
+        // until Add, Resume or Stop wakes it rather than every 50 ms.
+        if (sendIdle())
+            m_sendCond.wait(lock, [this] { return m_sendWake; });
+        else
+            m_sendCond.wait_for(lock, std::chrono::milliseconds(kWorkerWaitMs), [this] { return m_sendWake; });
         m_sendWake = false;
         if (!m_sendRunning || m_paused)
             continue;
@@ -128,6 +133,15 @@ void CNetCache::sendLoop()
             drainQueue();
         lock.lock();
     }
+}
+
+// Called with the send lock held; the map lock is taken inside it, never the other way round.
+bool CNetCache::sendIdle()
+{
+    if (!m_conf.bWaitAck)
+        return m_sendQueue.empty() && m_drainQueue.empty();
+    std::lock_guard<std::mutex> lock(m_mapMutex);
+    return m_ackMap.empty();
 }
 
 void CNetCache::drainQueue()
@@ -312,7 +326,7 @@ void CNetCache::recvLoop()
 {
     std::unique_lock<std::mutex> lock(m_recvMutex);
     while (m_recvRunning) {
-        m_recvCond.wait_for(lock, std::chrono::milliseconds(kWorkerWaitMs), [this] { return m_recvWake; });
+        m_recvCond.wait(lock, [this] { return m_recvWake; }); // every packet queued and Stop wake it
         m_recvWake = false;
         std::deque<CNetCacheNodePtr> batch;
         batch.swap(m_recvQueue);

@@ -93,6 +93,7 @@ private:
     void onPacket(const std::shared_ptr<CNetConn> &conn, CNetPkgIdx &idx, const std::shared_ptr<CZDataBuf> &pkg);
     void recvLoop();
     bool recentSeen(const CNetPkgIdx &idx);
+    bool sendIdle();
 
     CNetCacheCb *const m_owner;
     const CNetCacheConf m_conf;
