@@ -17,6 +17,7 @@
 #include "zucontrollerservice.h"
 #include "zucoreinterface.h"
 #include "zumaincontroller.h"
+#include "zurestart.h"
 #include "zusilentupdatecontroller.h"
 
 #include <QDebug>
@@ -24,6 +25,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QLibraryInfo>
+#include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -49,6 +51,7 @@ struct Launch
     QString restartProgram; // recomputed in every pass
     int exitCode = 0;
     bool endAtOnce = false; // a second instance: return from main without the end sequence
+    bool restartPlain = false; // log-out or signed in elsewhere: start again without arguments at the end
 };
 
 // Closes reporting whenever a pass ends, exceptions included.
@@ -289,9 +292,16 @@ int main(int argc, char **argv)
     if (launch.line.passwordOnStdin)
         launch.line.password = readPasswordFromStdin();
 
+    // A restart starts the new instance once this one has let go of its single-instance lock. Started at
+    // once, it found this one still running, handed it an empty new-login message and ended: no client
+    // was left.
+    ZuRestart::setRestartHook([&launch] {
+        launch.restartPlain = true;
+        QCoreApplication::quit();
+    });
     do {
         launch.exitCode = runPass(argc, argv, launch);
-    } while (launch.exitCode == kExitAgain && !launch.endAtOnce);
+    } while (launch.exitCode == kExitAgain && !launch.endAtOnce && !launch.restartPlain);
 
     if (launch.endAtOnce) {
         QSpdLog::flush();
@@ -300,6 +310,8 @@ int main(int argc, char **argv)
     if (launch.exitCode == kExitRestart
         && !startDetachedWithPassword(launch.restartProgram, launch.userName, launch.password))
         qWarning() << "cannot start" << launch.restartProgram << "again";
+    if (launch.restartPlain && !QProcess::startDetached(launch.restartProgram, QStringList()))
+        qWarning() << "ZuRestart: cannot start" << launch.restartProgram;
     CrashReporter::instance()->close();
     CrashReporter::instance()->waitForUpload();
     // No application object is left whose events could be processed: a plain pause.
