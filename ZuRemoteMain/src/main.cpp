@@ -1,13 +1,13 @@
 // The main program: prepares the process once, then runs the client in passes (application object,
 // reporting, browser context, properties, single instance, plug-in framework, login, hall, event loop)
 // until a pass ends without asking for another.
-#include "browsercontext.h"
 #include "crashreporter.h"
 #include "newloginhandler.h"
 #include "qspdlog.h"
 #include "qtsingleapplication.h"
 #include "quitsignals.h"
 #include "startup.h"
+#include "zubrowsercontext.h" // its property names only: nothing of the browser engine is linked
 
 #include "coption.h"
 #include "ctkPluginContext.h"
@@ -30,7 +30,6 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTranslator>
-#include <QWebEngineProfile>
 
 #include <chrono>
 #include <memory>
@@ -58,6 +57,14 @@ struct Launch
 struct ReportingScope
 {
     ~ReportingScope() { CrashReporter::instance()->close(); }
+};
+
+// The browser context is made by the first page that needs one (the web engine with it); whatever made
+// it, it goes before the application object.
+struct BrowserContextScope
+{
+    QObject *application;
+    ~BrowserContextScope() { delete application->property(ZuBrowserContext::kContextProperty).value<QObject *>(); }
 };
 
 std::string utf8(const QString &text) { return text.toUtf8().toStdString(); }
@@ -166,12 +173,9 @@ int runPass(int &argc, char **argv, Launch &launch)
 
     QtSingleApplication app(argc, argv);
     QuitSignals quitSignals; // SIGTERM and SIGINT leave as the window's close does
-    // Declared after the application object, so it goes first.
-    auto browser = std::make_unique<ZuBrowserContext>(
+    BrowserContextScope browser { &app }; // declared after the application object, so it goes first
+    app.setProperty(ZuBrowserContext::kCacheFolderProperty,
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/WebCache"));
-    app.setProperty(ZuAppProperty::kBrowserProfile, QVariant::fromValue<QObject *>(browser->profile()));
-    QObject::connect(browser->profile(), &QObject::destroyed, &app,
-        [&app] { app.setProperty(ZuAppProperty::kBrowserProfile, QVariant()); });
 
     QDir::setCurrent(launch.programFolder);
     const QString qtPlugins = QLibraryInfo::location(QLibraryInfo::PluginsPath);
@@ -194,7 +198,6 @@ int runPass(int &argc, char **argv, Launch &launch)
         controller->getSettingsValue(QStringLiteral("system"), QStringLiteral("service"), 1).toInt(),
         controller->getSettingsValue(QStringLiteral("system"), QStringLiteral("service_saas"), 0).toInt(),
         controller->getSettingsValue(QStringLiteral("system"), QStringLiteral("domain"), QString()).toString());
-    browser->allowMediaOrigin(QUrl(app.property(ZuAppProperty::kZuDomain).toString()));
     applyCommandLine(app, launch);
     controller->setVersionInfo(QString::fromLatin1(kVersion));
 
@@ -280,8 +283,9 @@ int main(int argc, char **argv)
     if (!QuitSignals::install())
         qWarning() << "SIGTERM and SIGINT end the program at once: no signal pipe";
     qputenv("QT_BEARER_POLL_TIMEOUT", "10000000");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    ZuBrowserContext::setChromiumFlags();
+    // No Qt::AA_ShareOpenGLContexts here: the shared context is made with the first web page (see
+    // ZuWebEngine::prepare), not at every application object.
+    setChromiumFlags();
     const int height = primaryScreenHeight(argc, argv);
     qputenv("QT_SCALE_FACTOR", scaleFactorText(scaleFactorForHeight(height)).toLatin1());
 
