@@ -1,4 +1,4 @@
-// The updater's two file digests on a 500 MiB file: getFileMd5 (4 KiB reads) and the worker Md5Check
+// The updater's two file digests on a 500 MiB file: getFileMd5 (256 KiB reads) and the worker Md5Check
 // (1 MiB reads, a progress signal per block), beside QCryptographicHash::addData(QIODevice*) on the same
 // file, all in the same run.
 #include "benchratio.h"

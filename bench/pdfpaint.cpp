@@ -34,7 +34,7 @@ struct Fixture
         for (int i = 0; i < kPages; ++i) {
             const QImage page = MuPdfUtil::renderPage(doc, i, 2.0f);
             const QString path = dir.filePath(QString::number(i + 1) + QStringLiteral(".png"));
-            if (!MuPdfUtil::savePage(page, path))
+            if (!MuPdfUtil::savePage(doc, page, path))
                 return;
             model.appendPage(path);
             decoded << QPixmap(path);

@@ -1,6 +1,6 @@
-// One PDF page at 144 dpi through the window's pipeline (MuPDF render, RGB888 copy, Qt's PNG at quality
-// 100) beside MuPDF's own render and PNG writer of the same page, in the same run; both file sizes are
-// printed as counters.
+// One PDF page at 144 dpi through the window's pipeline (MuPDF rendering straight into the RGB888
+// picture, then MuPDF's PNG writer over the picture's rows) beside MuPDF's own render and PNG writer of
+// the same page, in the same run; both file sizes are printed as counters.
 #include "benchratio.h"
 #include "mupdfutil.h"
 
@@ -13,7 +13,7 @@ namespace {
 const QString kPdf = QStringLiteral(PDF_FIXTURES "/pages31.pdf");
 QTemporaryDir *g_dir = nullptr;
 
-void Pipeline_RenderCopyPng(benchmark::State &state)
+void Pipeline_RenderPng(benchmark::State &state)
 {
     MuPdfUtil::Document doc;
     if (!doc.open(kPdf) || doc.pageCount() < 1) {
@@ -23,7 +23,7 @@ void Pipeline_RenderCopyPng(benchmark::State &state)
     const QString out = g_dir->filePath(QStringLiteral("pipeline.png"));
     for (auto _ : state) {
         const QImage picture = MuPdfUtil::renderPage(doc, 0, 2.0f);
-        if (!MuPdfUtil::savePage(picture, out)) {
+        if (!MuPdfUtil::savePage(doc, picture, out)) {
             state.SkipWithError("not written");
             return;
         }
@@ -64,7 +64,7 @@ void MuPdf_RenderPng(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(Pipeline_RenderCopyPng)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(Pipeline_RenderPng)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(MuPdf_RenderPng)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 int main(int argc, char **argv)
@@ -73,6 +73,6 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     g_dir = &dir;
     return zubench::runWithRatios(argc, argv,
-        { { "Pipeline_RenderCopyPng/min_time:2.000/real_time", "MuPdf_RenderPng/min_time:2.000/real_time" } },
+        { { "Pipeline_RenderPng/min_time:2.000/real_time", "MuPdf_RenderPng/min_time:2.000/real_time" } },
         zubench::RatioTime::Cpu);
 }

@@ -2,6 +2,7 @@
 // 200 MiB file from a local nginx, beside one plain GET of the same file and a loop of 1 MiB range GETs
 // that keeps nothing, all in the same run.
 #include "benchratio.h"
+#include "memorydir.h"
 #include "nginx/nginxpeer.h"
 #include "zudownloadtask.h"
 #include "zuutility.h"
@@ -12,10 +13,12 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
 constexpr qint64 kFileBytes = 200 * 1024 * 1024;
+constexpr int kChainLimitMs = 120000; // generous: one chain takes seconds
 NginxPeer *g_nginx = nullptr;
 
 QString fileUrl()
@@ -45,8 +48,16 @@ void BM_RangeChain(benchmark::State &state)
         QString finished;
         QObject::connect(&task, &ZuDownloadTask::sigDownloadFinished, &loop,
                          [&](const UpdateTaskInfo &done) { finished = done.filePath; loop.quit(); });
+        // The task drops a download that fails without a word, so a bound ends the wait; and a finished
+        // file already in the cache is reported inside addTask, before any loop runs.
+        QTimer::singleShot(kChainLimitMs, &loop, &QEventLoop::quit);
         task.addTask(info);
-        loop.exec();
+        if (finished.isEmpty())
+            loop.exec();
+        if (finished.isEmpty()) {
+            state.SkipWithError("the range chain stopped before the end of the file");
+            return;
+        }
         state.PauseTiming();
         QFile::remove(finished);
         state.ResumeTiming();
@@ -93,12 +104,13 @@ BENCHMARK(BM_RangeLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir docRoot;
+    QTemporaryDir docRoot(zubench::memoryTempTemplate());
     {
         QFile big(docRoot.filePath(QStringLiteral("big.bin")));
         if (!big.open(QIODevice::WriteOnly) || !big.resize(kFileBytes))
             return 1;
     }
+    QDir(ZuUtility::downloadCacheDir()).removeRecursively(); // what a run that was cut short left behind
     NginxPeer nginx;
     if (!nginx.start(docRoot.path()))
         return 1;

@@ -1,7 +1,7 @@
 // Start of the main program to its hall (a temporary install with the hall fixtures; the hall counts as
-// reached when the last hall plug-in got its context, just before the window shows), beside a minimal Qt
-// program showing a frameless 1300 x 740 window and a minimal QWebEngineView on about:blank, each a fresh
-// process, in the same run. Needs an X display (xvfb-run).
+// reached when the last hall plug-in got its context, just before the window shows), beside a minimal
+// widgets program showing a frameless 1300 x 740 window (nothing of the browser engine linked) and a
+// minimal QWebEngineView on about:blank, each a fresh process, in the same run. Needs an X display (xvfb-run).
 #include "benchratio.h"
 
 #include <QCoreApplication>
@@ -94,12 +94,12 @@ void ClientToHall(benchmark::State &state)
     }
 }
 
-void Anchor(benchmark::State &state, const char *mode)
+void Anchor(benchmark::State &state, const char *program)
 {
     for (auto _ : state) {
         QProcess anchor;
         anchor.setProcessEnvironment(environment(setup().home));
-        anchor.start(STARTUPANCHOR_PROGRAM, { mode });
+        anchor.start(QString::fromLocal8Bit(program), QStringList());
         while (anchor.state() != QProcess::NotRunning && !anchor.canReadLine())
             anchor.waitForReadyRead(30000);
         if (anchor.readLine().trimmed() != "shown") {
@@ -112,8 +112,8 @@ void Anchor(benchmark::State &state, const char *mode)
     }
 }
 
-void FramelessWindow(benchmark::State &state) { Anchor(state, "window"); }
-void WebViewBlank(benchmark::State &state) { Anchor(state, "web"); }
+void FramelessWindow(benchmark::State &state) { Anchor(state, STARTUPANCHOR_PROGRAM); }
+void WebViewBlank(benchmark::State &state) { Anchor(state, STARTUPANCHORWEB_PROGRAM); }
 
 } // namespace
 

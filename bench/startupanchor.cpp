@@ -1,9 +1,13 @@
-// Baselines of bench_startup: "window" shows a frameless 1300 x 740 window, "web" a QWebEngineView on
-// about:blank; each prints "shown" once the first frame is painted or the page has loaded, then ends.
+// Baselines of bench_startup, each printing "shown" once its first frame is painted or its page has
+// loaded, then ending. Built twice: startupanchor shows a frameless 1300 x 740 window and links nothing
+// of the browser engine (a minimal widgets program); startupanchorweb (ANCHOR_WEB) shows a
+// QWebEngineView on about:blank.
 #include <QApplication>
 #include <QPainter>
-#include <QWebEngineView>
 #include <QWidget>
+#ifdef ANCHOR_WEB
+#include <QWebEngineView>
+#endif
 #include <cstdio>
 
 namespace {
@@ -35,20 +39,21 @@ private:
 
 int main(int argc, char **argv)
 {
+#ifdef ANCHOR_WEB
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    const QByteArray mode = argc > 1 ? argv[1] : "window";
-    if (mode == "web") {
-        QWebEngineView view;
-        QObject::connect(&view, &QWebEngineView::loadFinished, &app, [] { shown(); });
-        view.resize(1300, 740);
-        view.load(QUrl(QStringLiteral("about:blank")));
-        view.show();
-        return app.exec();
-    }
+    QWebEngineView view;
+    QObject::connect(&view, &QWebEngineView::loadFinished, &app, [] { shown(); });
+    view.resize(1300, 740);
+    view.load(QUrl(QStringLiteral("about:blank")));
+    view.show();
+    return app.exec();
+#else
+    QApplication app(argc, argv);
     PaintedWindow window;
     window.setWindowFlags(Qt::FramelessWindowHint);
     window.setFixedSize(1300, 740);
     window.show();
     return app.exec();
+#endif
 }

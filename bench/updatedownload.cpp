@@ -1,6 +1,7 @@
 // UpdateDownloader fetching a 200 MiB file from a local nginx into a file, beside a plain
 // QNetworkAccessManager GET that writes every readyRead to a file, both in the same run.
 #include "benchratio.h"
+#include "memorydir.h"
 #include "nginx/nginxpeer.h"
 #include "updatedownloader.h"
 
@@ -65,8 +66,8 @@ BENCHMARK(BM_PlainGetToFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir docRoot;
-    QTemporaryDir out;
+    QTemporaryDir docRoot(zubench::memoryTempTemplate());
+    QTemporaryDir out(zubench::memoryTempTemplate());
     {
         QFile big(docRoot.filePath(QStringLiteral("big.bin")));
         if (!big.open(QIODevice::WriteOnly) || !big.resize(kFileBytes))

@@ -115,7 +115,8 @@ void ZuMainController::initApp(char *programPath)
 {
     const QString path = QString::fromLocal8Bit(programPath);
     qputenv("QT_BEARER_POLL_TIMEOUT", "10000000");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Qt::AA_ShareOpenGLContexts is left to the first web page (ZuWebEngine::prepare): set here, every
+    // application object would make a GL context at once.
     COption option(getSettingFile(path));
     if (!option.isExistKey(QStringLiteral("system"), QStringLiteral("dpiScale")))
         return; // Qt's own scaling applies

@@ -84,11 +84,17 @@ CourseListStruct ZuCourseCalendarList::sectionRow(
     // Read here so that every join path can tell a section with a password.
     row.passwordFlag = section.value(QLatin1String("passwordFlag")).toInt();
     row.coursePassword = section.value(QLatin1String("coursePassword")).toString();
+    // The captions are looked up once per reply, not per row (a day may hold hundreds).
+    if (m_captions.duration.isEmpty()) {
+        m_captions.duration = tr("DurationText") + QStringLiteral("：");
+        m_captions.endless = tr("Forver");
+        m_captions.lecturer = tr("PresenterNameText") + QStringLiteral("：");
+    }
     const QString length = !ended && section.value(QLatin1String("deliverType")).toInt() == 0
-        ? tr("Forver")
+        ? m_captions.endless
         : section.value(QLatin1String("lengthString")).toString();
-    row.lengthString = QStringLiteral("%1%2%3").arg(tr("DurationText"), QStringLiteral("："), length);
-    row.lecturerLabel = QStringLiteral("%1%2").arg(tr("PresenterNameText"), QStringLiteral("："));
+    row.lengthString = m_captions.duration + length;
+    row.lecturerLabel = m_captions.lecturer;
     if (row.teachStartTime.isValid() && row.teachStartTime.toMSecsSinceEpoch() >= nowMs)
         emit signalNearStartAdd(row.teachStartTime);
     if (row.teachEndTime.isValid() && row.teachEndTime.toMSecsSinceEpoch() >= nowMs)
@@ -107,6 +113,7 @@ void ZuCourseCalendarList::handleReply(const QDateTime &date, const QJsonObject 
             emit signalDataEmpty();
         return;
     }
+    m_captions = Captions(); // the language may have changed since the last reply
     const qint64 now = ZuCourseClock::now().toMSecsSinceEpoch(); // converted once for every row
     const QTimeZone zone = QTimeZone::systemTimeZone();        // read once for every row
     QList<CourseListStruct> rows;

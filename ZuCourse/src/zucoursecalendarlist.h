@@ -60,6 +60,12 @@ private:
     QSortFilterProxyModel *m_proxy = nullptr;
     QDateTime m_currentDate;
     QList<CourseListStruct> m_rows;
+    struct Captions
+    {
+        QString duration; // "DurationText" and the colon
+        QString endless; // a section without an end ("Forver")
+        QString lecturer; // "PresenterNameText" and the colon
+    } m_captions;
     CourseListStruct m_lastClicked;
     QString m_currentDay;
 };

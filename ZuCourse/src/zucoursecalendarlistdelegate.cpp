@@ -25,6 +25,15 @@ QRectF rowRect(const QStyleOptionViewItem &option)
     return QRectF(option.rect.x(), option.rect.y(), option.rect.width() - 1, option.rect.height() - 1);
 }
 
+// The row's record read in place: the view asks every row's size at each layout, and a copy of the whole
+// record per row adds up. value must outlive the reference.
+const CourseListStruct &recordOf(const QVariant &value)
+{
+    static const CourseListStruct none;
+    return value.userType() == qMetaTypeId<CourseListStruct>() ? *static_cast<const CourseListStruct *>(value.constData())
+                                                                : none;
+}
+
 // Up to 11 characters of the name; a longer one shows that it was cut.
 QString lecturerShown(const QString &name)
 {
@@ -67,7 +76,8 @@ QRectF ZuCourseCalendarListDelegate::actionArea(const QRectF &rowRect)
 
 QSize ZuCourseCalendarListDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
 {
-    const auto item = index.data(CourseListStruct::kRole).value<CourseListStruct>();
+    const QVariant value = index.data(CourseListStruct::kRole);
+    const CourseListStruct &item = recordOf(value);
     if (!item.isHeader)
         return m_itemSize;
     return item.headerType == 1 ? m_dayHeadingSize : m_endedHeadingSize;
@@ -78,7 +88,8 @@ void ZuCourseCalendarListDelegate::paint(
 {
     if (!index.isValid())
         return;
-    const auto item = index.data(CourseListStruct::kRole).value<CourseListStruct>();
+    const QVariant value = index.data(CourseListStruct::kRole);
+    const CourseListStruct &item = recordOf(value);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(QColor(0xFF, 0xFF, 0xFF));

@@ -68,6 +68,7 @@ void ZuCourseRecord::initUI()
     column->setSpacing(0);
 
     m_bridge = new ZuCourseRecordCallBack(this);
+    ZuWebEngine::prepare();
     m_view = new QWebEngineView(this);
     m_view->page()->setBackgroundColor(Qt::white);
     m_view->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);

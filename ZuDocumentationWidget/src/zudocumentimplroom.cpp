@@ -3,6 +3,7 @@
 #include "zuclickercontroller.h"
 
 #include "documentminitem.h"
+#include "zubrowsercontext.h"
 #include "zuboardwidget.h"
 #include "zudocumentnetwork.h"
 #include "zudocumentwidget.h"
@@ -67,7 +68,8 @@ QWidget *content() { return ZuRoomMainControl::getInstance()->contentWidget(); }
 // The main program's profile, so the previews share its cache and user agent; the default one without it.
 QWebEngineProfile *browserProfile()
 {
-    return qobject_cast<QWebEngineProfile *>(qApp->property(ZuAppProperty::kBrowserProfile).value<QObject *>());
+    ZuBrowserContext *browser = ZuBrowserContext::ofApplication();
+    return browser ? browser->profile() : nullptr;
 }
 
 QStringList resourceHosts()

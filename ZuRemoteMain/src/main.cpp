@@ -1,13 +1,13 @@
 // The main program: prepares the process once, then runs the client in passes (application object,
 // reporting, browser context, properties, single instance, plug-in framework, login, hall, event loop)
 // until a pass ends without asking for another.
-#include "browsercontext.h"
 #include "crashreporter.h"
 #include "newloginhandler.h"
 #include "qspdlog.h"
 #include "qtsingleapplication.h"
 #include "quitsignals.h"
 #include "startup.h"
+#include "zubrowsercontext.h" // its property names only: nothing of the browser engine is linked
 
 #include "coption.h"
 #include "ctkPluginContext.h"
@@ -17,6 +17,7 @@
 #include "zucontrollerservice.h"
 #include "zucoreinterface.h"
 #include "zumaincontroller.h"
+#include "zurestart.h"
 #include "zusilentupdatecontroller.h"
 
 #include <QDebug>
@@ -24,11 +25,11 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QLibraryInfo>
+#include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTranslator>
-#include <QWebEngineProfile>
 
 #include <chrono>
 #include <memory>
@@ -49,12 +50,21 @@ struct Launch
     QString restartProgram; // recomputed in every pass
     int exitCode = 0;
     bool endAtOnce = false; // a second instance: return from main without the end sequence
+    bool restartPlain = false; // log-out or signed in elsewhere: start again without arguments at the end
 };
 
 // Closes reporting whenever a pass ends, exceptions included.
 struct ReportingScope
 {
     ~ReportingScope() { CrashReporter::instance()->close(); }
+};
+
+// The browser context is made by the first page that needs one (the web engine with it); whatever made
+// it, it goes before the application object.
+struct BrowserContextScope
+{
+    QObject *application;
+    ~BrowserContextScope() { delete application->property(ZuBrowserContext::kContextProperty).value<QObject *>(); }
 };
 
 std::string utf8(const QString &text) { return text.toUtf8().toStdString(); }
@@ -163,12 +173,9 @@ int runPass(int &argc, char **argv, Launch &launch)
 
     QtSingleApplication app(argc, argv);
     QuitSignals quitSignals; // SIGTERM and SIGINT leave as the window's close does
-    // Declared after the application object, so it goes first.
-    auto browser = std::make_unique<ZuBrowserContext>(
+    BrowserContextScope browser { &app }; // declared after the application object, so it goes first
+    app.setProperty(ZuBrowserContext::kCacheFolderProperty,
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/WebCache"));
-    app.setProperty(ZuAppProperty::kBrowserProfile, QVariant::fromValue<QObject *>(browser->profile()));
-    QObject::connect(browser->profile(), &QObject::destroyed, &app,
-        [&app] { app.setProperty(ZuAppProperty::kBrowserProfile, QVariant()); });
 
     QDir::setCurrent(launch.programFolder);
     const QString qtPlugins = QLibraryInfo::location(QLibraryInfo::PluginsPath);
@@ -191,7 +198,6 @@ int runPass(int &argc, char **argv, Launch &launch)
         controller->getSettingsValue(QStringLiteral("system"), QStringLiteral("service"), 1).toInt(),
         controller->getSettingsValue(QStringLiteral("system"), QStringLiteral("service_saas"), 0).toInt(),
         controller->getSettingsValue(QStringLiteral("system"), QStringLiteral("domain"), QString()).toString());
-    browser->allowMediaOrigin(QUrl(app.property(ZuAppProperty::kZuDomain).toString()));
     applyCommandLine(app, launch);
     controller->setVersionInfo(QString::fromLatin1(kVersion));
 
@@ -277,8 +283,9 @@ int main(int argc, char **argv)
     if (!QuitSignals::install())
         qWarning() << "SIGTERM and SIGINT end the program at once: no signal pipe";
     qputenv("QT_BEARER_POLL_TIMEOUT", "10000000");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    ZuBrowserContext::setChromiumFlags();
+    // No Qt::AA_ShareOpenGLContexts here: the shared context is made with the first web page (see
+    // ZuWebEngine::prepare), not at every application object.
+    setChromiumFlags();
     const int height = primaryScreenHeight(argc, argv);
     qputenv("QT_SCALE_FACTOR", scaleFactorText(scaleFactorForHeight(height)).toLatin1());
 
@@ -289,9 +296,16 @@ int main(int argc, char **argv)
     if (launch.line.passwordOnStdin)
         launch.line.password = readPasswordFromStdin();
 
+    // A restart starts the new instance once this one has let go of its single-instance lock. Started at
+    // once, it found this one still running, handed it an empty new-login message and ended: no client
+    // was left.
+    ZuRestart::setRestartHook([&launch] {
+        launch.restartPlain = true;
+        QCoreApplication::quit();
+    });
     do {
         launch.exitCode = runPass(argc, argv, launch);
-    } while (launch.exitCode == kExitAgain && !launch.endAtOnce);
+    } while (launch.exitCode == kExitAgain && !launch.endAtOnce && !launch.restartPlain);
 
     if (launch.endAtOnce) {
         QSpdLog::flush();
@@ -300,6 +314,8 @@ int main(int argc, char **argv)
     if (launch.exitCode == kExitRestart
         && !startDetachedWithPassword(launch.restartProgram, launch.userName, launch.password))
         qWarning() << "cannot start" << launch.restartProgram << "again";
+    if (launch.restartPlain && !QProcess::startDetached(launch.restartProgram, QStringList()))
+        qWarning() << "ZuRestart: cannot start" << launch.restartProgram;
     CrashReporter::instance()->close();
     CrashReporter::instance()->waitForUpload();
     // No application object is left whose events could be processed: a plain pause.

@@ -19,6 +19,17 @@ extern char **environ;
 
 namespace ZuStartup {
 
+void setChromiumFlags()
+{
+    // Switches that opened local files to pages or weakened site isolation are left out on purpose.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    const QByteArray ours = "--renderer-process-limit=1 --enable-aggressive-domstorage-flushing "
+                            "--disable-features=BlinkGenPropertyTrees,TranslateUI";
+    if (!flags.contains("--renderer-process-limit"))
+        flags = flags.isEmpty() ? ours : flags + ' ' + ours;
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+}
+
 namespace {
 // Loopback until a deployment sets [system] "domain": nothing leaves the machine by default.
 constexpr char kDefaultHost[] = "https://127.0.0.1";

@@ -13,6 +13,10 @@ constexpr int kExitAgain = -10086; // run another pass
 constexpr int kExitRestart = -10085; // start again, detached, with the new credentials
 constexpr char kStdinPassword[] = "-"; // second argument: the password follows on standard input
 
+// Before the application object exists: the browser's command line (renderer limit and the switches kept)
+// in QTWEBENGINE_CHROMIUM_FLAGS, after any flags already there; an explicit renderer limit is kept.
+void setChromiumFlags();
+
 // 3 from 2880 pixels, 2.5 from 2400, 2 from 1920, 1.5 from 1440, else 1.
 double scaleFactorForHeight(int height);
 // The shortest general form with six significant digits: "3", "2.5", "1".

@@ -27,6 +27,14 @@
 class QWebChannel;
 class QWebEnginePage;
 
+namespace ZuWebEngine {
+// Makes the OpenGL context that the browser engine's views share, unless one exists. Call it before the
+// first web view, page or profile. The engine is loaded with the plug-ins, after the application object,
+// so Qt's start-up hook for it never runs; and a program that shows no page never pays for the context
+// (software GL under X servers without a GPU). GUI thread only.
+ZUWEBBRIDGE_EXPORT void prepare();
+} // namespace ZuWebEngine
+
 class ZUWEBBRIDGE_EXPORT ZuWebBridge : public QObject
 {
     Q_OBJECT

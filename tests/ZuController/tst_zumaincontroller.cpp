@@ -69,7 +69,7 @@ void tst_ZuMainController::initAppScaleFactor()
     QCOMPARE(qgetenv("QT_BEARER_POLL_TIMEOUT"), QByteArray("10000000"));
     QCOMPARE(qEnvironmentVariableIsSet("QT_SCALE_FACTOR"), !expected.isEmpty());
     QCOMPARE(qgetenv("QT_SCALE_FACTOR"), expected);
-    QVERIFY(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+    QVERIFY(!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts)); // made with the first web page
 }
 
 void tst_ZuMainController::checkDpiStoresTheScreenOnce()

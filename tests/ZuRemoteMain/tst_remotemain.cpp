@@ -205,6 +205,12 @@ private slots:
         const QImage shot = screenshot("remotemain-hall.png");
         QVERIFY(!shot.isNull());
         const qint64 pid = client->processId();
+        // No page shown yet, so nothing of the browser engine (nor its shared GL context) is loaded.
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY(mapped.contains("libQt5Widgets"));
+        QVERIFY(!mapped.contains("libQt5WebEngineCore"));
         QVERIFY(closeHall());
         QVERIFY(endedWithZero(*client));
 

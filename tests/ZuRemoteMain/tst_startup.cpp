@@ -64,6 +64,28 @@ private slots:
         QCOMPARE(qt.translate("QPlatformTheme", "Cancel"), qtCancel);
     }
 
+    void chromiumFlags_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        const QByteArray ours = "--renderer-process-limit=1 --enable-aggressive-domstorage-flushing "
+                                "--disable-features=BlinkGenPropertyTrees,TranslateUI";
+        QTest::newRow("none set") << QByteArray() << ours;
+        QTest::newRow("after the caller's") << QByteArray("--disable-gpu") << "--disable-gpu " + ours;
+        QTest::newRow("the caller's renderer limit kept")
+            << QByteArray("--renderer-process-limit=3") << QByteArray("--renderer-process-limit=3");
+    }
+
+    void chromiumFlags()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", before);
+        setChromiumFlags();
+        QCOMPARE(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), after);
+        qunsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    }
+
     void buildTagFromCompilerTexts()
     {
         QCOMPARE(buildTag("ZuRemoteMain", "1.0.6.0", "Mar  3 2025", "15:00:51"),

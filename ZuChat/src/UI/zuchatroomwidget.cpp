@@ -35,6 +35,7 @@ ZuChatRoomWidget::ZuChatRoomWidget(QWidget *parent)
     shadow->bind(this);
 
     m_session = new ChatSession(this);
+    ZuWebEngine::prepare();
     m_view = new QWebEngineView(this);
     m_view->page()->setBackgroundColor(Qt::white);
     m_view->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);

@@ -9,7 +9,8 @@ FileDigest md5OfFile(const QString &path, qint64 blockSize, const std::function<
 {
     FileDigest digest;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Unbuffered: the blocks go straight from the kernel into ours, not through a second copy.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return digest;
     digest.opened = true;
     QCryptographicHash hash(QCryptographicHash::Md5);

@@ -160,9 +160,14 @@ bool UpdateMain::checkUpdateFiles()
     return true;
 }
 
+namespace {
+constexpr qint64 kDigestBlockBytes = 256 * 1024;
+} // namespace
+
 QByteArray UpdateMain::getFileMd5(const QString &path)
 {
-    const zu::FileDigest digest = zu::md5OfFile(path, 4096);
+    // The digest does not depend on the block size; blocks of 4 KiB would cost a read call each.
+    const zu::FileDigest digest = zu::md5OfFile(path, kDigestBlockBytes);
     if (!digest.opened) {
         qDebug() << "file open error.";
         return QByteArray();

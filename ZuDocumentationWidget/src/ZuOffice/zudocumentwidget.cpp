@@ -214,6 +214,7 @@ void ZuDocumentWidget::initUI(QWebEngineProfile *profile)
     shadow->setRoundRadius(4);
     shadow->bind(this);
 
+    ZuWebEngine::prepare();
     m_view = new QWebEngineView(m_contentWidget);
     m_view->setObjectName(QStringLiteral("previewView"));
     auto *page = new PreviewPage(profile ? profile : QWebEngineProfile::defaultProfile(), m_view);

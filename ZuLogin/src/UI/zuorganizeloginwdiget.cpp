@@ -68,6 +68,7 @@ ZuOrganizeLoginWdiget::ZuOrganizeLoginWdiget(QWidget *parent)
     line->setStyleSheet(QStringLiteral("background:#858585;"));
     column->addWidget(line);
 
+    ZuWebEngine::prepare();
     m_view = new QWebEngineView(m_container);
     m_view->setObjectName(QStringLiteral("cefWidget"));
     m_view->page()->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);

@@ -19,28 +19,23 @@ const QString kImages = QStringLiteral(":/ZuMember/res/img/");
 constexpr int kIconSide = 40;
 constexpr int kRowHeight = 60;
 
-// Icons and head pictures are drawn from the pixmap cache: a list repaints every row on each scroll step.
-// A head file, once written, never changes (its name is its address), so a cached copy stays right.
+// A list repaints every row on each scroll step, so nothing is rendered or decoded twice: the icons (a few
+// dozen SVG files) are kept by the delegate, the head pictures in the process-wide pixmap cache, which
+// bounds them in a large room. A head file, once written, never changes (its name is its address), so a
+// cached copy stays right.
 QPixmap renderIcon(const QString &file)
 {
-    const QString key = QStringLiteral("ZuMember/icon/") + file;
-    QPixmap pixmap;
-    if (QPixmapCache::find(key, &pixmap))
-        return pixmap;
-    pixmap = QPixmap(80, 80);
+    QPixmap pixmap(80, 80);
     pixmap.fill(Qt::transparent);
     QSvgRenderer renderer(file);
     QPainter painter(&pixmap);
     renderer.render(&painter);
-    painter.end();
-    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 
 // The picture scaled to side x side; null when the file does not load (not cached then: it may arrive).
-QPixmap headPicture(const QString &file, int side)
+QPixmap headPicture(const QString &key, const QString &file, int side)
 {
-    const QString key = QStringLiteral("ZuMember/head/%1/").arg(side) + file;
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
@@ -50,6 +45,8 @@ QPixmap headPicture(const QString &file, int side)
     QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
+
+QString headKey(const QString &file, int side) { return QStringLiteral("ZuMember/head/%1/").arg(side) + file; }
 } // namespace
 
 ZuMemberDelegate::ZuMemberDelegate(QObject *parent)
@@ -128,40 +125,54 @@ void ZuMemberDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     circle.addRoundedRect(head, head.width() / 2.0, head.height() / 2.0);
     painter->setClipPath(circle);
     const int side = qRound(kRowHeight * qApp->devicePixelRatio());
-    const QString file = headFile(user.headImg());
-    QPixmap picture = file.isEmpty() ? QPixmap() : headPicture(file, side);
-    if (picture.isNull())
-        picture = headPicture(kImages + QStringLiteral("default_head.png"), side);
+    const HeadFile &file = headFile(user.headImg(), side);
+    QPixmap picture = file.path.isEmpty() ? QPixmap() : headPicture(file.cacheKey, file.path, side);
+    if (picture.isNull()) {
+        const HeadFile &fallback = headFile(QString(), side);
+        picture = headPicture(fallback.cacheKey, fallback.path, side);
+    }
     painter->drawPixmap(head, picture);
-    painter->setPen(QPen(QColor(QStringLiteral("#2C7DF8")), 2, Qt::SolidLine));
+    static const QColor ring(0x2C, 0x7D, 0xF8);
+    painter->setPen(QPen(ring, 2, Qt::SolidLine));
     painter->drawPath(circle);
     painter->setClipping(false);
 
-    painter->setPen(QColor(QStringLiteral("#FFFFFF")));
+    painter->setPen(QColor(Qt::white));
     QFont font = painter->font();
     font.setPixelSize(16);
     painter->setFont(font);
     const QRect nameRect(head.right() + 20, r.y(), kNameWidth, r.height());
     painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, shownName(user.userName(), font));
 
-    const bool classroom = ZuMainController::getInstance()->roomType() == 1;
-    const int shift = roomShift();
-    QList<int> areas;
-    if (classroom)
-        areas << AreaAuth;
-    areas << AreaMic << AreaCamera << AreaStage << AreaHand;
-    if (master)
-        areas << AreaKick;
-    for (int area : areas)
-        painter->drawPixmap(areaRect(area, r, shift), renderIcon(iconFile(area, user, master, selfRow)));
+    const int roomType = ZuMainController::getInstance()->roomType();
+    const int shift = roomType == 0 ? 134 : 0; // roomShift()
+    for (int area : { AreaAuth, AreaMic, AreaCamera, AreaStage, AreaHand, AreaKick }) {
+        if ((area == AreaAuth && roomType != 1) || (area == AreaKick && !master))
+            continue;
+        painter->drawPixmap(areaRect(area, r, shift), icon(iconFile(area, user, master, selfRow)));
+    }
     painter->restore();
 }
 
-QString ZuMemberDelegate::headFile(const QString &address) const
+// An empty address stands for the default picture.
+const ZuMemberDelegate::HeadFile &ZuMemberDelegate::headFile(const QString &address, int side) const
 {
     auto it = m_headFiles.find(address);
-    if (it == m_headFiles.end())
-        it = m_headFiles.insert(address, Sdk::headImageCachePath(address));
+    if (it == m_headFiles.end() || it->side != side) {
+        HeadFile file;
+        file.path = address.isEmpty() ? kImages + QStringLiteral("default_head.png") : Sdk::headImageCachePath(address);
+        file.side = side;
+        file.cacheKey = file.path.isEmpty() ? QString() : headKey(file.path, side);
+        it = m_headFiles.insert(address, file);
+    }
+    return *it;
+}
+
+const QPixmap &ZuMemberDelegate::icon(const QString &file) const
+{
+    auto it = m_icons.find(file);
+    if (it == m_icons.end())
+        it = m_icons.insert(file, renderIcon(file));
     return *it;
 }
 

@@ -6,6 +6,7 @@
 #include "sdkuser.h"
 
 #include <QHash>
+#include <QPixmap>
 #include <QRect>
 #include <QStyledItemDelegate>
 
@@ -44,7 +45,17 @@ signals:
     void kickUser(const Sdk::User &user);
 
 private:
-    QString headFile(const QString &address) const;
+    struct HeadFile
+    {
+        QString path; // the cached picture's file
+        QString cacheKey; // its scaled copy in the pixmap cache
+        int side = 0;
+    };
+    const HeadFile &headFile(const QString &address, int side) const;
+    const QPixmap &icon(const QString &file) const;
 
-    mutable QHash<QString, QString> m_headFiles; // address -> cache file: a digest per paint adds up
+    // Per paint a digest and two key texts a row would add up: worked out once per address.
+    mutable QHash<QString, HeadFile> m_headFiles;
+    mutable QHash<QString, QPixmap> m_icons; // SVG file -> rendered icon
+
 };

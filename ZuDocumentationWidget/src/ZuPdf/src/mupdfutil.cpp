@@ -5,9 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <new>
-#include <vector>
+#include <string>
 
 namespace MuPdfUtil {
 
@@ -125,6 +123,55 @@ fz_rect Document::pageBounds(int page) const
     return bounds;
 }
 
+QImage Document::renderImage(int page, fz_matrix ctm) const
+{
+    if (!m_ctx || !m_doc)
+        return QImage();
+    QImage image;
+    fz_page *loaded = nullptr;
+    fz_pixmap *pixmap = nullptr;
+    fz_device *device = nullptr;
+    fz_var(loaded);
+    fz_var(pixmap);
+    fz_var(device);
+    fz_try(m_ctx)
+    {
+        // The page's box as MuPDF's own page render rounds it.
+        loaded = fz_load_page(m_ctx, m_doc, page);
+        const fz_irect box = fz_round_rect(fz_transform_rect(fz_bound_page(m_ctx, loaded), ctm));
+        const int width = box.x1 - box.x0;
+        const int height = box.y1 - box.y0;
+        // Rounding may add a pixel a side; anything more is not what was asked for.
+        if (width > 0 && height > 0 && width <= kMaxPageSide + 1 && height <= kMaxPageSide + 1)
+            image = QImage(width, height, QImage::Format_RGB888);
+        if (image.isNull()) {
+            qWarning() << "pdf page" << page + 1 << "not rendered: no picture of" << width << "x" << height;
+        } else {
+            // MuPDF draws straight into the picture's rows, padding and all.
+            pixmap = fz_new_pixmap_with_data(
+                m_ctx, fz_device_rgb(m_ctx), width, height, nullptr, 0, image.bytesPerLine(), image.bits());
+            pixmap->x = box.x0;
+            pixmap->y = box.y0;
+            fz_clear_pixmap_with_value(m_ctx, pixmap, 0xFF);
+            device = fz_new_draw_device(m_ctx, ctm, pixmap);
+            fz_run_page(m_ctx, loaded, device, fz_identity, nullptr);
+            fz_close_device(m_ctx, device);
+        }
+    }
+    fz_always(m_ctx)
+    {
+        fz_drop_device(m_ctx, device);
+        fz_drop_pixmap(m_ctx, pixmap); // the samples are the picture's: not freed here
+        fz_drop_page(m_ctx, loaded);
+    }
+    fz_catch(m_ctx)
+    {
+        fail("loadPixmap");
+        return QImage();
+    }
+    return image;
+}
+
 float cappedScale(float width, float height, float scale)
 {
     if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height))
@@ -151,45 +198,35 @@ QImage renderPage(const Document &doc, int page, float scale)
     if (capped < scale)
         qDebug() << "pdf page" << page + 1 << "rendered at" << capped << "instead of" << scale << "to stay within"
                  << kMaxPageSide << "pixels a side";
-    fz_pixmap *pixmap = doc.loadPixmap(page, fz_scale(capped, capped));
-    if (!pixmap)
-        return QImage();
-    fz_context *ctx = doc.context();
-    const int width = fz_pixmap_width(ctx, pixmap);
-    const int height = fz_pixmap_height(ctx, pixmap);
-    const int stride = int(fz_pixmap_stride(ctx, pixmap));
-    const int components = fz_pixmap_components(ctx, pixmap);
-    const unsigned char *samples = fz_pixmap_samples(ctx, pixmap);
-    QImage image;
-    // Rounding may add a pixel a side; anything more is not what was asked for.
-    const bool fits = width <= kMaxPageSide + 1 && height <= kMaxPageSide + 1;
-    if (fits && components == 3 && width > 0 && height > 0 && stride >= width * 3) {
-        try {
-            const int pitch = (stride + 3) / 4 * 4;
-            std::vector<uchar> buffer(size_t(pitch) * size_t(height), 0);
-            for (int y = 0; y < height; ++y)
-                std::memcpy(
-                    buffer.data() + size_t(y) * size_t(pitch), samples + size_t(y) * size_t(stride), size_t(stride));
-            image = QImage(width, height, QImage::Format_RGB888);
-            if (!image.isNull()) {
-                const size_t rowBytes = size_t(width) * 3;
-                for (int y = 0; y < height; ++y)
-                    std::memcpy(image.scanLine(y), buffer.data() + size_t(y) * size_t(pitch), rowBytes);
-            }
-        } catch (const std::bad_alloc &) {
-            qWarning() << "pdf page" << page + 1 << "not rendered: out of memory for" << width << "x" << height;
-            image = QImage();
-        }
-    }
-    fz_drop_pixmap(ctx, pixmap);
-    return image;
+    return doc.renderImage(page, fz_scale(capped, capped));
 }
 
-bool savePage(const QImage &image, const QString &path)
+bool savePage(const Document &doc, const QImage &image, const QString &path)
 {
     if (image.isNull())
         return false;
-    if (image.save(path, "png", 100))
+    bool written = false;
+    if (doc.isUsable() && image.format() == QImage::Format_RGB888) {
+        // MuPDF's own writer, over the picture's rows: no copy, and a mostly white page deflates to a few
+        // dozen kilobytes where an uncompressed file would take megabytes to write and read back.
+        fz_context *ctx = doc.context();
+        const std::string file = QFile::encodeName(path).toStdString();
+        fz_pixmap *pixmap = nullptr;
+        fz_var(pixmap);
+        fz_var(written);
+        fz_try(ctx)
+        {
+            pixmap = fz_new_pixmap_with_data(ctx, fz_device_rgb(ctx), image.width(), image.height(), nullptr, 0,
+                image.bytesPerLine(), const_cast<uchar *>(image.constBits()));
+            fz_save_pixmap_as_png(ctx, pixmap, file.c_str());
+            written = true;
+        }
+        fz_always(ctx) { fz_drop_pixmap(ctx, pixmap); }
+        fz_catch(ctx) { written = false; } // a write error, not the document's: the context stays
+    } else {
+        written = image.save(path, "png", 100);
+    }
+    if (written)
         return true;
     qDebug() << "pdf page not written" << path;
     QFile::remove(path);

@@ -24,6 +24,9 @@ public:
     int pageCount() const;
     // The 0-based page in device RGB without alpha; null on failure. The caller drops it through context().
     fz_pixmap *loadPixmap(int page, fz_matrix ctm) const;
+    // The 0-based page rendered with ctm straight into an RGB888 picture (white where the page draws
+    // nothing); null on failure or for a page beyond kMaxPageSide (+ 1 for rounding) a side.
+    QImage renderImage(int page, fz_matrix ctm) const;
     // The 0-based page's bounds in points; empty on failure.
     fz_rect pageBounds(int page) const;
     fz_context *context() const { return m_ctx; }
@@ -49,12 +52,12 @@ constexpr qint64 kMaxPagePixels = 16 * 1024 * 1024;
 // does, less when not; 0 for a page without area.
 float cappedScale(float width, float height, float scale);
 
-// The page as a picture at scale × 72 dpi, scaled down to the caps above: rendered, copied row by row
-// through a buffer whose pitch is the stride rounded up to 4 bytes, into an RGB888 image. Null when MuPDF
-// fails, the page has no area or memory runs out.
+// The page as an RGB888 picture at scale × 72 dpi, scaled down to the caps above, rendered once into the
+// picture's own rows. Null when MuPDF fails, the page has no area or memory runs out.
 QImage renderPage(const Document &doc, int page, float scale);
 
-// Writes the page picture as PNG at quality 100. False (and no file left behind) when it cannot be written.
-bool savePage(const QImage &image, const QString &path);
+// Writes the page picture as PNG, through the document's MuPDF context while it is usable (Qt's writer
+// otherwise). False (and no file left behind) when it cannot be written.
+bool savePage(const Document &doc, const QImage &image, const QString &path);
 
 } // namespace MuPdfUtil

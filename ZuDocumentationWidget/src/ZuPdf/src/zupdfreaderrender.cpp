@@ -77,7 +77,7 @@ void ZuPdfReader::renderBatch(const RenderJob &job, bool first)
         else if (job.fault == PageFault::Save && job.faultPage == i)
             qDebug() << "pdf page not written" << path;
         else
-            MuPdfUtil::savePage(picture, path);
+            MuPdfUtil::savePage(doc, picture, path);
         // A page that failed keeps its place in the list, painted empty: later pages stay under their strokes.
         QMetaObject::invokeMethod(window, "addPage", Qt::QueuedConnection, Q_ARG(QString, path));
         if (!doc.isUsable())

@@ -1,6 +1,9 @@
-#include "browsercontext.h"
+#include "zubrowsercontext.h"
+
+#include "zuappproperties.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QDir>
 #include <QUrl>
 #include <QWebChannel>
@@ -22,22 +25,20 @@ bool isMedia(QWebEnginePage::Feature feature)
         || feature == QWebEnginePage::MediaAudioVideoCapture;
 }
 
+// The engine starts with its first profile: the shared GL context must exist by then.
+QWebEngineProfile *preparedProfile(QObject *parent)
+{
+    ZuWebEngine::prepare();
+    return new QWebEngineProfile(QStringLiteral("ZuRemote"), parent);
+}
+
 } // namespace
 
-void ZuBrowserContext::setChromiumFlags()
-{
-    // Switches that opened local files to pages or weakened site isolation are left out on purpose.
-    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    const QByteArray ours = "--renderer-process-limit=1 --enable-aggressive-domstorage-flushing "
-                            "--disable-features=BlinkGenPropertyTrees,TranslateUI";
-    if (!flags.contains("--renderer-process-limit"))
-        flags = flags.isEmpty() ? ours : flags + ' ' + ours;
-    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
-}
+CallBridge::~CallBridge() = default;
 
 ZuBrowserContext::ZuBrowserContext(const QString &cacheFolder, QObject *parent)
     : QObject(parent)
-    , m_profile(new QWebEngineProfile(QStringLiteral("ZuRemote"), this))
+    , m_profile(preparedProfile(this))
     , m_channel(new QWebChannel(this))
     , m_bridge(new CallBridge(this))
 {
@@ -51,6 +52,27 @@ ZuBrowserContext::ZuBrowserContext(const QString &cacheFolder, QObject *parent)
 }
 
 ZuBrowserContext::~ZuBrowserContext() = default;
+
+ZuBrowserContext *ZuBrowserContext::ofApplication()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return nullptr;
+    if (auto *made = qobject_cast<ZuBrowserContext *>(app->property(ZuBrowserContext::kContextProperty).value<QObject *>()))
+        return made;
+    const QString cacheFolder = app->property(ZuBrowserContext::kCacheFolderProperty).toString();
+    if (cacheFolder.isEmpty())
+        return nullptr;
+    auto *context = new ZuBrowserContext(cacheFolder);
+    context->allowMediaOrigin(QUrl(app->property(ZuAppProperty::kZuDomain).toString()));
+    app->setProperty(ZuBrowserContext::kContextProperty, QVariant::fromValue<QObject *>(context));
+    app->setProperty(ZuAppProperty::kBrowserProfile, QVariant::fromValue<QObject *>(context->profile()));
+    connect(context, &QObject::destroyed, app, [app] {
+        app->setProperty(ZuBrowserContext::kContextProperty, QVariant());
+        app->setProperty(ZuAppProperty::kBrowserProfile, QVariant());
+    });
+    return context;
+}
 
 void ZuBrowserContext::allowMediaOrigin(const QUrl &origin)
 {

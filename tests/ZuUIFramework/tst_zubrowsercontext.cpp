@@ -1,6 +1,7 @@
 // The browser context against a real page: the user agent, the light grey background, and the
 // "CallBridge" object that a page reaches through qwebchannel.js.
-#include "browsercontext.h"
+#include "zubrowsercontext.h"
+#include "zuappproperties.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -12,7 +13,7 @@
 
 #include <unistd.h>
 
-class tst_BrowserContext : public QObject
+class tst_ZuBrowserContext : public QObject
 {
     Q_OBJECT
 private slots:
@@ -52,6 +53,26 @@ private slots:
         context.allowMediaOrigin(QUrl()); // the unset platform address allows nothing
         QVERIFY(!context.isMediaAllowed(QUrl()));
     }
+
+    // The application's context exists once the main program named its cache folder, is made once, takes
+    // the platform origin for camera and microphone, and clears its properties when deleted.
+    void ofApplicationIsMadeOnceOnDemand()
+    {
+        QVERIFY(!ZuBrowserContext::ofApplication()); // no cache folder: a host without the main program
+        QTemporaryDir cache;
+        qApp->setProperty(ZuAppProperty::kZuDomain, QStringLiteral("https://school.example"));
+        qApp->setProperty(ZuBrowserContext::kCacheFolderProperty, cache.path() + "/WebCache");
+        ZuBrowserContext *context = ZuBrowserContext::ofApplication();
+        QVERIFY(context);
+        QCOMPARE(ZuBrowserContext::ofApplication(), context);
+        QCOMPARE(qApp->property(ZuAppProperty::kBrowserProfile).value<QObject *>(), context->profile());
+        QCOMPARE(context->profile()->cachePath(), cache.path() + "/WebCache");
+        QVERIFY(context->isMediaAllowed(QUrl("https://school.example/room")));
+        delete context;
+        QVERIFY(!qApp->property(ZuBrowserContext::kContextProperty).isValid());
+        QVERIFY(!qApp->property(ZuAppProperty::kBrowserProfile).isValid());
+        qApp->setProperty(ZuBrowserContext::kCacheFolderProperty, QVariant());
+    }
 };
 
 int main(int argc, char **argv)
@@ -59,16 +80,8 @@ int main(int argc, char **argv)
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1"); // Chromium refuses its sandbox as root
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    ZuBrowserContext::setChromiumFlags();
-    const QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.startsWith("--disable-gpu ") || !flags.contains("--renderer-process-limit=1")
-        || flags.contains("site-per-process") || flags.contains("allow-file-access-from-files")) {
-        qCritical("unexpected browser flags: %s", flags.constData());
-        return 1;
-    }
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    tst_BrowserContext test;
+    tst_ZuBrowserContext test;
     return QTest::qExec(&test, argc, argv);
 }
-#include "tst_browsercontext.moc"
+#include "tst_zubrowsercontext.moc"

@@ -3,6 +3,8 @@
 // the script bridge "CallBridge" on a web channel, and the policy for camera and microphone. Pages made
 // by createPage get all three and a light grey background. GUI thread only; destroyed before the
 // application object.
+#include "zuwebbridge.h"
+
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -13,11 +15,12 @@ class QWebEnginePage;
 class QWebEngineProfile;
 
 // The object pages reach as "CallBridge": a page calls invoke, the host answers through notify.
-class CallBridge : public QObject
+class ZUWEBBRIDGE_EXPORT CallBridge : public QObject
 {
     Q_OBJECT
 public:
     using QObject::QObject;
+    ~CallBridge() override;
 public slots:
     void invoke(const QString &name, const QString &arguments) { emit invoked(name, arguments); }
 signals:
@@ -25,18 +28,26 @@ signals:
     void notify(const QString &name, const QString &arguments); // to the pages
 };
 
-class ZuBrowserContext : public QObject
+class ZUWEBBRIDGE_EXPORT ZuBrowserContext : public QObject
 {
     Q_OBJECT
 public:
     static constexpr char kUserAgent[] = "ZuCefView";
     static constexpr char kBridgeName[] = "CallBridge";
-
-    // Before the application object exists: the renderer limit for the browser's command line.
-    static void setChromiumFlags();
+    // Application properties: the cache folder the main program names for its context (a QString), and
+    // the context once made (a QObject*). Read without linking this library (the main program does).
+    static constexpr char kCacheFolderProperty[] = "browserCacheFolder";
+    static constexpr char kContextProperty[] = "browserContext";
 
     explicit ZuBrowserContext(const QString &cacheFolder, QObject *parent = nullptr);
     ~ZuBrowserContext() override;
+
+    // The application's context, made at the first call, so the browser engine starts with the first
+    // page that needs it and not with the program. Null when the main program named no cache folder
+    // (application property "browserCacheFolder"; a plug-in in a test host has none). Camera and
+    // microphone are allowed to the "zu-domain" origin. Kept in the property "browserContext", whose
+    // owner (the main program) deletes it before the application object.
+    static ZuBrowserContext *ofApplication();
 
     QWebEngineProfile *profile() const { return m_profile; }
     QWebChannel *channel() const { return m_channel; }
