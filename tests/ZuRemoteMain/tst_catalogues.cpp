@@ -1,7 +1,7 @@
-// The program's catalogues are the only ones installed for the plug-ins (their own are never loaded):
-// every Chinese text a plug-in catalogue carries must come out of the program's zh_CN catalogue, the
-// room texts have their English and Japanese forms, and every text the code marks for translation has a
-// translation in each of the three program catalogues.
+// The program's catalogues carry the plug-ins' texts (a plug-in's own Chinese catalogue, installed beside
+// them, adds only a short list): every Chinese text a plug-in catalogue carries must come out of the
+// program's zh_CN catalogue, the room texts have their English and Japanese forms, and every text the code
+// marks for translation has a finished translation in each of the three program catalogues.
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
