@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 class ctkPluginContext;
@@ -34,8 +35,21 @@ public:
     static void addSearchDir(const QString &prefix, const QString &path);
 
     void setContext(ctkPluginContext *context);
+    // A plug-in's own catalogue: installTranslator installs the one at path once (a missing file installs
+    // nothing); updateTranslator removes the one from first and installs the one at second.
     void installTranslator(const QString &path);
     void updateTranslator(const QString &first, const QString &second);
+
+    // The shown language, switched at once ([system] "language": 0 Chinese, 1 English, 2 Japanese): removes
+    // the catalogues of the language before, installs those setLanguageCatalogues names for the new one and
+    // hands every loaded plug-in both suffixes through updateTranslator; Qt then sends
+    // QEvent::LanguageChange to every window. Stores nothing: the caller writes the setting. GUI thread.
+    void setLanguage(int language);
+    int language() const; // -1 until the first setLanguage
+    // The catalogue paths of a language in install order (the last is searched first).
+    void setLanguageCatalogues(const std::function<QStringList(int)> &catalogues);
+    // The suffix of a plug-in's own catalogue name for a language: "CN", "EN" or "JP".
+    static QString languageSuffix(int language);
     void endAllPlugins();
 
     // Installs, starts and initialises every plug-in file of folder except the login plug-in, without

@@ -166,9 +166,7 @@ void ZuMainController::setContext(ctkPluginContext *context)
     d->context = context;
 }
 
-void ZuMainController::installTranslator(const QString &) {}
 
-void ZuMainController::updateTranslator(const QString &, const QString &) {}
 
 void ZuMainController::endAllPlugins() {}
 
@@ -263,8 +261,11 @@ void ZuMainController::clearPlugin(const QStringList &names)
 void ZuMainController::addCoreInterface(ZuCoreInterface *coreInterface)
 {
     Q_D(ZuMainController);
-    if (coreInterface && !d->interfaces.contains(coreInterface))
-        d->interfaces.append(coreInterface);
+    if (!coreInterface || d->interfaces.contains(coreInterface))
+        return;
+    d->interfaces.append(coreInterface);
+    if (d->language >= 0)
+        coreInterface->installTranslator(languageSuffix(d->language));
 }
 
 void ZuMainController::removeCoreInterface(ZuCoreInterface *coreInterface)

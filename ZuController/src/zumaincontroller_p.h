@@ -7,6 +7,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QTranslator>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
 
 class ctkPluginContext;
 class ZuCoreInterface;
@@ -36,6 +42,12 @@ public:
     QString roomId;
     QStringList roomPlugins; // the three room lists joined, cleared again by quitRoom
     QMap<QString, QVariant> courseInfo;
+
+    // Shown language.
+    int language = -1;
+    std::function<QStringList(int)> catalogues;
+    std::vector<std::unique_ptr<QTranslator>> languageTranslators; // installed in this order
+    std::map<QString, std::unique_ptr<QTranslator>> pluginTranslators; // by resource path
 
     // Interactive update.
     static void placePendingUpdater();

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -77,7 +78,15 @@ void ZuCourseListSeriesDelegate::paint(
     if (row.isHeader) {
         // #999999, the cards' second text colour: the dark grey #333333 vanishes on the panel's #19325C.
         painter->setPen(QColor(0x99, 0x99, 0x99));
-        painter->drawText(truncated(left + 10, top, 50, 30), Qt::AlignCenter, heading(row.courseStatus));
+        // A longer language's heading starts where the 50-pixel column does and is elided to the card's width.
+        const QString text = heading(row.courseStatus);
+        const QFontMetrics metrics(font);
+        const int room = int(r.width()) - 20;
+        if (metrics.horizontalAdvance(text) <= 50)
+            painter->drawText(truncated(left + 10, top, 50, 30), Qt::AlignCenter, text);
+        else
+            painter->drawText(truncated(left + 10, top, room, 30), Qt::AlignLeft | Qt::AlignVCenter,
+                metrics.elidedText(text, Qt::ElideRight, room));
         painter->restore();
         return;
     }

@@ -66,6 +66,7 @@ ZuPersonalCenter::ZuPersonalCenter(QWidget *parent)
     : QWidget(parent)
 {
     initUI();
+    retranslate();
     initConnect();
 }
 
@@ -75,7 +76,6 @@ void ZuPersonalCenter::initUI()
 {
     // No drop-shadow switch: X11 has no system-wide one; the page paints its own shadow.
     setWindowFlags(windowFlags() | Qt::Popup | Qt::FramelessWindowHint);
-    setWindowTitle(tr("ZuPersonalCenter"));
     setObjectName(QStringLiteral("ZuPersonalCenter"));
     setStyleSheet(QStringLiteral("QWidget#ZuPersonalCenter{border: 0px;}"));
     const ZuPersonal::Panel panel = ZuPersonal::buildPanel(this, QSize(389, 349));
@@ -118,19 +118,18 @@ void ZuPersonalCenter::initUI()
         const char *title;
         const char *value;
         const char *button;
-        QString text;
         QLabel **label;
         QPushButton **edit;
     } rows[] = {
-        { "labPhoneTitle", "labPhone", "pbPhone", tr("Phone Number"), &m_labPhone, &m_pbPhone },
-        { "labEmailTitle", "labEmail", "pbEmail", tr("Email"), &m_labEmail, &m_pbEmail },
-        { "labPwdTitle", "labPwd", "pbPwd", tr("Password"), &m_labPwd, &m_pbPwd },
+        { "labPhoneTitle", "labPhone", "pbPhone", &m_labPhone, &m_pbPhone },
+        { "labEmailTitle", "labEmail", "pbEmail", &m_labEmail, &m_pbEmail },
+        { "labPwdTitle", "labPwd", "pbPwd", &m_labPwd, &m_pbPwd },
     };
     for (const auto &row : rows) {
         auto *line = new QHBoxLayout;
         line->setContentsMargins(34, 10, 34, 0);
         line->setSpacing(0);
-        QLabel *title = rowLabel(QLatin1String(row.title), row.text, m_container);
+        QLabel *title = rowLabel(QLatin1String(row.title), QString(), m_container);
         title->setFixedSize(96, 26);
         line->addWidget(title);
         *row.label = rowLabel(QLatin1String(row.value), QString(), m_container);
@@ -140,8 +139,8 @@ void ZuPersonalCenter::initUI()
         *row.edit = editButton(QLatin1String(row.button), m_container);
         line->addWidget(*row.edit);
         column->addLayout(line);
-        if (row.label == &m_labPwd)
-            m_labPwdTitle = title;
+        (row.label == &m_labPwd ? m_labPwdTitle : row.label == &m_labPhone ? m_labPhoneTitle : m_labEmailTitle)
+            = title;
     }
     column->addStretch();
 
@@ -149,7 +148,7 @@ void ZuPersonalCenter::initUI()
     last->setContentsMargins(34, 10, 34, 0);
     last->setSpacing(0);
     last->addStretch();
-    m_pbSubmit = new QPushButton(tr("Logout"), m_container);
+    m_pbSubmit = new QPushButton(m_container);
     m_pbSubmit->setObjectName(QStringLiteral("pbSubmit"));
     m_pbSubmit->setFixedSize(132, 36);
     m_pbSubmit->setStyleSheet(QStringLiteral(
@@ -211,9 +210,10 @@ void ZuPersonalCenter::fillAccount(bool status, const QString &, const QJsonObje
     qApp->setProperty(ZuAppProperty::kUserName, name);
     m_labCollege->setText(data.value(QLatin1String("schoolName")).toString());
     const QString email = data.value(QLatin1String("email")).toString();
-    m_labEmail->setText(email.isEmpty() ? tr("Not bound") : email);
+    m_notBound = tr("Not bound");
+    m_labEmail->setText(email.isEmpty() ? m_notBound : email);
     const QString mobile = data.value(QLatin1String("mobile")).toString();
-    m_labPhone->setText(mobile.isEmpty() ? tr("Not bound") : mobile);
+    m_labPhone->setText(mobile.isEmpty() ? m_notBound : mobile);
     const QString username = data.value(QLatin1String("username")).toString();
     if (appText(ZuAppProperty::kZuRole).toInt() == 2) {
         m_labPhone->setText(username);
@@ -221,6 +221,29 @@ void ZuPersonalCenter::fillAccount(bool status, const QString &, const QJsonObje
     }
     qApp->setProperty(ZuAppProperty::kZuUsername, username);
     showHeadFromProperty();
+}
+
+void ZuPersonalCenter::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+void ZuPersonalCenter::retranslate()
+{
+    setWindowTitle(tr("ZuPersonalCenter"));
+    m_labPhoneTitle->setText(tr("Phone Number"));
+    m_labEmailTitle->setText(tr("Email"));
+    m_labPwdTitle->setText(tr("Password"));
+    m_pbSubmit->setText(tr("Logout"));
+    const QString notBound = tr("Not bound");
+    for (QLabel *value : { m_labPhone, m_labEmail }) {
+        if (!m_notBound.isEmpty() && value->text() == m_notBound)
+            value->setText(notBound);
+    }
+    if (!m_notBound.isEmpty())
+        m_notBound = notBound;
 }
 
 void ZuPersonalCenter::showHeadFromProperty()

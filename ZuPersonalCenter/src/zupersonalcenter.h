@@ -37,9 +37,11 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void initUI();
+    void retranslate();
     void initConnect();
     void fillAccount(bool status, const QString &msg, const QJsonObject &data);
     void showHeadFromProperty();
@@ -65,6 +67,9 @@ private:
     QLabel *m_labEmail = nullptr;
     QLabel *m_labPwd = nullptr;
     QLabel *m_labPwdTitle = nullptr;
+    QLabel *m_labPhoneTitle = nullptr;
+    QLabel *m_labEmailTitle = nullptr;
+    QString m_notBound; // the "Not bound" text as last shown, so a language change finds it
     QPushButton *m_pbName = nullptr;
     QPushButton *m_pbPhone = nullptr;
     QPushButton *m_pbEmail = nullptr;

@@ -29,7 +29,6 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QSysInfo>
-#include <QTranslator>
 
 #include <chrono>
 #include <memory>
@@ -95,22 +94,23 @@ void startReporting(const Launch &launch, const QString &tag)
             { "cpuArch", utf8(QSysInfo::currentCpuArchitecture()) } });
 }
 
-void installTranslations(QApplication &app, std::unique_ptr<QTranslator> *qt, std::unique_ptr<QTranslator> *widgets,
-    std::unique_ptr<QTranslator> *own)
+// The controller keeps the catalogues, so a language chosen in the settings can replace them at once.
+void installTranslations()
 {
-    const int language = ZuMainController::getInstance()
-                             ->getSettingsValue(QStringLiteral("system"), QStringLiteral("language"), 1)
-                             .toInt();
-    *qt = std::make_unique<QTranslator>();
-    if (!qtCatalogue(language).isEmpty() && (*qt)->load(qtCatalogue(language)))
-        app.installTranslator(qt->get());
-    // The widget library's own texts (the calendars' month titles) exist in Chinese only.
-    *widgets = std::make_unique<QTranslator>();
-    if (language == 0 && (*widgets)->load(QStringLiteral(":/ZuUIFramework/translations/zuuiframework_zh_CN.qm")))
-        app.installTranslator(widgets->get());
-    *own = std::make_unique<QTranslator>();
-    if (!programCatalogue(language).isEmpty() && (*own)->load(programCatalogue(language)))
-        app.installTranslator(own->get()); // installed last, searched first
+    ZuMainController *controller = ZuMainController::getInstance();
+    controller->setLanguageCatalogues([](int language) {
+        QStringList paths;
+        if (!qtCatalogue(language).isEmpty())
+            paths << qtCatalogue(language);
+        // The widget library's own texts (the calendars' month titles) exist in Chinese only.
+        if (language == 0)
+            paths << QStringLiteral(":/ZuUIFramework/translations/zuuiframework_zh_CN.qm");
+        if (!programCatalogue(language).isEmpty())
+            paths << programCatalogue(language); // installed last, searched first
+        return paths;
+    });
+    controller->setLanguage(
+        controller->getSettingsValue(QStringLiteral("system"), QStringLiteral("language"), 1).toInt());
 }
 
 void applyCommandLine(QApplication &app, const Launch &launch)
@@ -190,8 +190,7 @@ int runPass(int &argc, char **argv, Launch &launch)
     font.setFamily(QStringLiteral("Microsoft YaHei"));
     font.setWeight(50);
     QApplication::setFont(font);
-    std::unique_ptr<QTranslator> qtTranslator, widgetTranslator, ownTranslator;
-    installTranslations(app, &qtTranslator, &widgetTranslator, &ownTranslator);
+    installTranslations();
 
     ZuMainController *controller = ZuMainController::getInstance();
     setPlatformProperties(&app,

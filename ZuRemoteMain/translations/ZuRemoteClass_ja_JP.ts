@@ -1017,7 +1017,7 @@
     <name>QuestionAnswerSheet</name>
     <message>
         <source>未作答</source>
-        <translation>Not answered</translation>
+        <translation>未回答</translation>
     </message>
     <message>
         <source>答题卡</source>
@@ -1040,7 +1040,7 @@
     </message>
     <message>
         <source>未作答</source>
-        <translation>Not answered</translation>
+        <translation>未回答</translation>
     </message>
     <message>
         <source>结束答题</source>
@@ -1071,19 +1071,19 @@
     </message>
     <message>
         <source>单选</source>
-        <translation>Single</translation>
+        <translation>単一</translation>
     </message>
     <message>
         <source>多选</source>
-        <translation>Multiple</translation>
+        <translation>複数</translation>
     </message>
     <message>
         <source>判断</source>
-        <translation>True/false</translation>
+        <translation>正誤</translation>
     </message>
     <message>
         <source>主观</source>
-        <translation>Subjective</translation>
+        <translation>記述</translation>
     </message>
 </context>
 <context>
@@ -1387,7 +1387,7 @@
     </message>
     <message>
         <source>Obtaining verification code</source>
-        <translation>Obtaining verification code</translation>
+        <translation>コード取得</translation>
     </message>
     <message>
         <source>Verification code error</source>

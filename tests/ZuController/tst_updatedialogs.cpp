@@ -3,6 +3,7 @@
 // (written to bin/tests/updatedialogs/screenshots/).
 #include "updatedialog.h"
 #include "updatemain.h"
+#include "textsweep.h"
 #include "updateprogramdialog.h"
 
 #include <QApplication>
@@ -262,18 +263,22 @@ void tst_UpdateDialogs::promptFailedDownloadReturnsToOffer()
     UpdateDialog dialog;
     dialog.setUpdateInfo(sampleInfo());
     dialog.setUpdateInfo(sampleInfo());
+    dialog.move(20, 20); // away from the screen's centre, where a box without a parent would show
     dialog.show();
     QStringList texts;
+    QStringList offCentre;
     QTimer closer;
-    connect(&closer, &QTimer::timeout, &dialog, [&texts] {
+    connect(&closer, &QTimer::timeout, &dialog, [&texts, &offCentre, &dialog] {
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
             texts.append(box->windowTitle() + QLatin1Char('|') + box->text());
+            offCentre.append(textsweep::offCentre(box, &dialog));
             box->accept();
         }
     });
     closer.start(20);
     child<QPushButton>(&dialog, "btnUpdate")->click();
     QTRY_COMPARE_WITH_TIMEOUT(texts.size(), 2, 30000);
+    QCOMPARE(offCentre, QStringList({ QString(), QString() }));
     QTest::qWait(200);
     QCOMPARE(texts.size(), 2);
     QCOMPARE(texts.at(1), QStringLiteral("错误|升级失败，请去官网进行下载"));

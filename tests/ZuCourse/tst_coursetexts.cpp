@@ -72,6 +72,7 @@ private slots:
         QTest::addColumn<textsweep::Language>("language");
         QTest::newRow("Chinese") << textsweep::Language::Chinese;
         QTest::newRow("English") << textsweep::Language::English;
+        QTest::newRow("Japanese") << textsweep::Language::Japanese;
     }
 
     void dialogs()

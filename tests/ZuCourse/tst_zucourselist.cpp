@@ -27,6 +27,7 @@
 #include "zucourseuser.h"
 #include "zuhallmaincontrol.h"
 #include "zumessagedialog.h"
+#include "textsweep.h"
 
 #include "coption.h"
 
@@ -1078,6 +1079,37 @@ private slots:
                 QTest::qWait(200);
                 saveShot(&e.dialog, QStringLiteral("courseedit-%1").arg(lang));
             }
+        }
+        QCoreApplication::installTranslator(&m_chinese);
+    }
+
+    void seriesTextsInEachLanguage_data()
+    {
+        QTest::addColumn<textsweep::Language>("language");
+        QTest::newRow("Chinese") << textsweep::Language::Chinese;
+        QTest::newRow("English") << textsweep::Language::English;
+        QTest::newRow("Japanese") << textsweep::Language::Japanese;
+    }
+
+    // The course list with a series course chosen, under the program's catalogue of the language alone.
+    void seriesTextsInEachLanguage()
+    {
+        QFETCH(textsweep::Language, language);
+        QCoreApplication::removeTranslator(&m_chinese);
+        {
+            textsweep::Catalogues catalogues(language, QStringLiteral(CATALOGUE_DIR));
+            QVERIFY(catalogues.loaded());
+            hall()->hallMainWidget()->resize(1300, 740);
+            delete m_page;
+            m_page = new ZuCourseList;
+            hall()->loadPluginWidget(m_page);
+            QVERIFY(loaded());
+            QVERIFY(choose("d401"));
+            QTRY_COMPARE_WITH_TIMEOUT(seriesProgress(), QStringLiteral("3/5"), 8000);
+            QTest::qWait(200);
+            saveShot(hall()->hallMainWidget(), QStringLiteral("texts-courselist-series-%1").arg(textsweep::code(language)));
+            const QStringList faults = textsweep::Sweeper(language, {}).sweep(m_page);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         }
         QCoreApplication::installTranslator(&m_chinese);
     }

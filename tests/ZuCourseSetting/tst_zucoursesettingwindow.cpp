@@ -479,6 +479,8 @@ void tst_ZuCourseSettingWindow::screenshots_data()
     QTest::newRow("zh_CN") << "zh_CN" << QStringList { "录播终端配对", "视频", "音频", "关于我们", "录制" };
     QTest::newRow("en_US") << "en_US"
                            << QStringList { "Recording Pairing", "Video", "Audio", "About Us", "Recording" };
+    QTest::newRow("ja_JP") << "ja_JP"
+                           << QStringList { "Recording Pairing", "Video", "Audio", "About Us", QString::fromUtf8("録画") };
 }
 
 void tst_ZuCourseSettingWindow::screenshots()
@@ -488,8 +490,9 @@ void tst_ZuCourseSettingWindow::screenshots()
     QTranslator translator;
     QVERIFY(translator.load(QStringLiteral(CATALOGUE_DIR "/ZuRemoteClass_") + language + QStringLiteral(".qm")));
     QCoreApplication::installTranslator(&translator);
-    const auto sweepLanguage
-        = language == QLatin1String("zh_CN") ? textsweep::Language::Chinese : textsweep::Language::English;
+    const auto sweepLanguage = language == QLatin1String("zh_CN") ? textsweep::Language::Chinese
+        : language == QLatin1String("ja_JP")                          ? textsweep::Language::Japanese
+                                                                      : textsweep::Language::English;
     QVERIFY(m_platform->set(kUpdatePath, { { "offer", QJsonObject { { "app_version", "9.0.0" } } } }));
 
     ZuCourseSetting *window = openWindow();

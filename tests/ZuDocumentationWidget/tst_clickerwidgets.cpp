@@ -722,6 +722,7 @@ void tst_ClickerWidgets::textsInEachLanguage_data()
     QTest::addColumn<textsweep::Language>("language");
     QTest::newRow("Chinese") << textsweep::Language::Chinese;
     QTest::newRow("English") << textsweep::Language::English;
+    QTest::newRow("Japanese") << textsweep::Language::Japanese;
 }
 
 // Every quiz window in the chosen language: no source key ("single_choice", "di1ti"), no Chinese under

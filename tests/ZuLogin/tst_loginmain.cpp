@@ -382,6 +382,7 @@ void tst_LoginMain::textsInEachLanguage_data()
     QTest::addColumn<textsweep::Language>("language");
     QTest::newRow("Chinese") << textsweep::Language::Chinese;
     QTest::newRow("English") << textsweep::Language::English;
+    QTest::newRow("Japanese") << textsweep::Language::Japanese;
 }
 
 // The login window in the chosen language (a new user sees English by default): no Chinese form texts under

@@ -8,6 +8,7 @@
 #include "membermodel.h"
 #include "dispatchlistener.h"
 #include "messagedispatcher.h"
+#include "textsweep.h"
 #include "modalhand.h"
 #include "usersession.h"
 #include "zukickedroomdlg.h"
@@ -322,6 +323,16 @@ void tst_MemberWindow::textsFromTheApplicationCatalogue()
     QCOMPARE(notices.value(0).value(0).toString(), notice);
     if (language == QLatin1String("en_US"))
         screenshot(QStringLiteral("memberwindow_english"));
+    // The members' names are user data; the rows' other texts and the window's own are swept.
+    const textsweep::Language sweep = language == QLatin1String("zh_CN") ? textsweep::Language::Chinese
+        : language == QLatin1String("ja_JP")                             ? textsweep::Language::Japanese
+                                                                         : textsweep::Language::English;
+    QStringList names;
+    for (const Sdk::User &user : classroom())
+        names << user.userName();
+    const QStringList faults = textsweep::Sweeper(sweep, { names, {} }).sweep(window);
+    QVERIFY(window->grab().save(shotPath(QStringLiteral("texts-members-") + language)));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     QCoreApplication::removeTranslator(&catalogue);
 }
 

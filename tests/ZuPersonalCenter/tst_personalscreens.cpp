@@ -10,6 +10,7 @@
 #include "zumodifiedphone.h"
 #include "zumodifiedphone1.h"
 #include "zumodifiedphone2.h"
+#include "zupersonalcenter.h"
 #include "zupersonalhttpsession.h"
 
 #include <QApplication>
@@ -217,6 +218,7 @@ void tst_PersonalScreens::textsInEachLanguage_data()
     QTest::addColumn<textsweep::Language>("language");
     QTest::newRow("Chinese") << textsweep::Language::Chinese;
     QTest::newRow("English") << textsweep::Language::English;
+    QTest::newRow("Japanese") << textsweep::Language::Japanese;
 }
 
 // The change dialogs in the chosen language, each over the middle of the hall window.
@@ -247,6 +249,17 @@ void tst_PersonalScreens::textsInEachLanguage()
             QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
             entry.first->hide();
         }
+        // The account page itself, where the plug-in opens it on the hall.
+        ZuPersonalCenter page(hall);
+        page.move(hall->geometry().topLeft() + QPoint(90, 30));
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTest::qWait(100);
+        page.grab().save(
+            QStringLiteral(ZU_TEST_ARTEFACTS "/texts-personal-page-%1.png").arg(textsweep::code(language)));
+        const QStringList faults = textsweep::Sweeper(language, {}).sweep(&page);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        page.hide();
     }
     QCoreApplication::installTranslator(&m_catalogue);
 }

@@ -1,10 +1,11 @@
-// The program's catalogues are the only ones installed for the plug-ins (their own are never loaded):
-// every Chinese text a plug-in catalogue carries must come out of the program's zh_CN catalogue, the
-// room texts have their English and Japanese forms, and every text the code marks for translation has a
-// translation in each of the three program catalogues.
+// The program's catalogues carry the plug-ins' texts (a plug-in's own Chinese catalogue, installed beside
+// them, adds only a short list): every Chinese text a plug-in catalogue carries must come out of the
+// program's zh_CN catalogue, the room texts have their English and Japanese forms, and every text the code
+// marks for translation has a finished translation in each of the three program catalogues.
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -54,7 +55,8 @@ QList<Message> readAllMessages(const QString &path, QString *error)
     return messages;
 }
 
-// The finished messages of a Qt Linguist file.
+// The finished messages of a Qt Linguist file: an unfinished, vanished or empty translation is none (lrelease
+// would still ship an unfinished one, so the compiled catalogue cannot tell).
 QList<Message> readCatalogue(const QString &path, QString *error)
 {
     QFile file(path);
@@ -78,6 +80,8 @@ QList<Message> readCatalogue(const QString &path, QString *error)
                 finished = true;
             } else if (xml.name() == QLatin1String("source")) {
                 current.source = xml.readElementText();
+            } else if (xml.name() == QLatin1String("comment")) {
+                current.comment = xml.readElementText();
             } else if (xml.name() == QLatin1String("translation")) {
                 finished = xml.attributes().value(QLatin1String("type")).isEmpty();
                 current.translation = xml.readElementText();
@@ -115,6 +119,27 @@ bool notForReading(const QString &source)
     return kTexts.contains(source) || source.endsWith(QLatin1String(".PNG"));
 }
 
+QString messageKey(const Message &m)
+{
+    return m.context + QChar(0) + m.source + QChar(0) + m.comment;
+}
+
+// The source texts that have no finished translation in the catalogue.
+QStringList untranslated(const QList<Message> &sources, const QList<Message> &catalogue)
+{
+    QSet<QString> translated;
+    for (const Message &m : catalogue)
+        translated.insert(messageKey(m));
+    QStringList missing;
+    for (const Message &m : sources) {
+        if (notForReading(m.source) || keptInPluginOnly(m.context, m.source))
+            continue;
+        if (!translated.contains(messageKey(m)))
+            missing << QStringLiteral("%1 \"%2\"").arg(m.context, m.source);
+    }
+    return missing;
+}
+
 } // namespace
 
 class tst_Catalogues : public QObject
@@ -128,6 +153,8 @@ private slots:
     void initTestCase();
     void everySourceTextTranslated_data();
     void everySourceTextTranslated();
+    void unfinishedIsUntranslated_data();
+    void unfinishedIsUntranslated();
 
 private:
     QTemporaryDir m_work;
@@ -168,21 +195,48 @@ void tst_Catalogues::everySourceTextTranslated_data()
 void tst_Catalogues::everySourceTextTranslated()
 {
     QFETCH(QString, language);
-    QTranslator program;
-    QVERIFY(program.load(QStringLiteral(CATALOGUE_DIR "/ZuRemoteClass_") + language + QStringLiteral(".qm")));
-    QStringList missing;
-    for (const Message &m : qAsConst(m_sourceTexts)) {
-        if (notForReading(m.source) || keptInPluginOnly(m.context, m.source))
-            continue;
-        const QByteArray comment = m.comment.toUtf8();
-        const QString shown = program.translate(m.context.toUtf8().constData(), m.source.toUtf8().constData(),
-            comment.isEmpty() ? nullptr : comment.constData(), m.numerus ? 1 : -1);
-        if (shown.isEmpty())
-            missing << QStringLiteral("%1 \"%2\"").arg(m.context, m.source);
-    }
+    QString error;
+    const QList<Message> catalogue = readCatalogue(
+        QStringLiteral(SOURCE_DIR "/ZuRemoteMain/translations/ZuRemoteClass_") + language + QStringLiteral(".ts"),
+        &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QStringList missing = untranslated(m_sourceTexts, catalogue);
     QVERIFY2(missing.isEmpty(),
         qPrintable(
             QString::number(missing.size()) + QStringLiteral(" untranslated:\n") + missing.join(QLatin1Char('\n'))));
+}
+
+void tst_Catalogues::unfinishedIsUntranslated_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("counts");
+    QTest::newRow("finished") << "<source>Continue</source><translation>Weiter</translation>" << true;
+    QTest::newRow("unfinished") << "<source>Continue</source><translation type=\"unfinished\">Weiter</translation>"
+                                << false;
+    QTest::newRow("empty") << "<source>Continue</source><translation></translation>" << false;
+    QTest::newRow("vanished") << "<source>Continue</source><translation type=\"vanished\">Weiter</translation>"
+                              << false;
+    QTest::newRow("under another disambiguation")
+        << "<source>Continue</source><comment>button</comment><translation>Weiter</translation>" << false;
+}
+
+// The check reads the catalogue's own source form: a fixture with one message shows which states count.
+void tst_Catalogues::unfinishedIsUntranslated()
+{
+    QFETCH(QString, message);
+    QFETCH(bool, counts);
+    QFile fixture(m_work.filePath(QStringLiteral("fixture.ts")));
+    QVERIFY(fixture.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    fixture.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?><!DOCTYPE TS><TS version=\"2.1\">"
+                                 "<context><name>ZuCourseEndDialog</name><message>%1</message></context></TS>")
+                      .arg(message)
+                      .toUtf8());
+    fixture.close();
+    QString error;
+    const QList<Message> catalogue = readCatalogue(fixture.fileName(), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const Message source { QStringLiteral("ZuCourseEndDialog"), QStringLiteral("Continue"), QString(), QString() };
+    QCOMPARE(untranslated({ source }, catalogue).isEmpty(), counts);
 }
 
 void tst_Catalogues::pluginChineseTextsInTheProgram_data()

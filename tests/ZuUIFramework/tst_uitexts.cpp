@@ -57,6 +57,7 @@ private slots:
         QTest::addColumn<textsweep::Language>("language");
         QTest::newRow("Chinese") << textsweep::Language::Chinese;
         QTest::newRow("English") << textsweep::Language::English;
+        QTest::newRow("Japanese") << textsweep::Language::Japanese;
     }
 
     // ZuMessageDialog::information and AskDlg with their default buttons, over the middle of the window.

@@ -1,7 +1,7 @@
 #pragma once
 // Sweeps the texts a window shows in one language: every visible label, button, tab, item view row, line
 // edit placeholder and QML Text under it. It reports a Han character in English, a source key (a word with
-// "_", a run-together CamelCase word, or a listed key) in Chinese, a text wider than its widget's text area
+// "_", a run-together CamelCase word, or a listed key) in Chinese or Japanese, a text wider than its widget's text area
 // that is neither elided nor whole in the widget's tooltip, and a dialog whose centre is off its parent's.
 // The program's catalogue and Qt's own for the language are installed by Catalogues. GUI thread only.
 #include <QAbstractButton>
@@ -121,6 +121,8 @@ public:
     QStringList sweep(QWidget *window)
     {
         m_faults.clear();
+        // A text set just before gets its room at the next layout pass, as it would on screen.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         window->ensurePolished();
         // A frameless window's title still shows in the task bar; one left empty shows the program's name.
         if (window->isWindow() && window->windowTitle() != QCoreApplication::applicationName()
@@ -150,9 +152,10 @@ private:
             if (!allowed.isEmpty() && text.contains(allowed) && !hasHan(QString(text).remove(allowed)))
                 return;
         }
-        if (m_language != Language::Chinese && hasHan(text))
+        // Japanese writes Han characters too: there only a source key is a fault.
+        if (m_language == Language::English && hasHan(text))
             fault(widget, text, QStringLiteral("Chinese text"));
-        if (m_language == Language::Chinese && looksLikeKey(text, m_options.keys))
+        if (m_language != Language::English && looksLikeKey(text, m_options.keys))
             fault(widget, text, QStringLiteral("source key"));
     }
 

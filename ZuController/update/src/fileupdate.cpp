@@ -112,8 +112,10 @@ void UpdateMain::failFileUpdate(bool openDownloadPage)
 {
     emit downloadFinished(false);
     qDebug() << "failed";
+    // Over the update dialog that owns this engine, where the user looks; centred on the screen without one.
     QMessageBox box(QMessageBox::Critical, tr("error"),
-        tr("The upgrade failed, please go to the official website to download again"), QMessageBox::NoButton);
+        tr("The upgrade failed, please go to the official website to download again"), QMessageBox::NoButton,
+        qobject_cast<QWidget *>(parent()));
     box.setObjectName(QStringLiteral("updateFailedBox"));
     box.addButton(tr("OK"), QMessageBox::AcceptRole);
     box.exec();

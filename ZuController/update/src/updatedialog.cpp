@@ -174,7 +174,7 @@ void UpdateDialog::onDownloadFinished(bool isSuccessed)
     }
     m_stack->setCurrentIndex(0);
     QMessageBox box(QMessageBox::Critical, tr("error"),
-        tr("The upgrade failed, please go to the official website to download again"), QMessageBox::NoButton);
+        tr("The upgrade failed, please go to the official website to download again"), QMessageBox::NoButton, this);
     box.setObjectName(QStringLiteral("updateFailedBox"));
     box.addButton(tr("OK"), QMessageBox::AcceptRole);
     box.exec();

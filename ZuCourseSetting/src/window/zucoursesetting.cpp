@@ -35,7 +35,6 @@ ZuCourseSetting::ZuCourseSetting(QWidget *parent)
     frameless->setWidgetResizable(false);
     frameless->activateOn(this);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    setWindowTitle(tr("ZuCourseSetting"));
     setObjectName(QStringLiteral("ZuCourseSetting"));
     const ZuSettingFrame::Parts parts = ZuSettingFrame::build(this, QStringLiteral("#0D1E3B"), 17);
     mainLayout = parts.mainLayout;
@@ -47,11 +46,12 @@ ZuCourseSetting::ZuCourseSetting(QWidget *parent)
     styleNormal = ZuSettingFrame::styleNormal();
     styleSelected = ZuSettingFrame::styleSelected();
 
-    pbTerminal = ZuSettingFrame::menuEntry(parts, "pbTerminal", tr("Menu Terminal"));
-    pbVideo = ZuSettingFrame::menuEntry(parts, "pbVideo", tr("Menu Video"));
-    pbAudio = ZuSettingFrame::menuEntry(parts, "pbAudio", tr("Menu Audio"));
-    pbAbout = ZuSettingFrame::menuEntry(parts, "pbAbout", tr("Menu About"));
-    pbRecording = ZuSettingFrame::menuEntry(parts, nullptr, tr("Recording"));
+    pbTerminal = ZuSettingFrame::menuEntry(parts, "pbTerminal", QString());
+    pbVideo = ZuSettingFrame::menuEntry(parts, "pbVideo", QString());
+    pbAudio = ZuSettingFrame::menuEntry(parts, "pbAudio", QString());
+    pbAbout = ZuSettingFrame::menuEntry(parts, "pbAbout", QString());
+    pbRecording = ZuSettingFrame::menuEntry(parts, nullptr, QString());
+    retranslate();
     parts.menuColumn->addStretch();
     pbTerminal->setStyleSheet(styleSelected);
     for (QPushButton *entry : { pbTerminal, pbVideo, pbAudio, pbAbout, pbRecording })
@@ -83,6 +83,23 @@ ZuCourseSetting::ZuCourseSetting(QWidget *parent)
 }
 
 ZuCourseSetting::~ZuCourseSetting() { frameless->removeFrom(this); }
+
+void ZuCourseSetting::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QDialog::changeEvent(event);
+}
+
+void ZuCourseSetting::retranslate()
+{
+    setWindowTitle(tr("ZuCourseSetting"));
+    pbTerminal->setText(tr("Menu Terminal"));
+    pbVideo->setText(tr("Menu Video"));
+    pbAudio->setText(tr("Menu Audio"));
+    pbAbout->setText(tr("Menu About"));
+    pbRecording->setText(tr("Recording"));
+}
 
 void ZuCourseSetting::initConnect()
 {

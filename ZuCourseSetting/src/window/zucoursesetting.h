@@ -32,8 +32,12 @@ signals:
     void signalFindSuccess();
     void signalOpenDivice(bool status);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void initConnect();
+    void retranslate();
     void onMenuClicked(QAbstractButton *button);
     void onUpdateAnswer(bool status, const QString &msg, bool hasUpdate);
     void onDeviceLogout();

@@ -128,6 +128,13 @@ void LoginMain::onJumpPage(int page)
     ui->stackedWidget->setCurrentWidget(m_banner);
 }
 
+void LoginMain::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange && m_titleBtn)
+        m_titleBtn->setText(tr("Remote Interaction"));
+    QDialog::changeEvent(event);
+}
+
 void LoginMain::showLoginPage()
 {
     ui->stackedWidget_2->setCurrentWidget(m_loginWidget);

@@ -78,6 +78,22 @@ ZuOrganizeLoginWdiget *LoginWidget::organizePage() const { return m_organPage.da
 
 void LoginWidget::setLoginMain(LoginMain *loginMain) { m_loginMain = loginMain; }
 
+void LoginWidget::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        // The form's texts again; the error lines and a failed code's id keep what they show.
+        const QString phoneError = ui->labelPhoneErr->text();
+        const QString passwordError = ui->labelPwdErr->text();
+        const QString codeLine = ui->label_3->text();
+        ui->retranslateUi(this);
+        ui->labelPhoneErr->setText(phoneError);
+        ui->labelPwdErr->setText(passwordError);
+        ui->label_3->setText(m_qrMask->isVisible() ? codeLine : tr("Use Zu Remote Interactive APP Login"));
+        ui->cbOrg->setItemText(0, tr("Merovan Edu Cloud"));
+    }
+    QWidget::changeEvent(event);
+}
+
 void LoginWidget::initUI()
 {
     ui->lineEditPhone->setFocus();

@@ -38,6 +38,9 @@ signals:
                        const QString &strImagePath, bool isOrgan = false);
     void sigUpdateHeadImage(const QString &strAccount, const QString &strImagePath);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void initUI();
     void initConnect();

@@ -5,6 +5,7 @@
 #include "ncframelesshelper.h"
 #include "zuappproperties.h"
 #include "zubordershadow.h"
+#include "zumaincontroller.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -44,15 +45,29 @@ PrivateSettingDlg::PrivateSettingDlg(QWidget *parent)
     for (QCheckBox *box : { ui->checkBox_pj, ui->checkBox_gj, ui->checkBox_hw })
         m_saasGroup->addButton(box);
 
-    ui->label_cloud->setText(tr("Platform url:%1").arg(qApp->property(ZuAppProperty::kZuHost1).toString()));
-    ui->checkBox_pj->setText(tr("General edu:%1").arg(qApp->property(ZuAppProperty::kZuHost2).toString()));
-    ui->checkBox_gj->setText(tr("Higher edu:%1").arg(qApp->property(ZuAppProperty::kZuHost3).toString()));
-    ui->checkBox_hw->setText(tr("Overseas edu:%1").arg(qApp->property(ZuAppProperty::kZuHost4).toString()));
+    retranslate();
     initConnect();
     loadSettings();
 }
 
 PrivateSettingDlg::~PrivateSettingDlg() { delete ui; }
+
+void PrivateSettingDlg::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        ui->retranslateUi(this);
+        retranslate();
+    }
+    QDialog::changeEvent(event);
+}
+
+void PrivateSettingDlg::retranslate()
+{
+    ui->label_cloud->setText(tr("Platform url:%1").arg(qApp->property(ZuAppProperty::kZuHost1).toString()));
+    ui->checkBox_pj->setText(tr("General edu:%1").arg(qApp->property(ZuAppProperty::kZuHost2).toString()));
+    ui->checkBox_gj->setText(tr("Higher edu:%1").arg(qApp->property(ZuAppProperty::kZuHost3).toString()));
+    ui->checkBox_hw->setText(tr("Overseas edu:%1").arg(qApp->property(ZuAppProperty::kZuHost4).toString()));
+}
 
 void PrivateSettingDlg::initConnect()
 {
@@ -141,6 +156,10 @@ void PrivateSettingDlg::saveSettings()
     qApp->setProperty(ZuAppProperty::kZuService, service);
     const int saas = ui->checkBox_pj->isChecked() ? 0 : ui->checkBox_gj->isChecked() ? 1 : ui->checkBox_hw->isChecked() ? 2 : 0;
     option.setOption(kGroup, QStringLiteral("service_saas"), saas);
-    option.setOption(kGroup, QStringLiteral("language"), ui->comboBox->currentIndex());
+    const int language = ui->comboBox->currentIndex();
+    option.setOption(kGroup, QStringLiteral("language"), language);
+    ZuMainController *controller = ZuMainController::getInstance();
+    if (controller->language() != language)
+        controller->setLanguage(language);
     accept();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The server settings dialog: deployment type, public platform or a private address, the SaaS address and
-// the language. Confirming stores them in [system] of setting.ini and sets "zu-service"; the rest of the
-// program reads them at its next start. GUI thread only.
+// the language. Confirming stores them in [system] of setting.ini, sets "zu-service" and switches the shown
+// language at once; the rest of the program reads them at its next start. GUI thread only.
 #include <QDialog>
 
 class QButtonGroup;
@@ -16,8 +16,12 @@ public:
     explicit PrivateSettingDlg(QWidget *parent = nullptr);
     ~PrivateSettingDlg() override;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void initConnect();
+    void retranslate();
     void loadSettings();
     void saveSettings();
     void onPlatformTypeReleased(int id);

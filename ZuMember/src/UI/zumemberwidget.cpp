@@ -30,7 +30,7 @@ QLabel { color: #FFFFFF; font-size: 16px; }
 #widgetTitle { border-top-left-radius: 6px; border-top-right-radius: 6px; border-bottom: 1px solid #75777D; }
 #listView { border: none; background: transparent; }
 #labelTitle { font-size: 16px; color: #FFFFFF; }
-#btnMuteAll { background-color: #2C7DFB; border: none; border-radius: 6px; color: #FFFFFF; font-size: 14px; }
+#btnMuteAll { background-color: #2C7DFB; border: none; border-radius: 6px; color: #FFFFFF; font-size: 14px; padding: 0px 10px; }
 #btnMuteAll:pressed { background-color: #2467CF; }
 #btnClose { border: none; image: url(:/ZuMember/res/img/btn_close.svg); }
 #btnClose:pressed { image: url(:/ZuMember/res/img/btn_close_hover.svg); }
@@ -95,7 +95,8 @@ void ZuMemberWidget::buildLayout()
     buttons->setSpacing(30);
     m_btnMuteAll = new QPushButton(tr("全体静音"), title);
     m_btnMuteAll->setObjectName(QStringLiteral("btnMuteAll"));
-    m_btnMuteAll->setFixedSize(108, 30);
+    m_btnMuteAll->setFixedHeight(30);
+    m_btnMuteAll->setMinimumWidth(108); // grows for a longer language's text
     m_btnMuteAll->setCursor(Qt::PointingHandCursor);
     m_btnClose = new QPushButton(title);
     m_btnClose->setObjectName(QStringLiteral("btnClose"));
