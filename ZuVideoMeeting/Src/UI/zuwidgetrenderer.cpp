@@ -1,8 +1,0 @@
-#include "zuwidgetrenderer.h"
-
-ZuWidgetRenderer::ZuWidgetRenderer(QWidget *parent)
-    : ZuImageRenderer(parent)
-{
-}
-
-ZuWidgetRenderer::~ZuWidgetRenderer() = default;
