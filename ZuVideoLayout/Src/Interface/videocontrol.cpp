@@ -22,15 +22,8 @@ using ZuSdk::MediaSession;
 
 namespace {
 
-constexpr int kAudio = 1;
-constexpr int kVideo = 2;
-constexpr int kSmallVideo = 16;
-constexpr int kAllKinds = kAudio | kVideo | kSmallVideo;
-
 UserSession *users() { return UserSession::getInstance(); }
 MsgSession *messages() { return MsgSession::getInstance(); }
-QString roomId() { return LoginSession::getInstance()->roomId(); }
-QString selfId() { return users()->self().userId(); }
 
 } // namespace
 
@@ -41,7 +34,6 @@ VideoControl *VideoControl::getInstance()
 }
 
 VideoControl::VideoControl()
-    : m_media(rtc::Confera::getInstance())
 {
     qRegisterMetaType<VideoControl::LayoutAction>("VideoControl::LayoutAction");
     UserSession *u = users();
@@ -69,18 +61,6 @@ VideoControl::VideoControl()
         [this](const QString &r, const QString &user, int index, MediaSession::MediaType type) {
             onReStartPlay(r, user, index, int(type));
         });
-    // Frames are filtered on the delivering thread: nothing is queued for a frame that is dropped.
-    connect(
-        media, &MediaSession::localYuv, this,
-        [this](const QString &r, int index, const QByteArray &frame, int, int width, int height) {
-            onLocalYuv(r, index, frame, width, height);
-        },
-        Qt::DirectConnection);
-    connect(
-        media, &MediaSession::remoteYuv, this,
-        [this](const QString &r, const QString &user, int index, int type, const QByteArray &frame, int, int width,
-            int height) { onRemoteYuv(r, user, index, type, frame, width, height); },
-        Qt::DirectConnection);
     RpcDispatcher::init();
     for (int type : { 3, 1, 2, 11, 17 })
         RpcDispatcher::subscribe(type, this, "onRpcResponse");
@@ -89,12 +69,6 @@ VideoControl::VideoControl()
 }
 
 VideoControl::~VideoControl() { GetMessageDispatcher()->UnRegister(DEF_USER_STAGE_ON, this); }
-
-void VideoControl::setActive()
-{
-    syncSelfId();
-    m_active = true;
-}
 
 void VideoControl::setTimingsForTest(int stageConfirmMs, int playRetryMs)
 {
@@ -116,15 +90,6 @@ int VideoControl::streamKind(const QString &userId) const
     QMutexLocker lock(&m_lock);
     return m_streamKind.value(userId, StreamType(0));
 }
-
-void VideoControl::syncSelfId()
-{
-    const QString id = selfId();
-    QMutexLocker lock(&m_lock);
-    m_selfId = id;
-}
-
-bool VideoControl::isSelf(const QString &userId) const { return !userId.isEmpty() && userId == selfId(); }
 
 void VideoControl::showUser(const Sdk::User &user)
 {
@@ -331,20 +296,6 @@ bool VideoControl::event(QEvent *event)
     return QObject::event(event);
 }
 
-void VideoControl::sendVideo(const QString &userId, bool muted)
-{
-    Sdk::Rpc rpc(1, selfId(), userId);
-    rpc.append(QStringLiteral("video"), !muted);
-    messages()->sendUserRpc(rpc, false, true, 0);
-}
-
-void VideoControl::sendAudio(const QString &userId, bool muted)
-{
-    Sdk::Rpc rpc(2, selfId(), userId);
-    rpc.append(QStringLiteral("audio"), !muted);
-    messages()->sendUserRpc(rpc, false, true, 0);
-}
-
 bool VideoControl::fromMaster(const Sdk::Rpc &rpc) const
 {
     return !isSelf(rpc.sender()) && users()->isMasterSender(rpc.sender());
@@ -428,24 +379,19 @@ void VideoControl::startPlayStream(const QString &userId, int index, int type)
         return;
     if (index == 0 && (type & kAudio))
         m_audioPlaying.insert(userId);
-    m_media->startPlay(roomId().toStdString(), userId.toStdString(), index, static_cast<rtc::MediaType>(type), nullptr,
-        rtc::H264CodecDefault);
+    startPlayIn(roomId(), userId, index, type);
 }
 
-// The lock covers the stream-kind write only, never the call into the media library: its delivering
-// thread may be waiting for the lock in a frame handler.
 void VideoControl::stopPlayStream(const QString &userId, int index, int type, bool keep)
 {
     if (isSelf(userId))
         return;
-    if (!keep && index == 0 && (type & (kVideo | kSmallVideo))) {
-        QMutexLocker lock(&m_lock);
-        m_streamKind.remove(userId);
-    }
     if (index == 0 && (type & kAudio))
         m_audioPlaying.remove(userId);
-    m_media->stopPlay(roomId().toStdString(), userId.toStdString(), index, static_cast<rtc::MediaType>(type));
+    stopPlayIn(roomId(), userId, index, type, keep);
 }
+
+void VideoControl::forgetPlayed(const QString &userId) { m_streamKind.remove(userId); }
 
 void VideoControl::setStreamKind(const QString &userId, StreamType kind)
 {
@@ -476,12 +422,7 @@ void VideoControl::onStreamCreate(const QString &room, const QString &userId, in
     if (!m_active || room != roomId() || isSelf(userId))
         return;
     qDebug() << "VideoControl streamCreate" << userId << index << type;
-    if (index == 1) {
-        startPlayStream(userId, 1, type);
-        emit secondAdd(userId, users()->getUserById(userId).userName());
-        return;
-    }
-    if (index != 0)
+    if (openSecondStream(userId, index, type) || index != 0)
         return;
     if (type == kSmallVideo) {
         if (!m_smallUsers.contains(userId))
@@ -506,13 +447,8 @@ void VideoControl::onStreamCreate(const QString &room, const QString &userId, in
 
 void VideoControl::onStreamDestroy(const QString &userId, int index, int type)
 {
-    if (!m_active)
+    if (!m_active || closeSecondStream(userId, index))
         return;
-    if (index == 1) {
-        if (!isSelf(userId))
-            emit secondRemove();
-        return;
-    }
     if (index == 0 && type == kAudio) {
         m_audioUsers.removeAll(userId);
         m_audioPlaying.remove(userId);
@@ -538,44 +474,13 @@ void VideoControl::onStartPlayResult(bool ok, const QString &userId, int index, 
 
 void VideoControl::onReStartPlay(const QString &room, const QString &userId, int index, int type)
 {
-    QTimer::singleShot(m_playRetryMs, this, [this, room, userId, index, type] {
-        m_media->startPlay(room.toStdString(), userId.toStdString(), index, static_cast<rtc::MediaType>(type), nullptr,
-            rtc::H264CodecDefault);
-    });
+    QTimer::singleShot(
+        m_playRetryMs, this, [this, room, userId, index, type] { startPlayIn(room, userId, index, type); });
 }
 
-void VideoControl::onLocalYuv(const QString &room, int index, const QByteArray &frame, int width, int height)
-{
-    if (!m_active || index != 0 || room != roomId())
-        return;
-    QString self;
-    {
-        QMutexLocker lock(&m_lock);
-        self = m_selfId;
-    }
-    emit dataChanged(self, width, height, frame);
-}
+int VideoControl::playedKind(const QString &userId) const { return m_streamKind.value(userId, StreamType(0)); }
 
-void VideoControl::onRemoteYuv(
-    const QString &room, const QString &userId, int index, int type, const QByteArray &frame, int width, int height)
+void VideoControl::frameDropped(int type, int expected) const
 {
-    if (!m_active || room != roomId())
-        return;
-    if (index == 1) {
-        emit secondYuv(width, height, frame);
-        return;
-    }
-    int kind;
-    {
-        QMutexLocker lock(&m_lock);
-        kind = m_streamKind.value(userId, StreamType(0));
-    }
-    if (kind == 0)
-        return;
-    const int expected = kind == Big ? kVideo : kSmallVideo;
-    if (type != expected) {
-        qDebug() << "VideoControl: frame of type" << type << "dropped, expected" << expected;
-        return;
-    }
-    emit dataChanged(userId, width, height, frame);
+    qDebug() << "VideoControl: frame of type" << type << "dropped, expected" << expected;
 }

@@ -10,6 +10,8 @@
 // the GUI thread get them queued). Room calls 3, 11 and 17 are applied only when the transport sender
 // is the room's master; only the master's client sends 11 and 17.
 
+#include "zuvideostagecontrol.h"
+
 #include "sdkmsg.h"
 #include "sdkrpc.h"
 #include "sdkuser.h"
@@ -32,7 +34,7 @@ namespace rtc {
 class Confera;
 }
 
-class VideoControl : public QObject
+class VideoControl : public ZuVideoStageControl
 {
     Q_OBJECT
 public:
@@ -54,16 +56,12 @@ public:
     static VideoControl *getInstance();
     ~VideoControl() override;
 
-    void setActive();
-    bool isActive() const { return m_active.load(); }
     // The room is left: streams stopped, tiles released, pending stages dropped, and on the master's
     // client the kept tile geometry (call 17) deleted.
     void clear();
 
     void autoStage(const Sdk::User &user, bool enabled, bool notifyFull);
-    void sendVideo(const QString &userId, bool muted);
-    void sendAudio(const QString &userId, bool muted);
-    void startPlayStream(const QString &userId, int index, int type);
+    void startPlayStream(const QString &userId, int index, int type) override;
     void stopPlayStream(const QString &userId, int index, int type, bool keep);
     void switchPlayStream(const QString &userId, StreamType from, StreamType to);
 
@@ -89,15 +87,6 @@ public:
     void setTimingsForTest(int stageConfirmMs, int playRetryMs);
 
 signals:
-    void openVideo();
-    void openAudio();
-    void userAdd(const Sdk::User &user);
-    void userRemove(const Sdk::User &user);
-    void userUpdate(const Sdk::User &user);
-    void dataChanged(const QString &userId, int width, int height, const QByteArray &arr);
-    void secondAdd(const QString &userId, const QString &userName);
-    void secondRemove();
-    void secondYuv(int width, int height, const QByteArray &arr);
     void layoutChanged(int type, bool hideVideo, VideoControl::LayoutAction action);
     void videoChanged(
         const QString &id, int action, int parentWidth, int parentHeight, int x, int y, int width, int height, int z);
@@ -107,6 +96,9 @@ public slots:
 
 protected:
     bool event(QEvent *event) override;
+    int playedKind(const QString &userId) const override;
+    void forgetPlayed(const QString &userId) override;
+    void frameDropped(int type, int expected) const override;
 
 private:
     VideoControl();
@@ -122,9 +114,6 @@ private:
     void onStreamDestroy(const QString &userId, int index, int type);
     void onStartPlayResult(bool ok, const QString &userId, int index, int type);
     void onReStartPlay(const QString &roomId, const QString &userId, int index, int type);
-    void onLocalYuv(const QString &roomId, int index, const QByteArray &frame, int width, int height);
-    void onRemoteYuv(const QString &roomId, const QString &userId, int index, int type, const QByteArray &frame,
-        int width, int height);
     void onStageExpired(QTimer *timer);
     void onStageCall(const Sdk::Rpc &rpc);
     void showOwnStage();
@@ -138,16 +127,11 @@ private:
     void setStreamKind(const QString &userId, StreamType kind);
     void storeEntry(const QString &userId, const QJsonObject &entry);
     void switchAllToSmall();
-    void syncSelfId();
-    bool isSelf(const QString &userId) const;
     bool fromMaster(const Sdk::Rpc &rpc) const;
     QJsonArray snapshot() const;
     void sendGeometry(const QJsonObject &payload, bool live);
 
-    std::atomic<bool> m_active { true };
-    rtc::Confera *m_media = nullptr;
     QList<Sdk::User> m_users;
-    mutable QMutex m_lock;
     bool m_rebuild = false;
     QMap<QString, QJsonObject> m_geometry;
     QString m_geometryRequestId;
@@ -158,7 +142,6 @@ private:
     QSet<QString> m_audioPlaying; // microphones started and not stopped since
     QMap<QString, StreamType> m_streamKind; // written under m_lock, read by the frame handlers
     QMap<QString, QTimer *> m_pendingStage;
-    QString m_selfId; // under m_lock: the frame handlers read it off the GUI thread
     int m_stageConfirmMs = kDefaultStageConfirmMs;
     int m_playRetryMs = kDefaultPlayRetryMs;
 };

@@ -18,7 +18,6 @@ constexpr int kKeepNewest = 3;
 
 UserSession *users() { return UserSession::getInstance(); }
 MsgSession *messages() { return MsgSession::getInstance(); }
-QString roomId() { return LoginSession::getInstance()->roomId(); }
 
 } // namespace
 

@@ -18,15 +18,7 @@ using ZuSdk::MediaSession;
 
 namespace {
 
-constexpr int kAudio = 1;
-constexpr int kVideo = 2;
-constexpr int kSmallVideo = 16;
-constexpr int kAllKinds = kAudio | kVideo | kSmallVideo;
-constexpr int kPictures = kVideo | kSmallVideo;
-
 UserSession *users() { return UserSession::getInstance(); }
-QString roomId() { return LoginSession::getInstance()->roomId(); }
-QString selfId() { return users()->self().userId(); }
 int pagesFor(int count) { return (count + MeetingControl::kPageSize - 1) / MeetingControl::kPageSize; }
 
 } // namespace
@@ -38,7 +30,6 @@ MeetingControl *MeetingControl::getInstance()
 }
 
 MeetingControl::MeetingControl()
-    : m_media(rtc::Confera::getInstance())
 {
     m_pageTimer.setInterval(kDefaultPageWaitMs);
     connect(&m_pageTimer, &QTimer::timeout, this, &MeetingControl::onPageTimeOut);
@@ -65,29 +56,12 @@ MeetingControl::MeetingControl()
         [this](const QString &r, const QString &user, int index, MediaSession::MediaType type) {
             onReStartPlay(r, user, index, int(type));
         });
-    // stopPlayResult changes nothing here; the frames are filtered on the delivering thread.
-    connect(
-        media, &MediaSession::localYuv, this,
-        [this](const QString &r, int index, const QByteArray &frame, int, int width, int height) {
-            onLocalYuv(r, index, frame, width, height);
-        },
-        Qt::DirectConnection);
-    connect(
-        media, &MediaSession::remoteYuv, this,
-        [this](const QString &r, const QString &user, int index, int type, const QByteArray &frame, int, int width,
-            int height) { onRemoteYuv(r, user, index, type, frame, width, height); },
-        Qt::DirectConnection);
+    // stopPlayResult changes nothing here.
     RpcDispatcher::subscribe(ZuSdk::kStageCallType, this, "onRpcResponse");
     syncSelfId();
 }
 
 MeetingControl::~MeetingControl() = default;
-
-void MeetingControl::setActive()
-{
-    syncSelfId();
-    m_active = true;
-}
 
 void MeetingControl::setTimingsForTest(int pageWaitMs, int playRetryMs)
 {
@@ -101,14 +75,8 @@ int MeetingControl::playedValue(const QString &userId) const
     return m_played.value(userId, 0);
 }
 
-void MeetingControl::syncSelfId()
-{
-    const QString id = selfId();
-    QMutexLocker lock(&m_lock);
-    m_selfId = id;
-}
-
-bool MeetingControl::isSelf(const QString &userId) const { return !userId.isEmpty() && userId == selfId(); }
+// Read by the frame filter on the delivering thread, under the lock.
+int MeetingControl::playedKind(const QString &userId) const { return m_played.value(userId, 0); }
 
 bool MeetingControl::isShownKind(const Sdk::User &user) const { return users()->isMaster(user) || user.onStage; }
 
@@ -309,7 +277,7 @@ void MeetingControl::clearPage()
 {
     const QList<Sdk::User> page = m_page;
     for (const Sdk::User &user : page) {
-        stopPlayStream(user.userId(), 0, kPictures, false);
+        stopPlayStream(user.userId(), 0, kVideo | kSmallVideo, false);
         emit userRemove(user);
     }
     QMutexLocker lock(&m_lock);
@@ -425,22 +393,6 @@ void MeetingControl::onPageTimeOut()
     emit pageEnabled(true);
 }
 
-// Calls
-
-void MeetingControl::sendVideo(const QString &userId, bool muted)
-{
-    Sdk::Rpc rpc(1, selfId(), userId);
-    rpc.append(QStringLiteral("video"), !muted);
-    MsgSession::getInstance()->sendUserRpc(rpc, false, true, 0);
-}
-
-void MeetingControl::sendAudio(const QString &userId, bool muted)
-{
-    Sdk::Rpc rpc(2, selfId(), userId);
-    rpc.append(QStringLiteral("audio"), !muted);
-    MsgSession::getInstance()->sendUserRpc(rpc, false, true, 0);
-}
-
 // Streams
 
 void MeetingControl::startPlayStream(const QString &userId, int index, int type)
@@ -448,33 +400,22 @@ void MeetingControl::startPlayStream(const QString &userId, int index, int type)
     if (isSelf(userId))
         return;
     qDebug() << "stage" << userId << index << type;
-    m_media->startPlay(roomId().toStdString(), userId.toStdString(), index, static_cast<rtc::MediaType>(type), nullptr,
-        rtc::H264CodecDefault);
+    startPlayIn(roomId(), userId, index, type);
 }
 
-// The lock covers the played map only, never the call into the media library: its delivering thread
-// may be waiting for the lock in a frame handler.
 void MeetingControl::stopPlayStream(const QString &userId, int index, int type, bool keep)
 {
-    if (isSelf(userId))
-        return;
-    if (!keep && index == 0 && (type & kPictures)) {
-        QMutexLocker lock(&m_lock);
-        m_played.remove(userId);
-    }
-    m_media->stopPlay(roomId().toStdString(), userId.toStdString(), index, static_cast<rtc::MediaType>(type));
+    if (!isSelf(userId))
+        stopPlayIn(roomId(), userId, index, type, keep);
 }
+
+void MeetingControl::forgetPlayed(const QString &userId) { m_played.remove(userId); }
 
 void MeetingControl::onStreamCreate(const QString &room, const QString &userId, int index, int type)
 {
     if (!m_active || room != roomId() || isSelf(userId))
         return;
-    if (index == 1) {
-        startPlayStream(userId, 1, type);
-        emit secondAdd(userId, users()->getUserById(userId).userName());
-        return;
-    }
-    if (index != 0)
+    if (openSecondStream(userId, index, type) || index != 0)
         return;
     if (type == kAudio) {
         startPlayStream(userId, 0, kAudio);
@@ -491,13 +432,8 @@ void MeetingControl::onStreamCreate(const QString &room, const QString &userId, 
 void MeetingControl::onStreamDestroy(const QString &room, const QString &userId, int index, int type)
 {
     Q_UNUSED(room)
-    if (!m_active)
+    if (!m_active || closeSecondStream(userId, index))
         return;
-    if (index == 1) {
-        if (!isSelf(userId))
-            emit secondRemove();
-        return;
-    }
     if (type != kVideo && type != kSmallVideo)
         return;
     (type == kVideo ? m_videoUsers : m_smallUsers).removeAll(userId);
@@ -529,43 +465,8 @@ void MeetingControl::onReStartPlay(const QString &room, const QString &userId, i
 {
     QTimer::singleShot(m_playRetryMs, this, [this, room, userId, index, type] {
         qDebug() << "try play" << userId << type;
-        m_media->startPlay(room.toStdString(), userId.toStdString(), index, static_cast<rtc::MediaType>(type), nullptr,
-            rtc::H264CodecDefault);
+        startPlayIn(room, userId, index, type);
     });
-}
-
-// Frames, on the delivering thread: the played map and the own id are read under the lock, the signal
-// is emitted outside it.
-
-void MeetingControl::onLocalYuv(const QString &room, int index, const QByteArray &frame, int width, int height)
-{
-    if (!m_active || index != 0 || room != roomId())
-        return;
-    QString self;
-    {
-        QMutexLocker lock(&m_lock);
-        self = m_selfId;
-    }
-    emit dataChanged(self, width, height, frame);
-}
-
-void MeetingControl::onRemoteYuv(
-    const QString &room, const QString &userId, int index, int type, const QByteArray &frame, int width, int height)
-{
-    if (!m_active || room != roomId())
-        return;
-    if (index == 1) {
-        emit secondYuv(width, height, frame);
-        return;
-    }
-    int played;
-    {
-        QMutexLocker lock(&m_lock);
-        played = m_played.value(userId, 0);
-    }
-    if (played == 0 || type != (played == 1 ? kVideo : kSmallVideo))
-        return;
-    emit dataChanged(userId, width, height, frame);
 }
 
 void MeetingControl::clear()

@@ -9,6 +9,8 @@
 // user lists and the played map: every writer takes it (on the GUI thread), the frame handlers read
 // the played map under it.
 
+#include "zuvideostagecontrol.h"
+
 #include "sdkrpc.h"
 #include "sdkuser.h"
 
@@ -27,7 +29,7 @@ namespace rtc {
 class Confera;
 }
 
-class MeetingControl : public QObject
+class MeetingControl : public ZuVideoStageControl
 {
     Q_OBJECT
 public:
@@ -38,13 +40,9 @@ public:
     static MeetingControl *getInstance();
     ~MeetingControl() override;
 
-    void setActive();
-    bool isActive() const { return m_active.load(); }
     void clear();
     void pageDown();
     void pageUp();
-    void sendVideo(const QString &userId, bool muted);
-    void sendAudio(const QString &userId, bool muted);
 
     // What the model holds now, for the plug-in and its tests (GUI thread).
     QList<Sdk::User> allUsers() const { return m_all; }
@@ -60,21 +58,16 @@ public:
     void setTimingsForTest(int pageWaitMs, int playRetryMs);
 
 signals:
-    void openVideo();
-    void openAudio();
-    void userAdd(const Sdk::User &user);
-    void userRemove(const Sdk::User &user);
-    void userUpdate(const Sdk::User &user);
-    void dataChanged(const QString &userId, int width, int height, const QByteArray &arr);
-    void secondAdd(const QString &userId, const QString &userName);
-    void secondRemove();
-    void secondYuv(int width, int height, const QByteArray &arr);
     void pageChanged(int curPage, int maxPage);
     void pageEnabled(bool enabled);
 
 public slots:
     // Room call 3 addressed to this member (the session library invokes it by name).
     void onRpcResponse(const Sdk::Rpc &rpc);
+
+protected:
+    int playedKind(const QString &userId) const override;
+    void forgetPlayed(const QString &userId) override;
 
 private:
     MeetingControl();
@@ -90,9 +83,6 @@ private:
     void onStartPlayResult(
         bool ok, const QString &error, const QString &roomId, const QString &userId, int index, int type);
     void onReStartPlay(const QString &roomId, const QString &userId, int index, int type);
-    void onLocalYuv(const QString &roomId, int index, const QByteArray &frame, int width, int height);
-    void onRemoteYuv(const QString &roomId, const QString &userId, int index, int type, const QByteArray &frame,
-        int width, int height);
 
     void addUser(const Sdk::User &user, bool autoStage);
     void updateUser(const Sdk::User &user);
@@ -103,19 +93,14 @@ private:
     void autoPolishing();
     bool beginPageChange(const char *direction, bool edge, int index);
     void finishPageChange(const char *direction);
-    void startPlayStream(const QString &userId, int index, int type);
+    void startPlayStream(const QString &userId, int index, int type) override;
     void stopPlayStream(const QString &userId, int index, int type, bool keep);
     void setPlayed(const QString &userId, int value);
     bool isDisplayed(const QString &userId) const;
     bool isShownKind(const Sdk::User &user) const;
-    bool isSelf(const QString &userId) const;
-    void syncSelfId();
 
-    std::atomic<bool> m_active { true };
-    rtc::Confera *m_media = nullptr;
     QList<Sdk::User> m_all;
     QList<Sdk::User> m_page;
-    mutable QMutex m_lock;
     int m_currentPage = 1;
     QStringList m_videoUsers;
     QStringList m_smallUsers; // never filled: no operation says when a user enters it
@@ -123,6 +108,5 @@ private:
     QTimer m_pageTimer;
     QStringList m_pending;
     bool m_paging = false;
-    QString m_selfId; // under m_lock: the frame handlers read it off the GUI thread
     int m_playRetryMs = kDefaultPlayRetryMs;
 };

@@ -1,39 +1,12 @@
 #pragma once
 
 // A meeting tile's frame conversion: I420 frames to RGB32 images with the meeting's own fixed-point
-// formula (no black-level offset, so video black 16 becomes 19), on a thread of its own. setFrame
-// stores the frame and returns at once: no caller waits for a running conversion, and a frame that
-// arrives while one is still pending replaces it. convertFinished is emitted on the owner's thread
-// (the GUI thread); image() then holds the newest image.
+// formula (no black-level offset, so video black 16 becomes 19), on the thread of a ZuFrameConverter.
+// setFrame, image() and convertFinished are the converter's.
 
-#include <QByteArray>
-#include <QImage>
-#include <QObject>
-#include <QThread>
+#include "zuframeconverter.h"
 
-#include "zulatestframe.h"
-
-class ConvertThread;
-
-// Lives on the conversion's thread.
-class Worker : public QObject
-{
-    Q_OBJECT
-public:
-    explicit Worker(ConvertThread *owner);
-    ~Worker() override;
-
-public slots:
-    void doConvert();
-
-signals:
-    void convertFinished();
-
-private:
-    ConvertThread *m_owner;
-};
-
-class ConvertThread : public QObject
+class ConvertThread : public ZuFrameConverter
 {
     Q_OBJECT
 public:
@@ -42,24 +15,22 @@ public:
     // chroma rows of w/2 samples. -1 for a size outside 1..kMaxSide.
     static qint64 frameBytes(int width, int height);
     static bool acceptsFrame(int width, int height, int length);
-    // The whole conversion of one frame; a null image for a size of 0 or less. The frame must hold
-    // frameBytes(width, height) bytes.
+    // The whole conversion of one frame; a null image for a frame acceptsFrame refuses.
     static QImage convertFrame(int width, int height, const QByteArray &frame);
+    // The same into an RGB32 image of the frame's size.
+    static void convertRows(int width, int height, const QByteArray &frame, QImage *image);
 
     ConvertThread();
-    ~ConvertThread() override; // stops and joins the thread
+    ~ConvertThread() override;
+};
 
-    // Any thread. False (nothing stored) for a frame that acceptsFrame refuses.
-    bool setFrame(int width, int height, const QByteArray &frame);
-    QImage image() const;
+// Writes into the RGB32 images the converter recycles.
+class Worker : public ZuFrameWorker
+{
+    Q_OBJECT
+public:
+    explicit Worker(ConvertThread *owner);
 
-signals:
-    void convert();
-    void convertFinished();
-
-private:
-    friend class Worker;
-
-    QThread m_thread;
-    ZuLatestFrame m_frame;
+protected:
+    bool convertInto(int width, int height, const QByteArray &frame, QImage *image) override;
 };

@@ -2,6 +2,7 @@
 
 #include "convertthread.h"
 #include "meetingcontrol.h"
+#include "zuvideotileparts.h"
 #include "zuwidgetrenderer.h"
 
 #include "usersession.h"
@@ -93,15 +94,7 @@ void ZuVideoItemWidget::initUI()
 {
     auto *tileGrid = newGrid(0);
     setLayout(tileGrid);
-    m_borderButton = new ZuBorderButton(this);
-    m_borderButton->setCheckable(true);
-    m_borderButton->setBorder(QColor(QStringLiteral("#3A6476")), 1);
-    m_borderButton->updateStyle();
-    m_borderButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_borderBox = new QVBoxLayout;
-    m_borderBox->setContentsMargins(0, 0, 0, 0);
-    m_borderBox->setSpacing(0);
-    m_borderBox->addWidget(m_borderButton);
+    m_borderButton = ZuVideoTile::newBorderButton(this, &m_borderBox);
     tileGrid->addLayout(m_borderBox, 0, 0);
     m_pictureGrid = newGrid(0, 0);
     tileGrid->addLayout(m_pictureGrid, 0, 0);
@@ -131,21 +124,12 @@ void ZuVideoItemWidget::initUI()
     m_moveHelper->setIsMovable(false);
 
     m_pictureGrid->addWidget(m_mainStack, 0, 0);
-    m_borderFrame = new QWidget(this);
-    m_borderFrame->setObjectName(QStringLiteral("WidgetBorder"));
-    m_borderFrame->setAttribute(Qt::WA_StyledBackground);
-    m_borderFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_borderFrame->setStyleSheet(QLatin1String(kBorderNormal));
+    m_borderFrame = ZuVideoTile::newBorderFrame(this, kBorderNormal);
     m_pictureGrid->addWidget(m_borderFrame, 0, 0);
     auto *overlay = newGrid(0);
     m_pictureGrid->addLayout(overlay, 0, 0);
 
-    m_infoBar = new QWidget(this);
-    m_infoBar->setObjectName(QStringLiteral("widgetUserInfo"));
-    m_infoBar->setAttribute(Qt::WA_StyledBackground);
-    m_infoBar->setFixedHeight(60);
-    m_infoBar->setStyleSheet(QStringLiteral("QWidget#widgetUserInfo{background: qlineargradient(x1: 0, y1: 0, x2: 0, "
-                                            "y2: 1, stop:0 #A8000000, stop:1.0 rgba(0, 0, 0, 0));}"));
+    m_infoBar = ZuVideoTile::newInfoBar(this, 60);
     overlay->addWidget(m_infoBar, 0, 0, Qt::AlignTop);
     m_infoBox = new QHBoxLayout;
     m_infoBox->setContentsMargins(20, 16, 20, 16);
@@ -172,15 +156,11 @@ void ZuVideoItemWidget::initUI()
 
     m_mediaGrid = newGrid(0, 0);
     m_mediaGrid->setContentsMargins(13, 4, 13, 4);
-    m_buttonBox = new QBoxLayout(QBoxLayout::LeftToRight);
-    m_buttonBox->setContentsMargins(0, 0, 0, 0);
-    m_buttonBox->setSpacing(9);
     m_cameraButton = new ZuImageButton(QStringLiteral(":/images/videoOpen"), this);
     m_cameraButton->setObjectName(QStringLiteral("ButtonVideo"));
     m_micButton = new ZuImageButton(QStringLiteral(":/images/micOpen"), this);
     m_micButton->setObjectName(QStringLiteral("ButtonMic"));
-    m_buttonBox->addWidget(m_cameraButton);
-    m_buttonBox->addWidget(m_micButton);
+    m_buttonBox = ZuVideoTile::newButtonBox(m_cameraButton, m_micButton);
     m_mediaGrid->addLayout(m_buttonBox, 0, 0, Qt::AlignRight | Qt::AlignBottom);
     overlay->addLayout(m_mediaGrid, 0, 0, Qt::AlignBottom);
 
@@ -193,33 +173,11 @@ void ZuVideoItemWidget::initUI()
     m_micButton->hide();
 }
 
-void ZuVideoItemWidget::setUser(const Sdk::User &user)
-{
-    m_user = user;
-    updateUser(m_user);
-}
-
 void ZuVideoItemWidget::updateUser(const Sdk::User &user)
 {
-    m_nameLabel->setText(user.userName());
-    const bool mayUse = UserSession::getInstance()->isMaster() || user == UserSession::getInstance()->self();
-    m_cameraButton->setEnabled(mayUse);
-    m_micButton->setEnabled(mayUse);
-    m_hostIcon->setVisible(user.role == 1);
-    if (user.videoMuted) {
-        m_cameraButton->setImagePath(QStringLiteral(":/images/videoMute"), QStringLiteral("svg"));
-        m_videoOn = false;
-    } else {
-        m_cameraButton->setImagePath(
-            user.videoOn ? QStringLiteral(":/images/videoOpen") : QStringLiteral(":/images/videoClose"),
-            QStringLiteral("svg"));
-        m_videoOn = user.videoOn;
-    }
+    m_videoOn = ZuVideoTile::showUser(user, m_nameLabel, m_hostIcon, m_cameraButton, m_micButton)
+        == ZuVideoTile::Camera::Open;
     applyPictureRule();
-    const QString mic = user.audioMuted ? QStringLiteral(":/images/micMute")
-        : user.audioOn                  ? QStringLiteral(":/images/micOpen")
-                                        : QStringLiteral(":/images/micClose");
-    m_micButton->setImagePath(mic, QStringLiteral("svg"));
 }
 
 void ZuVideoItemWidget::applyPictureRule()
@@ -308,24 +266,12 @@ void ZuVideoItemWidget::onToggled(bool checked)
 
 void ZuVideoItemWidget::onCameraClicked()
 {
-    if (m_user == UserSession::getInstance()->self()) {
-        emit MeetingControl::getInstance()->openVideo();
-        return;
-    }
-    m_user.videoMuted = !m_user.videoMuted;
-    updateUser(m_user);
-    MeetingControl::getInstance()->sendVideo(m_user.userId(), m_user.videoMuted);
+    buttonClicked(MeetingControl::getInstance(), Button::Camera);
 }
 
 void ZuVideoItemWidget::onMicClicked()
 {
-    if (m_user == UserSession::getInstance()->self()) {
-        emit MeetingControl::getInstance()->openAudio();
-        return;
-    }
-    m_user.audioMuted = !m_user.audioMuted;
-    updateUser(m_user);
-    MeetingControl::getInstance()->sendAudio(m_user.userId(), m_user.audioMuted);
+    buttonClicked(MeetingControl::getInstance(), Button::Microphone);
 }
 
 void ZuVideoItemWidget::onFullScreenClicked()

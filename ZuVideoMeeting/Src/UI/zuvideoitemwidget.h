@@ -10,36 +10,33 @@
 
 #include "zubasestylewidget.h"
 
-#include "sdkuser.h"
+#include "zuvideotileparts.h"
 
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMutex>
 #include <QSize>
+#include <QStackedWidget>
 
 class ConvertThread;
-class QBoxLayout;
-class QGridLayout;
-class QHBoxLayout;
-class QLabel;
-class QStackedWidget;
-class QVBoxLayout;
 class ZuBorderButton;
 class ZuImageButton;
 class ZuImageLabel;
 class ZuMovableResizeHelper;
 class ZuWidgetRenderer;
 
-class ZuVideoItemWidget : public ZuBaseStyleWidget
+class ZuVideoItemWidget : public ZuBaseStyleWidget, public ZuVideoTileUser
 {
     Q_OBJECT
 public:
     explicit ZuVideoItemWidget(QWidget *parent = nullptr);
     ~ZuVideoItemWidget() override;
 
-    void setUser(const Sdk::User &user);
-    Sdk::User user() const { return m_user; }
-    void updateUser(const Sdk::User &user);
+    // A camera frame, and a frame of the user's second stream (I420).
     void setYuvData(int width, int height, const QByteArray &frame);
     void setSecondYuvData(int width, int height, const QByteArray &frame);
+    void updateUser(const Sdk::User &user) override;
     void setSecondMode(bool on);
     bool isSecondMode() const { return m_secondMode; }
     void setBigShow(bool big);
@@ -108,7 +105,6 @@ private:
     ConvertThread *m_cameraConversion = nullptr;
     ZuWidgetRenderer *m_mainRenderer = nullptr;
     ConvertThread *m_mainConversion = nullptr;
-    Sdk::User m_user;
     bool m_armCamera = true;
     mutable QMutex m_lock;
     bool m_closingCamera = false;

@@ -77,64 +77,23 @@ bool ConvertThread::convertFrame(SwsContext **scaler, int width, int height, con
 }
 
 Worker::Worker(ConvertThread *owner)
-    : m_owner(owner)
+    : ZuFrameWorker(owner->latestFrame())
 {
 }
 
 Worker::~Worker() { sws_freeContext(m_scaler); }
 
-// The pending frame is taken under the lock and converted outside it.
-void Worker::doConvert()
-{
-    int width = 0;
-    int height = 0;
-    QByteArray data;
-    if (!m_owner->m_frame.take(&width, &height, &data))
-        return;
-    QImage image = takeFreeImage(width, height);
-    if (image.isNull() || !ConvertThread::convertFrame(&m_scaler, width, height, data, &image))
-        return;
-    m_recent.append(image);
-    if (m_recent.size() > 3)
-        m_recent.removeFirst();
-    m_owner->m_frame.setImage(image);
-    emit convertFinished();
-}
+QImage Worker::newImage(int width, int height) const { return ConvertThread::newImage(width, height); }
 
-// An image of that size that only this list still holds (neither shown nor pending), taken out of it
-// so that writing to it copies nothing; else a new one.
-QImage Worker::takeFreeImage(int width, int height)
+bool Worker::convertInto(int width, int height, const QByteArray &frame, QImage *image)
 {
-    for (int i = 0; i < m_recent.size(); ++i) {
-        if (m_recent.at(i).size() == QSize(width, height) && m_recent.at(i).isDetached())
-            return m_recent.takeAt(i);
-    }
-    return ConvertThread::newImage(width, height);
+    return ConvertThread::convertFrame(&m_scaler, width, height, frame, image);
 }
 
 ConvertThread::ConvertThread()
+    : ZuFrameConverter(&ConvertThread::acceptsFrame)
 {
-    auto *worker = new Worker(this);
-    worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, worker, &QObject::deleteLater);
-    connect(this, &ConvertThread::convert, worker, &Worker::doConvert);
-    connect(worker, &Worker::convertFinished, this, &ConvertThread::convertFinished, Qt::QueuedConnection);
-    m_thread.start(QThread::InheritPriority);
+    start(new Worker(this));
 }
 
-ConvertThread::~ConvertThread()
-{
-    m_thread.quit();
-    m_thread.wait();
-}
-
-bool ConvertThread::setFrame(int width, int height, const QByteArray &data)
-{
-    if (!acceptsFrame(width, height, data.size()))
-        return false;
-    if (m_frame.store(width, height, data))
-        emit convert(); // one queued conversion per pending frame, however many replace it
-    return true;
-}
-
-QImage ConvertThread::image() const { return m_frame.image(); }
+ConvertThread::~ConvertThread() = default;

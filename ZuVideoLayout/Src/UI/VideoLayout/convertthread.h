@@ -6,41 +6,27 @@
 // newest frame is the one converted. convertFinished is emitted on the converter's owner thread (the
 // GUI thread); image() then holds the newest image.
 
-#include <QByteArray>
-#include <QImage>
-#include <QObject>
-#include <QThread>
-
-#include "zulatestframe.h"
+#include "zuframeconverter.h"
 
 struct SwsContext;
 class ConvertThread;
 
-// Lives on the converter thread.
-class Worker : public QObject
+class Worker : public ZuFrameWorker
 {
     Q_OBJECT
 public:
     explicit Worker(ConvertThread *owner);
     ~Worker() override;
 
-public slots:
-    void doConvert();
-
-signals:
-    void convertFinished();
+protected:
+    QImage newImage(int width, int height) const override;
+    bool convertInto(int width, int height, const QByteArray &frame, QImage *image) override;
 
 private:
-    QImage takeFreeImage(int width, int height);
-
-    ConvertThread *m_owner;
     SwsContext *m_scaler = nullptr;
-    // Images handed out lately; one no longer shown or pending is written again, since fresh memory
-    // costs a page fault per 4 KiB on every frame.
-    QList<QImage> m_recent;
 };
 
-class ConvertThread : public QObject
+class ConvertThread : public ZuFrameConverter
 {
     Q_OBJECT
 public:
@@ -60,18 +46,4 @@ public:
 
     ConvertThread();
     ~ConvertThread() override; // stops and joins the thread
-
-    // Any thread. False (and nothing stored) for a frame that acceptsFrame refuses.
-    bool setFrame(int width, int height, const QByteArray &data);
-    QImage image() const;
-
-signals:
-    void convert();
-    void convertFinished();
-
-private:
-    friend class Worker;
-
-    QThread m_thread;
-    ZuLatestFrame m_frame;
 };

@@ -2,6 +2,7 @@
 
 #include "convertthread.h"
 #include "videocontrol.h"
+#include "zuvideotileparts.h"
 #include "zuwidgetrenderer.h"
 
 #include "usersession.h"
@@ -57,15 +58,7 @@ void ZuVideoItemWidget::initUI()
     mainGrid->setContentsMargins(0, 0, 0, 0);
     mainGrid->setSpacing(0);
 
-    m_borderButton = new ZuBorderButton(this);
-    m_borderButton->setCheckable(true);
-    m_borderButton->setBorder(QColor(QStringLiteral("#3A6476")), 1);
-    m_borderButton->updateStyle();
-    m_borderButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_borderBox = new QVBoxLayout;
-    m_borderBox->setContentsMargins(0, 0, 0, 0);
-    m_borderBox->setSpacing(0);
-    m_borderBox->addWidget(m_borderButton);
+    m_borderButton = ZuVideoTile::newBorderButton(this, &m_borderBox);
     mainGrid->addLayout(m_borderBox, 0, 0);
 
     m_renderer = new ZuWidgetRenderer(this);
@@ -91,23 +84,14 @@ void ZuVideoItemWidget::initUI()
     m_pictureGrid->setContentsMargins(0, 0, 0, 0);
     m_pictureGrid->setSpacing(0);
     m_pictureGrid->addWidget(m_pages, 0, 0);
-    m_borderFrame = new QWidget(this);
-    m_borderFrame->setObjectName(QStringLiteral("WidgetBorder"));
-    m_borderFrame->setAttribute(Qt::WA_StyledBackground);
-    m_borderFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_borderFrame->setStyleSheet(QLatin1String(kBorderNormal));
+    m_borderFrame = ZuVideoTile::newBorderFrame(this, kBorderNormal);
     m_pictureGrid->addWidget(m_borderFrame, 0, 0);
     mainGrid->addLayout(m_pictureGrid, 0, 0);
 
     auto *overlay = new QGridLayout;
     overlay->setContentsMargins(0, 0, 0, 0);
-    auto *nameBar = new QWidget(this);
-    nameBar->setObjectName(QStringLiteral("widgetUserInfo"));
-    nameBar->setAttribute(Qt::WA_StyledBackground);
+    QWidget *nameBar = ZuVideoTile::newInfoBar(this, 40);
     nameBar->setAttribute(Qt::WA_TransparentForMouseEvents);
-    nameBar->setFixedHeight(40);
-    nameBar->setStyleSheet(QStringLiteral("QWidget#widgetUserInfo{background: qlineargradient(x1: 0, y1: 0, x2: 0, "
-                                          "y2: 1, stop:0 #A8000000, stop:1.0 rgba(0, 0, 0, 0));}"));
     overlay->addWidget(nameBar, 0, 0, Qt::AlignTop);
     auto *nameBox = new QHBoxLayout;
     nameBox->setContentsMargins(10, 8, 10, 8);
@@ -122,15 +106,11 @@ void ZuVideoItemWidget::initUI()
     nameBox->addStretch();
     overlay->addLayout(nameBox, 0, 0, Qt::AlignTop);
     m_controlGrid = new QGridLayout;
-    m_buttonBox = new QBoxLayout(QBoxLayout::LeftToRight);
-    m_buttonBox->setContentsMargins(0, 0, 0, 0);
-    m_buttonBox->setSpacing(9);
     m_cameraButton = new ZuImageButton(QStringLiteral(":/images/videoOpen"), this);
     m_cameraButton->setImagePath(QStringLiteral(":/images/videoOpen"), QStringLiteral("svg"));
     m_micButton = new ZuImageButton(QString(), this);
     m_micButton->setImagePath(QStringLiteral(":/images/micOpen"), QStringLiteral("svg"));
-    m_buttonBox->addWidget(m_cameraButton);
-    m_buttonBox->addWidget(m_micButton);
+    m_buttonBox = ZuVideoTile::newButtonBox(m_cameraButton, m_micButton);
     m_controlGrid->addLayout(m_buttonBox, 0, 0, Qt::AlignRight | Qt::AlignBottom);
     overlay->addLayout(m_controlGrid, 0, 0, Qt::AlignBottom);
     m_pictureGrid->addLayout(overlay, 0, 0);
@@ -160,36 +140,15 @@ void ZuVideoItemWidget::initUI()
     qApp->installEventFilter(this);
 }
 
-void ZuVideoItemWidget::setUser(const Sdk::User &user)
-{
-    m_user = user;
-    updateUser(user);
-}
-
 void ZuVideoItemWidget::updateUser(const Sdk::User &user)
 {
-    m_nameLabel->setText(user.userName());
-    const bool mayUse = isLocalMaster() || user == UserSession::getInstance()->self();
-    m_cameraButton->setEnabled(mayUse);
-    m_micButton->setEnabled(mayUse);
-    m_teacherBadge->setVisible(user.role == 1);
-    QString camera;
-    if (user.videoMuted) {
-        camera = QStringLiteral(":/images/videoMute");
+    if (ZuVideoTile::showUser(user, m_nameLabel, m_teacherBadge, m_cameraButton, m_micButton)
+        != ZuVideoTile::Camera::Open) {
         m_pages->setCurrentIndex(kPageNoPicture);
-    } else if (user.videoOn) {
-        camera = QStringLiteral(":/images/videoOpen");
-        QMutexLocker lock(&m_lock);
-        m_awaitFirstFrame = true; // the page turns with the next frame
-    } else {
-        camera = QStringLiteral(":/images/videoClose");
-        m_pages->setCurrentIndex(kPageNoPicture);
+        return;
     }
-    m_cameraButton->setImagePath(camera, QStringLiteral("svg"));
-    const QString mic = user.audioMuted ? QStringLiteral(":/images/micMute")
-        : user.audioOn                  ? QStringLiteral(":/images/micOpen")
-                                        : QStringLiteral(":/images/micClose");
-    m_micButton->setImagePath(mic, QStringLiteral("svg"));
+    QMutexLocker lock(&m_lock);
+    m_awaitFirstFrame = true; // the page turns with the next frame
 }
 
 // The converter is handed the frame outside the tile lock: nothing is posted while a lock is held.
@@ -314,24 +273,12 @@ void ZuVideoItemWidget::onToggled(bool checked)
 
 void ZuVideoItemWidget::onCameraClicked()
 {
-    if (m_user == UserSession::getInstance()->self()) {
-        emit VideoControl::getInstance()->openVideo();
-        return;
-    }
-    m_user.videoMuted = !m_user.videoMuted;
-    updateUser(m_user);
-    VideoControl::getInstance()->sendVideo(m_user.userId(), m_user.videoMuted);
+    buttonClicked(VideoControl::getInstance(), Button::Camera);
 }
 
 void ZuVideoItemWidget::onMicClicked()
 {
-    if (m_user == UserSession::getInstance()->self()) {
-        emit VideoControl::getInstance()->openAudio();
-        return;
-    }
-    m_user.audioMuted = !m_user.audioMuted;
-    updateUser(m_user);
-    VideoControl::getInstance()->sendAudio(m_user.userId(), m_user.audioMuted);
+    buttonClicked(VideoControl::getInstance(), Button::Microphone);
 }
 
 bool ZuVideoItemWidget::eventFilter(QObject *watched, QEvent *event)

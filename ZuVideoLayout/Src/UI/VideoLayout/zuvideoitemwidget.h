@@ -9,31 +9,27 @@
 
 #include "zumovableresizewidget.h"
 
-#include "sdkuser.h"
+#include "convertthread.h"
+#include "zuvideotileparts.h"
+#include "zuborderbutton.h"
+#include "zuimagebutton.h"
+#include "zuimagelabel.h"
+#include "zuwidgetrenderer.h"
 
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMutex>
+#include <QStackedWidget>
 
-class ConvertThread;
-class QBoxLayout;
-class QGridLayout;
-class QLabel;
-class QStackedWidget;
-class QVBoxLayout;
-class ZuBorderButton;
-class ZuImageButton;
-class ZuImageLabel;
-class ZuWidgetRenderer;
-
-class ZuVideoItemWidget : public ZuMovableResizeWidget
+class ZuVideoItemWidget : public ZuMovableResizeWidget, public ZuVideoTileUser
 {
     Q_OBJECT
 public:
     explicit ZuVideoItemWidget(QWidget *parent = nullptr);
     ~ZuVideoItemWidget() override;
 
-    void setUser(const Sdk::User &user);
-    Sdk::User user() const { return m_user; }
-    void updateUser(const Sdk::User &user);
+    void updateUser(const Sdk::User &user) override;
     void setYuvData(int width, int height, const QByteArray &data);
     void release();
     void setChecked(bool checked);
@@ -77,7 +73,6 @@ private:
     bool m_movable = false;
     ZuWidgetRenderer *m_renderer = nullptr;
     ConvertThread *m_converter = nullptr;
-    Sdk::User m_user;
     bool m_awaitFirstFrame = true;
     mutable QMutex m_lock;
     bool m_closing = false;

@@ -1,0 +1,8 @@
+#include "zuwidgetrenderer.h"
+
+ZuWidgetRenderer::ZuWidgetRenderer(QWidget *parent)
+    : ZuImageRenderer(parent)
+{
+}
+
+ZuWidgetRenderer::~ZuWidgetRenderer() = default;
