@@ -1,5 +1,6 @@
 // The device dialog's preview path: 300 synthetic 1280 x 720 camera frames handed over as the session
-// library's localCameraYuv, converted and painted by the dialog into a 1920 x 1080 offscreen picture,
+// library's localCameraYuv to the dialog shown at 1920 x 1080 on the offscreen platform, each converted
+// and repainted into the window's backing store as the screen would have it (what the frame made dirty),
 // beside the bare work of it (the same conversion and one scaled drawImage per frame), in the same run.
 #include "benchratio.h"
 #include "mediasession.h"
@@ -8,6 +9,7 @@
 #include "zuroomsetting.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPainter>
 
 #include <vector>
@@ -34,21 +36,39 @@ const std::vector<QByteArray> &frames()
     return made;
 }
 
+// Counts the dialog's own paint events: one a frame once the frame's repaint has run.
+class PaintCounter : public QObject
+{
+public:
+    int painted = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++painted;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 void BM_DialogPreview(benchmark::State &state)
 {
     ZuRoomSetting dialog;
     dialog.resize(kScreen);
-    QImage target(kScreen, QImage::Format_RGB32);
+    dialog.show();
+    PaintCounter counter;
+    dialog.installEventFilter(&counter);
+    QCoreApplication::processEvents(); // the first full paint
     ZuSdk::MediaSession *media = ZuSdk::MediaSession::getInstance();
     for (auto _ : state) {
         for (int i = 0; i < kFrames; ++i) {
             const QByteArray &frame = frames()[size_t(i % kDistinct)];
+            const int before = counter.painted;
             // The dialog's own test id before any test: -1.
             emit media->localCameraYuv(dialog.cameraTestId(), frame, frame.size(), kWidth, kHeight);
-            QCoreApplication::processEvents(); // the queued frame reaches the dialog
-            dialog.render(&target);
+            while (counter.painted == before)
+                QCoreApplication::processEvents(); // the queued frame, then the repaint it asks for
         }
-        benchmark::DoNotOptimize(target.constBits());
     }
     state.SetItemsProcessed(state.iterations() * kFrames);
 }

@@ -1,57 +1,62 @@
 #include "yuvimage.h"
 
-#include <algorithm>
+#include "zuyuvrows.h"
 
 namespace {
 
-// Branch-free, so that the row loop vectorises.
-inline uint clampToByte(int value)
+// C = Y - 16, D = U - 128, E = V - 128: R = (298 C + 409 E + 128) >> 8, G = (298 C - 100 D - 208 E + 128) >> 8,
+// B = (298 C + 516 D + 128) >> 8, with the offsets gathered into the constant terms.
+constexpr ZuYuvTerms kLimitedRange { -56992, 34784, -70688 };
+
+bool acceptsFrame(const unsigned char *data, qint64 size, int width, int height)
 {
-    return uint(std::min(std::max(value, 0), 255));
+    if (!data || width <= 0 || height <= 0 || (width % 2) != 0 || (height % 2) != 0)
+        return false;
+    return size >= qint64(width) * height * 3 / 2;
 }
 
-// One pixel of the formula: c = 298 (Y - 16); the chroma terms already hold their + 128 rounding.
-inline QRgb pixel(int c, int red, int green, int blue)
+void convertRows(const unsigned char *data, int width, int height, QImage *image)
 {
-    return 0xFF000000u | clampToByte((c + red) >> 8) << 16 | clampToByte((c + green) >> 8) << 8
-        | clampToByte((c + blue) >> 8);
+    const qint64 lumaBytes = qint64(width) * height;
+    const unsigned char *uPlane = data + lumaBytes;
+    const unsigned char *vPlane = uPlane + lumaBytes / 4;
+    const int chromaWidth = width / 2;
+    for (int y = 0; y < height; ++y) {
+        const qint64 chromaRow = qint64(chromaWidth) * (y / 2);
+        zuYuvRowToRgb32(data + qint64(y) * width, uPlane + chromaRow, vPlane + chromaRow,
+            reinterpret_cast<quint32 *>(image->scanLine(y)), width, kLimitedRange);
+    }
 }
 
 } // namespace
 
 QImage yuv420ToQImage(const unsigned char *data, qint64 size, int width, int height)
 {
-    if (!data || width <= 0 || height <= 0 || (width % 2) != 0 || (height % 2) != 0)
-        return {};
-    const qint64 lumaBytes = qint64(width) * height;
-    if (size < lumaBytes * 3 / 2)
+    if (!acceptsFrame(data, size, width, height))
         return {};
     QImage image(width, height, QImage::Format_RGB32);
     if (image.isNull())
         return {};
-    const unsigned char *uPlane = data + lumaBytes;
-    const unsigned char *vPlane = uPlane + lumaBytes / 4;
-    const int chromaWidth = width / 2;
-    for (int y = 0; y < height; ++y) {
-        const unsigned char *lumaRow = data + qint64(y) * width;
-        const unsigned char *uRow = uPlane + qint64(chromaWidth) * (y / 2);
-        const unsigned char *vRow = vPlane + qint64(chromaWidth) * (y / 2);
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        // Two neighbouring pixels share one chroma sample: its terms are worked out once.
-        for (int cx = 0; cx < chromaWidth; ++cx) {
-            const int d = uRow[cx] - 128;
-            const int e = vRow[cx] - 128;
-            const int red = 409 * e + 128;
-            const int green = -100 * d - 208 * e + 128;
-            const int blue = 516 * d + 128;
-            line[2 * cx] = pixel(298 * (lumaRow[2 * cx] - 16), red, green, blue);
-            line[2 * cx + 1] = pixel(298 * (lumaRow[2 * cx + 1] - 16), red, green, blue);
-        }
-    }
+    convertRows(data, width, height, &image);
     return image;
 }
 
 QImage yuv420ToQImage(const QByteArray &frame, int width, int height)
 {
     return yuv420ToQImage(reinterpret_cast<const unsigned char *>(frame.constData()), frame.size(), width, height);
+}
+
+bool yuv420IntoImage(const QByteArray &frame, int width, int height, QImage *image)
+{
+    const auto *data = reinterpret_cast<const unsigned char *>(frame.constData());
+    if (!acceptsFrame(data, frame.size(), width, height))
+        return false;
+    if (image->size() != QSize(width, height) || image->format() != QImage::Format_RGB32 || !image->isDetached()) {
+        QImage fresh(width, height, QImage::Format_RGB32);
+        if (fresh.isNull())
+            return false;
+        *image = fresh;
+    }
+    convertRows(data, width, height, image);
+    return true;
 }

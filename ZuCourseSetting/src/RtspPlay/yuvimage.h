@@ -8,3 +8,7 @@
 // A null image for a frame of odd or non-positive size, or one shorter than width x height x 3 / 2 bytes.
 QImage yuv420ToQImage(const unsigned char *data, qint64 size, int width, int height);
 QImage yuv420ToQImage(const QByteArray &frame, int width, int height);
+// The same into *image, whose memory is written again when it has the frame's size and format and
+// nobody else holds it (a preview that shows every frame then allocates nothing); false, and *image
+// unchanged, for a frame the conversion refuses.
+bool yuv420IntoImage(const QByteArray &frame, int width, int height, QImage *image);

@@ -25,7 +25,9 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
@@ -40,6 +42,7 @@ constexpr int kDeviceViewHeight = 536;
 constexpr int kPairedViewHeight = 360;
 constexpr int kPanelRight = 10;
 constexpr int kLevelMax = 255;
+constexpr int kContainerRadius = 3; // the panel's "border-radius:3px"
 constexpr int kSignOutRequest = 24; // RPC_ROOM_SIGN_OUT_RQ
 constexpr int kSignOutAnswer = 25; // RPC_ROOM_SIGN_OUT_RS
 
@@ -135,7 +138,13 @@ ZuVideoPreviewWidget::~ZuVideoPreviewWidget() = default;
 void ZuVideoPreviewWidget::setImage(const QImage &picture)
 {
     image = picture;
-    update();
+    pictureChanged(rect());
+}
+
+void ZuVideoPreviewWidget::pictureChanged(const QRegion &dirty)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, !image.isNull() && !image.hasAlphaChannel());
+    update(dirty);
 }
 
 void ZuVideoPreviewWidget::paintEvent(QPaintEvent *event)
@@ -143,8 +152,14 @@ void ZuVideoPreviewWidget::paintEvent(QPaintEvent *event)
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        if (!image.isNull())
+        // One rectangle of the dirty region at a time: under a clip of several rectangles the scaled
+        // picture would take the painter's slow general path.
+        for (const QRect &part : event->region()) {
+            if (image.isNull())
+                break;
+            painter.setClipRect(part);
             painter.drawImage(rect(), image);
+        }
     }
     QDialog::paintEvent(event);
 }
@@ -588,12 +603,24 @@ void ZuRoomSetting::showCameraFrame()
     QByteArray frame;
     if (!m_cameraFrame->take(&width, &height, &frame))
         return;
-    const QImage picture = yuv420ToQImage(frame, width, height);
-    if (picture.isNull())
+    // Into the picture shown until now: nothing else holds it between frames, so no memory is taken.
+    if (!yuv420IntoImage(frame, width, height, &image))
         return; // a frame shorter than its size says
-    setImage(picture);
+    updatePicture();
     if (m_cameraPlaceholder->isVisible())
         m_cameraPlaceholder->hide();
+}
+
+// Only where the picture shows: the panel's opaque inside covers it, and repainting the panel's styled
+// widgets for every frame costs more than the picture itself.
+void ZuRoomSetting::updatePicture()
+{
+    QRegion region(rect());
+    if (m_container->isVisible()) {
+        const QRect inside(m_container->mapTo(this, QPoint(0, 0)), m_container->size());
+        region -= inside.adjusted(kContainerRadius, kContainerRadius, -kContainerRadius, -kContainerRadius);
+    }
+    pictureChanged(region);
 }
 
 void ZuRoomSetting::setCameraStatus(bool on)
@@ -636,9 +663,8 @@ void ZuRoomSetting::initIpCamera(bool on)
     if (!m_streamPlayer) {
         m_streamPlayer = new RtspPlayer(this);
         connect(m_streamPlayer, &RtspPlayer::yuvDataChanged, this, [this](QByteArray data, int width, int height) {
-            const QImage picture = yuv420ToQImage(data, width, height);
-            if (!picture.isNull())
-                setImage(picture);
+            if (yuv420IntoImage(data, width, height, &image))
+                updatePicture();
         });
         connect(m_streamPlayer, &RtspPlayer::playResult, this,
             [this](bool ok) { m_cameraPlaceholder->setVisible(!ok); }, Qt::QueuedConnection);
@@ -651,7 +677,7 @@ void ZuRoomSetting::initIpCamera(bool on)
 void ZuRoomSetting::resetCameraImage()
 {
     image = QImage();
-    update();
+    pictureChanged(rect());
     // Without a window manager the full-screen state alone moves nothing.
     if (m_screen)
         setGeometry(m_screen->geometry());

@@ -42,6 +42,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // After image changed: repaints dirty. An opaque picture covers the whole dialog, so the dialog's
+    // background is then not painted under it.
+    void pictureChanged(const QRegion &dirty);
 
     QImage image;
 };
@@ -109,6 +112,7 @@ private:
     void onSpeakerTestClicked();
     void onLocalCameraYuv(int cameraId, const QByteArray &frame, int length, int width, int height);
     void showCameraFrame();
+    void updatePicture();
     void onMicLevel(unsigned int level);
     void onSpeakerLevel(unsigned int level);
     void startTest(const rtc::RtcDeviceInfo &camera, int id);
