@@ -35,7 +35,7 @@ ZuBroadBrushObject::SenderRight rightsFromMemberList(const QString &sender)
     const UserSession *users = UserSession::getInstance();
     if (users->isMasterSender(sender))
         return ZuBroadBrushObject::SenderRight::Master;
-    if (!sender.isEmpty() && users->contains(sender) && users->getUserById(sender).authorised)
+    if (users->hasDrawRight(sender))
         return ZuBroadBrushObject::SenderRight::Draw;
     return ZuBroadBrushObject::SenderRight::None;
 }

@@ -10,8 +10,8 @@ namespace {
 
 bool isSecretKey(const QString &key)
 {
-    static const char *const kSecretKeys[] = { "password", "coursePassword", "oldPassword", "newPassword",
-        "verCode", "token", "tgt" };
+    static const char *const kSecretKeys[] = { "password", "coursePassword", "CoursePasswd", "oldPassword",
+        "newPassword", "verCode", "token", "tgt" };
     for (const char *secret : kSecretKeys) {
         if (key == QLatin1String(secret))
             return true;
@@ -46,6 +46,11 @@ QByteArray json(const QByteArray &text)
     if (document.isArray())
         return QJsonDocument(masked(document.array()).toArray()).toJson(QJsonDocument::Compact);
     return QJsonDocument(masked(document.object()).toObject()).toJson(QJsonDocument::Compact);
+}
+
+QByteArray map(const QVariantMap &map)
+{
+    return QJsonDocument(masked(QJsonObject::fromVariantMap(map)).toObject()).toJson(QJsonDocument::Compact);
 }
 
 QString token(const QString &token) { return QStringLiteral("(%1 characters)").arg(token.size()); }

@@ -95,6 +95,7 @@ void CourseListStruct::fillCourseDetail(const QJsonObject &course)
     passwordFlag = integer(course, "passwordFlag");
     coursePassword = text(course, "coursePassword");
     isLecturer = integer(course, "isLecturer") == 1;
+    teacherId = text(course, "teacherId");
     lecturerName = text(course, "lecturerName");
     autoOnstageFlag = integer(course, "autoOnstageFlag");
     autoSilentFlag = integer(course, "autoSilentFlag");
@@ -106,6 +107,7 @@ void CourseListStruct::fillDayListItem(const QJsonObject &section, bool ended, c
 {
     fillSection(section, zone);
     isLecturer = integer(section, "isLecturer") == 1;
+    teacherId = text(section, "teacherId");
     lecturerName = text(section, "lecturerName");
     autoOnstageFlag = integer(section, "autoOnstageFlag");
     autoSilentFlag = integer(section, "autoSilentFlag");
@@ -122,6 +124,7 @@ void CourseListStruct::fillSeriesSection(const QJsonObject &section, int listSta
     passwordFlag = integer(section, "PasswordFlag"); // capital P in this reply
     coursePassword = text(section, "coursePassword");
     isLecturer = integer(section, "isLecturer") == 1;
+    teacherId = text(section, "teacherId");
     lecturerName = text(section, "lecturerName");
     courseModeType = integer(section, "courseType");
     courseStatus = listStatus;
@@ -140,6 +143,7 @@ void CourseListStruct::fillJoinSearch(const QJsonObject &course, const QString &
     passwordFlag = integer(course, "passwordFlag");
     coursePassword = text(course, "coursePassword");
     isLecturer = !uuid.isEmpty() && text(course, "teacherId") == uuid; // no signed-in user presents nothing
+    teacherId = text(course, "teacherId");
     lecturerName = text(course, "lecturerName");
     autoOnstageFlag = integer(course, "autoOnstageFlag");
     autoSilentFlag = integer(course, "autoSilentFlag");

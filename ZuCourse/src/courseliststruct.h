@@ -33,6 +33,7 @@ struct CourseListStruct
     int passwordFlag = 0;    // 1: the course has a password
     QString coursePassword;
     bool isLecturer = false; // the signed-in user presents it
+    QString teacherId;       // the presenter's user id ("teacherId"): the room's master for everyone
     QString lecturerName;
     QString lecturerLabel;
     int autoOnstageFlag = 0;

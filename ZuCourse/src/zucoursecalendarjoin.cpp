@@ -185,6 +185,12 @@ void ZuCourseCalendar::setJoinRoom()
                     .arg(muteAudio)
                     .arg(user.toJson());
 
+    // The course record names the teacher; a role a member claims in the room counts for nothing.
+    const QString teacherId = course.isLecturer ? uuid : course.teacherId;
+    if (teacherId.isEmpty())
+        qWarning() << "///setJoinRoom the course record names no teacher: no member counts as the master";
+    UserSession::getInstance()->setRoomMaster(teacherId);
+
     LoginSession *login = LoginSession::getInstance();
     if (deviceRoom) {
         const QVariantMap map { { QStringLiteral("courseid"), course.courseNumber },

@@ -281,6 +281,7 @@ void ZuCourseJoin::showFound(const QJsonObject &data)
     m_course.classPeriod = integer("classPeriod") == 1 ? 1 : 2;
     const QString uuid = qApp->property(ZuAppProperty::kUuid).toString();
     m_course.isLecturer = !uuid.isEmpty() && text("teacherId") == uuid;
+    m_course.teacherId = text("teacherId");
     m_course.courseModeType = integer("courseType");
     m_course.autoOnstageFlag = integer("autoOnstageFlag");
     m_course.autoSilentFlag = integer("autoSilentFlag");

@@ -236,6 +236,7 @@ void ZuCourseListTemporary::showCourse(const QJsonObject &data)
     m_record.courseSectionId = text("courseSectionId");
     m_record.courseNumber = text("courseNumber");
     m_record.isLecturer = presenter;
+    m_record.teacherId = teacherId;
     m_record.courseModeType = integer("courseType");
     m_record.coursePassword = text("coursePassword");
     m_record.passwordFlag = integer("passwordFlag");

@@ -5,6 +5,7 @@
 #include "documentminitem.h"
 #include "zubrowsercontext.h"
 #include "zuboardwidget.h"
+#include "zudocumentframe.h"
 #include "zudocumentnetwork.h"
 #include "zudocumentwidget.h"
 #include "zudocumentwidgetmanager.h"
@@ -80,31 +81,6 @@ QStringList resourceHosts()
 }
 
 void tooltip(const QString &text) { ZuHallMainControl::getInstance()->showHallTooltip(text, nullptr, false, kTooltipMs); }
-
-// A window's place and size on this screen from the sender's, scaled by the content widths.
-struct Geometry
-{
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    int titleH = 0;
-};
-
-Geometry geometryOf(const QJsonObject &record, const QSize &area)
-{
-    const int pWidth = record.value(QStringLiteral("pWidth")).toInt();
-    const double ratio = double(area.width()) / pWidth;
-    const double scale
-        = QString::number(double(record.value(QStringLiteral("width")).toInt() + 10) / pWidth, 'f', 2).toDouble();
-    Geometry g;
-    g.titleH = int(area.height() / 20.0);
-    g.width = int(area.width() * scale);
-    g.height = int(area.height() * scale + g.titleH);
-    g.x = int(record.value(QStringLiteral("x")).toInt() * ratio);
-    g.y = int(record.value(QStringLiteral("y")).toInt() * ratio);
-    return g;
-}
 
 // The extension a record's name chooses: the last dot-separated part that is not " ".
 QString recordExtension(const QString &name)
@@ -273,7 +249,7 @@ bool ZuDocumentImpl::fromMaster(const QString &sender) const
 bool ZuDocumentImpl::senderCounts(const QString &sender) const
 {
     UserSession *users = UserSession::getInstance();
-    return fromMaster(sender) || (users->contains(sender) && users->getUserById(sender).authorised);
+    return fromMaster(sender) || users->hasDrawRight(sender);
 }
 
 void ZuDocumentImpl::onRoomCall(int type, const QString &data, const QString &sender)
@@ -406,8 +382,13 @@ void ZuDocumentImpl::addResourceFromJsonObject(const QJsonObject &record)
         skipped();
         return;
     }
+    ZuDocumentFrame::Geometry g;
+    if (!ZuDocumentFrame::recordGeometry(record, content()->size(), &g)) {
+        qWarning() << "record with a place or size beyond the screen skipped" << uuid;
+        skipped();
+        return;
+    }
     m_openedUuids.insert(uuid);
-    const Geometry g = geometryOf(record, content()->size());
     const int z = record.value(QStringLiteral("z")).toInt();
     qDebug() << "fileInfo========" << extension;
     if (officeSuffixes().contains(extension)) {
@@ -450,10 +431,13 @@ void ZuDocumentImpl::onReceiveFile(bool result, const QString &error, const QStr
         return;
     }
     const QSize area = content()->size();
-    const Geometry g = geometryOf(wgtInfo, area);
+    ZuDocumentFrame::Geometry g;
+    const bool placed = ZuDocumentFrame::recordGeometry(wgtInfo, area, &g);
     const int z = wgtInfo.value(QStringLiteral("z")).toInt();
     if (isPdfLike(QFileInfo(fileName).suffix().toLower())) {
-        if (m_manager->minItemCount() >= kMaxWindows) {
+        if (!placed)
+            qWarning() << "record with a place or size beyond the screen skipped" << uuid;
+        if (!placed || m_manager->minItemCount() >= kMaxWindows) {
             onHistoryWindowLoaded(fromHistory);
             onHistoryPenLoaded(fromHistory);
             return;

@@ -7,6 +7,7 @@
 
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 namespace Sdk {
@@ -26,7 +27,7 @@ public:
     void setHeadImg(const QString &url) { m_headImg = url; }
 
     // Compact JSON: "userId", "role", "name", "headImg", "video", "audio", "videoMute", "audioMute",
-    // "auth", "hand", "stage".
+    // "auth", "hand", "stage", and "drawRights" when that list is not empty.
     QString toJson() const;
     static User fromJson(const QString &json);
     // "userId", "name", "headImg".
@@ -46,6 +47,10 @@ public:
     bool authorised = false;
     bool handRaised = false;
     bool onStage = false;
+    // Only the master's record carries it: the members the master has given the drawing right. Other
+    // clients learn a member's right from it, never from that member's own "auth".
+    QStringList drawRights;
+    static constexpr int kMaxDrawRights = 1000; // more entries than that are not read
 
 private:
     QString m_uuid;

@@ -30,11 +30,23 @@ public:
     Sdk::User getUserById(const QString &userId) const; // an empty record when not listed
     QList<Sdk::User> getUserList() const; // self included once listed by the room
     bool contains(const QString &userId) const;
+    // Roles and rights come from the platform, never from a member's own room information: the own
+    // record's role is the join's (the course record's presenter flag), and the room's master is the
+    // course record's teacher id, set before the join. A member that claims role 1 or "auth" about
+    // itself gains nothing: records from the room arrive with role 1 only for that id, and with the
+    // authorised flag only when the master's own record lists the member in "drawRights".
+    void setRoomMaster(const QString &userId);
+    QString roomMaster() const;
     bool isMaster() const;
-    bool isMaster(const Sdk::User &user) const;
-    // Whether a call's transport sender (Sdk::Rpc::sender) is listed as the room's master. Receivers
+    bool isMaster(const Sdk::User &user) const; // by the user id alone
+    // Whether a call's transport sender (Sdk::Rpc::sender) is the room's master and listed. Receivers
     // of teacher-only calls accept a call only when this holds.
     bool isMasterSender(const QString &senderId) const;
+    // The master, or a member the master has given the drawing right.
+    bool hasDrawRight(const QString &userId) const;
+    // On the master's client: records the right it gives or takes with call 4 and publishes it in the
+    // own room information (roomId: the room to publish in). Elsewhere it does nothing.
+    void setDrawRight(const QString &roomId, const QString &userId, bool granted);
 
     // In this order, first match: no user id: disabled; audio muted with a raised hand: handing;
     // audio muted: mute; a raised hand: hand; audio on: open; otherwise close.

@@ -1,6 +1,7 @@
 #include "sdkuser.h"
 
 #include <QCryptographicHash>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
@@ -33,9 +34,11 @@ User::User(const QString &uuid, int role, const QString &name, bool videoOn, boo
 
 QString User::toJson() const
 {
-    const QJsonObject object { { "userId", m_uuid }, { "role", role }, { "name", m_name }, { "headImg", m_headImg },
+    QJsonObject object { { "userId", m_uuid }, { "role", role }, { "name", m_name }, { "headImg", m_headImg },
         { "video", videoOn }, { "audio", audioOn }, { "videoMute", videoMuted }, { "audioMute", audioMuted },
         { "auth", authorised }, { "hand", handRaised }, { "stage", onStage } };
+    if (!drawRights.isEmpty())
+        object.insert(QStringLiteral("drawRights"), QJsonArray::fromStringList(drawRights));
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
@@ -56,6 +59,13 @@ User User::fromVariantMap(const QVariantMap &map)
         map.value(QStringLiteral("name")).toString(), flag(map, "video"), flag(map, "audio"), flag(map, "videoMute"),
         flag(map, "audioMute"), flag(map, "auth"), flag(map, "hand"), flag(map, "stage"));
     user.setHeadImg(map.value(QStringLiteral("headImg")).toString());
+    const QVariantList rights = map.value(QStringLiteral("drawRights")).toList();
+    for (const QVariant &id : rights) {
+        if (user.drawRights.size() >= kMaxDrawRights)
+            break;
+        if (id.type() == QVariant::String && !id.toString().isEmpty())
+            user.drawRights << id.toString();
+    }
     return user;
 }
 

@@ -6,6 +6,7 @@
 #include "rpcdispatcher.h"
 
 #include <QCoreApplication>
+#include <QSet>
 
 class UserSessionPrivate
 {
@@ -27,8 +28,63 @@ public:
             users[at] = user;
     }
 
+    bool isMasterId(const QString &userId) const
+    {
+        if (userId.isEmpty())
+            return false;
+        if (userId == self.userId())
+            return self.role == 1;
+        return userId == masterId;
+    }
+
+    // A record as the room sent it, with role and right as the platform and the master say.
+    Sdk::User vetted(Sdk::User user) const
+    {
+        const QString id = user.userId();
+        if (isMasterId(id)) {
+            user.role = 1;
+            return user;
+        }
+        if (user.role == 1)
+            user.role = 2;
+        user.authorised = grants.contains(id);
+        user.drawRights.clear();
+        return user;
+    }
+
+    // The master's record names the members with the drawing right. Returns the listed members whose
+    // right changed with it (their records are vetted again). The own list is the word when this
+    // client is the master.
+    QList<Sdk::User> takeGrants(const Sdk::User &record)
+    {
+        const QString id = record.userId();
+        if (id.isEmpty() || id != masterId || id == self.userId())
+            return {};
+        const QStringList &rights = record.drawRights;
+        QSet<QString> next(rights.begin(), rights.end());
+        if (next == grants)
+            return {};
+        grants = next;
+        return revet();
+    }
+
+    QList<Sdk::User> revet()
+    {
+        QList<Sdk::User> changed;
+        for (Sdk::User &user : users) {
+            const Sdk::User now = vetted(user);
+            if (now.role != user.role || now.authorised != user.authorised) {
+                user = now;
+                changed << now;
+            }
+        }
+        return changed;
+    }
+
     Sdk::User self;
-    QList<Sdk::User> users; // in the order the room listed them
+    QList<Sdk::User> users; // in the order the room listed them, vetted
+    QString masterId; // the course record's teacher id
+    QSet<QString> grants; // members the master has given the drawing right
 };
 
 UserSession *UserSession::getInstance()
@@ -61,16 +117,52 @@ QList<Sdk::User> UserSession::getUserList() const { return d->users; }
 
 bool UserSession::contains(const QString &userId) const { return d->indexOf(userId) >= 0; }
 
+void UserSession::setRoomMaster(const QString &userId)
+{
+    d->masterId = userId;
+    for (const Sdk::User &user : d->revet())
+        emit userUpdate(user);
+}
+
+QString UserSession::roomMaster() const { return d->masterId; }
+
 bool UserSession::isMaster() const { return d->self.role == 1; }
 
-bool UserSession::isMaster(const Sdk::User &user) const { return user.role == 1; }
+bool UserSession::isMaster(const Sdk::User &user) const { return d->isMasterId(user.userId()); }
 
-// Master status is what the member's own room information says (role 1): the strongest check a
-// client can make; the server should hold roles against the course.
 bool UserSession::isMasterSender(const QString &senderId) const
 {
-    const int at = d->indexOf(senderId);
-    return !senderId.isEmpty() && at >= 0 && d->users.at(at).role == 1;
+    return d->isMasterId(senderId) && d->indexOf(senderId) >= 0;
+}
+
+bool UserSession::hasDrawRight(const QString &userId) const
+{
+    if (d->isMasterId(userId))
+        return true;
+    if (userId.isEmpty())
+        return false;
+    if (userId == d->self.userId())
+        return d->self.authorised; // set only by the master's call 4
+    return d->grants.contains(userId) && d->indexOf(userId) >= 0;
+}
+
+void UserSession::setDrawRight(const QString &roomId, const QString &userId, bool granted)
+{
+    if (!isMaster() || userId.isEmpty() || userId == d->self.userId())
+        return;
+    QStringList &rights = d->self.drawRights;
+    if (granted == rights.contains(userId))
+        return;
+    if (granted) {
+        rights << userId;
+        d->grants.insert(userId);
+    } else {
+        rights.removeAll(userId);
+        d->grants.remove(userId);
+    }
+    updateUserinfo(roomId, d->self);
+    for (const Sdk::User &user : d->revet())
+        emit userUpdate(user);
 }
 
 int UserSession::micState(const Sdk::User &user)
@@ -106,18 +198,36 @@ int UserSession::updateSelfName(const QString &name, const QString &)
     return ZuSdk::conferaLink().updateLoginUserName(name.toStdString(), loginId.toStdString(), true);
 }
 
-void UserSession::resetRoom() { d->users.clear(); }
+// A new room: no member, no right given in the last one.
+void UserSession::resetRoom()
+{
+    d->users.clear();
+    d->grants.clear();
+    d->self.drawRights.clear();
+}
 
 void UserSession::applyUserIn(const Sdk::User &user)
 {
-    d->upsert(user);
-    emit userIn(user);
+    const QList<Sdk::User> changed = d->takeGrants(user);
+    const Sdk::User record = d->vetted(user);
+    d->upsert(record);
+    emit userIn(record);
+    for (const Sdk::User &other : changed) {
+        if (other != record)
+            emit userUpdate(other);
+    }
 }
 
 void UserSession::applyUserUpdate(const Sdk::User &user)
 {
-    d->upsert(user);
-    emit userUpdate(user);
+    const QList<Sdk::User> changed = d->takeGrants(user);
+    const Sdk::User record = d->vetted(user);
+    d->upsert(record);
+    emit userUpdate(record);
+    for (const Sdk::User &other : changed) {
+        if (other != record)
+            emit userUpdate(other);
+    }
 }
 
 // Reason 0 is a leave; any other is the server ending the member's session (a network drop).
@@ -126,10 +236,11 @@ void UserSession::applyUserOut(const Sdk::User &user, int reason)
     const int at = d->indexOf(user.userId());
     if (at >= 0)
         d->users.removeAt(at);
+    const Sdk::User record = d->vetted(user);
     if (reason == 0)
-        emit userOut(user);
+        emit userOut(record);
     else
-        emit userAbnormal(user);
+        emit userAbnormal(record);
 }
 
 void UserSession::applyUserPage(const QList<Sdk::User> &users, bool firstPage)
@@ -137,6 +248,8 @@ void UserSession::applyUserPage(const QList<Sdk::User> &users, bool firstPage)
     if (firstPage)
         d->users.clear();
     for (const Sdk::User &user : users)
-        d->upsert(user);
+        d->takeGrants(user); // the master may come anywhere in the page
+    for (const Sdk::User &user : users)
+        d->upsert(d->vetted(user));
     emit userList(d->users);
 }

@@ -161,7 +161,12 @@ void tst_BoardPlugin::cleanupTestCase()
     m_snapshots.reset();
 }
 
-void tst_BoardPlugin::init() { UserSession::getInstance()->setUser(user(QStringLiteral("self"), 1)); }
+// The course record names "teacher" the room's master (or "self" where self has role 1).
+void tst_BoardPlugin::init()
+{
+    UserSession::getInstance()->setUser(user(QStringLiteral("self"), 1));
+    UserSession::getInstance()->setRoomMaster(QStringLiteral("teacher"));
+}
 
 void tst_BoardPlugin::cleanup()
 {

@@ -7,6 +7,7 @@
 // test process is a student of room r2 under a teacher host: the chat permission counts only from
 // the master, live and from history, and a new chat session publishes its own count. Screenshots at
 // 1920 x 1080 go to test-artefacts.
+#include "messagecapture.h"
 #include "sdkscenario.h"
 #include "roomplugin.h"
 #include "sdkself.h"
@@ -82,6 +83,7 @@ private slots:
     void manifestAndCatalogue();
     void pageGetsLanguageUserPermissionAndHistory();
     void textsArriveUnchangedAndRunNothing();
+    void pageStaysOnTheChatPage();
     void languageTable_data();
     void languageTable();
     void unreadBadge();
@@ -174,7 +176,8 @@ bool tst_ChatPlugin::enterRoom(const QString &room, int role)
         if (!direct.wait(30000))
             return false;
     }
-    return sdkself::joinSelf(room, info(QStringLiteral("t"), role));
+    // A student's teacher, as the course record names it, is T.
+    return sdkself::joinSelf(room, info(QStringLiteral("t"), role), role == 1 ? QString() : QStringLiteral("T"));
 }
 
 void tst_ChatPlugin::leaveRoom() { QVERIFY(roomplugin::leaveRoom(m_loaded)); }
@@ -331,6 +334,21 @@ void tst_ChatPlugin::textsArriveUnchangedAndRunNothing()
     QCOMPARE(evaluate(QStringLiteral("typeof window.hacked")).toString(), QStringLiteral("undefined"));
     // Shown as text by the page, the way it came.
     QVERIFY(evaluate(QStringLiteral("document.getElementById('list').textContent")).toString().contains(kNasty));
+}
+
+// The page leads nowhere but the chat page's folder: the bridge's object is never offered to another page.
+void tst_ChatPlugin::pageStaysOnTheChatPage()
+{
+    const QUrl chat = page()->url();
+    QVERIFY(chat.isLocalFile());
+    const QString refusal = QStringLiteral("chat page: navigation off the page's origin refused");
+    testsupport::MessageCapture capture;
+    evaluate(QStringLiteral("location.href = 'http://%1/'; 1").arg(m_platform->origin()));
+    QTRY_COMPARE_WITH_TIMEOUT(capture.count(refusal), 1, 30000);
+    evaluate(QStringLiteral("location.href = '%1'; 1").arg(QUrl::fromLocalFile(m_home.path()).toString()));
+    QTRY_COMPARE_WITH_TIMEOUT(capture.count(refusal), 2, 30000);
+    QCOMPARE(page()->url(), chat);
+    QCOMPARE(evaluate(QStringLiteral("typeof window.zuRecords")).toString(), QStringLiteral("object"));
 }
 
 void tst_ChatPlugin::languageTable_data()

@@ -17,6 +17,9 @@ void tst_ZuLogRedact::json_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QByteArray>("logged");
+    QTest::newRow("course information's password")
+        << QByteArray(R"({"CoursePasswd":"pw-2","PasswordFlag":1})")
+        << QByteArray(R"({"CoursePasswd":"***","PasswordFlag":1})");
     QTest::newRow("course password beside its flag")
         << QByteArray(R"({"coursePassword":"pw-1","passwordFlag":1,"courseName":"A"})")
         << QByteArray(R"({"courseName":"A","coursePassword":"***","passwordFlag":1})");

@@ -115,6 +115,7 @@ void tst_CourseListStruct::fill()
     QTEST(record.passwordFlag, "passwordFlag");
     QTEST(record.coursePassword, "password");
     QVERIFY(record.isLecturer);
+    QCOMPARE(record.teacherId, QStringLiteral("u5")); // the room's master for every member
     QCOMPARE(record.lecturerName, QStringLiteral("Teacher"));
     QTEST(record.autoOnstageFlag, "autoFlags");
     QTEST(record.autoSilentFlag, "autoFlags");

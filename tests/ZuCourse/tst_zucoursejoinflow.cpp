@@ -74,6 +74,7 @@ CourseListStruct record(bool presenter, int modeType, const QString &section = Q
     c.passwordFlag = 1;
     c.coursePassword = QStringLiteral("pw-102-secret");
     c.isLecturer = presenter;
+    c.teacherId = presenter ? QStringLiteral("u1001") : QStringLiteral("u2002");
     c.lecturerName = QStringLiteral("Lecturer L");
     c.autoOnstageFlag = 1;
     c.autoSilentFlag = 1;
@@ -277,6 +278,8 @@ private slots:
         const Sdk::User self = UserSession::getInstance()->self();
         QCOMPARE(self.userId(), QStringLiteral("u1001"));
         QCOMPARE(self.role, presenter ? 1 : 2);
+        // The room's master is the course record's teacher, for the students' clients too.
+        QCOMPARE(UserSession::getInstance()->roomMaster(), presenter ? QStringLiteral("u1001") : QStringLiteral("u2002"));
         QCOMPARE(self.headImg(), QStringLiteral("http://127.0.0.1/head.png"));
         QCOMPARE(self.audioMuted, muteAudio);
         QCOMPARE(self.onStage, presenter);

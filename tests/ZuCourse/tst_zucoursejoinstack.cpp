@@ -169,7 +169,7 @@ void tst_ZuCourseJoinStack::initTestCase()
     // The other member waits in both sections' rooms in turn; first in the class's.
     m_host = std::make_unique<ZuSdkHost>(QStringLiteral(ZUSDKHOST_PROGRAM));
     QVERIFY(startMember(*m_host, m_peer.platform->port(), kStudent));
-    QVERIFY(joinRoom(*m_host, QStringLiteral("s901"), member(kStudent, 2)));
+    QVERIFY(joinRoom(*m_host, QStringLiteral("s901"), member(kStudent, 2), kTeacher));
 
     // This program's plug-in folder holds the real room manager and the classroom's board, video and member
     // plug-ins: initRoom loads them, and no fixture.
@@ -387,7 +387,7 @@ void tst_ZuCourseJoinStack::deviceRoom()
     COption option(getSettingFile());
     option.setOption(QStringLiteral("device"), QStringLiteral("OpenDeviceRoom"), true);
     QSettings(getSettingFile(), QSettings::IniFormat).remove(QStringLiteral("device/CameraOpen"));
-    QVERIFY(joinRoom(*m_host, QStringLiteral("s902"), member(kStudent, 2)));
+    QVERIFY(joinRoom(*m_host, QStringLiteral("s902"), member(kStudent, 2), kTeacher));
     openHall();
 
     const int seq = m_host->lineCount();

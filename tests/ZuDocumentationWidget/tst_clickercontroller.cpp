@@ -15,6 +15,8 @@
 #include "zuclickercontroller.h"
 #include "zuclickerobject.h"
 
+#include "messagecapture.h"
+
 #include "loginsession.h"
 #include "usersession.h"
 #include "zumaincontroller.h"
@@ -52,6 +54,9 @@ private slots:
     void uploadFailures_data();
     void uploadFailures();
     void studentObeysOnlyTheMaster();
+    void quizStartsOutsideTheSetupRangesBuildNothing_data();
+    void quizStartsOutsideTheSetupRangesBuildNothing();
+    void answersThatDoNotFitTheQuizAreNotCounted();
     void studentSubmitsASubjectiveAnswer();
     void teacherViewsSubjectiveAnswers();
 
@@ -111,7 +116,9 @@ void tst_ClickerController::cleanupTestCase()
 void tst_ClickerController::enterRoom(const QString &room, int role)
 {
     m_room = room;
-    QVERIFY(sdkself::joinSelf(room, sdkscenario::member(QStringLiteral("t1"), role)));
+    // A student's teacher, as the course record names it, is m1.
+    QVERIFY(sdkself::joinSelf(room, sdkscenario::member(QStringLiteral("t1"), role),
+        role == 1 ? QString() : QStringLiteral("m1")));
     m_receiver = std::make_unique<ZuClickerObject>();
     m_clicker = std::make_unique<ZuClickerController>(m_network);
     connect(m_receiver.get(), &ZuClickerObject::receiveData, m_clicker.get(), &ZuClickerController::onClickerData);
@@ -321,6 +328,78 @@ void tst_ClickerController::studentObeysOnlyTheMaster()
     teacher->command(QStringLiteral("sendGroupRpc"), { { "roomId", m_room }, { "type", 13 }, { "storage", 0 } });
     QVERIFY(QTest::qWaitFor([&] { return !sheet; }, 20000));
     QVERIFY(!m_clicker->answerSheet());
+}
+
+void tst_ClickerController::quizStartsOutsideTheSetupRangesBuildNothing_data()
+{
+    QTest::addColumn<QJsonValue>("questions");
+    QTest::addColumn<QJsonValue>("options");
+    QTest::newRow("200 questions of 300 options") << QJsonValue(200) << QJsonValue(300);
+    QTest::newRow("ten questions") << QJsonValue(10) << QJsonValue(4);
+    QTest::newRow("no question") << QJsonValue(0) << QJsonValue(4);
+    QTest::newRow("negative questions") << QJsonValue(-3) << QJsonValue(4);
+    QTest::newRow("one option") << QJsonValue(3) << QJsonValue(1);
+    QTest::newRow("seven options") << QJsonValue(3) << QJsonValue(7);
+    QTest::newRow("beyond an int") << QJsonValue(4294967298.0) << QJsonValue(4);
+    QTest::newRow("a fraction") << QJsonValue(2.5) << QJsonValue(4);
+    QTest::newRow("numbers as text") << QJsonValue("3") << QJsonValue("4");
+    QTest::newRow("options missing") << QJsonValue(3) << QJsonValue();
+}
+
+// The teacher's call 12 with numbers the set-up dialog cannot give builds no sheet and is logged; the
+// next call within the ranges opens its sheet.
+void tst_ClickerController::quizStartsOutsideTheSetupRangesBuildNothing()
+{
+    QFETCH(QJsonValue, questions);
+    QFETCH(QJsonValue, options);
+    enterRoom(QStringLiteral("quiz-ranges-%1").arg(QTest::currentDataTag()).replace(' ', '-'), 2);
+    auto teacher = member(QStringLiteral("m1"), 1, QStringLiteral("Teacher"));
+    QVERIFY(teacher);
+    QVERIFY(QTest::qWaitFor([] { return UserSession::getInstance()->isMasterSender(QStringLiteral("m1")); }, 20000));
+    QJsonObject start { { "type", 2 }, { "titleNum", questions } };
+    if (!options.isUndefined())
+        start.insert(QStringLiteral("optionsNumber"), options);
+    testsupport::MessageCapture capture;
+    teacher->command(QStringLiteral("sendGroupRpc"), { { "roomId", m_room }, { "type", 12 }, { "data", start }, { "storage", 0 } });
+    QVERIFY(QTest::qWaitFor([&] { return capture.count(QStringLiteral("quiz start dropped")) == 1; }, 20000));
+    QVERIFY(!m_clicker->answerSheet());
+    const QJsonObject fits { { "type", 2 }, { "titleNum", 9 }, { "optionsNumber", 6 } };
+    teacher->command(QStringLiteral("sendGroupRpc"), { { "roomId", m_room }, { "type", 12 }, { "data", fits }, { "storage", 0 } });
+    QVERIFY(QTest::qWaitFor([&] { return m_clicker->answerSheet() != nullptr; }, 20000));
+    QCOMPARE(m_clicker->answerSheet()->item(9)->buttons().size(), 6);
+    QVERIFY(!m_clicker->answerSheet()->item(10));
+}
+
+// A single-choice quiz of two questions with four options: answers that this quiz cannot have are
+// dropped (one log line each) and the student may still answer properly.
+void tst_ClickerController::answersThatDoNotFitTheQuizAreNotCounted()
+{
+    enterRoom(QStringLiteral("quiz-answer-fit"), 1);
+    auto s4 = member(QStringLiteral("s4"), 2, QStringLiteral("Student Four"));
+    QVERIFY(s4);
+    QVERIFY(QTest::qWaitFor([] { return UserSession::getInstance()->contains(QStringLiteral("s4")); }, 20000));
+    QVERIFY(startQuiz(1, 2));
+    QJsonArray many;
+    for (int i = 0; i < 100000; ++i)
+        many.append(QStringLiteral("A"));
+    const QList<QJsonObject> unfit { { { "answerList", QJsonArray { "A" } } }, // one answer short
+        { { "answerList", QJsonArray { "A", "B", "C" } } }, // one too many
+        { { "answerList", QJsonArray { "A", "E" } } }, // beyond the four options
+        { { "answerList", QJsonArray { "A", "AB" } } }, // two letters on a single choice
+        { { "answerList", QJsonArray { "A", "" } } }, // unanswered
+        { { "answerList", QJsonArray { "A", 1 } } }, // not a text
+        { { "answerList", "AB" } }, // not a list
+        { { "answerList", many } } };
+    testsupport::MessageCapture capture;
+    for (const QJsonObject &data : unfit)
+        s4->command(QStringLiteral("sendUserRpc"), { { "type", 14 }, { "receiver", "t1" }, { "data", data } });
+    QVERIFY(QTest::qWaitFor([&] { return capture.count(QStringLiteral("quiz answer dropped: it does not fit")) == unfit.size(); },
+        20000));
+    QVERIFY(m_clicker->answers().isEmpty());
+    s4->command(QStringLiteral("sendUserRpc"),
+        { { "type", 14 }, { "receiver", "t1" }, { "data", QJsonObject { { "answerList", QJsonArray { "D", "B" } } } } });
+    QVERIFY(QTest::qWaitFor([&] { return m_clicker->answers().size() == 1; }, 20000));
+    QCOMPARE(m_clicker->answers()[0]["answerList"].toArray(), QJsonArray({ "D", "B" }));
 }
 
 void tst_ClickerController::studentSubmitsASubjectiveAnswer()

@@ -136,6 +136,7 @@ void tst_DocumentPlugin::cleanupTestCase()
 void tst_DocumentPlugin::init()
 {
     UserSession::getInstance()->setUser(user(QStringLiteral("self"), 1));
+    UserSession::getInstance()->setRoomMaster(QStringLiteral("teacher")); // the course record's
     m_events.clear();
 }
 

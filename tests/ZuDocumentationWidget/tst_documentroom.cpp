@@ -52,10 +52,17 @@ private slots:
     void sendersAreJudgedByTheTransport();
 
 private:
-    // catalogue: a compiled catalogue the host installs as the program does its own
-    std::unique_ptr<ZuSdkHost> roomHost(
-        const QString &uuid, int role, const QString &room, const QString &catalogue = QString());
-    std::unique_ptr<ZuSdkHost> sdkHost(const QString &uuid, int role, const QString &room, bool auth = false);
+    // teacher: the course record's teacher id (the room's master); catalogue: a compiled catalogue the
+    // host installs as the program does its own
+    std::unique_ptr<ZuSdkHost> roomHost(const QString &uuid, int role, const QString &room,
+        const QString &teacher = QString(), const QString &catalogue = QString());
+    std::unique_ptr<ZuSdkHost> sdkHost(const QString &uuid, int role, const QString &room,
+        const QString &teacher = QString());
+    // A member that claims the teacher's role and the drawing right in its own room information, and can
+    // send board actions.
+    std::unique_ptr<ZuSdkHost> claimingHost(const QString &uuid, const QString &room, const QString &teacher);
+    static void penStroke(ZuSdkHost &host, const QString &boardId, int x);
+    static int penItems(ZuSdkHost &host, const QString &uuid) { return windowOf(host, uuid)["items"].toInt(); }
     QString served(const QString &name) const { return "http://" + m_platform->origin() + "/oss/files/" + name; }
     static void open(ZuSdkHost &host, const QString &url, const QString &path);
     static QJsonArray windows(ZuSdkHost &host) { return host.command(QStringLiteral("documents"))["windows"].toArray(); }
@@ -106,7 +113,7 @@ void tst_DocumentRoom::useHome(const QString &name)
 }
 
 std::unique_ptr<ZuSdkHost> tst_DocumentRoom::roomHost(
-    const QString &uuid, int role, const QString &room, const QString &catalogue)
+    const QString &uuid, int role, const QString &room, const QString &teacher, const QString &catalogue)
 {
     useHome(uuid);
     auto host = std::make_unique<ZuSdkHost>(QStringLiteral(ROOMHOST_PROGRAM));
@@ -120,6 +127,8 @@ std::unique_ptr<ZuSdkHost> tst_DocumentRoom::roomHost(
         { "properties", QJsonObject { { "zu-domain", "http://" + m_platform->origin() } } } };
     if (!catalogue.isEmpty())
         arguments["catalogue"] = catalogue;
+    if (!teacher.isEmpty())
+        arguments["teacher"] = teacher;
     const QJsonObject reply = host->command(QStringLiteral("start"), arguments);
     if (!reply["ok"].toBool()) {
         qWarning() << "roomhost did not start" << reply;
@@ -128,14 +137,38 @@ std::unique_ptr<ZuSdkHost> tst_DocumentRoom::roomHost(
     return host;
 }
 
-std::unique_ptr<ZuSdkHost> tst_DocumentRoom::sdkHost(const QString &uuid, int role, const QString &room, bool auth)
+std::unique_ptr<ZuSdkHost> tst_DocumentRoom::sdkHost(
+    const QString &uuid, int role, const QString &room, const QString &teacher)
 {
     auto host = std::make_unique<ZuSdkHost>(QStringLiteral(ZUSDKHOST_PROGRAM));
-    QJsonObject user = member(uuid, role);
-    user["auth"] = auth;
-    if (!startMember(*host, m_platform->port(), uuid) || !joinRoom(*host, room, user))
+    if (!startMember(*host, m_platform->port(), uuid) || !joinRoom(*host, room, member(uuid, role), teacher))
         return nullptr;
     return host;
+}
+
+std::unique_ptr<ZuSdkHost> tst_DocumentRoom::claimingHost(const QString &uuid, const QString &room, const QString &teacher)
+{
+    auto host = std::make_unique<ZuSdkHost>(QStringLiteral(BOARDHOST_PROGRAM));
+    QJsonObject user = member(uuid, 1);
+    user["auth"] = true;
+    if (!startMember(*host, m_platform->port(), uuid) || !joinRoom(*host, room, user, teacher))
+        return nullptr;
+    return host;
+}
+
+// A pen stroke (press, move, release) on a board, as a member's pen tool sends it.
+void tst_DocumentRoom::penStroke(ZuSdkHost &host, const QString &boardId, int x)
+{
+    const QString stroke = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QJsonArray actions;
+    for (int step = 0; step < 3; ++step) {
+        const QJsonObject json { { "x", double(x + 40 * step) }, { "y", 200.0 }, { "mousetype", step }, { "pen", true },
+            { "width", 4 }, { "color", "#ff0000" }, { "id", -1 } };
+        actions.append(QJsonObject { { "boardId", boardId }, { "type", 2 }, { "json", json }, { "item", stroke },
+            { "page", 1 }, { "vwidth", 1600 }, { "vheight", 900 },
+            { "messageId", QUuid::createUuid().toString(QUuid::WithoutBraces) } });
+    }
+    host.command(QStringLiteral("queue"), { { "actions", actions } });
 }
 
 void tst_DocumentRoom::open(ZuSdkHost &host, const QString &url, const QString &path)
@@ -177,9 +210,9 @@ void tst_DocumentRoom::documentsAcrossTheRoom()
     observer->command(QStringLiteral("subscribe"), { { "type", 15 } });
     // The teacher's room speaks Chinese, from the program's own catalogue.
     const QString chinese = QStringLiteral(CATALOGUE_DIR "/ZuRemoteClass_zh_CN.qm");
-    auto teacher = roomHost(QStringLiteral("t1"), 1, room, chinese);
+    auto teacher = roomHost(QStringLiteral("t1"), 1, room, QString(), chinese);
     QVERIFY(teacher);
-    auto student = roomHost(QStringLiteral("s1"), 2, room);
+    auto student = roomHost(QStringLiteral("s1"), 2, room, QStringLiteral("t1"));
     QVERIFY(student);
 
     // The teacher opens a PDF and a slide show: each once on every screen, the teacher's own echo too.
@@ -255,7 +288,7 @@ void tst_DocumentRoom::documentsAcrossTheRoom()
 
     // A member joining later rebuilds the same windows from the teacher's kept records, and tells the
     // board that the document pen boards have loaded.
-    auto late = roomHost(QStringLiteral("l1"), 2, room);
+    auto late = roomHost(QStringLiteral("l1"), 2, room, QStringLiteral("t1"));
     QVERIFY(late);
     QVERIFY(waitWindows(*late, 2));
     QVERIFY(QTest::qWaitFor(
@@ -305,16 +338,20 @@ void tst_DocumentRoom::documentsAcrossTheRoom()
     QCOMPARE(windows(*teacher).size(), 3);
 }
 
+// Roles and rights are the platform's and the teacher's word: a member that claims role 1 and "auth" in
+// its own room information is a student without the drawing right on every other client, until the
+// teacher (the course record's) gives it the right.
 void tst_DocumentRoom::sendersAreJudgedByTheTransport()
 {
     const QString room = QStringLiteral("docs-senders");
-    auto teacher = roomHost(QStringLiteral("t2"), 1, room);
+    const QString t2 = QStringLiteral("t2");
+    auto teacher = roomHost(t2, 1, room);
     QVERIFY(teacher);
-    auto student = roomHost(QStringLiteral("s2"), 2, room);
+    auto student = roomHost(QStringLiteral("s2"), 2, room, t2);
     QVERIFY(student);
-    auto plain = sdkHost(QStringLiteral("p2"), 2, room);
+    auto plain = sdkHost(QStringLiteral("p2"), 2, room, t2);
     QVERIFY(plain);
-    auto drawing = sdkHost(QStringLiteral("d2"), 2, room, true);
+    auto drawing = claimingHost(QStringLiteral("d2"), room, t2);
     QVERIFY(drawing);
     open(*teacher, served("converted.pdf"), QStringLiteral("lesson.pdf"));
     QVERIFY(waitWindows(*teacher, 1));
@@ -322,8 +359,33 @@ void tst_DocumentRoom::sendersAreJudgedByTheTransport()
     const QString uuid = windows(*teacher).first()["uuid"].toString();
     const QJsonValue teacherPlace = windowOf(*teacher, uuid)["geometry"];
     const QJsonValue studentPlace = windowOf(*student, uuid)["geometry"];
+    // The teacher takes the pen and draws on it: the student's window shows the stroke.
+    teacher->command(QStringLiteral("event"),
+        { { "topic", "org/chengling/view/penColorChanged" }, { "properties", QJsonObject { { "content", "#e02020" } } } });
+    QTest::qWait(300);
+    const int empty = penItems(*student, uuid);
+    QVERIFY(teacher->command(QStringLiteral("docStroke"), { { "uuid", uuid } })["ok"].toBool());
+    QVERIFY(QTest::qWaitFor([&] { return penItems(*student, uuid) > empty; }, 30000));
+    QTest::qWait(3000); // past the board's one catch-up with the snapshot after its first remote stroke
+    const int teacherStroke = penItems(*student, uuid);
 
-    // A student's maximise, move and scale, each claiming the teacher's role in its payload.
+    // Another member's client lists the claimer as a student without the right.
+    const auto listed = [&](const QString &id) {
+        for (const QJsonValue &user : plain->command(QStringLiteral("state"))["users"].toArray()) {
+            if (user["userId"].toString() == id)
+                return user.toObject();
+        }
+        return QJsonObject();
+    };
+    QVERIFY(QTest::qWaitFor([&] { return !listed(QStringLiteral("d2")).isEmpty(); }, 30000));
+    QCOMPARE(listed(QStringLiteral("d2"))["role"].toInt(), 2);
+    QCOMPARE(listed(QStringLiteral("d2"))["auth"].toBool(), false);
+    QCOMPARE(listed(t2)["role"].toInt(), 1);
+    QVERIFY(!plain->command(QStringLiteral("state"), { { "senderId", "d2" } })["isMasterSender"].toBool());
+    QVERIFY(plain->command(QStringLiteral("state"), { { "senderId", t2 } })["isMasterSender"].toBool());
+
+    // A student's maximise, move and scale, each claiming the teacher's role in its payload; and the
+    // claimer's quiz, its stroke and its page clear on the document's pen board.
     for (ZuSdkHost *sender : { plain.get(), drawing.get() }) {
         sender->command(QStringLiteral("sendGroupRpc"),
             { { "roomId", room }, { "type", 16 },
@@ -337,6 +399,12 @@ void tst_DocumentRoom::sendersAreJudgedByTheTransport()
                 { "data", QJsonObject { { "boardId", uuid }, { "width", 300 }, { "height", 200 }, { "pWidth", 1600 },
                               { "pHeight", 900 }, { "role", 1 } } } });
     }
+    drawing->command(QStringLiteral("sendGroupRpc"),
+        { { "type", 12 }, { "data", QJsonObject { { "type", 1 }, { "titleNum", 2 }, { "optionsNumber", 4 } } } });
+    penStroke(*drawing, uuid, 100);
+    drawing->command(QStringLiteral("queue"),
+        { { "actions", QJsonArray { QJsonObject { { "boardId", uuid }, { "type", 9 }, { "json", QJsonObject() } } } } });
+
     // Call 15 from a student without the drawing right opens nothing; from one with it, the window.
     auto record = [&](const QString &id) {
         return QJsonObject { { "type", 0 }, { "name", "shared.pdf" }, { "url", served("converted.pdf") },
@@ -344,8 +412,22 @@ void tst_DocumentRoom::sendersAreJudgedByTheTransport()
             { "pHeight", 900 }, { "z", 0 } };
     };
     const QString refused = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString claimed = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString accepted = QUuid::createUuid().toString(QUuid::WithoutBraces);
     plain->command(QStringLiteral("sendGroupRpc"), { { "roomId", room }, { "type", 15 }, { "data", record(refused) } });
+    drawing->command(QStringLiteral("sendGroupRpc"), { { "type", 15 }, { "data", record(claimed) } });
+    QTest::qWait(2000);
+    QCOMPARE(penItems(*student, uuid), teacherStroke); // neither the stroke nor the clear
+    QVERIFY(!student->command(QStringLiteral("text"), { { "objectName", "option_1_0" } })["found"].toBool());
+    for (ZuSdkHost *host : { teacher.get(), student.get() })
+        QVERIFY(windowOf(*host, claimed).isEmpty());
+
+    // The teacher gives the claimer the drawing right: the other clients learn it from the teacher.
+    QVERIFY(teacher->command(QStringLiteral("authorize"), { { "userId", "d2" } }).contains("result"));
+    QVERIFY(QTest::qWaitFor([&] { return listed(QStringLiteral("d2"))["auth"].toBool(); }, 30000));
+    QCOMPARE(listed(QStringLiteral("d2"))["role"].toInt(), 2);
+    penStroke(*drawing, uuid, 300);
+    QVERIFY(QTest::qWaitFor([&] { return penItems(*student, uuid) > teacherStroke; }, 30000));
     // Records without a window id or a name open nothing and are never kept.
     QJsonObject nameless = record(QStringLiteral("nameless"));
     nameless.remove("name");
@@ -360,6 +442,7 @@ void tst_DocumentRoom::sendersAreJudgedByTheTransport()
     QTest::qWait(1000);
     for (ZuSdkHost *host : { teacher.get(), student.get() }) {
         QVERIFY(windowOf(*host, refused).isEmpty());
+        QVERIFY(windowOf(*host, claimed).isEmpty());
         QVERIFY(!windowOf(*host, accepted).isEmpty());
     }
     QCOMPARE(windowOf(*teacher, uuid)["geometry"], teacherPlace);

@@ -75,6 +75,7 @@ void tst_MemberControl::init()
     m_control = std::make_unique<ZuMemberControl>();
     m_control->setProxyModel(m_proxy.get());
     UserSession::getInstance()->setUser(member(QStringLiteral("t"), 1));
+    UserSession::getInstance()->setRoomMaster(QStringLiteral("t")); // the course record's teacher
     RoomOption option = ZuSettingsControl::getInstance()->getRoomOption();
     option.accessTips = true;
     ZuSettingsControl::getInstance()->setRoomOption(option);
@@ -120,6 +121,7 @@ void tst_MemberControl::notices()
     QFETCH(bool, tips);
     QFETCH(QStringList, expected);
     UserSession::getInstance()->setUser(member(QStringLiteral("t"), selfRole));
+    UserSession::getInstance()->setRoomMaster(QStringLiteral("t"));
     RoomOption option = ZuSettingsControl::getInstance()->getRoomOption();
     option.accessTips = tips;
     ZuSettingsControl::getInstance()->setRoomOption(option);

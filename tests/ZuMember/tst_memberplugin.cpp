@@ -142,7 +142,7 @@ void tst_MemberPlugin::initTestCase()
         auto host = std::make_unique<ZuSdkHost>(QStringLiteral(ZUSDKHOST_PROGRAM));
         const QString uuid = QStringLiteral("s%1").arg(i + 1);
         QVERIFY(startMember(*host, m_platform->port(), uuid));
-        QVERIFY(joinRoom(*host, kRoom, info(uuid, 2, m_pictures.at(i))));
+        QVERIFY(joinRoom(*host, kRoom, info(uuid, 2, m_pictures.at(i)), QStringLiteral("t"))); // the teacher: t
         for (int type : { 1, 2, 4, 5, 6 })
             host->command(QStringLiteral("subscribe"), { { "type", type } });
         m_students.push_back(std::move(host));
@@ -163,7 +163,8 @@ void tst_MemberPlugin::cleanupTestCase()
 bool tst_MemberPlugin::enterRoom(const QString &room, int mode, int role)
 {
     roomplugin::openRoom({ m_context, m_plugin, m_service, m_core }, room, mode, role);
-    return sdkself::joinSelf(room, info(QStringLiteral("t"), role));
+    // A student's teacher, as the course record names it, is T.
+    return sdkself::joinSelf(room, info(QStringLiteral("t"), role), role == 1 ? QString() : QStringLiteral("T"));
 }
 
 void tst_MemberPlugin::leaveRoom() { QVERIFY(roomplugin::leaveRoom({ m_context, m_plugin, m_service, m_core })); }
@@ -327,6 +328,18 @@ void tst_MemberPlugin::classroomClicks()
     const int seq = host.lineCount();
     clickArea(id, area, 0);
     QCOMPARE(callAt(host, type, seq), payload);
+    if (type == 4) {
+        // The right goes out with the teacher's own record: another student's client lists it.
+        const auto listedAuth = [this, id] {
+            for (const QJsonValue &user : m_students.at(1)->command(QStringLiteral("state"))["users"].toArray()) {
+                if (user["userId"].toString() == id)
+                    return user["auth"].toBool();
+            }
+            return false;
+        };
+        QVERIFY(UserSession::getInstance()->self().drawRights.contains(id));
+        QTRY_VERIFY_WITH_TIMEOUT(listedAuth(), 30000);
+    }
     if (type == 5) {
         QTRY_COMPARE(removed.values.size(), 1);
         QCOMPARE(removed.values.first().toStringList(), (QStringList { id, "1" }));

@@ -107,6 +107,7 @@ ZuMemberWidget *tst_MemberWindow::open(int role, int roomType)
     ZuMainController::getInstance()->showRoom();
     QWidget *room = ZuRoomMainControl::getInstance()->roomMainWidget();
     UserSession::getInstance()->setUser(role == 1 ? classroom().first() : classroom().at(1));
+    UserSession::getInstance()->setRoomMaster(classroom().first().userId()); // the course record's teacher
     m_window = std::make_unique<ZuMemberWidget>(room);
     m_window->setRole(role);
     m_window->setWindowFlags(m_window->windowFlags() | Qt::Window);

@@ -104,7 +104,8 @@ void tst_RandomPlugin::cleanupTestCase()
 bool tst_RandomPlugin::enterRoom(const QString &room, int mode, int role)
 {
     roomplugin::openRoom(m_loaded, room, mode, role);
-    return sdkself::joinSelf(room, info(QStringLiteral("t"), role));
+    // A student's teacher, as the course record names it, is T.
+    return sdkself::joinSelf(room, info(QStringLiteral("t"), role), role == 1 ? QString() : QStringLiteral("T"));
 }
 
 void tst_RandomPlugin::leaveRoom() { QVERIFY(roomplugin::leaveRoom(m_loaded)); }
@@ -262,9 +263,13 @@ void tst_RandomPlugin::stageChecks()
     setStage(m_chosen, 2, true);
     QVERIFY(upGives(QStringLiteral("window:The user is already on the stage")));
     setStage(m_chosen, 2, false);
-    // Six on stage in a class room (the teacher and other masters count): refused; five: sent.
+    // Six on stage in a class room (the teacher and every other member count): refused; five: sent. The
+    // four on stage claim the teacher's role, which counts for nothing.
     for (const char *id : { "m1", "m2", "m3", "m4" })
         QVERIFY(startHost(QLatin1String(id), QStringLiteral("r1"), 1, true));
+    for (const char *id : { "m1", "m2", "m3", "m4" })
+        QTRY_VERIFY_WITH_TIMEOUT(UserSession::getInstance()->getUserById(QLatin1String(id)).onStage
+                && UserSession::getInstance()->getUserById(QLatin1String(id)).role == 2, 30000);
     setStage(QStringLiteral("t"), 1, true);
     setStage(other, 2, true);
     QTRY_COMPARE_WITH_TIMEOUT(UserSession::getInstance()->getUserList().size(), 7, 30000);
@@ -272,12 +277,14 @@ void tst_RandomPlugin::stageChecks()
     screenshot(QStringLiteral("randomplugin_stage_limit"));
     setStage(other, 2, false);
     QVERIFY(upGives(QString()));
-    // In a meeting room six on stage do not stop it. The other student becomes a master on stage, so
-    // the chosen one is the only candidate.
-    setStage(other, 1, true);
+    // In a meeting room six on stage do not stop it. The other members leave, so the chosen one is the
+    // only candidate.
+    for (const QString &id : { other, QStringLiteral("m1"), QStringLiteral("m2"), QStringLiteral("m3"),
+             QStringLiteral("m4") })
+        host(id).command(QStringLiteral("leaveRoom"));
     leaveRoom();
     QVERIFY(enterRoom(QStringLiteral("r1"), 0, 1));
-    QTRY_COMPARE_WITH_TIMEOUT(UserSession::getInstance()->getUserList().size(), 7, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(UserSession::getInstance()->getUserList().size(), 2, 30000);
     setStage(QStringLiteral("t"), 1, true);
     randomButton()->click();
     QVERIFY(QTest::qWaitForWindowExposed(randomWindow()));
@@ -296,13 +303,15 @@ void tst_RandomPlugin::stageChecks()
 
 void tst_RandomPlugin::closeEndsThePick()
 {
-    const QString master = QStringLiteral("m1");
-    const int seq = host(master).lineCount();
+    const QString member = QStringLiteral("m5");
+    QVERIFY(startHost(member, QStringLiteral("r1"), 2));
+    QTRY_VERIFY_WITH_TIMEOUT(UserSession::getInstance()->contains(member), 30000);
+    const int seq = host(member).lineCount();
     QTest::mouseClick(randomWindow()->findChild<QAbstractButton *>(QStringLiteral("btnClose")), Qt::LeftButton);
     QVERIFY(!randomWindow()->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!callsAt(host(master), 10, seq).isEmpty(), 30000);
-    QCOMPARE(callsAt(host(master), 10, seq).size(), 1);
-    QCOMPARE(callsAt(host(master), 10, seq).first()["sender"].toString(), QStringLiteral("t"));
+    QTRY_VERIFY_WITH_TIMEOUT(!callsAt(host(member), 10, seq).isEmpty(), 30000);
+    QCOMPARE(callsAt(host(member), 10, seq).size(), 1);
+    QCOMPARE(callsAt(host(member), 10, seq).first()["sender"].toString(), QStringLiteral("t"));
 }
 
 void tst_RandomPlugin::studentSeesThePick()

@@ -67,6 +67,7 @@ private slots:
     void rejoinAfterLeavingKeepsTheExtendedEnd();
     void endTimeFromTheCourseInformation_data();
     void endTimeFromTheCourseInformation();
+    void courseInformationLogLineHidesThePassword();
 
 private:
     void setCourse(const QDateTime &open, const QVariant &minutes)
@@ -306,6 +307,24 @@ void tst_ZuExtendCourseObject::endTimeFromTheCourseInformation()
     keeper.joinRoom(QStringLiteral("cs-11"));
     QCOMPARE(keeper.endTime(), end);
     keeper.stopTimers();
+}
+
+// The course information carries the course password ("CoursePasswd", set by the join flow).
+void tst_ZuExtendCourseObject::courseInformationLogLineHidesThePassword()
+{
+    const QDateTime open(QDate(2030, 5, 6), QTime(9, 0));
+    ZuMainController::getInstance()->setCourseInfo({ { QStringLiteral("CourseOpenTime"), open },
+        { QStringLiteral("CourseDuration"), 45 }, { QStringLiteral("CoursePasswd"), QStringLiteral("pw-4711-secret") },
+        { QStringLiteral("CourseName"), QStringLiteral("Optics") } });
+    testsupport::MessageCapture capture;
+    ZuExtendCourseObject keeper;
+    keeper.joinRoom(QStringLiteral("cs-12"));
+    keeper.stopTimers();
+    const QStringList lines = capture.lines().filter(QStringLiteral("getCourseInfo"));
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(!lines.first().contains(QStringLiteral("pw-4711-secret")), qPrintable(lines.first()));
+    QVERIFY(lines.first().contains(QStringLiteral("Optics"))); // the rest stays readable
+    QCOMPARE(keeper.endTime(), open.addSecs(45 * 60));
 }
 
 QTEST_MAIN(tst_ZuExtendCourseObject)

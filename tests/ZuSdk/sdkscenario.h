@@ -63,10 +63,14 @@ inline bool startMember(ZuSdkHost &host, quint16 schedPort, const QString &uuid,
         && host.callbacks(QStringLiteral("loginResult")).last()["ok"].toBool();
 }
 
-inline bool joinRoom(ZuSdkHost &host, const QString &roomId, const QJsonObject &user)
+// teacher: the room's master as the course record names it, when the host must know it.
+inline bool joinRoom(ZuSdkHost &host, const QString &roomId, const QJsonObject &user, const QString &teacher = QString())
 {
     const int seq = host.lineCount();
-    host.command(QStringLiteral("joinRoom"), { { "roomId", roomId }, { "user", user }, { "courseName", "course" } });
+    QJsonObject arguments { { "roomId", roomId }, { "user", user }, { "courseName", "course" } };
+    if (!teacher.isEmpty())
+        arguments.insert(QStringLiteral("teacher"), teacher);
+    host.command(QStringLiteral("joinRoom"), arguments);
     return waitCallback(host, QStringLiteral("joinRoomResult"),
         after(seq, [roomId](const QJsonObject &l) { return l["roomId"].toString() == roomId && l["ok"].toBool(); }), 3);
 }

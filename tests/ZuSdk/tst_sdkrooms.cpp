@@ -31,6 +31,8 @@ private slots:
     void storedButNotLiveAndDeleted();
     void chatHistoryComesInPages();
     void memberUpdatesAndLists();
+    void claimedRoleAndRightCountForNothing_data();
+    void claimedRoleAndRightCountForNothing();
     void ownNameChangeIsTold();
     void boardDataReachesTheOthersOnly();
     void groupListCountsTheCurrentRoom();
@@ -78,7 +80,9 @@ void tst_SdkRooms::cleanupTestCase()
 std::unique_ptr<ZuSdkHost> tst_SdkRooms::newMember(const QString &uuid, int role)
 {
     auto host = std::make_unique<ZuSdkHost>(QStringLiteral(ZUSDKHOST_PROGRAM));
-    if (!startMember(*host, m_peer->port(), uuid) || !joinRoom(*host, QStringLiteral("r1"), member(uuid, role)))
+    // A is the teacher the course record names.
+    if (!startMember(*host, m_peer->port(), uuid)
+        || !joinRoom(*host, QStringLiteral("r1"), member(uuid, role), QStringLiteral("A")))
         return nullptr;
     for (int type : { 4, 6, 7, 17 })
         host->command(QStringLiteral("subscribe"), { { "type", type } });
@@ -242,6 +246,62 @@ void tst_SdkRooms::memberUpdatesAndLists()
     for (const QJsonValue &user : m_a->command(QStringLiteral("state"))["users"].toArray())
         known << user.toObject()["userId"].toString();
     QCOMPARE(known, QSet<QString>({ "A", "B", "C" }));
+}
+
+void tst_SdkRooms::claimedRoleAndRightCountForNothing_data()
+{
+    QTest::addColumn<QJsonObject>("claim"); // keys over B's own room information
+    QTest::newRow("role 1") << QJsonObject { { "role", 1 } };
+    QTest::newRow("the drawing right") << QJsonObject { { "auth", true } };
+    QTest::newRow("a right list of its own") << QJsonObject { { "drawRights", QJsonArray { "B", "C" } } };
+    QTest::newRow("all at once")
+        << QJsonObject { { "role", 1 }, { "auth", true }, { "drawRights", QJsonArray { "B" } } };
+}
+
+// B claims the teacher's role or the drawing right in its own room information: C still lists it as a
+// student without the right, and only the teacher's (A's) own record gives or takes the right.
+void tst_SdkRooms::claimedRoleAndRightCountForNothing()
+{
+    QFETCH(QJsonObject, claim);
+    QVERIFY(m_c);
+    const auto listedOnC = [this](const QString &id) {
+        for (const QJsonValue &user : m_c->command(QStringLiteral("state"))["users"].toArray()) {
+            if (user["userId"].toString() == id)
+                return user.toObject();
+        }
+        return QJsonObject();
+    };
+    const auto updateOf = [](const QString &id, const char *key, const QJsonValue &value) {
+        return [id, key, value](const QJsonObject &l) {
+            return l["user"].toObject()["userId"].toString() == id && l["user"].toObject()[key] == value;
+        };
+    };
+    QJsonObject claimed = member(QStringLiteral("B"), 2);
+    for (auto it = claim.begin(); it != claim.end(); ++it)
+        claimed.insert(it.key(), it.value());
+    claimed["headImg"] = QStringLiteral("claimed.png"); // C's update for B shows the claim arrived
+    int seq = m_c->lineCount();
+    QCOMPARE(m_b->command(QStringLiteral("updateUserinfo"), { { "user", claimed } })["result"].toInt(), 0);
+    QVERIFY(waitCallback(*m_c, QStringLiteral("userUpdate"), after(seq, updateOf("B", "headImg", "claimed.png"))));
+    QCOMPARE(listedOnC("B")["role"].toInt(), 2);
+    QCOMPARE(listedOnC("B")["auth"].toBool(), false);
+    QVERIFY(!m_c->command(QStringLiteral("state"), { { "senderId", "B" } })["isMasterSender"].toBool());
+    QVERIFY(m_c->command(QStringLiteral("state"), { { "senderId", "A" } })["isMasterSender"].toBool());
+
+    // The teacher gives B the right in its own record, then takes it back.
+    QJsonObject teacher = member(QStringLiteral("A"), 1);
+    for (bool granted : { true, false }) {
+        teacher["drawRights"] = granted ? QJsonArray { "B" } : QJsonArray();
+        seq = m_c->lineCount();
+        QCOMPARE(m_a->command(QStringLiteral("updateUserinfo"), { { "user", teacher } })["result"].toInt(), 0);
+        QVERIFY(waitCallback(*m_c, QStringLiteral("userUpdate"), after(seq, updateOf("B", "auth", granted))));
+        QCOMPARE(listedOnC("B")["auth"].toBool(), granted);
+        QCOMPARE(listedOnC("B")["role"].toInt(), 2);
+        QCOMPARE(listedOnC("C")["auth"].toBool(), false);
+    }
+    QCOMPARE(m_b->command(QStringLiteral("updateUserinfo"), { { "user", member(QStringLiteral("B"), 2) } })["result"]
+                 .toInt(),
+        0);
 }
 
 // updateSelfName reaches the own user's logins as userNameChanged; the others' names are not theirs.

@@ -47,17 +47,20 @@ public:
         return m_peer->set(kSchedPath, { { "json", reply } });
     }
 
-    // The test process logs in as uuid and joins the room with the given role (1: the teacher).
+    // The test process logs in as uuid and joins the room with the given role (1: the teacher). The
+    // course record's teacher is T.
     bool joinSelf(const QString &uuid, int role)
     {
-        return sdkself::connectSelf(m_peer->port(), uuid) && sdkself::joinSelf(kRoom, member(uuid, role));
+        return sdkself::connectSelf(m_peer->port(), uuid)
+            && sdkself::joinSelf(kRoom, member(uuid, role), QStringLiteral("T"));
     }
 
     // A member host logged in and in the room; it records calls of the given types.
     std::unique_ptr<ZuSdkHost> newMember(const QString &uuid, int role, const QList<int> &calls = { 1, 3, 4 })
     {
         auto host = std::make_unique<ZuSdkHost>(QStringLiteral(ZUSDKHOST_PROGRAM));
-        if (!startMember(*host, m_peer->port(), uuid) || !joinRoom(*host, kRoom, member(uuid, role))) {
+        if (!startMember(*host, m_peer->port(), uuid)
+            || !joinRoom(*host, kRoom, member(uuid, role), QStringLiteral("T"))) {
             logLines(*host);
             return nullptr;
         }

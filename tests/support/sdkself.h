@@ -35,11 +35,15 @@ inline bool connectSelf(quint16 schedPort, const QString &uuid, const QString &n
 }
 
 // info: the member's room information ({"userId", "role", "name", ...}), which also becomes the own record.
-inline bool joinSelf(const QString &room, const QJsonObject &info)
+// teacher: the room's master as the course record names it; empty: the own id when info has role 1, else
+// nobody.
+inline bool joinSelf(const QString &room, const QJsonObject &info, const QString &teacher = QString())
 {
     LoginSession *login = LoginSession::getInstance();
     QSignalSpy joined(login, &LoginSession::joinRoomResult);
     UserSession::getInstance()->setUser(Sdk::User::fromVariantMap(info.toVariantMap()));
+    UserSession::getInstance()->setRoomMaster(
+        !teacher.isEmpty() || info["role"].toInt() != 1 ? teacher : info["userId"].toString());
     login->joinRoom(room, QString::fromUtf8(QJsonDocument(info).toJson(QJsonDocument::Compact)), "course");
     return joined.wait(30000) && joined.last().at(1).toBool();
 }

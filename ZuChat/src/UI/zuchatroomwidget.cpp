@@ -3,6 +3,7 @@
 #include "chatsession.h"
 #include "coption.h"
 #include "zubordershadow.h"
+#include "zuoriginlockedpage.h"
 #include "zuwebbridge.h"
 
 #include <QHBoxLayout>
@@ -12,6 +13,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -37,6 +39,10 @@ ZuChatRoomWidget::ZuChatRoomWidget(QWidget *parent)
     m_session = new ChatSession(this);
     ZuWebEngine::prepare();
     m_view = new QWebEngineView(this);
+    // The bridge's object is for the chat page alone: the page may not lead anywhere else.
+    m_page = new ZuOriginLockedPage(QWebEngineProfile::defaultProfile(), QStringLiteral("chat page:"), m_view);
+    m_page->lockTo(QUrl::fromLocalFile(pageAddress()));
+    m_view->setPage(m_page);
     m_view->page()->setBackgroundColor(Qt::white);
     m_view->settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     m_view->setAttribute(Qt::WA_AcceptTouchEvents);

@@ -12,6 +12,7 @@ class ChatSession;
 class QLabel;
 class QPushButton;
 class QWebEngineView;
+class ZuOriginLockedPage;
 class ZuWebBridge;
 
 class ZuChatRoomWidget : public QWidget
@@ -53,6 +54,7 @@ private:
     QPushButton *m_btnClose = nullptr;
     ChatSession *m_session = nullptr;
     QWebEngineView *m_view = nullptr;
+    ZuOriginLockedPage *m_page = nullptr; // the view's
     ZuWebBridge *m_bridge = nullptr;
     bool m_permission = true;
     bool m_pageRequested = false;

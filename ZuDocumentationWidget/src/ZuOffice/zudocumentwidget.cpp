@@ -11,6 +11,7 @@
 #include <zubordershadow.h>
 #include <zubroadbrushobject.h>
 #include <zugraphicsview.h>
+#include <zuoriginlockedpage.h>
 #include <zuwebbridge.h>
 
 #include <QApplication>
@@ -39,28 +40,6 @@ constexpr int kNormalMargin = 5;
 constexpr int kMaxSlides = 10000;
 const char kMaxButtonNormalStyle[] = "#maxBtn{image: url(:/image/max_btn_2.svg);border:0px;padding:4px;}"
                                      "#maxBtn:pressed{image: url(:/image/max_btn_press_2.svg);padding:4px;}";
-
-// A page that stays on the preview's origin: any other navigation is refused.
-class PreviewPage : public QWebEnginePage
-{
-public:
-    PreviewPage(QWebEngineProfile *profile, QObject *parent)
-        : QWebEnginePage(profile, parent)
-    {
-    }
-    QString origin;
-
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
-    {
-        Q_UNUSED(type)
-        if (!origin.isEmpty() && ZuWebBridge::originOf(url) == origin)
-            return true;
-        qWarning() << "office preview: navigation off the preview origin refused" << url.toString(QUrl::RemoveQuery)
-                   << isMainFrame;
-        return false;
-    }
-};
 
 QPushButton *imageButton(QWidget *parent, const char *name, const QString &normal, const QString &pressed, int side)
 {
@@ -217,7 +196,9 @@ void ZuDocumentWidget::initUI(QWebEngineProfile *profile)
     ZuWebEngine::prepare();
     m_view = new QWebEngineView(m_contentWidget);
     m_view->setObjectName(QStringLiteral("previewView"));
-    auto *page = new PreviewPage(profile ? profile : QWebEngineProfile::defaultProfile(), m_view);
+    // The page stays on the preview's origin: any other navigation is refused.
+    auto *page = new ZuOriginLockedPage(
+        profile ? profile : QWebEngineProfile::defaultProfile(), QStringLiteral("office preview:"), m_view);
     m_view->setPage(page);
     QWebEngineSettings *settings = page->settings();
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
@@ -413,7 +394,7 @@ bool ZuDocumentWidget::loadDocument(const QString &url, const QString &fileName,
         return false;
     }
     m_previewOrigin = ZuWebBridge::originOf(address);
-    static_cast<PreviewPage *>(m_page.data())->origin = m_previewOrigin;
+    static_cast<ZuOriginLockedPage *>(m_page.data())->lockTo(address);
     m_bridge->setAllowedOrigins({ address });
     m_loadTimer->start(m_timings.loadTimeout);
     m_page->load(address);

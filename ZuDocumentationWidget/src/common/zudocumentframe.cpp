@@ -4,9 +4,24 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace ZuDocumentFrame {
+
+namespace {
+
+// A received place or size scaled to this screen; false beyond kMaxPixels (or not a number), where no
+// window can be and where the int of it would overflow.
+bool toPixels(double value, int *pixels)
+{
+    if (!std::isfinite(value) || std::abs(value) > kMaxPixels)
+        return false;
+    *pixels = int(value);
+    return true;
+}
+
+} // namespace
 
 QJsonObject positionObject(const QWidget *window, const QString &boardId)
 {
@@ -30,7 +45,11 @@ bool scaledPosition(const QWidget *window, int x, int y, int pWidth, QPoint *res
     if (pWidth <= 0 || !content)
         return false;
     const double r = double(content->width()) / pWidth;
-    *result = QPoint(int(x * r), int(y * r));
+    int px = 0;
+    int py = 0;
+    if (!toPixels(x * r, &px) || !toPixels(y * r, &py))
+        return false;
+    *result = QPoint(px, py);
     return true;
 }
 
@@ -41,8 +60,12 @@ bool boardMovePosition(const QWidget *window, const QJsonObject &data, QPoint *r
     if (w <= 0 || !content)
         return false;
     const double r = content->width() / w;
-    *result = QPoint(
-        int(data.value(QStringLiteral("x")).toDouble() * r), int(data.value(QStringLiteral("y")).toDouble() * r));
+    int px = 0;
+    int py = 0;
+    if (!toPixels(data.value(QStringLiteral("x")).toDouble() * r, &px)
+        || !toPixels(data.value(QStringLiteral("y")).toDouble() * r, &py))
+        return false;
+    *result = QPoint(px, py);
     return true;
 }
 
@@ -52,8 +75,26 @@ bool scaledWindowSize(const QWidget *window, int width, int height, int pWidth, 
     if (pWidth <= 0 || !content)
         return false;
     const double r = double(content->width()) / pWidth;
-    *result = QSize(int(width * r) + 10, bottomHeight + int(height * r));
+    int w = 0;
+    int h = 0;
+    if (!toPixels(width * r, &w) || !toPixels(height * r, &h))
+        return false;
+    *result = QSize(w + 10, bottomHeight + h);
     return true;
+}
+
+bool recordGeometry(const QJsonObject &record, const QSize &area, Geometry *g)
+{
+    const int pWidth = record.value(QStringLiteral("pWidth")).toInt();
+    if (pWidth <= 0)
+        return false;
+    const double ratio = double(area.width()) / pWidth;
+    const double scale
+        = QString::number((double(record.value(QStringLiteral("width")).toInt()) + 10) / pWidth, 'f', 2).toDouble();
+    g->titleH = int(area.height() / 20.0);
+    return toPixels(area.width() * scale, &g->width) && toPixels(area.height() * scale + g->titleH, &g->height)
+        && toPixels(record.value(QStringLiteral("x")).toInt() * ratio, &g->x)
+        && toPixels(record.value(QStringLiteral("y")).toInt() * ratio, &g->y);
 }
 
 QPoint clampedIntoParent(const QWidget *window)

@@ -88,9 +88,12 @@ void ZuMemberControl::disableAudio(const Sdk::User &user)
     sendUserCall(2, user, QStringLiteral("audio"), user.audioMuted);
 }
 
+// The room learns who may draw from the master's own record, not from the member's.
 void ZuMemberControl::authorizeUser(const Sdk::User &user)
 {
-    sendUserCall(4, user, QStringLiteral("auth"), !user.authorised);
+    const bool granted = !user.authorised;
+    sendUserCall(4, user, QStringLiteral("auth"), granted);
+    UserSession::getInstance()->setDrawRight(LoginSession::getInstance()->roomId(), user.userId(), granted);
 }
 
 void ZuMemberControl::stageUser(const Sdk::User &user)

@@ -65,10 +65,11 @@ void RandomSession::stageUser(const QString &userId)
 
 QList<Sdk::User> RandomSession::studentList() const
 {
-    QList<Sdk::User> list = UserSession::getInstance()->getUserList();
+    UserSession *users = UserSession::getInstance();
+    QList<Sdk::User> list = users->getUserList();
     QList<Sdk::User> masters;
     for (const Sdk::User &user : list) {
-        if (user.role == 1)
+        if (users->isMaster(user))
             masters << user;
     }
     for (const Sdk::User &master : masters)

@@ -4,6 +4,7 @@
 #include "zuappproperties.h"
 #include "zuclassrecordhttpsession.h"
 #include "zucourseenddialog.h"
+#include "zulogredact.h"
 #include "zumaincontroller.h"
 #include "zuroommaincontrol.h"
 
@@ -32,7 +33,7 @@ void ZuExtendCourseObject::joinRoom(const QString &courseId)
 {
     m_courseId = courseId;
     const QMap<QString, QVariant> info = ZuMainController::getInstance()->getCourseInfo();
-    qDebug() << "getCourseInfo ++++" << info;
+    qDebug().noquote() << "getCourseInfo ++++" << ZuLogRedact::map(info);
     m_endTime = info.value(QStringLiteral("CourseOpenTime")).toDateTime().addSecs(
         qint64(info.value(QStringLiteral("CourseDuration")).toInt()) * 60);
     // The course information knows nothing of extensions: keep the one granted here.

@@ -9,7 +9,8 @@
 // Commands: network {connected}, setProperty {name, value}, initSdk {host, port}, startConnect,
 // login {uuid, name}, joinRoom {roomId, user, courseName}, queue {actions: [{boardId, type, json, item,
 // page, vwidth, vheight, messageId}]} (all appended in one go), sendRaw {type, bytes} (board data of any
-// type straight through the session library), senderId, updateUserinfo {user}, quit, and the board
+// type straight through the session library), senderId, updateUserinfo {user}, sendGroupRpc {type, data: object}
+// (a room call to everybody, unsaved), quit, and the board
 // commands of boardcommands.h. Warnings and worse are also written as {"event":"signal","name":"log",
 // "text":..} lines. The view is offscreen unless QT_QPA_PLATFORM says otherwise. The host ends at the end
 // of its input.
@@ -125,6 +126,8 @@ std::map<QString, Command> commands()
             [login](const QJsonObject &a, QJsonObject &r) {
                 const QString json
                     = QString::fromUtf8(QJsonDocument(a["user"].toObject()).toJson(QJsonDocument::Compact));
+                if (a.contains("teacher"))
+                    UserSession::getInstance()->setRoomMaster(a["teacher"].toString());
                 r["result"] = login->joinRoom(a["roomId"].toString(), json, a["courseName"].toString());
             } },
         { "queue", [](const QJsonObject &a, QJsonObject &) { queue(a["actions"].toArray()); } },
@@ -141,6 +144,12 @@ std::map<QString, Command> commands()
             [login](const QJsonObject &a, QJsonObject &r) {
                 r["result"] = UserSession::getInstance()->updateUserinfo(
                     login->roomId(), Sdk::User::fromVariantMap(a["user"].toObject().toVariantMap()));
+            } },
+        { "sendGroupRpc",
+            [login](const QJsonObject &a, QJsonObject &r) {
+                Sdk::Rpc rpc(a["type"].toInt(), UserSession::getInstance()->self().userId(), QString());
+                rpc.setData(QString::fromUtf8(QJsonDocument(a["data"].toObject()).toJson(QJsonDocument::Compact)));
+                r["result"] = MsgSession::getInstance()->sendGroupRpc(login->roomId(), rpc, false, false, 0, true);
             } },
         { "quit", [](const QJsonObject &, QJsonObject &) { QCoreApplication::quit(); } },
     };

@@ -7,7 +7,8 @@
 // "properties"}. The host ends at the end of its input or on "quit". The room window fills the screen:
 // its size is the screen's (QT_QPA_PLATFORM=offscreen gives 800 x 600, or an X server of that size).
 // Commands:
-//   start {schedPort, uuid, role, mode, room, plugins: [names], properties: {name: value}, topics: [event
+//   start {schedPort, uuid, role, mode, room, teacher (the course record's teacher id; default: uuid for role 1,
+//       else nobody), plugins: [names], properties: {name: value}, topics: [event
 //       topics to write], autoStage (optional, the room option), CourseID and CourseNumber (optional, the course
 //       information of ZuMainController::getCourseInfo), catalogue (optional, the path of a compiled
 //       catalogue, installed as the program installs its own)}: sets the application properties, logs in and joins
@@ -47,6 +48,8 @@
 //   docScroll {uuid, pos}: scrolls that document's pen board as the user does (ZuBroadBrushObject::setScenePos)
 //   docButton {uuid, objectName}: a left click on that document window's button of that name
 //   tip: the text of a shown floating tip ("tip", absent when none shows)
+//   authorize {userId, on (default true)}: the teacher gives or takes a member's drawing right as its member
+//       window does (call 4 to the member, the right published with the own room information)
 //   subscribe {type}: room calls of that type delivered to this member are written as lines
 //       {"event":"signal","session":"RpcDispatcher","name":"onRpcResponse","type","sender","receiver","data",
 //       "text"} (tests/peers/zusdkhost/rpcrecorder.h), beside the plug-ins' own subscribers
@@ -507,7 +510,7 @@ void start(const QJsonObject &a, QJsonObject &r, EventWriter *writer)
         return;
     }
     controller->showRoom();
-    r["ok"] = sdkself::joinSelf(room, { { "userId", uuid }, { "role", role }, { "name", uuid } });
+    r["ok"] = sdkself::joinSelf(room, { { "userId", uuid }, { "role", role }, { "name", uuid } }, a["teacher"].toString());
 }
 
 void widgetText(const QJsonObject &a, QJsonObject &r)
@@ -650,6 +653,16 @@ std::map<QString, Command> commands(EventWriter *writer)
         { "docScroll", docScroll },
         { "docButton", docButton },
         { "tip", [](const QJsonObject &, QJsonObject &r) { shownTip(r); } },
+        { "authorize",
+            [](const QJsonObject &a, QJsonObject &r) {
+                // What the teacher's member window does: call 4 to the member, and the right published.
+                const QString userId = a["userId"].toString();
+                const bool on = a["on"].toBool(true);
+                Sdk::Rpc rpc(4, UserSession::getInstance()->self().userId(), userId);
+                rpc.append(QStringLiteral("auth"), on);
+                r["result"] = MsgSession::getInstance()->sendUserRpc(rpc, false, true, 0);
+                UserSession::getInstance()->setDrawRight(LoginSession::getInstance()->roomId(), userId, on);
+            } },
         { "subscribe",
             [](const QJsonObject &a, QJsonObject &r) {
                 static zusdkhost::RpcRecorder recorder;

@@ -136,6 +136,8 @@ std::map<QString, Command> commands(RpcRecorder *recorder, StageResponder *stage
                 const QString json
                     = QString::fromUtf8(QJsonDocument(a["user"].toObject()).toJson(QJsonDocument::Compact));
                 stage->joined = userOf(a);
+                if (a.contains("teacher"))
+                    UserSession::getInstance()->setRoomMaster(a["teacher"].toString());
                 r["result"] = login->joinRoom(a["roomId"].toString(), json, a["courseName"].toString());
             } },
         { "reJoinRoom",

@@ -24,6 +24,7 @@ public:
     int titleNum() const;
     // 0 while the option row is hidden (judgement and subjective).
     int optionsNumber() const;
+    int selectedOptions() const { return m_optionsNumber; } // what call 12 carried, shown or not
 
 signals:
     void beginAnswer();

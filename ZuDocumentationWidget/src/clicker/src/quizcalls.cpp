@@ -55,6 +55,62 @@ Sdk::Rpc startCall(const QString &self, int type, int titleNum, int optionsNumbe
     return rpc;
 }
 
+bool readStartCall(const QString &data, StartCall *call)
+{
+    const QJsonObject object = QJsonDocument::fromJson(data.toUtf8()).object();
+    // toInt gives 0 for a non-integral or out-of-int number: such a call fails the range test below.
+    call->type = object.value(QStringLiteral("type")).toInt();
+    call->titleNum = object.value(QStringLiteral("titleNum")).toInt();
+    call->optionsNumber = object.value(QStringLiteral("optionsNumber")).toInt();
+    if (call->type == Subjective)
+        return true; // the answer board: nothing is built from the two numbers
+    return call->titleNum >= kMinQuestions && call->titleNum <= kMaxQuestions && call->optionsNumber >= kMinOptions
+        && call->optionsNumber <= kMaxOptions;
+}
+
+namespace {
+bool validChoice(const QString &text, const StartCall &quiz)
+{
+    if (quiz.type == Judgement)
+        return text == QLatin1String("1") || text == QLatin1String("0");
+    if (text.isEmpty() || text.size() > quiz.optionsNumber || (quiz.type == SingleChoice && text.size() != 1))
+        return false;
+    QString seen;
+    for (const QChar c : text) {
+        const int option = c.unicode() - 'A';
+        if (option < 0 || option >= quiz.optionsNumber || seen.contains(c))
+            return false;
+        seen += c;
+    }
+    return true;
+}
+} // namespace
+
+bool readAnswerCall(const QString &data, const StartCall &quiz, QJsonObject *answer)
+{
+    *answer = QJsonDocument::fromJson(data.toUtf8()).object();
+    const QJsonValue listValue = answer->value(QStringLiteral("answerList"));
+    if (!listValue.isArray())
+        return false;
+    const QJsonArray list = listValue.toArray();
+    if (quiz.type == Subjective) {
+        if (list.size() > kMaxAnswerPictures)
+            return false;
+        for (const QJsonValue &address : list) {
+            if (!address.isString() || address.toString().size() > kMaxAddressLength)
+                return false;
+        }
+        return true;
+    }
+    if (quiz.type < SingleChoice || quiz.type > Judgement || list.size() != quiz.titleNum)
+        return false;
+    for (const QJsonValue &choice : list) {
+        if (!choice.isString() || !validChoice(choice.toString(), quiz))
+            return false;
+    }
+    return true;
+}
+
 Sdk::Rpc endCall(const QString &self)
 {
     return Sdk::Rpc(kEndType, self, QString());

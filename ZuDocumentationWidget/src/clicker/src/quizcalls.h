@@ -5,6 +5,8 @@
 
 #include "sdkrpc.h"
 
+#include <QJsonObject>
+
 #include <QString>
 #include <QStringList>
 
@@ -20,8 +22,31 @@ constexpr int kStartType = 12;
 constexpr int kEndType = 13;
 constexpr int kAnswerType = 14;
 
+// The set-up dialog's ranges: what a teacher can start.
+constexpr int kMinQuestions = 1;
+constexpr int kMaxQuestions = 9;
+constexpr int kMinOptions = 2;
+constexpr int kMaxOptions = 6;
+
 Sdk::Rpc startCall(const QString &selfId, int type, int titleNum, int optionsNumber);
+struct StartCall
+{
+    int type = 0;
+    int titleNum = 0;
+    int optionsNumber = 0;
+};
+// Call 12's payload as the receiver reads it (a missing or non-numeric key reads 0). False when, for an
+// answer sheet (any type but subjective), the number of questions or options lies outside the set-up
+// dialog's ranges: nothing may be built from it.
+bool readStartCall(const QString &data, StartCall *call);
 Sdk::Rpc endCall(const QString &selfId);
+// Call 14's payload against the quiz this client runs. False (nothing to count) unless "answerList"
+// fits it: for a choice quiz one answer per question, each a valid answer of the question type within
+// the quiz's options ("1"/"0" for judgement); for a subjective quiz at most kMaxAnswerPictures texts of
+// at most kMaxAddressLength characters. *answer: the payload object.
+constexpr int kMaxAnswerPictures = 50;
+constexpr int kMaxAddressLength = 2048;
+bool readAnswerCall(const QString &data, const StartCall &quiz, QJsonObject *answer);
 // Choice form: {"answerList", "type", "userId", "userName"} as compact JSON.
 Sdk::Rpc answerCall(const QString &selfId, const QString &teacherId, int type, const QStringList &answers,
     const QString &userName);

@@ -210,17 +210,25 @@ void ZuClickerController::onClickerData(int type, const QString &data, const QSt
             qInfo() << "quiz call" << type << "ignored from" << senderId;
             return;
         }
-        closeQuizWidgets();
-        if (type == QuizCalls::kEndType)
+        if (type == QuizCalls::kEndType) {
+            closeQuizWidgets();
             return;
+        }
         break;
     case QuizCalls::kAnswerType:
         return onAnswer(data, senderId);
     default:
         return;
     }
-    const QJsonObject call = QJsonDocument::fromJson(data.toUtf8()).object();
-    const int quizType = call.value(QStringLiteral("type")).toInt();
+    QuizCalls::StartCall call;
+    if (!QuizCalls::readStartCall(data, &call)) {
+        qWarning() << "quiz start dropped: questions" << call.titleNum << "options" << call.optionsNumber
+                   << "outside" << QuizCalls::kMinQuestions << "-" << QuizCalls::kMaxQuestions << "and"
+                   << QuizCalls::kMinOptions << "-" << QuizCalls::kMaxOptions;
+        return;
+    }
+    closeQuizWidgets();
+    const int quizType = call.type;
     m_clickerSenderId = senderId;
     if (quizType == QuizCalls::Subjective) {
         m_subjectBoard = new QuestionSubject(content());
@@ -234,8 +242,7 @@ void ZuClickerController::onClickerData(int type, const QString &data, const QSt
     }
     m_answerSheet = new QuestionAnswerSheet(content());
     m_answerSheet->setTeacherId(m_clickerSenderId);
-    m_answerSheet->initQuestions(
-        quizType, call.value(QStringLiteral("titleNum")).toInt(), call.value(QStringLiteral("optionsNumber")).toInt());
+    m_answerSheet->initQuestions(quizType, call.titleNum, call.optionsNumber);
     place(m_answerSheet);
     m_answerSheet->show();
 }
@@ -250,7 +257,13 @@ void ZuClickerController::onAnswer(const QString &data, const QString &senderId)
         qInfo() << "quiz answer dropped: already answered;" << senderId;
         return;
     }
-    QJsonObject answer = QJsonDocument::fromJson(data.toUtf8()).object();
+    QJsonObject answer;
+    const QuizCalls::StartCall quiz { m_grabDlg ? m_grabDlg->questionType() : 0, m_grabDlg ? m_grabDlg->titleNum() : 0,
+        m_grabDlg ? m_grabDlg->selectedOptions() : 0 };
+    if (!QuizCalls::readAnswerCall(data, quiz, &answer)) {
+        qWarning() << "quiz answer dropped: it does not fit the running quiz;" << senderId;
+        return;
+    }
     qDebug() << "sumit =====" << data;
     answer.insert(QStringLiteral("userId"), senderId);
     answer.insert(QStringLiteral("userName"), UserSession::getInstance()->getUserById(senderId).userName());
