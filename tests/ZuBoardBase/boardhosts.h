@@ -27,6 +27,9 @@ struct BoardRoom
             && peer->set(scenario::kSchedPath, { { "json", scenario::schedReply({ gateway.get() }) } });
     }
 
+    // Each host knows the teacher from the course record, as the client does before it joins.
+    // authorised: the member's own room information says it holds the drawing right, as its client's
+    // does after the teacher's grant; the others believe it only after grant().
     std::unique_ptr<ConferaHostProcess> member(
         const QString &program, const QString &uuid, int role, bool authorised, const QString &token = QString())
     {
@@ -34,9 +37,16 @@ struct BoardRoom
         QJsonObject user = sdkscenario::member(uuid, role);
         user["auth"] = authorised;
         if (!sdkscenario::startMember(*host, peer->port(), uuid, token)
-            || !sdkscenario::joinRoom(*host, QStringLiteral("r1"), user))
+            || !sdkscenario::joinRoom(*host, QStringLiteral("r1"), user, teacher))
             return nullptr;
         return host;
+    }
+
+    // The teacher's host gives (or takes) the member's drawing right as the member window does.
+    static bool grant(ConferaHostProcess &teacherHost, const QString &uuid, bool on = true)
+    {
+        return teacherHost.command(QStringLiteral("authorize"), { { "userId", uuid }, { "on", on } })["result"].toInt()
+            == 0;
     }
 
     // The hosts go first, then the peers.
@@ -46,6 +56,7 @@ struct BoardRoom
         gateway.reset();
     }
 
+    QString teacher = QStringLiteral("A"); // the course record's teacher id
     QTemporaryDir home;
     std::unique_ptr<SigGatewayProcess> gateway;
     std::unique_ptr<HttpPeerProcess> peer;

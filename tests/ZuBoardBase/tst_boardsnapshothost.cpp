@@ -112,6 +112,7 @@ void tst_BoardSnapshotHost::initTestCase()
     QVERIFY(m_b);
     QVERIFY(waitCallback(*m_a, QStringLiteral("userIn"),
         [](const QJsonObject &l) { return l["user"].toObject()["userId"].toString() == "B"; }));
+    QVERIFY(BoardRoom::grant(*m_a, QStringLiteral("B")));
     QVERIFY(makeBoard(*m_a, 1, 1920, 1080));
     QVERIFY(makeBoard(*m_b, 2, 960, 540));
 }

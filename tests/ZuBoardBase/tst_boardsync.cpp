@@ -99,6 +99,7 @@ void tst_BoardSync::initTestCase()
     QVERIFY(m_a);
     m_b = newMember(QStringLiteral("B"), 2, true);
     QVERIFY(m_b);
+    QVERIFY(BoardRoom::grant(*m_a, QStringLiteral("B")));
     m_c = newMember(QStringLiteral("C"), 2, false);
     QVERIFY(m_c);
     for (BoardHost *host : { m_a.get(), m_b.get() })
@@ -311,10 +312,29 @@ void tst_BoardSync::memberWithoutRightsIsRefusedUntilAuthorised()
     QVERIFY(!uuidsOf(*m_a).contains(refused));
     QVERIFY(!uuidsOf(*m_b).contains(refused));
 
-    // C's own client sets the flag after the teacher's grant.
-    QJsonObject granted = member(QStringLiteral("C"), 2);
-    granted["auth"] = true;
-    QCOMPARE(m_c->command(QStringLiteral("updateUserinfo"), { { "user", granted } })["result"].toInt(), 0);
+    // C claims the right in its own room information: the others still refuse its strokes.
+    QJsonObject claimed = member(QStringLiteral("C"), 2);
+    claimed["auth"] = true;
+    claimed["headImg"] = QStringLiteral("claimed.png"); // shows the claim arrived
+    QCOMPARE(m_c->command(QStringLiteral("updateUserinfo"), { { "user", claimed } })["result"].toInt(), 0);
+    for (BoardHost *host : { m_a.get(), m_b.get() })
+        QVERIFY(waitCallback(*host, QStringLiteral("userUpdate"), [](const QJsonObject &l) {
+            const QJsonObject user = l["user"].toObject();
+            return user["userId"].toString() == "C" && user["headImg"].toString() == "claimed.png"
+                && !user["auth"].toBool();
+        }));
+    seqA = m_a->lineCount();
+    seqB = m_b->lineCount();
+    before = uuidsOf(*m_c);
+    m_c->command(QStringLiteral("draw"), { { "stylus", 0 }, { "points", line(100, 425, 400, 425, 30) } });
+    const QString claimedStroke = newItem(*m_c, before);
+    QVERIFY(waitForLog(*m_a, seqA, QStringLiteral("refuses a batch from \"C\"")));
+    QVERIFY(waitForLog(*m_b, seqB, QStringLiteral("refuses a batch from \"C\"")));
+    QVERIFY(!uuidsOf(*m_a).contains(claimedStroke));
+    QVERIFY(!uuidsOf(*m_b).contains(claimedStroke));
+
+    // The teacher's grant: both learn it from the teacher.
+    QVERIFY(BoardRoom::grant(*m_a, QStringLiteral("C")));
     for (BoardHost *host : { m_a.get(), m_b.get() })
         QVERIFY(waitCallback(*host, QStringLiteral("userUpdate"), [](const QJsonObject &l) {
             return l["user"].toObject()["userId"].toString() == "C" && l["user"].toObject()["auth"].toBool();

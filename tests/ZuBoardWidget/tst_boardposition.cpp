@@ -37,8 +37,9 @@ private slots:
     void teachersClearDeletesEveryPictureForTheRoom();
 
 private:
-    std::unique_ptr<ZuSdkHost> roomHost(const QString &uuid, int role, const QString &room);
-    std::unique_ptr<ZuSdkHost> sdkHost(const QString &uuid, int role, const QString &room);
+    // teacher: the room's teacher as its course record names it, known to each host before it joins.
+    std::unique_ptr<ZuSdkHost> roomHost(const QString &uuid, int role, const QString &room, const QString &teacher);
+    std::unique_ptr<ZuSdkHost> sdkHost(const QString &uuid, int role, const QString &room, const QString &teacher);
     QList<QJsonObject> positionCalls(ZuSdkHost &observer);
     bool historyApplied(ZuSdkHost &host, int seq);
 
@@ -64,14 +65,15 @@ void tst_BoardPosition::cleanupTestCase()
     m_gateway.reset();
 }
 
-std::unique_ptr<ZuSdkHost> tst_BoardPosition::roomHost(const QString &uuid, int role, const QString &room)
+std::unique_ptr<ZuSdkHost> tst_BoardPosition::roomHost(
+    const QString &uuid, int role, const QString &room, const QString &teacher)
 {
     auto host = std::make_unique<ZuSdkHost>(QStringLiteral(ROOMHOST_PROGRAM));
     if (!host->start())
         return nullptr;
     const QJsonObject reply = host->command(QStringLiteral("start"),
         { { "schedPort", m_platform->port() }, { "uuid", uuid }, { "role", role }, { "mode", 1 }, { "room", room },
-            { "plugins", QJsonArray { "ZuBoardWidget" } },
+            { "teacher", teacher }, { "plugins", QJsonArray { "ZuBoardWidget" } },
             { "properties", QJsonObject { { "zu-domain", "http://" + m_platform->origin() } } } });
     if (!reply["ok"].toBool()) {
         qWarning() << "roomhost did not start" << reply;
@@ -80,10 +82,11 @@ std::unique_ptr<ZuSdkHost> tst_BoardPosition::roomHost(const QString &uuid, int 
     return host;
 }
 
-std::unique_ptr<ZuSdkHost> tst_BoardPosition::sdkHost(const QString &uuid, int role, const QString &room)
+std::unique_ptr<ZuSdkHost> tst_BoardPosition::sdkHost(
+    const QString &uuid, int role, const QString &room, const QString &teacher)
 {
     auto host = std::make_unique<ZuSdkHost>(QStringLiteral(ZUSDKHOST_PROGRAM));
-    if (!startMember(*host, m_platform->port(), uuid) || !joinRoom(*host, room, member(uuid, role)))
+    if (!startMember(*host, m_platform->port(), uuid) || !joinRoom(*host, room, member(uuid, role), teacher))
         return nullptr;
     return host;
 }
@@ -108,12 +111,12 @@ bool tst_BoardPosition::historyApplied(ZuSdkHost &host, int seq)
 void tst_BoardPosition::teacherScrollsSendOneCallEach()
 {
     const QString room = QStringLiteral("pos-send");
-    auto observer = sdkHost(QStringLiteral("o1"), 2, room);
+    auto observer = sdkHost(QStringLiteral("o1"), 2, room, QStringLiteral("t1"));
     QVERIFY(observer);
     observer->command(QStringLiteral("subscribe"), { { "type", 22 } });
-    auto teacher = roomHost(QStringLiteral("t1"), 1, room);
+    auto teacher = roomHost(QStringLiteral("t1"), 1, room, QStringLiteral("t1"));
     QVERIFY(teacher);
-    auto student = roomHost(QStringLiteral("s1"), 2, room);
+    auto student = roomHost(QStringLiteral("s1"), 2, room, QStringLiteral("t1"));
     QVERIFY(student);
     const int before = positionCalls(*observer).size();
 
@@ -171,7 +174,9 @@ void tst_BoardPosition::lateMemberScrollsToTheKeptPosition()
     QFETCH(bool, kept);
     QFETCH(bool, moves);
     const QString room = QStringLiteral("pos-late-%1").arg(QTest::currentDataTag()).replace(' ', '-');
-    auto maker = sdkHost(QStringLiteral("k1"), senderRole, room);
+    // The course record names k1 the teacher only in the rows where it is one.
+    const QString teacher = senderRole == 1 ? QStringLiteral("k1") : QStringLiteral("t-elsewhere");
+    auto maker = sdkHost(QStringLiteral("k1"), senderRole, room, teacher);
     QVERIFY(maker);
     if (kept) {
         maker->command(QStringLiteral("sendGroupRpc"),
@@ -182,7 +187,7 @@ void tst_BoardPosition::lateMemberScrollsToTheKeptPosition()
     QVERIFY(late->start());
     const QJsonObject reply = late->command(QStringLiteral("start"),
         { { "schedPort", m_platform->port() }, { "uuid", "late" }, { "role", 2 }, { "mode", 1 }, { "room", room },
-            { "plugins", QJsonArray { "ZuBoardWidget" } },
+            { "teacher", teacher }, { "plugins", QJsonArray { "ZuBoardWidget" } },
             { "properties", QJsonObject { { "zu-domain", "http://" + m_platform->origin() } } } });
     QVERIFY2(reply["ok"].toBool(), qPrintable(QJsonDocument(reply).toJson()));
     QVERIFY(historyApplied(*late, 0));
@@ -208,9 +213,9 @@ void tst_BoardPosition::lateMemberScrollsToTheKeptPosition()
 void tst_BoardPosition::replyToAnotherQueryIsIgnored()
 {
     const QString room = QStringLiteral("pos-other");
-    auto teacher = sdkHost(QStringLiteral("k2"), 1, room);
+    auto teacher = sdkHost(QStringLiteral("k2"), 1, room, QStringLiteral("k2"));
     QVERIFY(teacher);
-    auto late = roomHost(QStringLiteral("late2"), 2, room);
+    auto late = roomHost(QStringLiteral("late2"), 2, room, QStringLiteral("k2"));
     QVERIFY(late);
     QVERIFY(historyApplied(*late, 0));
     const int at = late->command(QStringLiteral("board"))["scrollValue"].toInt();
@@ -233,9 +238,9 @@ void tst_BoardPosition::replyToAnotherQueryIsIgnored()
 void tst_BoardPosition::teachersClearDeletesEveryPictureForTheRoom()
 {
     const QString room = QStringLiteral("clear-pictures");
-    auto teacher = roomHost(QStringLiteral("t3"), 1, room);
+    auto teacher = roomHost(QStringLiteral("t3"), 1, room, QStringLiteral("t3"));
     QVERIFY(teacher);
-    auto student = roomHost(QStringLiteral("s3"), 2, room);
+    auto student = roomHost(QStringLiteral("s3"), 2, room, QStringLiteral("t3"));
     QVERIFY(student);
     QImage image(120, 90, QImage::Format_ARGB32);
     image.fill(Qt::darkMagenta);

@@ -24,6 +24,7 @@ private slots:
     void subjectiveQuizEndToEnd();
 
 private:
+    // Every host knows t1 as the teacher from the course record before it joins.
     std::unique_ptr<ZuSdkHost> roomHost(const QString &uuid, int role, const QString &room);
     static QJsonObject text(ZuSdkHost &host, const QString &objectName);
     static bool click(ZuSdkHost &host, const QString &objectName, const QPoint &at = QPoint());
@@ -57,7 +58,8 @@ std::unique_ptr<ZuSdkHost> tst_QuizRoom::roomHost(const QString &uuid, int role,
         return nullptr;
     const QJsonObject reply = host->command(QStringLiteral("start"),
         { { "schedPort", m_platform->port() }, { "uuid", uuid }, { "role", role }, { "mode", 1 }, { "room", room },
-            { "plugins", QJsonArray { "ZuBoardWidget", "ZuDocumentationWidget" } }, { "CourseID", 4711 },
+            { "teacher", "t1" }, { "plugins", QJsonArray { "ZuBoardWidget", "ZuDocumentationWidget" } },
+            { "CourseID", 4711 },
             { "CourseNumber", "N-4711" },
             { "properties",
                 QJsonObject { { "zu-domain", "http://" + m_platform->origin() }, { "token", "tk-" + uuid } } } });

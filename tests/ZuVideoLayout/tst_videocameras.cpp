@@ -150,6 +150,7 @@ void tst_VideoCameras::joiningMemberGoesOnStage()
     QVERIFY(member->start());
     const QJsonObject started = member->command(QStringLiteral("start"),
         { { "schedPort", m_room.schedPort() }, { "uuid", "R" }, { "role", 2 }, { "mode", 1 }, { "room", kRoom },
+            { "teacher", kTeacher },
             { "plugins", QJsonArray { "ZuVideoLayout" } }, { "autoStage", false } });
     QVERIFY2(started["ok"].toBool(), qPrintable(QJsonDocument(started).toJson()));
     QTRY_VERIFY_WITH_TIMEOUT(control()->isShown(QStringLiteral("R")), 30000);

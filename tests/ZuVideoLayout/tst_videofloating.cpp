@@ -93,6 +93,7 @@ std::unique_ptr<ZuSdkHost> tst_VideoFloating::roomHost(const QString &uuid, int 
         return nullptr;
     const QJsonObject reply = host->command(QStringLiteral("start"),
         { { "schedPort", m_room.schedPort() }, { "uuid", uuid }, { "role", role }, { "mode", 1 }, { "room", kRoom },
+            { "teacher", kTeacher },
             { "plugins", QJsonArray { "ZuVideoLayout" } }, { "autoStage", false } });
     if (!reply["ok"].toBool()) {
         qWarning() << "roomhost did not start" << reply;

@@ -1,6 +1,7 @@
 // A member's side of the classroom video model, end to end: the test process is the member M (its own
 // ZuSdk and Confera against the gateway stand-in), a session library test host is the teacher T and
-// another the member N. T keeps a layout and a tile geometry in the room before M joins.
+// another the member N, which claims the teacher's role in its own room information (the course record
+// names T). T keeps a layout and a tile geometry in the room before M joins.
 #include "videoroom.h"
 
 #include "videocontrol.h"
@@ -81,7 +82,7 @@ void tst_VideoMember::initTestCase()
         = m_t->command(QStringLiteral("getGroupRpcHistory"), { { "type", 17 }, { "requestId", "" } });
     QVERIFY(waitCallback(*m_t, QStringLiteral("groupRpcHistory"),
         [&](const QJsonObject &l) { return l["history"].toObject()["requestId"] == reply["requestId"]; }));
-    m_n = m_room.newMember(QStringLiteral("N"), 2);
+    m_n = m_room.newMember(QStringLiteral("N"), 1);
     QVERIFY(m_n);
 
     VideoControl *control = VideoControl::getInstance();
@@ -155,7 +156,8 @@ void tst_VideoMember::teacherStagesTheMember()
     }));
 }
 
-// N is no master: its call 3, 11 and 17 are refused, also when it names T as their sender.
+// N is no master, whatever role it claims: its call 3, 11 and 17 are refused, also when it names T as
+// their sender.
 void tst_VideoMember::callsFromAMemberChangeNothing()
 {
     QSignalSpy removed(VideoControl::getInstance(), &VideoControl::userRemove);

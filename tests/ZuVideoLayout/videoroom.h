@@ -23,6 +23,7 @@ namespace videoroom {
 using namespace sdkscenario;
 
 inline const QString kRoom = QStringLiteral("r1");
+inline const QString kTeacher = QStringLiteral("T"); // the teacher the room's course record names
 
 class VideoRoom
 {
@@ -47,12 +48,11 @@ public:
         return m_peer->set(kSchedPath, { { "json", reply } });
     }
 
-    // The test process logs in as uuid and joins the room with the given role (1: the teacher). The
-    // course record's teacher is T.
+    // The test process logs in as uuid and joins the room with the given role (1: the teacher); like
+    // every member, it knows kTeacher as the teacher from the course record.
     bool joinSelf(const QString &uuid, int role)
     {
-        return sdkself::connectSelf(m_peer->port(), uuid)
-            && sdkself::joinSelf(kRoom, member(uuid, role), QStringLiteral("T"));
+        return sdkself::connectSelf(m_peer->port(), uuid) && sdkself::joinSelf(kRoom, member(uuid, role), kTeacher);
     }
 
     // A member host logged in and in the room; it records calls of the given types.
@@ -60,7 +60,7 @@ public:
     {
         auto host = std::make_unique<ZuSdkHost>(QStringLiteral(ZUSDKHOST_PROGRAM));
         if (!startMember(*host, m_peer->port(), uuid)
-            || !joinRoom(*host, kRoom, member(uuid, role), QStringLiteral("T"))) {
+            || !joinRoom(*host, kRoom, member(uuid, role), kTeacher)) {
             logLines(*host);
             return nullptr;
         }

@@ -188,6 +188,7 @@ void tst_MeetingCameras::joiningMemberGoesOnStage()
     QVERIFY(member->start());
     const QJsonObject started = member->command(QStringLiteral("start"),
         { { "schedPort", m_room.schedPort() }, { "uuid", "R" }, { "role", 2 }, { "mode", 0 }, { "room", kRoom },
+            { "teacher", kTeacher },
             { "plugins", QJsonArray { "ZuVideoMeeting" } }, { "autoStage", false } });
     QVERIFY2(started["ok"].toBool(), qPrintable(QJsonDocument(started).toJson()));
     QTRY_VERIFY_WITH_TIMEOUT(listed(QStringLiteral("R")), 30000);

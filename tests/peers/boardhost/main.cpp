@@ -7,15 +7,17 @@
 // "actions":[{"actiontype","boardId","page","vwidth","vheight","time","messageid", "case",
 // "payload" (the receiving rule's object) or "data"}]}.
 // Commands: network {connected}, setProperty {name, value}, initSdk {host, port}, startConnect,
-// login {uuid, name}, joinRoom {roomId, user, courseName}, queue {actions: [{boardId, type, json, item,
-// page, vwidth, vheight, messageId}]} (all appended in one go), sendRaw {type, bytes} (board data of any
+// login {uuid, name}, joinRoom {roomId, user, courseName, teacher} (zusdkhost/clientroom.h), queue
+// {actions: [{boardId, type, json, item, page, vwidth, vheight, messageId}]} (all appended in one go), sendRaw {type, bytes} (board data of any
 // type straight through the session library), senderId, updateUserinfo {user}, sendGroupRpc {type, data: object}
-// (a room call to everybody, unsaved), quit, and the board
+// (a room call to everybody, unsaved), authorize {userId, on (default true)} (the teacher gives or takes a
+// member's drawing right as its member window does), quit, and the board
 // commands of boardcommands.h. Warnings and worse are also written as {"event":"signal","name":"log",
 // "text":..} lines. The view is offscreen unless QT_QPA_PLATFORM says otherwise. The host ends at the end
 // of its input.
 #include "boardcommands.h"
 #include "signalrelay.h"
+#include "clientroom.h"
 
 #include "remotesession.h"
 #include "stdinlines.h"
@@ -122,14 +124,7 @@ std::map<QString, Command> commands()
             [login](const QJsonObject &a, QJsonObject &r) {
                 r["result"] = login->login(a["uuid"].toString(), a["name"].toString(), QStringLiteral("device-1"));
             } },
-        { "joinRoom",
-            [login](const QJsonObject &a, QJsonObject &r) {
-                const QString json
-                    = QString::fromUtf8(QJsonDocument(a["user"].toObject()).toJson(QJsonDocument::Compact));
-                if (a.contains("teacher"))
-                    UserSession::getInstance()->setRoomMaster(a["teacher"].toString());
-                r["result"] = login->joinRoom(a["roomId"].toString(), json, a["courseName"].toString());
-            } },
+        { "joinRoom", [](const QJsonObject &a, QJsonObject &r) { r["result"] = zusdkhost::joinRoom(a); } },
         { "queue", [](const QJsonObject &a, QJsonObject &) { queue(a["actions"].toArray()); } },
         { "sendRaw",
             [login](const QJsonObject &a, QJsonObject &r) {
@@ -150,6 +145,10 @@ std::map<QString, Command> commands()
                 Sdk::Rpc rpc(a["type"].toInt(), UserSession::getInstance()->self().userId(), QString());
                 rpc.setData(QString::fromUtf8(QJsonDocument(a["data"].toObject()).toJson(QJsonDocument::Compact)));
                 r["result"] = MsgSession::getInstance()->sendGroupRpc(login->roomId(), rpc, false, false, 0, true);
+            } },
+        { "authorize",
+            [](const QJsonObject &a, QJsonObject &r) {
+                r["result"] = zusdkhost::grantDrawRight(a["userId"].toString(), a["on"].toBool(true));
             } },
         { "quit", [](const QJsonObject &, QJsonObject &) { QCoreApplication::quit(); } },
     };

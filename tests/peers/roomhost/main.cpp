@@ -57,6 +57,7 @@
 #include "rpcrecorder.h"
 #include "sdkself.h"
 #include "signalrelay.h"
+#include "clientroom.h"
 
 #include "ctkPlugin.h"
 #include "ctkPluginContext.h"
@@ -655,13 +656,7 @@ std::map<QString, Command> commands(EventWriter *writer)
         { "tip", [](const QJsonObject &, QJsonObject &r) { shownTip(r); } },
         { "authorize",
             [](const QJsonObject &a, QJsonObject &r) {
-                // What the teacher's member window does: call 4 to the member, and the right published.
-                const QString userId = a["userId"].toString();
-                const bool on = a["on"].toBool(true);
-                Sdk::Rpc rpc(4, UserSession::getInstance()->self().userId(), userId);
-                rpc.append(QStringLiteral("auth"), on);
-                r["result"] = MsgSession::getInstance()->sendUserRpc(rpc, false, true, 0);
-                UserSession::getInstance()->setDrawRight(LoginSession::getInstance()->roomId(), userId, on);
+                r["result"] = zusdkhost::grantDrawRight(a["userId"].toString(), a["on"].toBool(true));
             } },
         { "subscribe",
             [](const QJsonObject &a, QJsonObject &r) {

@@ -5,6 +5,7 @@
 // a call delivered to a subscription ("subscribe") as {"event":"signal","name":"onRpcResponse", ...}.
 // Such a line carries the payload as an object ("data") and as the text that arrived ("text").
 // The host ends at the end of its input or on "quit". Arguments of the commands: see commands() below.
+#include "clientroom.h"
 #include "rpcrecorder.h"
 #include "signalrelay.h"
 
@@ -132,13 +133,9 @@ std::map<QString, Command> commands(RpcRecorder *recorder, StageResponder *stage
                     a.contains("deviceId") ? a["deviceId"].toString() : QStringLiteral("device-1"));
             } },
         { "joinRoom",
-            [login, stage](const QJsonObject &a, QJsonObject &r) {
-                const QString json
-                    = QString::fromUtf8(QJsonDocument(a["user"].toObject()).toJson(QJsonDocument::Compact));
+            [stage](const QJsonObject &a, QJsonObject &r) {
                 stage->joined = userOf(a);
-                if (a.contains("teacher"))
-                    UserSession::getInstance()->setRoomMaster(a["teacher"].toString());
-                r["result"] = login->joinRoom(a["roomId"].toString(), json, a["courseName"].toString());
+                r["result"] = zusdkhost::joinRoom(a);
             } },
         { "reJoinRoom",
             [login](const QJsonObject &a, QJsonObject &r) {
