@@ -2,6 +2,7 @@
 // client decodes it and builds the answer sheet from it, call 14 (an answer) as the teacher's client
 // checks it against the quiz it runs. Call 13 carries nothing that is read. Whatever the payload, the
 // sheet stays within the set-up dialog's ranges and an accepted answer fits the running quiz.
+#define ZU_FUZZ_FAST_UNWIND // the calls refuse a repeated key; the sheets are many styled widgets
 #include "questionanswersheet.h"
 #include "quizcalls.h"
 

@@ -22,6 +22,8 @@
 
 inline void fuzzQtApplication()
 {
+    if (QCoreApplication::instance())
+        return; // a target of widgets made its QApplication (fuzzwidgets.h)
     static int argc = 1;
     static char name[] = "fuzz";
     static char *argv[] = { name, nullptr };
@@ -61,15 +63,20 @@ inline void fuzzWarmUp(int *argc, char ***argv, std::initializer_list<std::strin
 // fontconfig's per-process cache, which Qt's start-up fills and nobody frees at exit (as in
 // tests/lsan.supp, which the fuzzer runs do not read); and Debian's Qt 5.15 JSON parser, which loses the
 // nested values of a key given twice and of a document it gives up on (regressions/*/duplicate-keys,
-// parse-error). That one is Qt's: a reply is held to 1 MiB, which bounds what one reply can cost.
+// parse-error). That one is Qt's: a reply is held to 1 MiB, which bounds what one reply can cost. And for
+// targets of widgets, QScroller's gesture recognizers, one per type for the process's life.
 // Full and deep stacks for every allocation: Debian's Qt has no frame pointers, so a fast stack would stop inside
 // it, short of the frame a suppression names.
+// A target whose code refuses JSON with a repeated key before Qt parses it (jsonkeys.h) and builds many
+// styled widgets per input defines ZU_FUZZ_FAST_UNWIND first: whole stacks would cost it seconds a widget.
+#ifndef ZU_FUZZ_FAST_UNWIND
 extern "C" const char *__asan_default_options()
 {
     return "fast_unwind_on_malloc=0:malloc_context_size=255";
 }
+#endif
 
 extern "C" const char *__lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so.1\nleak:QJsonDocument::fromJson\n";
+    return "leak:libfontconfig.so.1\nleak:QJsonDocument::fromJson\nleak:QScroller::grabGesture\n";
 }

@@ -1,5 +1,6 @@
 #include "quizcalls.h"
 
+#include "jsonkeys.h"
 #include "loginsession.h"
 #include "msgsession.h"
 #include "ncframelesshelper.h"
@@ -57,7 +58,11 @@ Sdk::Rpc startCall(const QString &self, int type, int titleNum, int optionsNumbe
 
 bool readStartCall(const QString &data, StartCall *call)
 {
-    const QJsonObject object = QJsonDocument::fromJson(data.toUtf8()).object();
+    *call = StartCall();
+    const QByteArray text = data.toUtf8();
+    if (!hasUniqueJsonKeys(text))
+        return false; // Qt's parser leaks on a repeated key
+    const QJsonObject object = QJsonDocument::fromJson(text).object();
     // toInt gives 0 for a non-integral or out-of-int number: such a call fails the range test below.
     call->type = object.value(QStringLiteral("type")).toInt();
     call->titleNum = object.value(QStringLiteral("titleNum")).toInt();
@@ -88,7 +93,8 @@ bool validChoice(const QString &text, const StartCall &quiz)
 
 bool readAnswerCall(const QString &data, const StartCall &quiz, QJsonObject *answer)
 {
-    *answer = QJsonDocument::fromJson(data.toUtf8()).object();
+    const QByteArray text = data.toUtf8();
+    *answer = hasUniqueJsonKeys(text) ? QJsonDocument::fromJson(text).object() : QJsonObject();
     const QJsonValue listValue = answer->value(QStringLiteral("answerList"));
     if (!listValue.isArray())
         return false;

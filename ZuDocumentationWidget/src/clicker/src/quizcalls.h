@@ -37,13 +37,14 @@ struct StartCall
 };
 // Call 12's payload as the receiver reads it (a missing or non-numeric key reads 0). False when, for an
 // answer sheet (any type but subjective), the number of questions or options lies outside the set-up
-// dialog's ranges: nothing may be built from it.
+// dialog's ranges, or when a key repeats in the payload: nothing may be built from it.
 bool readStartCall(const QString &data, StartCall *call);
 Sdk::Rpc endCall(const QString &selfId);
-// Call 14's payload against the quiz this client runs. False (nothing to count) unless "answerList"
-// fits it: for a choice quiz one answer per question, each a valid answer of the question type within
-// the quiz's options ("1"/"0" for judgement); for a subjective quiz at most kMaxAnswerPictures texts of
-// at most kMaxAddressLength characters. *answer: the payload object.
+// Call 14's payload against the quiz this client runs (a payload with a repeated key reads as empty).
+// False (nothing to count) unless "answerList" fits it: for a choice quiz one answer per question, each a
+// valid answer of the question type within the quiz's options ("1"/"0" for judgement); for a subjective
+// quiz at most kMaxAnswerPictures texts of at most kMaxAddressLength characters. *answer: the payload
+// object.
 constexpr int kMaxAnswerPictures = 50;
 constexpr int kMaxAddressLength = 2048;
 bool readAnswerCall(const QString &data, const StartCall &quiz, QJsonObject *answer);
