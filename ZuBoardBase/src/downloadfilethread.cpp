@@ -1,6 +1,6 @@
 #include "downloadfilethread.h"
 
-#include "zuhttplimit.h"
+#include "zuplatformhosts.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -54,7 +54,7 @@ void DownloadFileThread::addTask(const httpFileRequest &request)
         if (m_stopping)
             return;
         // Taken on the requester's (GUI) thread: the download thread reads no settings.
-        m_queue.append({ request, ZuHttpLimit::PlatformHosts::current() });
+        m_queue.append({ request, ZuHttpLimit::currentPlatformHosts() });
         if (m_looping)
             return; // the running loop takes it: it re-checks the queue under this lock before ending
         m_looping = true;

@@ -2,7 +2,7 @@
 
 #include "zuappproperties.h"
 #include "zuheadimage.h"
-#include "zuhttplimit.h"
+#include "zuplatformhosts.h"
 
 #include <QCoreApplication>
 #include <QDebug>

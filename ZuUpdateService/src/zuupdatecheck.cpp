@@ -2,6 +2,7 @@
 
 #include "jsonkeys.h"
 #include "zudownloadtask.h"
+#include "zuhttplimit.h"
 #include "zuutility.h"
 
 #include <QDebug>
@@ -10,7 +11,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
-#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -37,17 +37,12 @@ bool ZuUpdateCheck::check(const UpdateCheckRequest &request)
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("appid"), request.appId); // a safe name: nothing to encode
     url.setQuery(query);
-    QNetworkReply *reply = ZuDownloadTask::networkManager()->get(QNetworkRequest(url));
-    m_pending.insert(request.appId);
+    QNetworkRequest networkRequest(url);
+    ZuHttpLimit::prepare(networkRequest);
     // A server that never ends its reply, or sends more than any offer needs, holds nothing for long.
-    auto *deadline = new QTimer(reply);
-    deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
-    deadline->start(kDeadlineMs);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-        if (received > kReplyLimitBytes || total > kReplyLimitBytes)
-            reply->abort();
-    });
+    QNetworkReply *reply
+        = ZuHttpLimit::guard(ZuDownloadTask::networkManager()->get(networkRequest), ZuHttpLimit::kJsonReply);
+    m_pending.insert(request.appId);
     connect(reply, &QNetworkReply::finished, this, [this, reply, request] { onReply(reply, request); });
     qDebug() << "ZuUpdateCheck: asking" << url.toString() << "for" << request.appName;
     return true;
@@ -61,7 +56,7 @@ void ZuUpdateCheck::onReply(QNetworkReply *reply, const UpdateCheckRequest &requ
         qWarning() << "ZuUpdateCheck: update query failed:" << reply->errorString();
         return;
     }
-    const QByteArray body = reply->read(kReplyLimitBytes);
+    const QByteArray body = reply->read(ZuHttpLimit::kJsonReply.maxBytes);
     const QJsonObject object = hasUniqueJsonKeys(body) ? QJsonDocument::fromJson(body).object() : QJsonObject();
     UpdateTaskInfo task;
     QString why;

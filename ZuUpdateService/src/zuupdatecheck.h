@@ -15,8 +15,6 @@ class ZuUpdateCheck : public QObject
     Q_OBJECT
 public:
     static constexpr char kUpdatePath[] = "/gateway/device/brisko/classroom/v1/appmanager/getupdate";
-    static constexpr qint64 kReplyLimitBytes = 1048576;
-    static constexpr int kDeadlineMs = 30000;
 
     // host: Config.ini's "host" (scheme, host, optional port).
     explicit ZuUpdateCheck(const QString &host, QObject *parent = nullptr);

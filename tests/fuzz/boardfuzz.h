@@ -3,12 +3,16 @@
 // made afresh every so often so that what the inputs drew does not pile up over a long run, and no
 // download that leaves the machine.
 #include "downloadfilethread.h"
+#include "fuzzinput.h"
 #include "zubroadbrushobject.h"
 
 #include <QApplication>
 #include <QNetworkProxy>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <string>
 
 // Not ours: Debian's fontconfig keeps blocks of its caches to the end of the process, Qt 5.15's JSON
 // parser loses the container it was filling when a key repeats in an object, and the sanitizer's own
@@ -90,6 +94,20 @@ inline void settle()
 {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// One input of a board target: the application first, then apply(choice, rest) with the input's first
+// byte and the bytes after it, then the queued work the input left. Returns the fuzzer's 0.
+template<typename Apply>
+int runInput(const uint8_t *data, size_t size, Apply apply)
+{
+    startApplication();
+    FuzzInput input(data, size);
+    const uint8_t choice = input.byte();
+    const std::string rest = input.rest();
+    apply(choice, rest);
+    settle();
+    return 0;
 }
 
 } // namespace boardfuzz

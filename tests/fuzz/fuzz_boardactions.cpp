@@ -6,7 +6,6 @@
 //   bit 1   (encoded batch) every action that decodes is addressed to this board
 // No action may make the board's arithmetic undefined, whatever its numbers.
 #include "boardfuzz.h"
-#include "fuzzinput.h"
 
 #include "zuactionconverter.h"
 #include "zuboard.pb.h"
@@ -46,18 +45,14 @@ QByteArray converted(const std::string &text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    boardfuzz::startApplication();
-    FuzzInput input(data, size);
-    const uint8_t choice = input.byte();
-    const std::string rest = input.rest();
-    QByteArray batch;
-    if (choice & 1)
-        batch = converted(rest);
-    else if (choice & 2)
-        batch = addressed(rest);
-    else
-        batch = QByteArray::fromStdString(rest);
-    BoardFuzzAccess::processRemoteData(boardfuzz::board(), batch);
-    boardfuzz::settle();
-    return 0;
+    return boardfuzz::runInput(data, size, [](uint8_t choice, const std::string &rest) {
+        QByteArray batch;
+        if (choice & 1)
+            batch = converted(rest);
+        else if (choice & 2)
+            batch = addressed(rest);
+        else
+            batch = QByteArray::fromStdString(rest);
+        BoardFuzzAccess::processRemoteData(boardfuzz::board(), batch);
+    });
 }

@@ -3,7 +3,6 @@
 // chooses: bit 0 clear, the rest is path text ("M 1 2 A ..."); set, the rest is an XML document whose
 // root's child elements "strokesGroup", "pixItem" and "svgItem" are imported from an empty folder.
 #include "boardfuzz.h"
-#include "fuzzinput.h"
 
 #include "zugraphicspixmapitem.h"
 #include "zugraphicssvgitem.h"
@@ -70,14 +69,10 @@ void importItems(const std::string &xml)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    boardfuzz::startApplication();
-    FuzzInput input(data, size);
-    const uint8_t choice = input.byte();
-    const std::string rest = input.rest();
-    if (choice & 1)
-        importItems(rest);
-    else
-        readPath(rest);
-    boardfuzz::settle();
-    return 0;
+    return boardfuzz::runInput(data, size, [](uint8_t choice, const std::string &rest) {
+        if (choice & 1)
+            importItems(rest);
+        else
+            readPath(rest);
+    });
 }

@@ -4,7 +4,6 @@
 //   bit 0   0: the rest is the plain reply, gzip-compressed here; 1: the rest is the body as it came
 //   bit 1   the board is in vertical mode (every stroke is drawn, whatever its page)
 #include "boardfuzz.h"
-#include "fuzzinput.h"
 
 #include <zlib.h>
 
@@ -30,15 +29,11 @@ QByteArray gzipOf(const std::string &plain)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    boardfuzz::startApplication();
-    FuzzInput input(data, size);
-    const uint8_t choice = input.byte();
-    const std::string rest = input.rest();
-    const QByteArray body = (choice & 1) ? QByteArray::fromStdString(rest) : gzipOf(rest);
-    ZuBroadBrushObject *board = boardfuzz::board();
-    BoardFuzzAccess::setVertical(board, choice & 2);
-    BoardFuzzAccess::loadRecords(board, body);
-    BoardFuzzAccess::finishDownloads(board);
-    boardfuzz::settle();
-    return 0;
+    return boardfuzz::runInput(data, size, [](uint8_t choice, const std::string &rest) {
+        const QByteArray body = (choice & 1) ? QByteArray::fromStdString(rest) : gzipOf(rest);
+        ZuBroadBrushObject *board = boardfuzz::board();
+        BoardFuzzAccess::setVertical(board, choice & 2);
+        BoardFuzzAccess::loadRecords(board, body);
+        BoardFuzzAccess::finishDownloads(board);
+    });
 }

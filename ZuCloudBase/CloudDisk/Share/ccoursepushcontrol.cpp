@@ -6,7 +6,7 @@
 #include "clouddispatcher.h"
 #include "cloudmessageids.h"
 #include "cmqttclient.h"
-#include "coption.h"
+#include "zudatapaths.h"
 
 #include <QClipboard>
 #include <QDebug>
@@ -102,7 +102,7 @@ void CCoursePushControl::login(const QString &id)
 
 void CCoursePushControl::mqttClient()
 {
-    QSettings settings(getSettingFile(), QSettings::IniFormat);
+    QSettings settings(ZuDataPaths::settingFile(), QSettings::IniFormat);
     settings.beginGroup(QStringLiteral("cloud"));
     const QString host = settings.value(QStringLiteral("mqttHost")).toString();
     if (host.isEmpty()) {

@@ -1,9 +1,9 @@
 #include "cclouddownloadmodel.h"
 
-#include "ccloudutil.h"
 #include "cfiledownloader.h"
 #include "clouddispatcher.h"
 #include "cloudmessageids.h"
+#include "transferroles_p.h"
 
 #include <QDate>
 #include <QDebug>
@@ -43,35 +43,7 @@ QVariant CCloudDownloadModel::data(const QModelIndex &index, int role) const
         return QVariant();
     const auto *task = static_cast<const CFileDownloader *>(m_tasks.at(index.row()));
     const Download_Info info = task->downloadInfo();
-    switch (role) {
-    case FileNameRole:
-        return info.fileName;
-    case FileCheckedRole:
-        return task->checked();
-    case FileIconRole:
-        return CCloudUtil::getFileIcon(info.filePath);
-    case FileSizeRole:
-    case FileSizeStrRole:
-        return info.totalSize;
-    case TransSizeRole:
-        return task->progressSize();
-    case TransRateRole:
-        return task->rate();
-    case TransProgressRole:
-        return task->progress();
-    case TransProgressStrRole:
-        return task->progressStr();
-    case TransStatusRole:
-        return task->status();
-    case FilePathRole:
-        return info.filePath;
-    case TransErrorRole:
-        return task->error();
-    case ErrorStringRole:
-        return task->errorString();
-    default:
-        return QVariant();
-    }
+    return transferRowData(task, role, info.fileName, info.filePath, info.totalSize);
 }
 
 void CCloudDownloadModel::onTransferUpdate()

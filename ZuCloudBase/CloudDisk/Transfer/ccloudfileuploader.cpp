@@ -2,6 +2,8 @@
 
 #include "ccloudutil.h"
 #include "lfmd5check.h"
+#include "transferprogress_p.h"
+#include "transferrecord_p.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -18,7 +20,6 @@
 namespace {
 
 const QByteArray kBoundary = QByteArrayLiteral("--------GI3Ef1ei4KM7KM7ae0ei4ei4ei4ae0");
-constexpr int kUnknownTime = 1000000;
 int g_quietTicks = 0; // shared by all upload tasks, GUI thread only
 
 QString uploadFailedText()
@@ -29,11 +30,6 @@ QString uploadFailedText()
 QString noFileText()
 {
     return QCoreApplication::translate("CCloudFileUploader", "File does not exist");
-}
-
-QString megabytes(qint64 bytes)
-{
-    return QString::number(double(bytes) / 1048576.0, 'f', 1);
 }
 
 QHttpPart formPart(const QString &disposition, const QByteArray &body)
@@ -58,7 +54,7 @@ CCloudFileUploader::CCloudFileUploader(QObject *parent)
     , m_file(new QFile(this))
     , m_timer(new QTimer(this))
 {
-    m_timer->setInterval(1000);
+    m_timer->setInterval(transferprogress::kSampleMs);
     connect(m_md5Check, &LfMd5Check::checkedResult, this, &CCloudFileUploader::getFileMd5Result, Qt::QueuedConnection);
     connect(m_md5Check, &QThread::finished, this, &CCloudFileUploader::checkMd5Finished);
     connect(m_timer, &QTimer::timeout, this, &CCloudFileUploader::uploadProgress);
@@ -90,15 +86,8 @@ void CCloudFileUploader::addTask(const QString &path, const QString &folderId, C
 
 bool CCloudFileUploader::addCache(const QString &recordPath)
 {
-    CFileTransferCache reader;
-    if (!reader.open(recordPath, QIODevice::ReadOnly)) {
-        qWarning().noquote() << "[Error]: upload record not readable:" << reader.errorString();
-        return false;
-    }
     UPLOAD_INFO info;
-    const bool read = reader.read(info);
-    reader.close();
-    if (!read)
+    if (!readTransferRecord(recordPath, "upload", &info))
         return false;
     qInfo().noquote() << "Read Upload Cache:" << info.totalSize << info.uploadedSize << info.step << info.fileUrl
                       << QFileInfo(QString::fromUtf8(info.filePath)).fileName();
@@ -408,19 +397,9 @@ void CCloudFileUploader::mergeFileResult(QNetworkReply *reply)
 
 void CCloudFileUploader::uploadProgress()
 {
-    m_info.speed = qint32(m_info.uploadedSize - m_lastSample);
-    m_lastSample = m_info.uploadedSize;
-    if (m_info.speed == 0) {
-        if (g_quietTicks < 3) {
-            ++g_quietTicks;
-            return;
-        }
-        g_quietTicks = 0;
-        m_info.remainingTime = kUnknownTime;
-    } else {
-        m_info.remainingTime = qint32((m_info.totalSize - m_info.uploadedSize) / m_info.speed);
-    }
-    emit transferUpdate();
+    if (transferprogress::sample(
+            m_info.uploadedSize, m_info.totalSize, &m_lastSample, &m_info.speed, &m_info.remainingTime, &g_quietTicks))
+        emit transferUpdate();
 }
 
 double CCloudFileUploader::progress() const
@@ -435,15 +414,10 @@ QString CCloudFileUploader::progressStr() const
 
 QString CCloudFileUploader::progressSize() const
 {
-    return megabytes(m_info.uploadedSize) + QStringLiteral("MB/") + megabytes(m_info.totalSize) + QStringLiteral("MB");
+    return transferprogress::sizeText(m_info.uploadedSize, m_info.totalSize);
 }
 
-QString CCloudFileUploader::rate() const
-{
-    if (m_info.speed >= 1048576)
-        return megabytes(m_info.speed) + QStringLiteral("MB/s");
-    return QString::number(m_info.speed / 1024) + QStringLiteral("KB/s");
-}
+QString CCloudFileUploader::rate() const { return transferprogress::rateText(m_info.speed); }
 
 void CCloudFileUploader::pause()
 {
@@ -541,17 +515,7 @@ void CCloudFileUploader::writeCache()
 {
     if (!m_recordPathReady || m_cancelling)
         return;
-    if (!m_cache.isOpen() && !m_cache.open(m_recordPath, QIODevice::ReadWrite | QIODevice::Truncate)) {
-        qWarning().noquote() << "[Error]:" << m_cache.errorString();
-        return;
-    }
-    if (!m_cache.write(m_info))
-        qWarning().noquote() << "[Error]:" << m_cache.errorString();
+    writeTransferRecord(&m_cache, m_recordPath, m_info);
 }
 
-void CCloudFileUploader::removeRecord()
-{
-    m_cache.close();
-    if (m_recordPathReady && QFileInfo(m_recordPath).isFile())
-        qInfo().noquote() << "remove record" << QFile::remove(m_recordPath);
-}
+void CCloudFileUploader::removeRecord() { removeTransferRecord(&m_cache, m_recordPathReady ? m_recordPath : QString()); }

@@ -1,9 +1,9 @@
 #include "cclouduploadmodel.h"
 
 #include "ccloudfileuploader.h"
-#include "ccloudutil.h"
 #include "clouddispatcher.h"
 #include "cloudmessageids.h"
+#include "transferroles_p.h"
 
 #include <QDebug>
 
@@ -39,35 +39,7 @@ QVariant CCloudUploadModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || !inRange(index.row()))
         return QVariant();
     const auto *task = static_cast<const CCloudFileUploader *>(m_tasks.at(index.row()));
-    switch (role) {
-    case FileNameRole:
-        return task->fileName();
-    case FileCheckedRole:
-        return task->checked();
-    case FileIconRole:
-        return CCloudUtil::getFileIcon(task->filePath());
-    case FileSizeRole:
-    case FileSizeStrRole:
-        return task->fileSize();
-    case TransSizeRole:
-        return task->progressSize();
-    case TransRateRole:
-        return task->rate();
-    case TransProgressRole:
-        return task->progress();
-    case TransProgressStrRole:
-        return task->progressStr();
-    case TransStatusRole:
-        return task->status();
-    case FilePathRole:
-        return task->filePath();
-    case TransErrorRole:
-        return task->error();
-    case ErrorStringRole:
-        return task->errorString();
-    default:
-        return QVariant();
-    }
+    return transferRowData(task, role, task->fileName(), task->filePath(), task->fileSize());
 }
 
 void CCloudUploadModel::onTransferUpdate()

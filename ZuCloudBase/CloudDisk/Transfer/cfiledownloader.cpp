@@ -1,6 +1,8 @@
 #include "cfiledownloader.h"
 
 #include "ccloudutil.h"
+#include "transferprogress_p.h"
+#include "transferrecord_p.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -16,7 +18,6 @@
 
 namespace {
 
-constexpr int kUnknownTime = 1000000;
 constexpr qint64 kHashChunk = 1048576;
 int g_quietTicks = 0; // shared by all download tasks, GUI thread only
 
@@ -30,11 +31,6 @@ QString noFileText()
     return QCoreApplication::translate("CFileDownloader", "File does not exist");
 }
 
-QString megabytes(qint64 bytes)
-{
-    return QString::number(double(bytes) / 1024.0 / 1024.0, 'f', 1);
-}
-
 } // namespace
 
 CFileDownloader::CFileDownloader(QObject *parent)
@@ -43,7 +39,7 @@ CFileDownloader::CFileDownloader(QObject *parent)
     , m_recordPath(CCloudUtil::getDownloadPath())
     , m_timer(new QTimer(this))
 {
-    m_timer->setInterval(1000);
+    m_timer->setInterval(transferprogress::kSampleMs);
     connect(m_timer, &QTimer::timeout, this, &CFileDownloader::downloadProgress);
 }
 
@@ -95,15 +91,8 @@ void CFileDownloader::addTask(const CLOUD_FILE &file)
 
 bool CFileDownloader::addCache(const QString &recordPath)
 {
-    CFileTransferCache reader;
-    if (!reader.open(recordPath, QIODevice::ReadOnly)) {
-        qWarning().noquote() << "[Error]: download record not readable:" << reader.errorString();
-        return false;
-    }
     Download_Info info;
-    const bool read = reader.read(info);
-    reader.close();
-    if (!read)
+    if (!readTransferRecord(recordPath, "download", &info))
         return false;
     qInfo().noquote() << "Read Download Cache:" << info.fileId << info.totalSize << info.receivedSize
                       << QFileInfo(info.filePath).fileName();
@@ -136,15 +125,10 @@ QString CFileDownloader::progressStr() const
 
 QString CFileDownloader::progressSize() const
 {
-    return megabytes(m_info.receivedSize) + QStringLiteral("MB/") + megabytes(m_info.totalSize) + QStringLiteral("MB");
+    return transferprogress::sizeText(m_info.receivedSize, m_info.totalSize);
 }
 
-QString CFileDownloader::rate() const
-{
-    if (m_info.speed >= 1048576)
-        return megabytes(m_info.speed) + QStringLiteral("MB/s");
-    return QString::number(m_info.speed / 1024) + QStringLiteral("KB/s");
-}
+QString CFileDownloader::rate() const { return transferprogress::rateText(m_info.speed); }
 
 // Opens the data file and makes it agree with receivedSize: bytes past it (written before a kill,
 // never recorded) are cut, and a shorter file lowers receivedSize. The MD5 of the kept part is
@@ -331,22 +315,11 @@ void CFileDownloader::finishDownload()
 
 void CFileDownloader::writeRecord()
 {
-    if (m_recordPath.isEmpty())
-        return;
-    if (!m_cache.isOpen() && !m_cache.open(m_recordPath, QIODevice::ReadWrite | QIODevice::Truncate)) {
-        qWarning().noquote() << "[Error]:" << m_cache.errorString();
-        return;
-    }
-    if (!m_cache.write(m_info))
-        qWarning().noquote() << "[Error]:" << m_cache.errorString();
+    if (!m_recordPath.isEmpty())
+        writeTransferRecord(&m_cache, m_recordPath, m_info);
 }
 
-void CFileDownloader::removeRecord()
-{
-    m_cache.close();
-    if (!m_recordPath.isEmpty() && QFileInfo(m_recordPath).isFile())
-        qInfo().noquote() << "remove record" << QFile::remove(m_recordPath);
-}
+void CFileDownloader::removeRecord() { removeTransferRecord(&m_cache, m_recordPath); }
 
 void CFileDownloader::pause()
 {
@@ -414,18 +387,7 @@ void CFileDownloader::retry()
 
 void CFileDownloader::downloadProgress()
 {
-    m_info.speed = qint32(m_info.receivedSize) - qint32(m_lastSample);
-    m_lastSample = m_info.receivedSize;
-    if (m_info.speed != 0) {
-        m_info.remainingTime = qint32((m_info.totalSize - m_info.receivedSize) / m_info.speed);
+    if (transferprogress::sample(
+            m_info.receivedSize, m_info.totalSize, &m_lastSample, &m_info.speed, &m_info.remainingTime, &g_quietTicks))
         emit transferUpdate();
-        return;
-    }
-    if (g_quietTicks < 3) {
-        ++g_quietTicks;
-        return;
-    }
-    g_quietTicks = 0;
-    m_info.remainingTime = kUnknownTime;
-    emit transferUpdate();
 }

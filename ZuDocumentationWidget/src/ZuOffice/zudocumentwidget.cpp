@@ -8,7 +8,6 @@
 
 #include <ncframelesshelper.h>
 #include <zuappproperties.h>
-#include <zubordershadow.h>
 #include <zubroadbrushobject.h>
 #include <zugraphicsview.h>
 #include <zuoriginlockedpage.h>
@@ -34,8 +33,6 @@
 namespace {
 
 constexpr int kMaxButtonSide = 50;
-constexpr int kMaxButtonGap = 22;
-constexpr int kNormalMargin = 5;
 // Slide numbers come from the page and from other members: the pen board never grows past this.
 constexpr int kMaxSlides = 10000;
 const char kMaxButtonNormalStyle[] = "#maxBtn{image: url(:/image/max_btn_2.svg);border:0px;padding:4px;}"
@@ -95,7 +92,7 @@ int ZuDocumentWidget::kindOfFile(const QString &fileName, int current)
 }
 
 ZuDocumentWidget::ZuDocumentWidget(QWidget *parent, QWebEngineProfile *profile)
-    : QWidget(parent)
+    : ZuDocumentWindowBase(parent, "office window")
 {
     buildForm();
     initUI(profile);
@@ -116,36 +113,14 @@ void ZuDocumentWidget::buildForm()
     resize(842, 523);
     setMinimumSize(544, 359);
 
-    m_windowLayout = new QVBoxLayout(this);
-    m_windowLayout->setObjectName(QStringLiteral("verticalLayout"));
-    m_windowLayout->setSpacing(0);
-    m_windowLayout->setContentsMargins(kNormalMargin, kNormalMargin, kNormalMargin, kNormalMargin);
-    auto *back = new QWidget(this);
-    back->setObjectName(QStringLiteral("bakwidget"));
-    back->setStyleSheet(QStringLiteral("background: #FFFFFF;\nborder-radius: 6px;\nborder:1px;"));
-    auto *backLayout = new QVBoxLayout(back);
-    backLayout->setObjectName(QStringLiteral("verticalLayout_2"));
-    backLayout->setSpacing(0);
-    backLayout->setContentsMargins(0, 0, 0, 0);
-    m_contentWidget = new QWidget(back);
-    m_contentWidget->setObjectName(QStringLiteral("contentwgt"));
-    m_contentLayout = new QVBoxLayout(m_contentWidget);
-    m_contentLayout->setContentsMargins(0, 0, 0, 0);
-    m_contentLayout->setSpacing(0);
-    backLayout->addWidget(m_contentWidget);
-
-    m_bottomWidget = new QWidget(back);
-    m_bottomWidget->setObjectName(QStringLiteral("bottomwidget"));
-    m_bottomWidget->setFixedHeight(45);
+    QHBoxLayout *bar = nullptr;
+    m_contentLayout = buildFrame({ "verticalLayout", "bakwidget", "verticalLayout_2", "contentwgt", nullptr }, &bar);
+    m_contentWidget = m_contentLayout->parentWidget();
     m_bottomWidget->setAttribute(Qt::WA_StyledBackground);
     // Scoped to the bar: unscoped, its border and corners would also fall on the label and buttons.
     m_bottomWidget->setStyleSheet(QStringLiteral("#bottomwidget{\nborder-bottom-left-radius: 6px;\n"
                                                  "border-bottom-right-radius: 6px;\nborder-top:1px  solid #CCCCCC;\n"
                                                  "background: #23273B;}"));
-    auto *bar = new QHBoxLayout(m_bottomWidget);
-    bar->setObjectName(QStringLiteral("horizontalLayout"));
-    bar->setSpacing(0);
-    bar->setContentsMargins(0, 0, 0, 0);
     m_fileNameLabel = new QLabel(QStringLiteral("TextLabel"), m_bottomWidget);
     m_fileNameLabel->setObjectName(QStringLiteral("fileNameLabel"));
     m_fileNameLabel->setStyleSheet(
@@ -173,8 +148,6 @@ void ZuDocumentWidget::buildForm()
     bar->addItem(fixedSpacer(5));
     bar->addWidget(m_maxBtn);
     bar->addItem(fixedSpacer(16));
-    backLayout->addWidget(m_bottomWidget);
-    m_windowLayout->addWidget(back);
 }
 
 void ZuDocumentWidget::initUI(QWebEngineProfile *profile)
@@ -184,14 +157,7 @@ void ZuDocumentWidget::initUI(QWebEngineProfile *profile)
     setAttribute(Qt::WA_TranslucentBackground);
     setProperty("type", QStringLiteral("pptWidget"));
 
-    m_frameless = new NcFramelessHelper(this);
-    m_frameless->setWidgetMovable(false);
-    m_frameless->setWidgetResizable(true);
-    m_frameless->setIsGlobal(false);
-    m_frameless->activateOn(this);
-    auto *shadow = new ZuBorderShadow(this);
-    shadow->setRoundRadius(4);
-    shadow->bind(this);
+    attachFrame(false);
 
     ZuWebEngine::prepare();
     m_view = new QWebEngineView(m_contentWidget);
@@ -225,15 +191,7 @@ void ZuDocumentWidget::initUI(QWebEngineProfile *profile)
     m_preBtn->hide();
     m_nextBtn->hide();
 
-    connect(m_penBoard, &ZuBroadBrushObject::sig_widgetMove, this, [this](const QJsonObject &data) {
-        QPoint position;
-        if (ZuDocumentFrame::boardMovePosition(this, data, &position))
-            move(position);
-    });
-    connect(m_penBoard, &ZuBroadBrushObject::sig_scaleWidget, this, [this](const QJsonObject &data) {
-        applyScale(data.value(QStringLiteral("width")).toInt(), data.value(QStringLiteral("height")).toInt(),
-            data.value(QStringLiteral("pwidth")).toInt());
-    });
+    followBoardFrame();
     connect(m_penBoard, &ZuBroadBrushObject::snapshotLoadFinished, this, [this] {
         if (!m_pendingRecord.isEmpty()) {
             const QString record = m_pendingRecord;
@@ -321,10 +279,7 @@ void ZuDocumentWidget::placeMaxButtons()
     const int y = height() - kMaxButtonSide - 19;
     m_maxPreBtn->move(w / 2 - kMaxButtonSide - 14, y);
     m_maxNextBtn->move(w / 2 + 14, y);
-    const int closeX = w - kMaxButtonSide - 15;
-    m_maxCloseBtn->move(closeX, y);
-    m_maxMinBtn->move(closeX - kMaxButtonSide - kMaxButtonGap, y);
-    m_maxNormalBtn->move(closeX - 2 * (kMaxButtonSide + kMaxButtonGap), y);
+    placeCornerButtons(m_maxCloseBtn, m_maxMinBtn, m_maxNormalBtn, y);
 }
 
 void ZuDocumentWidget::setRole(int role)
@@ -359,7 +314,6 @@ void ZuDocumentWidget::setUuid(const QString &uuid)
     qDebug() << "setUuid ===========" << uuid;
 }
 
-QString ZuDocumentWidget::uuid() const { return m_penBoard->uuid(); }
 void ZuDocumentWidget::showScreen()
 {
     if (m_kind != Spreadsheet)
@@ -548,22 +502,9 @@ void ZuDocumentWidget::closeCef()
     qDebug() << "closeCef=================";
 }
 
-void ZuDocumentWidget::setPosition(int x, int y, int pWidth, int pHeight)
-{
-    Q_UNUSED(pHeight)
-    if (m_placement.setPosition(this, x, y, pWidth, "office window") && !m_isMax)
-        move(m_placement.normalPos);
-}
-
-void ZuDocumentWidget::setScaleInfo(int width, int height, int pWidth, int pHeight, bool keep)
-{
-    if (m_placement.setScaleInfo(width, height, pWidth, pHeight, keep, "office window") && !m_isMax)
-        applyScale(width, height, pWidth);
-}
-
 void ZuDocumentWidget::applyScale(int width, int height, int pWidth)
 {
-    ZuDocumentFrame::Placement::applyScale(this, width, height, pWidth, bottomWidgetHeight());
+    ZuDocumentWindowBase::applyScale(width, height, pWidth);
     if (layout())
         layout()->activate();
     layoutBoard(3);
@@ -573,10 +514,8 @@ QJsonObject ZuDocumentWidget::sizeObject() const { return ZuDocumentFrame::sizeO
 
 void ZuDocumentWidget::mousePressEvent(QMouseEvent *event)
 {
-    if (!m_authorized) {
-        event->ignore();
+    if (ignoredUnauthorized(event))
         return;
-    }
     m_pressed = true;
     m_previewSizeAtPress = m_view->size();
     m_frameless->setWidgetMovable(m_role == 1 && m_savedDragging);
@@ -589,24 +528,10 @@ void ZuDocumentWidget::mousePressEvent(QMouseEvent *event)
     QWidget::mousePressEvent(event);
 }
 
-void ZuDocumentWidget::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!m_authorized) {
-        event->ignore();
-        return;
-    }
-    m_moved = true;
-    if (m_pressed && parentWidget())
-        move(ZuDocumentFrame::clampedIntoParent(this));
-    QWidget::mouseMoveEvent(event);
-}
-
 void ZuDocumentWidget::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!m_authorized) {
-        event->ignore();
+    if (ignoredUnauthorized(event))
         return;
-    }
     if (m_moved && m_role == 1 && !m_isMax) {
         if (m_view->size() == m_previewSizeAtPress) {
             emit sig_widgetMove(ZuDocumentFrame::positionObject(this, uuid()));
@@ -624,32 +549,6 @@ void ZuDocumentWidget::mouseReleaseEvent(QMouseEvent *event)
     m_previewSizeAtPress = QSize(-1, -1);
     m_pressed = false;
     QWidget::mouseReleaseEvent(event);
-}
-
-void ZuDocumentWidget::setEraseWidth(int width)
-{
-    m_eraseWidth = width;
-    m_penBoard->setEraseWidth(width);
-}
-void ZuDocumentWidget::setPenColor(const QColor &color)
-{
-    m_penColor = color;
-    m_penBoard->setPenColor(color);
-}
-void ZuDocumentWidget::setPenWidth(int width)
-{
-    m_penWidth = width;
-    m_penBoard->setPenWidth(width);
-}
-void ZuDocumentWidget::setHightColor(const QColor &color)
-{
-    m_hightColor = color;
-    m_penBoard->setHightColor(color);
-}
-void ZuDocumentWidget::setHightWidth(int width)
-{
-    m_hightWidth = width;
-    m_penBoard->setHightWidth(width);
 }
 
 void ZuDocumentWidget::setStylus(int stylus)

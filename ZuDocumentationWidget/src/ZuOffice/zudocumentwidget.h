@@ -20,7 +20,7 @@
 #include <QVariantList>
 #include <QWidget>
 
-#include "zudocumentframe.h"
+#include "zudocumentwindowbase.h"
 
 class QLabel;
 class QPushButton;
@@ -29,12 +29,11 @@ class QVBoxLayout;
 class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
-class NcFramelessHelper;
 class ZuBroadBrushObject;
 class ZuDocumentCallback;
 class ZuWebBridge;
 
-class ZuDocumentWidget : public QWidget
+class ZuDocumentWidget : public ZuDocumentWindowBase
 {
     Q_OBJECT
     Q_PROPERTY(int currentPage READ currentPage) // for hosts that see the window only as a QWidget
@@ -66,28 +65,17 @@ public:
     void setSize(const QSize &size);
     void setBottomWidgetHeight(int height);
     void setUuid(const QString &uuid);
-    void setZValue(int z) { m_zValue = z; }
     void setPoint(int x, int y) { m_placement.normalPos = QPoint(x, y); }
     // False (and sigLoadFailed) for an address off the service's and the resource hosts.
     bool loadDocument(const QString &url, const QString &fileName, const QString &extra);
-    void setEraseWidth(int width);
-    void setPenColor(const QColor &color);
-    void setPenWidth(int width);
-    void setHightColor(const QColor &color);
-    void setHightWidth(int width);
     void setStylus(int stylus);
 
     void setWidgetStatus(bool max, bool fromHistory);
-    void setPosition(int x, int y, int pWidth, int pHeight);
-    void setScaleInfo(int width, int height, int pWidth, int pHeight, bool keep);
     void changedData(const QString &text);
     void jumpExcelPage(const QString &text);
     void closeCef();
 
-    QString uuid() const;
-    int zValue() const { return m_zValue; }
-    bool isMax() const { return m_isMax; }
-    int bottomWidgetHeight() const;
+    int bottomWidgetHeight() const override;
     void showScreen();
 
     // Read by tests and the manager.
@@ -103,19 +91,9 @@ public:
     void updateFileNameLabelSize();
 
 signals:
-    void clickedMin();
-    void sigMax();
-    void sigNormal();
-    void sigClose();
-    void clicked();
     void sig_pptChangedRPC(int type, QString uuid, QString data, int zValue);
-    void sig_widgetMove(QJsonObject data);
-    void sig_scaleWidget(QJsonObject data);
-    void sigLoadfinished();
-    void sig_snapshotLoadFinished();
     void sig_hide();
-    // The page did not report its load in time, or its address was refused.
-    void sigLoadFailed();
+    // sigLoadFailed: the page did not report its load in time, or its address was refused.
 
 public slots:
     void on_preBtn_clicked();
@@ -127,7 +105,6 @@ public slots:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -137,7 +114,7 @@ private:
     void setMaxButtonsVisible(bool visible);
     void placeMaxButtons();
     void restoreFromMax();
-    void applyScale(int width, int height, int pWidth);
+    void applyScale(int width, int height, int pWidth) override;
     void layoutBoard(int callKind);
     QRect fittedSlide() const;
     void callPage(const QString &function, const QVariantList &arguments = {});
@@ -156,10 +133,8 @@ private:
     QJsonObject sizeObject() const;
 
     // form
-    QVBoxLayout *m_windowLayout = nullptr;
     QWidget *m_contentWidget = nullptr;
     QVBoxLayout *m_contentLayout = nullptr;
-    QWidget *m_bottomWidget = nullptr;
     QLabel *m_fileNameLabel = nullptr;
     QPushButton *m_preBtn = nullptr;
     QPushButton *m_nextBtn = nullptr;
@@ -177,33 +152,19 @@ private:
     QString m_previewOrigin;
     ZuDocumentCallback *m_callback = nullptr;
     ZuWebBridge *m_bridge = nullptr;
-    ZuBroadBrushObject *m_penBoard = nullptr;
-    NcFramelessHelper *m_frameless = nullptr;
     Timings m_timings;
     QStringList m_resourceHosts;
 
     int m_kind = Presentation;
-    bool m_isMax = false;
     QString m_extra;
     bool m_pressInPreview = false;
     bool m_savedDragging = false;
     QSize m_contentSize { 832, 468 };
-    bool m_moved = false;
     QSize m_previewSizeAtPress;
-    int m_zValue = 0;
-    bool m_authorized = false;
-    int m_role = -1;
     bool m_loaded = false;
-    bool m_pressed = false;
     bool m_closeRequested = false;
     int m_stylus = 0;
-    QColor m_penColor { 255, 255, 255, 255 };
-    QColor m_hightColor { 255, 255, 255, 255 };
-    int m_penWidth = 2;
-    int m_hightWidth = 2;
-    int m_eraseWidth = 2;
     QTimer *m_maskTimer = nullptr;
-    ZuDocumentFrame::Placement m_placement;
     bool m_maxEnableStarted = false;
     QTimer *m_loadTimer = nullptr;
     QTimer *m_buttonLock = nullptr;

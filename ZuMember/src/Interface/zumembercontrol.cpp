@@ -9,8 +9,8 @@
 #include "rpcdispatcher.h"
 #include "sdksession.h"
 #include "usersession.h"
-#include "zuhttplimit.h"
 #include "zumaincontroller.h"
+#include "zuplatformhosts.h"
 #include "zusettingscontrol.h"
 
 #include <QDebug>

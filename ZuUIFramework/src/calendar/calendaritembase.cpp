@@ -78,6 +78,37 @@ void CalendarItemBase::mousePressEvent(QMouseEvent *event)
     QWidget::mousePressEvent(event);
 }
 
+CourseCalendarItemBase::CourseCalendarItemBase(
+    QWidget *parent, const QString &formName, const QSize &cellSize, const QString &accent)
+    : CalendarItemBase(parent, formName, QSize(74, 76))
+    , m_accent(accent)
+{
+    setFixedSize(cellSize);
+    m_labelTime->setFixedSize(30, 30);
+    m_labelTime->setStyleSheet(QStringLiteral("QLabel{border:none;font-size:12px;color:#FFFFFF}"));
+}
+
+CourseCalendarItemBase::~CourseCalendarItemBase() = default;
+
+void CourseCalendarItemBase::refreshLook()
+{
+    const QString radius = QStringLiteral("border-radius: %1px;").arg(m_labelTime->width() / 2);
+    QString look;
+    if (m_selected)
+        look = QStringLiteral("QLabel#labelTime{color: #FFFFFF;font-size: 14px;background: %1;%2} "
+                              "#labelTime:disabled{color: #999999;}")
+                   .arg(m_accent, radius);
+    else if (m_today)
+        look = QStringLiteral("#labelTime{color: #FFFFFF;border:1px solid %1;%2font-size: 14px;} "
+                              "#labelTime:disabled{color: #999999;}")
+                   .arg(m_accent, radius);
+    else if (m_hovered)
+        look = QStringLiteral("#labelTime{color: #FFFFFF;font-size: 14px;} #labelTime:disabled{color: #666666;}");
+    else
+        look = QStringLiteral("#labelTime{color: #FFFFFF;font-size: 14px;} #labelTime:disabled{color: #999999;}");
+    m_labelTime->setStyleSheet(look);
+}
+
 QString calendarFormStyle(int backgroundRadius, int titlePixelSize, const QString &hoverColour, int weekPixelSize)
 {
     return QStringLiteral(

@@ -35,6 +35,23 @@ protected:
     QLabel *m_labelTime = nullptr;
 };
 
+// The day cell of the course and pop-up calendars: a cell of cellSize with a 30 x 30 day label, drawn as a
+// disc of accent when selected, a ring of it for today, a darker grey for a neighbouring month's day under
+// the pointer. The cell lays the label out itself.
+class CourseCalendarItemBase : public CalendarItemBase
+{
+    Q_OBJECT
+public:
+    ~CourseCalendarItemBase() override;
+
+protected:
+    CourseCalendarItemBase(QWidget *parent, const QString &formName, const QSize &cellSize, const QString &accent);
+    void refreshLook() override;
+
+private:
+    QString m_accent;
+};
+
 // The form style sheet of a calendar, from the table every calendar shares.
 QString calendarFormStyle(int backgroundRadius, int titlePixelSize, const QString &hoverColour, int weekPixelSize);
 

@@ -1,10 +1,10 @@
 #include "clfcalendar.h"
 
+#include "calendarform_p.h"
 #include "calendaritembase_p.h"
 
 #include <QDate>
 #include <QGraphicsDropShadowEffect>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -46,14 +46,6 @@ protected:
     }
 };
 
-QPushButton *titleButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setFixedSize(20, 20);
-    return button;
-}
-
 } // namespace
 
 CLfCalendar::CLfCalendar(QWidget *parent)
@@ -68,25 +60,18 @@ CLfCalendar::CLfCalendar(QWidget *parent)
     shadow->setBlurRadius(6);
     findChild<QWidget *>(QStringLiteral("CalendarBg"))->setGraphicsEffect(shadow);
 
-    auto *grid = findChild<QGridLayout *>(QStringLiteral("gridLayoutDays"));
-    grid->setSpacing(8);
-    for (int row = 0; row < 6; ++row) {
-        for (int column = 0; column < 7; ++column) {
+    m_items = addDayCells(
+        this,
+        [this] {
             auto *item = new CLfCalendarItem(this);
             item->setFixedSize(28, 28);
-            grid->addWidget(item, row, column, Qt::AlignCenter);
-            m_items.append(item);
-            connect(item, &CalendarItemBase::sigMouseClick, this, &CLfCalendar::slotMouseClickDay);
-        }
-    }
-    initCalendarProperty();
-    const QDate today = QDate::currentDate();
-    setCurrentDateTime(today.year(), today.month(), today.day(), true);
+            return item;
+        },
+        [this](int index, int monthOffset) { slotMouseClickDay(index, monthOffset); });
+    showToday();
 
-    connect(findChild<QPushButton *>(QStringLiteral("btn_LastMonth")), &QPushButton::clicked, this,
-        &CLfCalendar::onLastMonthClicked);
-    connect(findChild<QPushButton *>(QStringLiteral("btn_NextMonth")), &QPushButton::clicked, this,
-        &CLfCalendar::onNextMonthClicked);
+    connectMonthButtons(
+        this, [this] { onLastMonthClicked(); }, [this] { onNextMonthClicked(); });
     connect(findChild<QPushButton *>(QStringLiteral("btn_LastYear")), &QPushButton::clicked, this,
         [this] { stepYear(-1); });
     connect(
@@ -98,61 +83,23 @@ CLfCalendar::~CLfCalendar() = default;
 
 void CLfCalendar::buildForm()
 {
-    setObjectName(QStringLiteral("CLfCalendar"));
-    setStyleSheet(calendarFormStyle(5, 13, QStringLiteral("#00B0AE"), 10));
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(6, 6, 6, 6);
-    auto *background = new QWidget(this);
-    background->setObjectName(QStringLiteral("CalendarBg"));
-    outer->addWidget(background);
-    auto *column = new QVBoxLayout(background);
-    column->setSpacing(10);
-    column->setContentsMargins(4, 4, 4, 10);
-
-    auto *title = new QWidget(background);
-    title->setObjectName(QStringLiteral("widgetTitle"));
-    title->setFixedHeight(34);
-    auto *titleRow = new QHBoxLayout(title);
-    titleRow->addWidget(titleButton(title, "btn_LastYear", QStringLiteral("《")));
-    QPushButton *lastMonth = titleButton(title, "btn_LastMonth", QStringLiteral("<"));
-    lastMonth->setFlat(true);
-    titleRow->addWidget(lastMonth);
-    m_title = new QLabel(QStringLiteral("2016年12月"), title);
+    QVBoxLayout *column = buildCalendarForm(
+        this, "CLfCalendar", QSize(), calendarFormStyle(5, 13, QStringLiteral("#00B0AE"), 10), 6, 10, 10);
+    QHBoxLayout *titleRow = addCalendarStrip(column, "widgetTitle", 34);
+    calendarTitleButton(titleRow, "btn_LastYear", QStringLiteral("《"));
+    calendarTitleButton(titleRow, "btn_LastMonth", QStringLiteral("<"))->setFlat(true);
+    m_title = new QLabel(QStringLiteral("2016年12月"), titleRow->parentWidget());
     m_title->setObjectName(QStringLiteral("lab_YearMonthHint"));
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setMinimumWidth(76);
     titleRow->addWidget(m_title, 1);
-    QPushButton *nextMonth = titleButton(title, "btn_NextMonth", QStringLiteral(">"));
-    nextMonth->setFlat(true);
-    titleRow->addWidget(nextMonth);
-    titleRow->addWidget(titleButton(title, "btn_NextYear", QStringLiteral("》")));
-    column->addWidget(title);
+    calendarTitleButton(titleRow, "btn_NextMonth", QStringLiteral(">"))->setFlat(true);
+    calendarTitleButton(titleRow, "btn_NextYear", QStringLiteral("》"));
 
-    auto *week = new QWidget(background);
-    week->setObjectName(QStringLiteral("widgetWeek"));
-    week->setFixedHeight(20);
-    auto *weekRow = new QHBoxLayout(week);
-    weekRow->setSpacing(4);
-    weekRow->setContentsMargins(0, 0, 0, 0);
-    const char *const names[7] = { "SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT" };
-    for (int i = 0; i < 7; ++i) {
-        auto *label = new QLabel(QString::fromLatin1(names[i]), week);
-        label->setObjectName(QStringLiteral("lab_Day_%1").arg(i));
-        label->setAlignment(Qt::AlignCenter);
-        weekRow->addWidget(label);
-    }
-    column->addWidget(week);
-
-    auto *days = new QWidget(background);
-    days->setObjectName(QStringLiteral("widgetDays"));
-    auto *daysRow = new QHBoxLayout(days);
-    daysRow->setContentsMargins(0, 0, 0, 0);
-    auto *grid = new QGridLayout;
-    grid->setObjectName(QStringLiteral("gridLayoutDays"));
-    daysRow->addStretch();
-    daysRow->addLayout(grid);
-    daysRow->addStretch();
-    column->addWidget(days, 1);
+    const QString names[7] = { QStringLiteral("SUN"), QStringLiteral("MON"), QStringLiteral("TUE"),
+        QStringLiteral("WED"), QStringLiteral("THU"), QStringLiteral("FRI"), QStringLiteral("SAT") };
+    addWeekStrip(column, 20, 4, names, WeekDayLayout::Spread);
+    addDayGridStrip(column);
 }
 
 void CLfCalendar::setCurrentDateTime(int year, int month, int day, const bool &emitSignal)
@@ -164,22 +111,8 @@ void CLfCalendar::setCurrentDateTime(int year, int month, int day, const bool &e
         emit sigClicked(QDate(year, month, day));
 }
 
-void CLfCalendar::slotMouseClickDay(int index, int monthOffset)
-{
-    if (takeClickedDay(index, monthOffset))
-        setCurrentDateTime(m_year, m_month, m_day, true);
-}
-
-void CLfCalendar::onLastMonthClicked()
-{
-    const QDate first = QDate(m_year, m_month, 1).addMonths(-1);
-    setCurrentDateTime(first.year(), first.month(), 1, true);
-}
-
-void CLfCalendar::onNextMonthClicked()
-{
-    const QDate first = QDate(m_year, m_month, 1).addMonths(1);
-    setCurrentDateTime(first.year(), first.month(), 1, true);
-}
+void CLfCalendar::slotMouseClickDay(int index, int monthOffset) { showClickedDay(index, monthOffset); }
+void CLfCalendar::onLastMonthClicked() { showMonthStep(-1); }
+void CLfCalendar::onNextMonthClicked() { showMonthStep(1); }
 
 void CLfCalendar::stepYear(int years) { setCurrentDateTime(m_year + years, m_month, 1, true); }

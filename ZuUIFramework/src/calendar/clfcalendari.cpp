@@ -101,6 +101,25 @@ int CLfCalendarI::getDaysOfMonth(int year, int month) const
     return first.addDays(30).month() == month ? 31 : 30;
 }
 
+void CLfCalendarI::showClickedDay(int index, int monthOffset)
+{
+    if (takeClickedDay(index, monthOffset))
+        setCurrentDateTime(m_year, m_month, m_day, true);
+}
+
+void CLfCalendarI::showMonthStep(int months)
+{
+    const QDate first = QDate(m_year, m_month, 1).addMonths(months);
+    setCurrentDateTime(first.year(), first.month(), 1, true);
+}
+
+void CLfCalendarI::showToday()
+{
+    initCalendarProperty();
+    const QDate today = QDate::currentDate();
+    setCurrentDateTime(today.year(), today.month(), today.day(), true);
+}
+
 bool CLfCalendarI::takeClickedDay(int index, int monthOffset)
 {
     CLfCalendarItemI *item = m_items.value(index);

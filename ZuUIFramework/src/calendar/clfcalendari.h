@@ -72,6 +72,12 @@ protected:
     // A click on a cell: stores the cell's day and steps the stored month by monthOffset. False for
     // an index outside the grid.
     bool takeClickedDay(int index, int monthOffset);
+    // What a click on a cell and a month arrow show in a calendar that emits from setCurrentDateTime: the
+    // clicked day, or the first day months after the shown month, with emitSignal set.
+    void showClickedDay(int index, int monthOffset);
+    void showMonthStep(int months);
+    // Resets the cells and shows today's month with today selected, emitSignal set.
+    void showToday();
 
     QList<CLfCalendarItemI *> m_items;
     int m_year = 1;

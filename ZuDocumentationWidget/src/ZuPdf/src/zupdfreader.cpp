@@ -7,7 +7,6 @@
 #include "zupdflistview.h"
 
 #include <ncframelesshelper.h>
-#include <zubordershadow.h>
 #include <zubroadbrushobject.h>
 #include <zugraphicsview.h>
 
@@ -28,8 +27,6 @@
 namespace {
 
 constexpr int kMaxButtonSide = 50;
-constexpr int kMaxButtonGap = 22;
-constexpr int kNormalMargin = 5;
 
 QString picturesBase()
 {
@@ -74,7 +71,7 @@ QString maxButtonStyle(const char *name, const char *picture)
 } // namespace
 
 ZuPdfReader::ZuPdfReader(QWidget *parent)
-    : QWidget(parent)
+    : ZuDocumentWindowBase(parent, "pdf window")
 {
     buildForm();
     initUI();
@@ -102,34 +99,11 @@ void ZuPdfReader::buildForm()
                        "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0px;}"
                        "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:transparent;}"));
 
-    m_windowLayout = new QVBoxLayout(this);
-    m_windowLayout->setObjectName(QStringLiteral("verticalLayout_2"));
-    m_windowLayout->setSpacing(0);
-    m_windowLayout->setContentsMargins(kNormalMargin, kNormalMargin, kNormalMargin, kNormalMargin);
-
-    m_backWidget = new QWidget(this);
-    m_backWidget->setObjectName(QStringLiteral("backWidget"));
-    m_backWidget->setStyleSheet(QStringLiteral("background: #FFFFFF;\nborder-radius: 6px;\nborder:1px;"));
-    auto *backLayout = new QVBoxLayout(m_backWidget);
-    backLayout->setObjectName(QStringLiteral("verticalLayout"));
-    backLayout->setSpacing(0);
-    backLayout->setContentsMargins(0, 0, 0, 0);
-
-    m_widgetContent = new QWidget(m_backWidget);
-    m_widgetContent->setObjectName(QStringLiteral("widgetContent"));
-    m_layoutView = new QVBoxLayout(m_widgetContent);
-    m_layoutView->setObjectName(QStringLiteral("layoutView"));
-    m_layoutView->setSpacing(0);
-    m_layoutView->setContentsMargins(0, 0, 0, 0);
-    backLayout->addWidget(m_widgetContent);
-
-    m_bottomWidget = new QWidget(m_backWidget);
-    m_bottomWidget->setObjectName(QStringLiteral("bottomwidget"));
-    m_bottomWidget->setFixedHeight(45);
-    auto *bar = new QHBoxLayout(m_bottomWidget);
-    bar->setObjectName(QStringLiteral("horizontalLayout"));
-    bar->setSpacing(0);
-    bar->setContentsMargins(0, 0, 0, 0);
+    QHBoxLayout *bar = nullptr;
+    m_layoutView
+        = buildFrame({ "verticalLayout_2", "backWidget", "verticalLayout", "widgetContent", "layoutView" }, &bar);
+    m_widgetContent = m_layoutView->parentWidget();
+    m_backWidget = m_widgetContent->parentWidget();
     m_label = new QLabel(m_bottomWidget);
     m_label->setObjectName(QStringLiteral("label"));
     m_label->setStyleSheet(QStringLiteral("font-size: 16px;\nfont-weight: 400;\ncolor: #333333;"));
@@ -146,8 +120,6 @@ void ZuPdfReader::buildForm()
         bar->addWidget(button);
         bar->addItem(new QSpacerItem(button == m_maxBtn ? 16 : 5, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
     }
-    backLayout->addWidget(m_bottomWidget);
-    m_windowLayout->addWidget(m_backWidget);
 }
 
 void ZuPdfReader::initUI()
@@ -156,14 +128,7 @@ void ZuPdfReader::initUI()
     setAttribute(Qt::WA_TranslucentBackground);
     setProperty("type", QStringLiteral("docWidget"));
 
-    m_frameless = new NcFramelessHelper(this);
-    m_frameless->setWidgetMovable(true);
-    m_frameless->setWidgetResizable(true);
-    m_frameless->setIsGlobal(false);
-    m_frameless->activateOn(this);
-    auto *shadow = new ZuBorderShadow(this);
-    shadow->setRoundRadius(4);
-    shadow->bind(this);
+    attachFrame(true);
 
     m_listView = new ZuPdfListView(m_widgetContent);
     m_model = new ZuPdfListModel(this);
@@ -183,15 +148,7 @@ void ZuPdfReader::initUI()
     m_penBoard->setVerticalScrollBarVisible(true);
     m_penBoard->showScreen();
 
-    connect(m_penBoard, &ZuBroadBrushObject::sig_widgetMove, this, [this](const QJsonObject &data) {
-        QPoint position;
-        if (ZuDocumentFrame::boardMovePosition(this, data, &position))
-            move(position);
-    });
-    connect(m_penBoard, &ZuBroadBrushObject::sig_scaleWidget, this, [this](const QJsonObject &data) {
-        applyScale(data.value(QStringLiteral("width")).toInt(), data.value(QStringLiteral("height")).toInt(),
-            data.value(QStringLiteral("pwidth")).toInt());
-    });
+    followBoardFrame();
     connect(m_penBoard, &ZuBroadBrushObject::sig_scrollView, this,
         [this](int pos) { m_listView->verticalScrollBar()->setValue(pos); });
     connect(m_penBoard, &ZuBroadBrushObject::sig_scenePosChanged, this, [this](int viewWidth, int pos) {
@@ -266,8 +223,6 @@ void ZuPdfReader::setSize(const QSize &size)
 void ZuPdfReader::setPoint(const QPoint &point) { m_placement.normalPos = point; }
 void ZuPdfReader::setBottomWidgetHeight(int height) { m_bottomWidget->setFixedHeight(height); }
 int ZuPdfReader::bottomWidgetHeight() const { return m_bottomWidget->maximumHeight(); }
-void ZuPdfReader::setZValue(int z) { m_zValue = z; }
-QString ZuPdfReader::uuid() const { return m_penBoard->uuid(); }
 
 void ZuPdfReader::setUuid(const QString &uuid)
 {
@@ -300,11 +255,6 @@ void ZuPdfReader::setFileInfo(const QString &path, const QString &name, const QS
     m_changedUrl = changedUrl;
 }
 
-void ZuPdfReader::setEraseWidth(int width) { m_penBoard->setEraseWidth(width); }
-void ZuPdfReader::setPenColor(const QColor &color) { m_penBoard->setPenColor(color); }
-void ZuPdfReader::setPenWidth(int width) { m_penBoard->setPenWidth(width); }
-void ZuPdfReader::setHightColor(const QColor &color) { m_penBoard->setHightColor(color); }
-void ZuPdfReader::setHightWidth(int width) { m_penBoard->setHightWidth(width); }
 void ZuPdfReader::setStylus(int stylus) { m_penBoard->view()->setStylus(stylus); }
 void ZuPdfReader::showScreen() { m_penBoard->showScreen(); }
 void ZuPdfReader::startSnapshot() { m_penBoard->startSnapshot(); }
@@ -335,11 +285,7 @@ void ZuPdfReader::placeMaxButtons()
 {
     if (!m_isMax)
         return;
-    const int closeX = width() - kMaxButtonSide - 15;
-    const int y = height() - kMaxButtonSide - 30;
-    m_maxCloseBtn->move(closeX, y);
-    m_maxMinBtn->move(closeX - kMaxButtonSide - kMaxButtonGap, y);
-    m_maxNormalBtn->move(closeX - 2 * (kMaxButtonSide + kMaxButtonGap), y);
+    placeCornerButtons(m_maxCloseBtn, m_maxMinBtn, m_maxNormalBtn, height() - kMaxButtonSide - 30);
 }
 
 void ZuPdfReader::enterMaxLayout()
@@ -440,25 +386,6 @@ void ZuPdfReader::setWidgetStatus(bool max, bool fromHistory)
     }
 }
 
-void ZuPdfReader::setPosition(int x, int y, int pWidth, int pHeight)
-{
-    Q_UNUSED(pHeight)
-    if (m_placement.setPosition(this, x, y, pWidth, "pdf window") && !m_isMax)
-        move(m_placement.normalPos);
-}
-
-void ZuPdfReader::setScaleInfo(int width, int height, int pWidth, int pHeight, bool keep)
-{
-    if (m_placement.setScaleInfo(width, height, pWidth, pHeight, keep, "pdf window") && !m_isMax)
-        applyScale(width, height, pWidth);
-}
-
-// A size from the room is applied as given, even below the size the window first had.
-void ZuPdfReader::applyScale(int width, int height, int pWidth)
-{
-    ZuDocumentFrame::Placement::applyScale(this, width, height, pWidth, bottomWidgetHeight());
-}
-
 void ZuPdfReader::setScenePosChangedInfo(const QJsonObject &object)
 {
     m_keptScroll = object;
@@ -475,10 +402,8 @@ QJsonObject ZuPdfReader::sizeObject() const { return ZuDocumentFrame::sizeObject
 
 void ZuPdfReader::mousePressEvent(QMouseEvent *event)
 {
-    if (!m_authorized) {
-        event->ignore();
+    if (ignoredUnauthorized(event))
         return;
-    }
     m_pressed = true;
     emit clicked();
     m_viewSizeAtPress = m_listView->size();
@@ -486,24 +411,10 @@ void ZuPdfReader::mousePressEvent(QMouseEvent *event)
     QWidget::mousePressEvent(event);
 }
 
-void ZuPdfReader::mouseMoveEvent(QMouseEvent *event)
-{
-    if (!m_authorized && m_role != 1) {
-        event->ignore();
-        return;
-    }
-    m_moved = true;
-    if (m_pressed && parentWidget())
-        move(ZuDocumentFrame::clampedIntoParent(this));
-    QWidget::mouseMoveEvent(event);
-}
-
 void ZuPdfReader::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (!m_authorized) {
-        event->ignore();
+    if (ignoredUnauthorized(event))
         return;
-    }
     if (m_moved && m_role == 1) {
         if (m_listView->size() == m_viewSizeAtPress) {
             const QJsonObject position = positionObject();

@@ -15,7 +15,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "zudocumentframe.h"
+#include "zudocumentwindowbase.h"
 
 #include <atomic>
 #include <thread>
@@ -23,13 +23,12 @@
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
-class NcFramelessHelper;
 class ZuBroadBrushObject;
 class ZuPdfListItemDelegate;
 class ZuPdfListModel;
 class ZuPdfListView;
 
-class ZuPdfReader : public QWidget
+class ZuPdfReader : public ZuDocumentWindowBase
 {
     Q_OBJECT
 public:
@@ -48,25 +47,14 @@ public:
     // Only a uuid that QUuid reads back as its own braceless text names a picture folder; any other
     // value is refused with a log line, nothing is removed and nothing is rendered.
     void setUuid(const QString &uuid);
-    void setZValue(int z);
     void setFileInfo(const QString &path, const QString &name, const QString &changedUrl);
-    void setEraseWidth(int width);
-    void setPenColor(const QColor &color);
-    void setPenWidth(int width);
-    void setHightColor(const QColor &color);
-    void setHightWidth(int width);
     void setStylus(int stylus);
 
     void setWidgetStatus(bool max, bool fromHistory);
-    void setPosition(int x, int y, int pWidth, int pHeight);
-    void setScaleInfo(int width, int height, int pWidth, int pHeight, bool keep);
     void setScenePosChangedInfo(const QJsonObject &object);
     void stop();
 
-    QString uuid() const;
-    int zValue() const { return m_zValue; }
-    bool isMax() const { return m_isMax; }
-    int bottomWidgetHeight() const;
+    int bottomWidgetHeight() const override;
     void showScreen();
     void startSnapshot();
     void focusPenMouseRelease();
@@ -89,19 +77,9 @@ public:
     void waitForBatch() { joinBatch(); }
 
 signals:
-    void clickedMin();
-    void sigMax();
-    void sigNormal();
-    void sigClose();
-    void clicked();
-    void sig_widgetMove(QJsonObject data);
-    void sig_scaleWidget(QJsonObject data);
-    void sigLoadfinished();
     void sigPdfCalcuFinished();
     void sig_boardScenePosChanged(QJsonObject data);
-    void sig_snapshotLoadFinished();
-    // The document has no pages, or MuPDF cannot open or render it; sent once, no batch follows.
-    void sigLoadFailed();
+    // sigLoadFailed: the document has no pages, or MuPDF cannot open or render it; no batch follows.
 
 public slots:
     void on_closeBtn_clicked();
@@ -116,7 +94,7 @@ public slots:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
+    bool mayDrag() const override { return m_authorized || m_role == 1; }
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -145,18 +123,15 @@ private:
     void restoreFromMax();
     void enterMaxLayout();
     void leaveMaxLayout();
-    void applyScale(int width, int height, int pWidth);
     void updateDragging();
     QJsonObject positionObject() const;
     QJsonObject sizeObject() const;
     void rescaleToList();
 
     // form
-    QVBoxLayout *m_windowLayout = nullptr;
     QWidget *m_backWidget = nullptr;
     QWidget *m_widgetContent = nullptr;
     QVBoxLayout *m_layoutView = nullptr;
-    QWidget *m_bottomWidget = nullptr;
     QLabel *m_label = nullptr;
     QPushButton *m_closeBtn = nullptr;
     QPushButton *m_minBtn = nullptr;
@@ -168,27 +143,18 @@ private:
     ZuPdfListView *m_listView = nullptr;
     ZuPdfListModel *m_model = nullptr;
     ZuPdfListItemDelegate *m_delegate = nullptr;
-    ZuBroadBrushObject *m_penBoard = nullptr;
-    NcFramelessHelper *m_frameless = nullptr;
 
     QString m_name;
     QString m_pdfPath;
     QString m_imageFolder;
     QString m_uuidText;
     QString m_changedUrl;
-    bool m_isMax = false;
     QSize m_contentSize;
-    bool m_moved = false;
-    bool m_pressed = false;
-    int m_zValue = 0;
     QSize m_viewSizeAtPress;
     int m_scrollPosAtPress = 0;
-    bool m_authorized = false;
     QJsonObject m_keptScroll;
     bool m_keptScrollWaiting = false;
-    int m_role = -1;
     bool m_fromHistory = false;
-    ZuDocumentFrame::Placement m_placement;
 
     // rendering
     int m_pageCount = 0;

@@ -7,7 +7,7 @@
 // A guarded reply that passes its cap or its deadline is aborted: it finishes at once with
 // QNetworkReply::OperationCanceledError and an empty body, so each client's own network-failure path
 // handles it. The guard lives on the reply's thread.
-#include "zucontroller_global.h"
+#include "zucore_global.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,39 +32,35 @@ enum class Breach { None, TooLarge, Deadline };
 
 // Asks for the body unencoded. Qt inflates a compressed body it asked for itself in whole network reads,
 // so a small gzip reply could grow far past any cap before the first count.
-ZUCONTROLLER_EXPORT void prepare(QNetworkRequest &request);
+ZUCORE_EXPORT void prepare(QNetworkRequest &request);
 
 // Watches reply: aborted when the declared length or the bytes received pass limits.maxBytes, or when
 // it has not finished within limits.deadlineMs. Bytes are counted as they arrive for a client that
 // reads the body at the end; one that reads as it goes is held by Qt's progress count (reported at most
 // every 100 ms). Returns reply.
-ZUCONTROLLER_EXPORT QNetworkReply *guard(QNetworkReply *reply, Limits limits);
+ZUCORE_EXPORT QNetworkReply *guard(QNetworkReply *reply, Limits limits);
 
 // Why a guarded reply was aborted; None for any other ending.
-ZUCONTROLLER_EXPORT Breach breachOf(const QNetworkReply *reply);
+ZUCORE_EXPORT Breach breachOf(const QNetworkReply *reply);
 
 // Every deadline set from now on is at most ms (0: as given). Tests use it to wait less for a stalled peer.
-ZUCONTROLLER_EXPORT void setDeadlineCapMs(int ms);
+ZUCORE_EXPORT void setDeadlineCapMs(int ms);
 
 // An http or https address with a host.
-ZUCONTROLLER_EXPORT bool isWebAddress(const QUrl &url);
+ZUCORE_EXPORT bool isWebAddress(const QUrl &url);
 
 // An http or https address whose host is serviceAddress's (an address or a bare host) or one of
 // resourceHosts (compared without case; ports are not compared).
-ZUCONTROLLER_EXPORT bool isAllowedHost(const QUrl &url, const QString &serviceAddress, const QStringList &resourceHosts);
+ZUCORE_EXPORT bool isAllowedHost(const QUrl &url, const QString &serviceAddress, const QStringList &resourceHosts);
 
-// The platform's address (application property "zu-domain") and the resource service's hosts (setting
-// [system] "resourceHosts"): the hosts pictures are fetched from. Taken on the GUI thread, used on any.
-struct ZUCONTROLLER_EXPORT PlatformHosts
+// The hosts pictures are fetched from: the platform's address and the resource service's hosts. The
+// program's own are read by currentPlatformHosts (zuplatformhosts.h, the controller library).
+struct ZUCORE_EXPORT PlatformHosts
 {
-    static PlatformHosts current(); // GUI thread
     bool allows(const QUrl &url) const { return isAllowedHost(url, serviceAddress, resourceHosts); }
 
     QString serviceAddress;
     QStringList resourceHosts;
 };
-
-// PlatformHosts::current().allows(url). GUI thread.
-ZUCONTROLLER_EXPORT bool isPlatformAddress(const QUrl &url);
 
 } // namespace ZuHttpLimit

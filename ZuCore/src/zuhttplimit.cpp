@@ -1,9 +1,5 @@
 #include "zuhttplimit.h"
 
-#include "zuappproperties.h"
-#include "zumaincontroller.h"
-
-#include <QCoreApplication>
 #include <QDebug>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -101,15 +97,5 @@ bool isAllowedHost(const QUrl &url, const QString &serviceAddress, const QString
     return std::any_of(resourceHosts.begin(), resourceHosts.end(),
         [&host](const QString &allowed) { return host == allowed.trimmed().toLower(); });
 }
-
-PlatformHosts PlatformHosts::current()
-{
-    return { qApp->property(ZuAppProperty::kZuDomain).toString(),
-        ZuMainController::getInstance()
-            ->getSettingsValue(QStringLiteral("system"), QStringLiteral("resourceHosts"))
-            .toStringList() };
-}
-
-bool isPlatformAddress(const QUrl &url) { return PlatformHosts::current().allows(url); }
 
 } // namespace ZuHttpLimit
