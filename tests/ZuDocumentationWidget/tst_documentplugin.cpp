@@ -13,6 +13,7 @@
 #include "sdkmsg.h"
 #include "usersession.h"
 #include "zuappproperties.h"
+#include "zubrowsercontext.h"
 #include "zucoreinterface.h"
 #include "zumaincontroller.h"
 #include "zuroommaincontrol.h"
@@ -22,6 +23,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTranslator>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -383,17 +385,21 @@ void tst_DocumentPlugin::fourthDocumentIsRefused()
 
 void tst_DocumentPlugin::officeWindowUsesTheProgramsProfile()
 {
-    QWebEngineProfile profile; // off the record, as the program's stands in
-    qApp->setProperty(ZuAppProperty::kBrowserProfile, QVariant::fromValue<QObject *>(&profile));
+    // The program names its cache folder; the browser context is made when the first page needs it.
+    QTemporaryDir cache;
+    qApp->setProperty(ZuBrowserContext::kCacheFolderProperty, cache.path() + "/WebCache");
     enterRoom(1);
     addResource(served("slides.pptx"), QStringLiteral("slides.pptx"));
     QTRY_COMPARE_WITH_TIMEOUT(windows().size(), 1, 20000);
     auto *view = windows().first()->findChild<QWebEngineView *>();
     QVERIFY(view);
-    QCOMPARE(view->page()->profile(), &profile);
+    ZuBrowserContext *context = ZuBrowserContext::ofApplication();
+    QVERIFY(context);
+    QCOMPARE(view->page()->profile(), context->profile());
     leaveRoom();
-    qApp->setProperty(ZuAppProperty::kBrowserProfile, QVariant());
+    qApp->setProperty(ZuBrowserContext::kCacheFolderProperty, QVariant());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the view goes before its profile
+    delete context;
 }
 
 void tst_DocumentPlugin::pixmapSize_data()
