@@ -566,8 +566,11 @@ void tst_NetCache::idleWorkersSleep()
     };
     QVERIFY(exchange("first"));
     const quint64 switches = voluntarySwitches(workers);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // ten turns of a 50 ms poll
-    QCOMPARE(voluntarySwitches(workers), switches);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // ten turns of a 50 ms poll per worker
+    // A worker may still be on its way back to its wait when the count is taken (one switch each); a
+    // poll would add twenty.
+    const quint64 extra = voluntarySwitches(workers) - switches;
+    QVERIFY2(extra <= 2, qPrintable(QStringLiteral("%1 wake-ups while idle").arg(extra)));
     QVERIFY(exchange("second"));
     QCOMPARE(conn->snapshot().size(), size_t(2));
     cache.Stop();
