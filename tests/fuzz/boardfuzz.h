@@ -4,6 +4,7 @@
 // download that leaves the machine.
 #include "downloadfilethread.h"
 #include "fuzzinput.h"
+#include "fuzzqtapp.h" // sanitizer options and leak suppressions
 #include "zubroadbrushobject.h"
 
 #include <QApplication>
@@ -13,16 +14,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-
-// Not ours: Debian's fontconfig keeps blocks of its caches to the end of the process, Qt 5.15's JSON
-// parser loses the container it was filling when a key repeats in an object, and the sanitizer's own
-// thread set-up keeps what glibc 2.36's pthread_getattr_np hands it. Whole stacks (Qt has no frame
-// pointers) let the suppressions name them.
-extern "C" const char *__asan_default_options() { return "fast_unwind_on_malloc=0"; }
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\nleak:QJsonDocument::fromJson\nleak:GetThreadStackTopAndBottom\n";
-}
 
 struct BoardFuzzAccess
 {

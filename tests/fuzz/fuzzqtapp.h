@@ -64,7 +64,8 @@ inline void fuzzWarmUp(int *argc, char ***argv, std::initializer_list<std::strin
 // tests/lsan.supp, which the fuzzer runs do not read); and Debian's Qt 5.15 JSON parser, which loses the
 // nested values of a key given twice and of a document it gives up on (regressions/*/duplicate-keys,
 // parse-error). That one is Qt's: a reply is held to 1 MiB, which bounds what one reply can cost. And for
-// targets of widgets, QScroller's gesture recognizers, one per type for the process's life.
+// targets of widgets, QScroller's gesture recognizers, one per type for the process's life. And the
+// sanitizer's own thread set-up, which keeps what glibc 2.36's pthread_getattr_np hands it.
 // Full and deep stacks for every allocation: Debian's Qt has no frame pointers, so a fast stack would stop inside
 // it, short of the frame a suppression names.
 // A target whose code refuses JSON with a repeated key before Qt parses it (jsonkeys.h) and builds many
@@ -78,5 +79,6 @@ extern "C" const char *__asan_default_options()
 
 extern "C" const char *__lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so.1\nleak:QJsonDocument::fromJson\nleak:QScroller::grabGesture\n";
+    return "leak:libfontconfig.so.1\nleak:QJsonDocument::fromJson\nleak:QScroller::grabGesture\n"
+           "leak:GetThreadStackTopAndBottom\n";
 }
