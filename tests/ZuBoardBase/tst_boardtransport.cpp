@@ -171,23 +171,36 @@ void tst_BoardTransport::actionsArriveInSendOrder()
 }
 
 // The three are appended within microseconds; a sender pass may still fall between two of them, so
-// a split batch is tried again (a real fault splits every time).
+// a split batch is tried again (a real fault splits every time). Each try waits for its last action, so
+// no straggler of one try opens the batch of the next.
 void tst_BoardTransport::actionsOfTwoBoardsWithinOnePeriodLeaveInOneBatch()
 {
-    const QString item = QUuid::createUuid().toString(QUuid::WithoutBraces);
     QJsonArray inOneBatch;
+    QString item;
     for (int attempt = 0; attempt < 3 && inOneBatch.isEmpty(); ++attempt) {
         const QString mark = QStringLiteral("three-%1").arg(attempt);
+        item = QUuid::createUuid().toString(QUuid::WithoutBraces);
         const int seqB = m_b->lineCount();
         queue(*m_a,
             { action("board-1", zuboard::OneAction::Pen, { { "x", 1 } }, mark),
                 action("board-2", zuboard::OneAction::Move, { { "x", 2 } }),
                 action("board-1", zuboard::OneAction::Delete, {}, QString(), item) });
-        QVERIFY(waitForMark(*m_b, mark));
-        const QJsonObject line = batches(*m_b, seqB).last();
-        if (line["actions"].toArray().size() == 3)
-            inOneBatch = line["actions"].toArray();
-        QCOMPARE(line["senderId"].toString(), m_senderIdA);
+        QVERIFY(waitCallback(*m_b, QStringLiteral("batch"), after(seqB, [item](const QJsonObject &l) {
+            for (const QJsonValue &got : l["actions"].toArray())
+                if (got.toObject()["payload"].toObject()["uuid"].toString() == item)
+                    return true;
+            return false;
+        })));
+        for (const QJsonObject &line : batches(*m_b, seqB)) {
+            QCOMPARE(line["senderId"].toString(), m_senderIdA);
+            const QJsonArray actions = line["actions"].toArray();
+            for (int i = 0; i < actions.size(); ++i) {
+                if (actions[i].toObject()["messageid"].toString() == mark && actions.size() - i == 3) {
+                    for (int j = i; j < actions.size(); ++j)
+                        inOneBatch.append(actions[j]);
+                }
+            }
+        }
     }
     QCOMPARE(inOneBatch.size(), 3);
     QCOMPARE(inOneBatch[0].toObject()["boardId"].toString(), QStringLiteral("board-1"));

@@ -13,17 +13,21 @@ class MessageCapture
 public:
     MessageCapture()
     {
+        QMutexLocker lock(&s_mutex);
         s_current = this;
         m_previous = qInstallMessageHandler(&MessageCapture::handle);
     }
+    // Another thread may be inside handle() while the capture ends: the shared lock keeps it from
+    // appending to a list that is going away.
     ~MessageCapture()
     {
+        QMutexLocker lock(&s_mutex);
         qInstallMessageHandler(m_previous);
         s_current = nullptr;
     }
     QStringList lines() const
     {
-        QMutexLocker lock(&m_mutex);
+        QMutexLocker lock(&s_mutex);
         return m_lines;
     }
     int count(const QString &part) const { return lines().filter(part).size(); }
@@ -31,17 +35,21 @@ public:
 private:
     static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
     {
-        if (MessageCapture *capture = s_current) {
-            QMutexLocker lock(&capture->m_mutex);
-            capture->m_lines.append(message);
+        QtMessageHandler previous = nullptr;
+        {
+            QMutexLocker lock(&s_mutex);
+            if (MessageCapture *capture = s_current) {
+                capture->m_lines.append(message);
+                previous = capture->m_previous;
+            }
         }
-        if (s_current && s_current->m_previous)
-            s_current->m_previous(type, context, message);
+        if (previous)
+            previous(type, context, message);
     }
 
+    static inline QMutex s_mutex;
     static inline MessageCapture *s_current = nullptr;
     QtMessageHandler m_previous = nullptr;
-    mutable QMutex m_mutex;
     QStringList m_lines;
 };
 
