@@ -1,7 +1,8 @@
 #include "courseliststruct.h"
 
+#include "coursezonetimes.h"
+
 #include <QJsonObject>
-#include <QTimeZone>
 
 namespace {
 
@@ -9,7 +10,7 @@ namespace {
 
 int integer(const QJsonObject &o, const char *key) { return o.value(QLatin1String(key)).toInt(); }
 QString text(const QJsonObject &o, const char *key) { return o.value(QLatin1String(key)).toString(); }
-QDateTime time(const QJsonObject &o, const char *key, const QTimeZone *zone = nullptr)
+QDateTime time(const QJsonObject &o, const char *key, const CourseZoneTimes *zone = nullptr)
 {
     return zone ? CourseListStruct::parseTime(text(o, key), *zone) : CourseListStruct::parseTime(text(o, key));
 }
@@ -47,11 +48,11 @@ QDateTime CourseListStruct::parseTime(const QString &text)
     return readFixedTime(text, &date, &time) ? QDateTime(date, time) : QDateTime();
 }
 
-QDateTime CourseListStruct::parseTime(const QString &text, const QTimeZone &zone)
+QDateTime CourseListStruct::parseTime(const QString &text, const CourseZoneTimes &zone)
 {
     QDate date;
     QTime time;
-    return readFixedTime(text, &date, &time) ? QDateTime(date, time, zone) : QDateTime();
+    return readFixedTime(text, &date, &time) ? zone.at(date, time) : QDateTime();
 }
 
 void CourseListStruct::applyServerStatus(int serverStatus)
@@ -71,7 +72,7 @@ void CourseListStruct::applyServerStatus(int serverStatus)
     }
 }
 
-void CourseListStruct::fillSection(const QJsonObject &section, const QTimeZone *zone)
+void CourseListStruct::fillSection(const QJsonObject &section, const CourseZoneTimes *zone)
 {
     deliverId = text(section, "deliverId");
     courseSectionId = text(section, "courseSectionId");
@@ -103,7 +104,7 @@ void CourseListStruct::fillCourseDetail(const QJsonObject &course)
     applyServerStatus(integer(course, "courseStatus"));
 }
 
-void CourseListStruct::fillDayListItem(const QJsonObject &section, bool ended, const QTimeZone *zone)
+void CourseListStruct::fillDayListItem(const QJsonObject &section, bool ended, const CourseZoneTimes *zone)
 {
     fillSection(section, zone);
     isLecturer = integer(section, "isLecturer") == 1;

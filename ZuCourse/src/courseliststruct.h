@@ -6,8 +6,7 @@
 #include <QMetaType>
 #include <QString>
 
-class QTimeZone;
-
+class CourseZoneTimes;
 class QJsonObject;
 
 struct CourseListStruct
@@ -48,20 +47,20 @@ struct CourseListStruct
 
     // Filling from one object of a reply. Members that a reply kind does not carry keep their values.
     void fillCourseDetail(const QJsonObject &course);                // course detail (share)
-    // day list: "noEndList" or "endList"; times in zone when given (the system zone, read once per reply)
-    void fillDayListItem(const QJsonObject &section, bool ended, const QTimeZone *zone = nullptr);
+    // day list: "noEndList" or "endList"; times in zone when given (the system zone, kept for a reply)
+    void fillDayListItem(const QJsonObject &section, bool ended, const CourseZoneTimes *zone = nullptr);
     void fillSeriesSection(const QJsonObject &section, int listStatus); // series: Status of its list
     void fillJoinSearch(const QJsonObject &course, const QString &uuid); // uuid: the signed-in user
 
     // The keys every section object carries (ids, section name, period, section length); times as local
     // time, or in zone when it is given.
-    void fillSection(const QJsonObject &section, const QTimeZone *zone = nullptr);
+    void fillSection(const QJsonObject &section, const CourseZoneTimes *zone = nullptr);
 
     // "yyyy-MM-dd hh:mm:ss", exactly; anything else gives an invalid date-time. A local time converts
-    // through the C library, which reads the zone again on every call; a QTimeZone keeps its rules, so
-    // the rows of a long reply take the zone once.
+    // through the C library, which reads the zone again on every call; CourseZoneTimes keeps the zone's
+    // offset, so the rows of a long reply ask its rules about once.
     static QDateTime parseTime(const QString &text);
-    static QDateTime parseTime(const QString &text, const QTimeZone &zone);
+    static QDateTime parseTime(const QString &text, const CourseZoneTimes &zone);
 };
 
 Q_DECLARE_METATYPE(CourseListStruct)

@@ -1,5 +1,6 @@
 #include "zucoursecalendarlist.h"
 
+#include "coursezonetimes.h"
 #include "zuappproperties.h"
 #include "zucoursecalendarlistdelegate.h"
 #include "zucourseclock.h"
@@ -77,10 +78,10 @@ void ZuCourseCalendarList::getCourseCalendarList(const QDateTime &date)
 }
 
 CourseListStruct ZuCourseCalendarList::sectionRow(
-    const QJsonObject &section, bool ended, qint64 nowMs, const QTimeZone &zone)
+    const QJsonObject &section, bool ended, qint64 nowMs, const CourseZoneTimes *zone)
 {
     CourseListStruct row;
-    row.fillDayListItem(section, ended, zone.isValid() ? &zone : nullptr);
+    row.fillDayListItem(section, ended, zone);
     // Read here so that every join path can tell a section with a password.
     row.passwordFlag = section.value(QLatin1String("passwordFlag")).toInt();
     row.coursePassword = section.value(QLatin1String("coursePassword")).toString();
@@ -115,7 +116,9 @@ void ZuCourseCalendarList::handleReply(const QDateTime &date, const QJsonObject 
     }
     m_captions = Captions(); // the language may have changed since the last reply
     const qint64 now = ZuCourseClock::now().toMSecsSinceEpoch(); // converted once for every row
-    const QTimeZone zone = QTimeZone::systemTimeZone();        // read once for every row
+    const QTimeZone systemZone = QTimeZone::systemTimeZone(); // read once for every row
+    const CourseZoneTimes zoneTimes(systemZone);
+    const CourseZoneTimes *zone = systemZone.isValid() ? &zoneTimes : nullptr;
     QList<CourseListStruct> rows;
     CourseListStruct heading;
     heading.isHeader = true;

@@ -10,7 +10,7 @@
 #include <QWidget>
 
 class QJsonObject;
-class QTimeZone;
+class CourseZoneTimes;
 class QSortFilterProxyModel;
 class QStandardItemModel;
 class ZuCourseCalendarListDelegate;
@@ -52,7 +52,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    CourseListStruct sectionRow(const QJsonObject &section, bool ended, qint64 nowMs, const QTimeZone &zone);
+    CourseListStruct sectionRow(const QJsonObject &section, bool ended, qint64 nowMs, const CourseZoneTimes *zone);
 
     ZuListView *m_view = nullptr;
     ZuCourseCalendarListDelegate *m_delegate = nullptr;

@@ -2,6 +2,7 @@
 // the record kept whole through a queued signal and an item model.
 
 #include "courseliststruct.h"
+#include "coursezonetimes.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -51,6 +52,8 @@ private slots:
     void keptWholeThroughQueuedSignalAndModel();
     void zoneTimesAreTheLocalInstants_data();
     void zoneTimesAreTheLocalInstants();
+    void keptOffsetMatchesTheRules_data();
+    void keptOffsetMatchesTheRules();
 };
 
 void tst_CourseListStruct::defaults()
@@ -232,7 +235,8 @@ void tst_CourseListStruct::zoneTimesAreTheLocalInstants()
     QVERIFY(!CourseListStruct::parseTime(QStringLiteral("2026-02-30 08:00:00"), zone).isValid());
 
     CourseListStruct row;
-    row.fillDayListItem(replyObject(), false, &zone);
+    const CourseZoneTimes times(zone);
+    row.fillDayListItem(replyObject(), false, &times);
     QCOMPARE(row.teachStartTime.toMSecsSinceEpoch(), at("2026-03-02 10:00:00").toMSecsSinceEpoch());
     QCOMPARE(row.teachEndTime.toMSecsSinceEpoch(), at("2026-03-02 10:45:00").toMSecsSinceEpoch());
 
@@ -241,6 +245,51 @@ void tst_CourseListStruct::zoneTimesAreTheLocalInstants()
     else
         qputenv("TZ", before);
     tzset();
+}
+
+// One kept offset serves a whole reply: walked forwards and backwards through changes of offset (an hour,
+// half an hour, the southern summer's end), every time must still be what the zone's rules make of it.
+void tst_CourseListStruct::keptOffsetMatchesTheRules_data()
+{
+    QTest::addColumn<QByteArray>("zoneId");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::newRow("spring and autumn in Berlin") << QByteArray("Europe/Berlin") << QDate(2026, 3, 20)
+                                                 << QDate(2026, 11, 5);
+    QTest::newRow("half-hour changes") << QByteArray("Australia/Lord_Howe") << QDate(2026, 3, 28)
+                                       << QDate(2026, 10, 12);
+    QTest::newRow("past the zone's last listed change") << QByteArray("Europe/Berlin") << QDate(2040, 3, 20)
+                                                        << QDate(2040, 4, 5);
+    QTest::newRow("no changes at all") << QByteArray("UTC") << QDate(2026, 3, 20) << QDate(2026, 4, 5);
+}
+
+void tst_CourseListStruct::keptOffsetMatchesTheRules()
+{
+    QFETCH(QByteArray, zoneId);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    const QTimeZone zone(zoneId);
+    QVERIFY(zone.isValid());
+    for (bool forwards : { true, false }) {
+        const CourseZoneTimes times(zone);
+        const qint64 steps = from.daysTo(to) * 24 * 4; // every 15 minutes
+        for (qint64 n = 0; n <= steps; ++n) {
+            const qint64 step = forwards ? n : steps - n;
+            const QDate date = from.addDays(step / 96);
+            const QTime time = QTime(0, 0).addSecs(int(step % 96) * 15 * 60);
+            const QDateTime kept = times.at(date, time);
+            const QDateTime rules(date, time, zone);
+            QCOMPARE(kept.isValid(), rules.isValid()); // a wall time a change forward skips is no time
+            if (!rules.isValid())
+                continue;
+            QCOMPARE(kept.toMSecsSinceEpoch(), rules.toMSecsSinceEpoch());
+            QCOMPARE(kept.date(), rules.date());
+            QCOMPARE(kept.time(), rules.time());
+        }
+    }
+    const CourseZoneTimes times(zone);
+    QVERIFY(!times.at(QDate(), QTime(8, 0)).isValid());
+    QVERIFY(!times.at(from, QTime()).isValid());
 }
 
 QTEST_GUILESS_MAIN(tst_CourseListStruct)
