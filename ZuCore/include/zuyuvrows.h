@@ -21,3 +21,6 @@ struct ZuYuvTerms
 // out receives width pixels as 0xAARRGGBB words (QImage::Format_RGB32). Any thread.
 ZUCORE_EXPORT void zuYuvRowToRgb32(
     const uchar *y, const uchar *u, const uchar *v, quint32 *out, int width, const ZuYuvTerms &terms);
+// Two luma rows that share one chroma row (rows 2k and 2k + 1 of I420), the chroma terms worked out once.
+ZUCORE_EXPORT void zuYuvRowPairToRgb32(const uchar *y0, const uchar *y1, const uchar *u, const uchar *v, quint32 *out0,
+    quint32 *out1, int width, const ZuYuvTerms &terms);

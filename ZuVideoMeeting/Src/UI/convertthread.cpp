@@ -31,10 +31,16 @@ void ConvertThread::convertRows(int width, int height, const QByteArray &frame, 
     const uchar *u = y + luma;
     const uchar *v = y + luma + luma / 4;
     const int chromaWidth = width / 2;
-    for (int i = 0; i < height; ++i) {
+    auto row = [image](int i) { return reinterpret_cast<quint32 *>(image->scanLine(i)); };
+    int i = 0;
+    for (; i + 1 < height; i += 2) { // rows 2k and 2k + 1 share chroma row k
         const qint64 chromaRow = qint64(chromaWidth) * (i / 2);
-        zuYuvRowToRgb32(y + qint64(i) * width, u + chromaRow, v + chromaRow,
-            reinterpret_cast<quint32 *>(image->scanLine(i)), width, kMeetingTerms);
+        zuYuvRowPairToRgb32(y + qint64(i) * width, y + qint64(i + 1) * width, u + chromaRow, v + chromaRow, row(i),
+            row(i + 1), width, kMeetingTerms);
+    }
+    if (i < height) {
+        const qint64 chromaRow = qint64(chromaWidth) * (i / 2);
+        zuYuvRowToRgb32(y + qint64(i) * width, u + chromaRow, v + chromaRow, row(i), width, kMeetingTerms);
     }
 }
 
