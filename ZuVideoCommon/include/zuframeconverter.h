@@ -2,19 +2,23 @@
 
 // The thread a video tile converts its frames on, whatever the conversion: setFrame stores the newest
 // frame and returns at once (no caller waits for a running conversion; a frame that arrives while one
-// is still pending replaces it), one conversion is queued per pending frame, and convertFinished is
+// is still pending replaces it), the worker converts once per pending frame, and convertFinished is
 // emitted on the owner's thread (the GUI thread), after which image() holds the newest image.
-// Deleting the converter stops and joins its thread; the worker goes with the thread.
+// Deleting the converter stops and joins its thread, then deletes the worker.
 
 #include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <QObject>
-#include <QThread>
+#include <QSemaphore>
+
+#include <atomic>
+#include <memory>
+#include <thread>
 
 #include "zulatestframe.h"
 
-// Lives on the converter's thread. A subclass supplies the conversion itself.
+// Runs on the converter's thread. A subclass supplies the conversion itself.
 class ZuFrameWorker : public QObject
 {
     Q_OBJECT
@@ -22,7 +26,7 @@ public:
     explicit ZuFrameWorker(ZuLatestFrame *frame);
     ~ZuFrameWorker() override;
 
-public slots:
+    // Converts the pending frame, if any, and announces the image.
     void doConvert();
 
 signals:
@@ -61,7 +65,7 @@ public:
     ZuLatestFrame *latestFrame() { return &m_frame; }
 
 signals:
-    void convert();
+    void convert(); // a frame was stored that no conversion has taken yet; the worker is woken directly
     void convertFinished();
 
 protected:
@@ -70,7 +74,16 @@ protected:
     void start(ZuFrameWorker *worker);
 
 private:
+    void run();
+
     FrameCheck m_accepts;
-    QThread m_thread;
     ZuLatestFrame m_frame;
+    std::unique_ptr<ZuFrameWorker> m_worker;
+    // The worker sleeps on a semaphore, not in an event loop: a frame wakes it with one futex call, where
+    // a queued call posts an event and wakes an event dispatcher (several system calls, each dear on a
+    // virtual machine), and a condition variable's mutex adds a futex call of its own after every wait.
+    // One token per frame that asked for a conversion, and one to stop.
+    QSemaphore m_wakes;
+    std::atomic<bool> m_stopping { false };
+    std::thread m_thread;
 };

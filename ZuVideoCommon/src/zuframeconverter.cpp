@@ -45,25 +45,40 @@ ZuFrameConverter::ZuFrameConverter(FrameCheck accepts)
 
 void ZuFrameConverter::start(ZuFrameWorker *worker)
 {
-    worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, worker, &QObject::deleteLater);
-    connect(this, &ZuFrameConverter::convert, worker, &ZuFrameWorker::doConvert);
+    m_worker.reset(worker);
+    // Emitted on the worker's thread; the owner hears it on its own.
     connect(worker, &ZuFrameWorker::convertFinished, this, &ZuFrameConverter::convertFinished, Qt::QueuedConnection);
-    m_thread.start(QThread::InheritPriority);
+    m_thread = std::thread([this] { run(); });
 }
 
 ZuFrameConverter::~ZuFrameConverter()
 {
-    m_thread.quit();
-    m_thread.wait();
+    m_stopping = true;
+    m_wakes.release();
+    if (m_thread.joinable())
+        m_thread.join(); // a conversion under way ends first
+    m_worker.reset();
+}
+
+// One conversion per token; a frame stored while one runs adds a token, however many replaced it.
+void ZuFrameConverter::run()
+{
+    for (;;) {
+        m_wakes.acquire();
+        if (m_stopping)
+            return;
+        m_worker->doConvert();
+    }
 }
 
 bool ZuFrameConverter::setFrame(int width, int height, const QByteArray &frame)
 {
     if (!m_accepts(width, height, frame.size()))
         return false;
-    if (m_frame.store(width, height, frame))
-        emit convert(); // one queued conversion per pending frame, however often it is replaced
+    if (!m_frame.store(width, height, frame))
+        return true; // a conversion is already asked for and will take this frame
+    m_wakes.release();
+    emit convert();
     return true;
 }
 
