@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -22,6 +23,19 @@ const QColor kBlue(0x2C, 0x7D, 0xFB);
 Sdk::User member(const QString &id, int role)
 {
     return Sdk::User(id, role, id, false, false, false, false, false, false, false);
+}
+
+// A student whose head picture, all red, is already in the head cache.
+Sdk::User studentWithRedHead(const QString &address)
+{
+    Sdk::User student = member(QStringLiteral("s"), 2);
+    student.setHeadImg(address);
+    const QString cached = Sdk::headImageCachePath(student.headImg());
+    QDir().mkpath(QFileInfo(cached).absolutePath());
+    QImage red(96, 96, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    red.save(cached, "PNG");
+    return student;
 }
 
 // Whether some pixel of the rectangle is within 24 of the colour on each channel.
@@ -50,6 +64,7 @@ private slots:
     void iconsPainted_data();
     void iconsPainted();
     void headPictureInTheRing();
+    void headSharpAtDoubleScale();
     void shownName_data();
     void shownName();
 
@@ -217,13 +232,8 @@ void tst_MemberDelegate::iconsPainted()
 
 void tst_MemberDelegate::headPictureInTheRing()
 {
-    Sdk::User student = member("s", 2);
-    student.setHeadImg(QStringLiteral("http://img.example/s.png"));
-    const QString cached = Sdk::headImageCachePath(student.headImg());
-    QVERIFY(QDir().mkpath(QFileInfo(cached).absolutePath()));
-    QImage red(96, 96, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    QVERIFY(red.save(cached, "PNG"));
+    const Sdk::User student = studentWithRedHead(QStringLiteral("http://img.example/s.png"));
+    QVERIFY(QFile::exists(Sdk::headImageCachePath(student.headImg())));
     makeList(1, QStringLiteral("t"), 1, student);
     const QImage image = shot();
     const QRect withPicture = rowRect(QStringLiteral("s"));
@@ -237,6 +247,35 @@ void tst_MemberDelegate::headPictureInTheRing()
         QVERIFY(hasColour(image, QRect(row.topLeft() + QPoint(14, 28), QSize(3, 4)), QColor(0x2C, 0x7D, 0xF8)));
     // Outside the circle nothing of the picture shows.
     QVERIFY(image.pixelColor(withPicture.topLeft() + QPoint(17, 2)) != QColor(Qt::red));
+}
+
+// On a device of pixel ratio 2 the head is drawn at that scale, not a single-scale head stretched: the
+// ring's visible inner half (one pixel) covers two device pixels in full at the circle's left edge.
+void tst_MemberDelegate::headSharpAtDoubleScale()
+{
+    const Sdk::User student = studentWithRedHead(QStringLiteral("http://img.example/sharp.png"));
+    QVERIFY(QFile::exists(Sdk::headImageCachePath(student.headImg())));
+    makeList(1, QStringLiteral("t"), 1, student);
+    const QColor ring(0x2C, 0x7D, 0xF8);
+    for (int pass = 0; pass < 2; ++pass) { // the first scale's head must not stand in for the second's
+        const int ratio = pass + 1;
+        QImage image(QSize(900, 60) * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(QColor(0x2E, 0x32, 0x49));
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 900, 60);
+        for (int row = 0; row < m_proxy->rowCount(); ++row) {
+            if (m_proxy->index(row, 0).data().value<Sdk::User>().userId() == QLatin1String("s"))
+                m_delegate->paint(&painter, option, m_proxy->index(row, 0));
+        }
+        painter.end();
+        const int middle = 30 * ratio;
+        for (int x = 15 * ratio; x < 16 * ratio; ++x)
+            QVERIFY2(hasColour(image, QRect(x, middle, 1, 1), ring), qPrintable(QString::number(x)));
+        QCOMPARE(image.pixelColor(45 * ratio, middle), QColor(Qt::red));
+        QVERIFY(!hasColour(image, QRect(15 * ratio - 1, middle, 1, 1), ring));
+    }
 }
 
 void tst_MemberDelegate::shownName_data()

@@ -33,20 +33,41 @@ QPixmap renderIcon(const QString &file)
     return pixmap;
 }
 
-// The picture scaled to side x side; null when the file does not load (not cached then: it may arrive).
-QPixmap headPicture(const QString &key, const QString &file, int side)
+// The head as a row shows it: the picture scaled to side x side, clipped to the circle and ringed, in a
+// pixmap of the painting device's scale. Clipping and stroking with antialiasing cost most of a row's
+// paint, so they are done once per picture, not at every paint. Null when the file does not load (not
+// cached then: it may arrive).
+QPixmap ringedHead(const QString &key, const QString &file, int side, qreal deviceRatio)
 {
-    QPixmap pixmap;
-    if (QPixmapCache::find(key, &pixmap))
-        return pixmap;
-    if (!pixmap.load(file))
+    QPixmap head;
+    if (QPixmapCache::find(key, &head))
+        return head;
+    QPixmap picture;
+    if (!picture.load(file))
         return QPixmap();
-    pixmap = pixmap.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QPixmapCache::insert(key, pixmap);
-    return pixmap;
+    picture = picture.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    head = QPixmap(QSize(kRowHeight, kRowHeight) * deviceRatio);
+    head.setDevicePixelRatio(deviceRatio);
+    head.fill(Qt::transparent);
+    QPainter painter(&head);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    const QRect circleRect(0, 0, kRowHeight, kRowHeight);
+    QPainterPath circle;
+    circle.addRoundedRect(circleRect, kRowHeight / 2.0, kRowHeight / 2.0);
+    painter.setClipPath(circle); // the ring is clipped too: only its inner half shows
+    painter.drawPixmap(circleRect, picture);
+    static const QColor ring(0x2C, 0x7D, 0xF8);
+    painter.setPen(QPen(ring, 2, Qt::SolidLine));
+    painter.drawPath(circle);
+    painter.end();
+    QPixmapCache::insert(key, head);
+    return head;
 }
 
-QString headKey(const QString &file, int side) { return QStringLiteral("ZuMember/head/%1/").arg(side) + file; }
+QString headKey(const QString &file, int side, qreal deviceRatio)
+{
+    return QStringLiteral("ZuMember/ringedhead/%1/%2/").arg(side).arg(deviceRatio) + file;
+}
 } // namespace
 
 ZuMemberDelegate::ZuMemberDelegate(QObject *parent)
@@ -121,21 +142,15 @@ void ZuMemberDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
 
     const QRect head(r.x() + 15, r.y(), kRowHeight, kRowHeight);
-    QPainterPath circle;
-    circle.addRoundedRect(head, head.width() / 2.0, head.height() / 2.0);
-    painter->setClipPath(circle);
     const int side = qRound(kRowHeight * qApp->devicePixelRatio());
-    const HeadFile &file = headFile(user.headImg(), side);
-    QPixmap picture = file.path.isEmpty() ? QPixmap() : headPicture(file.cacheKey, file.path, side);
+    const qreal deviceRatio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const HeadFile &file = headFile(user.headImg(), side, deviceRatio);
+    QPixmap picture = file.path.isEmpty() ? QPixmap() : ringedHead(file.cacheKey, file.path, side, deviceRatio);
     if (picture.isNull()) {
-        const HeadFile &fallback = headFile(QString(), side);
-        picture = headPicture(fallback.cacheKey, fallback.path, side);
+        const HeadFile &fallback = headFile(QString(), side, deviceRatio);
+        picture = ringedHead(fallback.cacheKey, fallback.path, side, deviceRatio);
     }
     painter->drawPixmap(head, picture);
-    static const QColor ring(0x2C, 0x7D, 0xF8);
-    painter->setPen(QPen(ring, 2, Qt::SolidLine));
-    painter->drawPath(circle);
-    painter->setClipping(false);
 
     painter->setPen(QColor(Qt::white));
     QFont font = painter->font();
@@ -155,14 +170,15 @@ void ZuMemberDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 }
 
 // An empty address stands for the default picture.
-const ZuMemberDelegate::HeadFile &ZuMemberDelegate::headFile(const QString &address, int side) const
+const ZuMemberDelegate::HeadFile &ZuMemberDelegate::headFile(const QString &address, int side, qreal deviceRatio) const
 {
     auto it = m_headFiles.find(address);
-    if (it == m_headFiles.end() || it->side != side) {
+    if (it == m_headFiles.end() || it->side != side || it->deviceRatio != deviceRatio) {
         HeadFile file;
         file.path = address.isEmpty() ? kImages + QStringLiteral("default_head.png") : Sdk::headImageCachePath(address);
         file.side = side;
-        file.cacheKey = file.path.isEmpty() ? QString() : headKey(file.path, side);
+        file.deviceRatio = deviceRatio;
+        file.cacheKey = file.path.isEmpty() ? QString() : headKey(file.path, side, deviceRatio);
         it = m_headFiles.insert(address, file);
     }
     return *it;

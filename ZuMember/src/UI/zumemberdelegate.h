@@ -48,10 +48,11 @@ private:
     struct HeadFile
     {
         QString path; // the cached picture's file
-        QString cacheKey; // its scaled copy in the pixmap cache
+        QString cacheKey; // its ringed head in the pixmap cache
         int side = 0;
+        qreal deviceRatio = 1.0;
     };
-    const HeadFile &headFile(const QString &address, int side) const;
+    const HeadFile &headFile(const QString &address, int side, qreal deviceRatio) const;
     const QPixmap &icon(const QString &file) const;
 
     // Per paint a digest and two key texts a row would add up: worked out once per address.
