@@ -49,6 +49,7 @@ struct Room
     {
         if (!room.start(QStringLiteral(SIGGATEWAY_PROGRAM), QStringLiteral(HTTPPEER_SCRIPT)))
             return;
+        room.teacher = QStringLiteral("T"); // the course record's teacher: only its strokes reach the student
         teacher = room.member(QStringLiteral(BOARDHOST_PROGRAM), QStringLiteral("T"), 1, true);
         student = room.member(QStringLiteral(BOARDHOST_PROGRAM), QStringLiteral("S"), 2, false);
         ready = teacher && student && verticalBoard(*teacher, 1, 1280, 720) && verticalBoard(*student, 2, 1280, 720);
