@@ -11,6 +11,8 @@
 #include <QUrl>
 
 namespace {
+constexpr int kPieceBytes = 256 * 1024;
+
 // Errors of the connection itself (below 100), but not the abort of `stop`: the server's answer so far
 // was good, so the bytes in the file are worth keeping.
 bool isTransportError(QNetworkReply::NetworkError code)
@@ -140,10 +142,18 @@ void UpdateDownloader::httpReadyRead()
         fail(reply, tr("write %1 file failed").arg(m_filePath));
         return;
     }
-    const QByteArray data = reply->readAll();
-    if (m_file->write(data) != data.size()) {
-        fail(reply, tr("write %1 file failed").arg(m_filePath));
-        return;
+    // In pieces through one kept buffer: readAll joins whatever piled up since the last read into one new
+    // block of that size, which a fast transfer makes megabytes large, every one fresh memory.
+    if (m_piece.isEmpty())
+        m_piece.resize(kPieceBytes);
+    for (;;) {
+        const qint64 got = reply->read(m_piece.data(), m_piece.size());
+        if (got <= 0)
+            break;
+        if (m_file->write(m_piece.constData(), got) != got) {
+            fail(reply, tr("write %1 file failed").arg(m_filePath));
+            return;
+        }
     }
     m_bytesWritten = m_file->pos(); // the file's size, without a flush and a stat per chunk
 }

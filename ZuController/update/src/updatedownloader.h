@@ -60,6 +60,7 @@ private:
     QNetworkAccessManager *m_manager = nullptr;
     qint64 m_bytesWritten = 0;
     qint64 m_offset = 0; // where the running transfer's body starts in the file
+    QByteArray m_piece; // the body on its way to the file, a fixed size, kept between reads
     bool m_statusChecked = false;
     bool m_interrupted = false;
 };
