@@ -135,17 +135,21 @@ void ZuCourseCalendarListDelegate::paintSection(
     const QString caption = tr("CourseID:");
     QRect prev(left + 119, top + 51, qMax(50, painter->fontMetrics().horizontalAdvance(caption)), 20);
     painter->drawText(prev, leftAligned, caption);
+    // The presenter caption grows like the course caption: "主讲人：" alone needs 56 of its 50 px.
     const struct
     {
         int gap, width;
         QString text;
+        bool caption;
     } cells[] = {
-        { 10, 80, item.courseNumber },
-        { 20, 135, item.lengthString },
-        { 20, 50, item.lecturerLabel },
+        { 10, 80, item.courseNumber, false },
+        { 20, 135, item.lengthString, false },
+        { 20, 50, item.lecturerLabel, true },
     };
     for (const auto &cell : cells) {
-        prev = QRect(prev.right() + cell.gap, top + 51, cell.width, 20);
+        const int width
+            = cell.caption ? qMax(cell.width, painter->fontMetrics().horizontalAdvance(cell.text)) : cell.width;
+        prev = QRect(prev.right() + cell.gap, top + 51, width, 20);
         painter->drawText(prev, leftAligned, cell.text);
     }
     // The name's 165 px stop short of the button, which a wider caption would otherwise push them under.

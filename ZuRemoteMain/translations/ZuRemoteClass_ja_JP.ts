@@ -685,6 +685,14 @@
 <context>
     <name>LfPopupCalendar</name>
     <message>
+        <source>Year</source>
+        <translation> </translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation> </translation>
+    </message>
+    <message>
         <source>日</source>
         <translation>Su</translation>
     </message>
@@ -719,6 +727,14 @@
 </context>
 <context>
     <name>LfRemoteCalendar</name>
+    <message>
+        <source>Year</source>
+        <translation> </translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation> </translation>
+    </message>
     <message>
         <source>Jan.</source>
         <translation>Jan.</translation>

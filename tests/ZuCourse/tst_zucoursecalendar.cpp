@@ -639,7 +639,11 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(visibleMarks() > 0, 5000);
             saveShot(hall()->hallMainWidget(), QStringLiteral("texts-coursecalendar-") + textsweep::code(language));
             // The page only: the hall's own buttons were made under the first catalogue.
-            const QStringList faults = textsweep::Sweeper(language, {}).sweep(m_page);
+            // The platform writes the sections' length texts ("60分钟") itself: they show as it sent them.
+            textsweep::Options options;
+            options.allowed
+                = QStringList { QStringLiteral("30分钟"), QStringLiteral("45分钟"), QStringLiteral("60分钟") };
+            const QStringList faults = textsweep::Sweeper(language, options).sweep(m_page);
             QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         }
         QCoreApplication::installTranslator(&m_chinese);

@@ -1,6 +1,8 @@
 #pragma once
 // Sweeps the texts a window shows in one language: every visible label, button, tab, item view row, line
-// edit placeholder and QML Text under it. It reports a Han character in English, a source key (a word with
+// edit placeholder and QML Text under it. Item view rows are checked both by their display texts and by the
+// texts their delegates draw, each against the row's rectangle and the clip it was drawn in. It reports a Han character
+// in English, a source key (a word with
 // "_", a run-together CamelCase word, or a listed key) in Chinese or Japanese, a text wider than its widget's text area
 // that is neither elided nor whole in the widget's tooltip, and a dialog whose centre is off its parent's.
 // The program's catalogue and Qt's own for the language are installed by Catalogues. GUI thread only.
@@ -11,11 +13,15 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTextDocument>
 #include <QTranslator>
@@ -24,6 +30,8 @@
 #include <QQuickItem>
 #include <QQuickWidget>
 #endif
+
+#include "textrecorder.h"
 
 #include <memory>
 
@@ -43,8 +51,9 @@ inline QString code(Language language)
     }
 }
 
-// The program's catalogue for the language from catalogueDir (the build's ZuRemoteMain/translations) and
-// Qt's own from Qt's translations folder, installed while the object lives, as the program installs them.
+// The program's catalogue for the language from catalogueDir (the build's ZuRemoteMain/translations), Qt's
+// own from Qt's translations folder and, for Chinese, the widget library's, installed while the object lives,
+// as the program installs them.
 class Catalogues
 {
 public:
@@ -55,6 +64,11 @@ public:
                                                              : QString();
         if (!qtName.isEmpty() && m_qt.load(qtName, QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
             QCoreApplication::installTranslator(&m_qt);
+        // The widget library's own texts (the calendars' titles) exist in Chinese only; its resource is there
+        // where the test links the library.
+        if (language == Language::Chinese
+            && m_widgets.load(QStringLiteral(":/ZuUIFramework/translations/zuuiframework_zh_CN.qm")))
+            QCoreApplication::installTranslator(&m_widgets);
         m_loaded
             = m_program.load(catalogueDir + QStringLiteral("/ZuRemoteClass_") + code(language) + QStringLiteral(".qm"));
         if (m_loaded)
@@ -63,12 +77,14 @@ public:
     ~Catalogues()
     {
         QCoreApplication::removeTranslator(&m_program);
+        QCoreApplication::removeTranslator(&m_widgets);
         QCoreApplication::removeTranslator(&m_qt);
     }
     bool loaded() const { return m_loaded; }
 
 private:
     QTranslator m_qt;
+    QTranslator m_widgets;
     QTranslator m_program;
     bool m_loaded = false;
 };
@@ -94,7 +110,9 @@ inline bool looksLikeKey(const QString &text, const QStringList &keys)
     // A word joined by "_" ("single_choice") or run together in CamelCase ("ScreenShotTitle", "di1ti").
     static const QRegularExpression key(
         QStringLiteral("(^|\\s)([A-Za-z]+_[A-Za-z_]+|[A-Z][a-z]+[A-Z][a-z]+[A-Za-z]*|[a-z]+\\d+[a-z]+)($|[\\s:：])"));
-    return key.match(text).hasMatch();
+    // A number run into a capitalised word, as a format's untranslated parts leave it ("2026Year12Month").
+    static const QRegularExpression glued(QStringLiteral("\\d[A-Z][a-z]+"));
+    return key.match(text).hasMatch() || glued.match(text).hasMatch();
 }
 
 inline QString describe(const QWidget *widget)
@@ -168,6 +186,22 @@ private:
             fault(widget, text, QStringLiteral("cut: %1 px wide in %2 px").arg(needed).arg(available));
     }
 
+    // A push button draws its text inside its frame, border and padding (the style sheet's, where it has one).
+    static int textArea(const QAbstractButton *button)
+    {
+        const auto *push = qobject_cast<const QPushButton *>(button);
+        if (!push)
+            return button->contentsRect().width();
+        QStyleOptionButton option;
+        option.initFrom(push);
+        option.text = push->text();
+        if (push->isFlat())
+            option.features |= QStyleOptionButton::Flat;
+        if (push->autoDefault() || push->isDefault())
+            option.features |= QStyleOptionButton::AutoDefaultButton;
+        return push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push).width();
+    }
+
     void visit(QWidget *widget)
     {
         if (auto *label = qobject_cast<QLabel *>(widget)) {
@@ -194,7 +228,7 @@ private:
                             .arg(button->sizeHint().width())
                             .arg(button->width()));
             } else if (button->icon().isNull()) {
-                checkWidth(button, button->text(), button->contentsRect().width(), button->font());
+                checkWidth(button, button->text(), textArea(button), button->font());
             }
         } else if (auto *tabs = qobject_cast<QTabBar *>(widget)) {
             for (int i = 0; i < tabs->count(); ++i)
@@ -216,12 +250,75 @@ private:
     void visitRows(QAbstractItemView *view)
     {
         const QAbstractItemModel *model = view->model();
-        if (!model)
+        if (!model || qobject_cast<QHeaderView *>(view))
             return;
         for (int row = 0; row < model->rowCount() && row < 200; ++row) {
             const QModelIndex index = model->index(row, 0);
             if (view->visualRect(index).intersects(view->viewport()->rect()))
                 checkWords(view, index.data(Qt::DisplayRole).toString());
+        }
+        visitDrawnRows(view);
+    }
+
+    // What the delegates drew: each text inside its row (and its clip) unless elided, no two texts of a
+    // row over each other.
+    void visitDrawnRows(QAbstractItemView *view)
+    {
+        const QRect viewport = view->viewport()->rect();
+        QList<QPair<QModelIndex, DrawnText>> drawn;
+        for (const DrawnText &text : drawnTexts(view->viewport())) {
+            if (text.text.trimmed().isEmpty())
+                continue;
+            const QModelIndex index
+                = view->indexAt(QPoint(qRound(text.rect.left()) + 1, qRound(text.rect.center().y())));
+            if (!index.isValid())
+                continue;
+            checkWords(view, text.text);
+            drawn << qMakePair(index, text);
+            QRectF area = QRectF(view->visualRect(index)).intersected(QRectF(viewport));
+            if (!text.clip.isNull())
+                area = area.intersected(text.clip);
+            if (area.isEmpty() || text.text.contains(QChar(0x2026)))
+                continue;
+            if (text.rect.left() < area.left() - 1 || text.rect.right() > area.right() + 1) {
+                fault(view, text.text,
+                    QStringLiteral("row %1 cut: drawn over x %2..%3, shown x %4..%5")
+                        .arg(index.row())
+                        .arg(qRound(text.rect.left()))
+                        .arg(qRound(text.rect.right()))
+                        .arg(qRound(area.left()))
+                        .arg(qRound(area.right())));
+                continue;
+            }
+            // A text on a badge or button the delegate drew under it must stay on it.
+            const QRectF row = view->visualRect(index);
+            QRectF backdrop;
+            for (const QRectF &under : text.under) {
+                if (under.contains(text.rect.center()) && row.contains(under.center())
+                    && under.width() * under.height() < row.width() * row.height() / 2
+                    && (backdrop.isNull() || under.width() * under.height() < backdrop.width() * backdrop.height()))
+                    backdrop = under;
+            }
+            if (!backdrop.isNull()
+                && (text.rect.left() < backdrop.left() - 1 || text.rect.right() > backdrop.right() + 1))
+                fault(view, text.text,
+                    QStringLiteral("row %1: runs off the shape under it: drawn over x %2..%3, shape x %4..%5")
+                        .arg(index.row())
+                        .arg(qRound(text.rect.left()))
+                        .arg(qRound(text.rect.right()))
+                        .arg(qRound(backdrop.left()))
+                        .arg(qRound(backdrop.right())));
+        }
+        for (int i = 0; i < drawn.size(); ++i) {
+            for (int j = i + 1; j < drawn.size(); ++j) {
+                if (drawn[i].first != drawn[j].first)
+                    continue;
+                const QRectF a = drawn[i].second.rect, b = drawn[j].second.rect;
+                const QRectF both = a.intersected(b);
+                if (both.width() > 1 && both.height() > qMin(a.height(), b.height()) / 2)
+                    fault(view, drawn[i].second.text + QStringLiteral("\" + \"") + drawn[j].second.text,
+                        QStringLiteral("row %1: texts drawn over each other").arg(drawn[i].first.row()));
+            }
         }
     }
 
