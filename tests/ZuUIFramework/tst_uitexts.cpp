@@ -1,17 +1,12 @@
 // The widget library's own windows in Chinese and in English, with the program's catalogue and Qt's own
 // installed as the program installs them: the message and ask dialogs (their default buttons), the date
-// picker, the room's tools panel with translated tool names and the label helper. Each is swept for texts
-// in the other language, source keys and texts cut without an ellipsis; dialogs must sit over the middle
-// of their window. Screenshots per language go to build/test-artefacts.
+// picker and the label helper (the room's tools panel is swept with the real plug-ins in
+// tst_toolspaneltexts). Each is swept for texts in the other language, source keys and texts cut without an
+// ellipsis; dialogs must sit over the middle of their window. Screenshots per language go to build/test-artefacts.
 #include "askdlg.h"
 #include "lfpopupcalendar.h"
 #include "textsweep.h"
 #include "zumessagedialog.h"
-#include "zupopuptools.h"
-#include "zuroommaincontrol.h"
-#include "zuroommainwidget.h"
-#include "zutoolaction.h"
-#include "zutoolbar.h"
 #include "zuuihelper.h"
 
 #include <QApplication>
@@ -101,50 +96,6 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&picker));
         picker.grab().save(artefact(QStringLiteral("date-picker"), language));
         sweep(&picker, language);
-    }
-
-    // The tools panel shows each tool's translated name whole or elided with the whole name as tooltip.
-    void toolsPanel_data() { languages_data(); }
-    void toolsPanel()
-    {
-        QFETCH(textsweep::Language, language);
-        textsweep::Catalogues catalogues(language, QStringLiteral(CATALOGUE_DIR));
-        ZuRoomMainControl *control = ZuRoomMainControl::getInstance();
-        QVERIFY(control->initRoom(QStringLiteral("c-texts")));
-        const struct
-        {
-            int id;
-            const char *context, *source, *look;
-        } tools[] = {
-            { 101, "ZuScreenShotImpl", "ZuScreenShot", ":/ZuUIFramework/res/img/icon_more" },
-            { 102, "ZuDocumentImpl", "answer", ":/ZuUIFramework/res/img/icon_more" },
-            { 103, "ZuRandomImpl", "Random", ":/ZuUIFramework/res/img/icon_more" },
-            { 105, "ZuDesktopShareImpl", "DesktopShare", ":/ZuUIFramework/res/img/icon_more" },
-            { 107, "ZuScreencapImpl", "Recording", ":/ZuUIFramework/res/img/icon_more" },
-        };
-        for (const auto &tool : tools) {
-            auto *action = new ZuToolAction;
-            action->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-            action->setText(QCoreApplication::translate(tool.context, tool.source));
-            action->setStypePre(QLatin1String(tool.look), true);
-            control->addToolBtn(tool.id, action, false);
-        }
-        control->showRoom();
-        auto *room = qobject_cast<ZuRoomMainWidget *>(control->roomMainWidget());
-        QVERIFY(room);
-        QVERIFY(QTest::qWaitForWindowExposed(room));
-        auto *toolButton = qobject_cast<ZuToolAction *>(room->mainToolBar()->tool(3));
-        QVERIFY(toolButton);
-        QTest::mouseClick(toolButton, Qt::LeftButton);
-        ZuPopupTools *panel = room->mainToolBar()->popupTools();
-        QTRY_VERIFY(panel->isVisible());
-        QTest::qWait(100);
-        panel->grab().save(artefact(QStringLiteral("tools-panel"), language));
-        sweep(panel, language);
-        for (ZuToolAction *action : panel->findChildren<ZuToolAction *>())
-            QVERIFY2(!action->text().startsWith(QLatin1String("Zu")), qPrintable(action->text()));
-        control->freeRoom();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // The one helper for fixed sizes: elided with "…" and the whole text as tooltip only when cut.
