@@ -22,6 +22,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTranslator>
+
+#include "textsweep.h"
 #include <QtTest>
 
 #include <memory>
@@ -507,30 +509,37 @@ void tst_ZuRoomSetting::cancelStopsEveryTest()
         kWaitMs);
 }
 
-// The dialog's texts under the main program's catalogues and the plug-in's own Chinese one; every text
-// fits its label or button.
+// The dialog's texts under the main program's catalogues, the plug-in's own Chinese one and none (the source
+// texts); every text fits its label or button, the speaker test's second text too.
 void tst_ZuRoomSetting::catalogueTexts_data()
 {
     QTest::addColumn<QString>("catalogue");
-    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<textsweep::Language>("language");
+    QTest::addColumn<QStringList>("texts"); // empty: not compared
     const QString dir = QStringLiteral(CATALOGUE_DIR "/ZuRemoteClass_");
     const QStringList chinese { "房间内设置", "启用录播设备", "摄像头", "选择设备", "输入音量", "音量", "输出音量",
         "检测扬声器", "停止检测", "取消", "进入房间", "重新检测", "网络摄像头", "json格式转换失败" };
-    QTest::newRow("application, Chinese") << dir + "zh_CN.qm" << chinese;
+    QTest::newRow("application, Chinese") << dir + "zh_CN.qm" << textsweep::Language::Chinese << chinese;
     QTest::newRow("application, English")
-        << dir + "en_US.qm"
+        << dir + "en_US.qm" << textsweep::Language::English
         << QStringList { "Room Settings", "Use the Recording Device", "Camera", "Device", "Input Level", "Volume",
                "Output Level", "Test Speaker", "Stop Test", "Cancel", "Enter Room", "Detect Again", "IP Camera",
                "JSON format error" };
-    QTest::newRow("plug-in, Chinese") << ":/trans/ZuCourseSetting_CN" << chinese;
+    QTest::newRow("application, Japanese") << dir + "ja_JP.qm" << textsweep::Language::Japanese << QStringList();
+    QTest::newRow("plug-in, Chinese") << ":/trans/ZuCourseSetting_CN" << textsweep::Language::Chinese << chinese;
+    QTest::newRow("none") << QString() << textsweep::Language::English
+                          << QStringList { "ZuRoomSetting", "Enable the recording device", "Camera", "Select equipment",
+                                 "Input level", "The volume", "The output level", "Start Speaker", "Stop Speaker",
+                                 "Cancel", "In the classroom", "Redetect", "IP camera", "json format error" };
 }
 
 void tst_ZuRoomSetting::catalogueTexts()
 {
     QFETCH(QString, catalogue);
+    QFETCH(textsweep::Language, language);
     QFETCH(QStringList, texts);
     QTranslator translator;
-    QVERIFY(translator.load(catalogue));
+    QVERIFY(catalogue.isEmpty() || translator.load(catalogue));
     QCoreApplication::installTranslator(&translator);
     ZuRoomSetting *dialog = openDialog();
     QVERIFY(dialog);
@@ -542,29 +551,40 @@ void tst_ZuRoomSetting::catalogueTexts()
     QVERIFY(submit && submit->count() == 2);
     QTest::mouseClick(c.speakerTest, Qt::LeftButton);
     const QString stopText = c.speakerTest->text();
+    QStringList faults = textsweep::Sweeper(language, {}).sweep(dialog);
     QTest::mouseClick(c.speakerTest, Qt::LeftButton);
+    faults << textsweep::Sweeper(language, {}).sweep(c.panel);
+    submit->setCurrentIndex(1);
+    faults << textsweep::Sweeper(language, {}).sweep(submit);
+    submit->setCurrentIndex(0);
+    // The fixed-size buttons keep their texts whole with air inside the border in the font in force (here the
+    // machine's default family, wider than the hall's), the speaker test's both texts.
+    for (QPushButton *button : { c.speakerTest, static_cast<QPushButton *>(submit->widget(0)),
+             static_cast<QPushButton *>(submit->widget(1)) }) {
+        button->ensurePolished();
+        const int room = button->width() - 2 * (1 + 4); // ZuTextButton's 1-pixel border, 4 pixels of air
+        for (const QString &text : { button->text(), button == c.speakerTest ? stopText : QString() }) {
+            const int needed = button->fontMetrics().horizontalAdvance(text);
+            if (needed > room)
+                faults << QStringLiteral("%1 \"%2\": %3 px in %4 px")
+                              .arg(button->objectName(), text)
+                              .arg(needed)
+                              .arg(room);
+        }
+    }
+    faults.removeDuplicates();
     const QStringList shown { dialog->windowTitle(), labelText("labTopbarTitle"), labelText("labCamera"),
         labelText("labCameraDevice"), labelText("labMicrophoneLevel"), labelText("labMicrophoneVolume"),
         labelText("labSpeakerLevel"), c.speakerTest->text(), stopText, c.cancel->text(), static_cast<QPushButton *>(submit->widget(0))->text(),
         static_cast<QPushButton *>(submit->widget(1))->text(),
         c.cameraBox->itemText(c.cameraBox->count() - 1),
         QCoreApplication::translate("ZuSettingHttpSession", "json format error") };
-    QCOMPARE(shown, texts);
-    QVERIFY(c.panel->grab().save(artefact("roomsetting-texts-" + QString(QTest::currentDataTag()).replace(", ", "-")
-        + ".png")));
-    for (QLabel *label : c.panel->findChildren<QLabel *>()) {
-        if (label->isVisible() && !label->text().isEmpty())
-            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
-                qPrintable(label->objectName() + ": " + label->text()));
-    }
-    for (QPushButton *button : c.panel->findChildren<QPushButton *>()) {
-        for (const QString &text : { button->text(), button == c.speakerTest ? stopText : QString() }) {
-            if (button->isVisible() && !text.isEmpty())
-                QVERIFY2(button->fontMetrics().horizontalAdvance(text) <= button->width(),
-                    qPrintable(button->objectName() + ": " + text));
-        }
-    }
+    if (!texts.isEmpty())
+        QCOMPARE(shown, texts);
+    QVERIFY(c.panel->grab().save(
+        artefact("roomsetting-texts-" + QString(QTest::currentDataTag()).replace(", ", "-") + ".png")));
     QCoreApplication::removeTranslator(&translator);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 void tst_ZuRoomSetting::screenshots()

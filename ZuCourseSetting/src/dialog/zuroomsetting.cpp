@@ -22,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,6 +34,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace ZuSettingKeys;
 
 namespace {
@@ -43,6 +46,9 @@ constexpr int kPairedViewHeight = 360;
 constexpr int kPanelRight = 10;
 constexpr int kLevelMax = 255;
 constexpr int kContainerRadius = 3; // the panel's "border-radius:3px"
+constexpr int kButtonBorder = 1; // ZuTextButton's border width
+constexpr int kButtonPadding = 4; // air between a button's text and its border
+constexpr int kButtonFontPx = 12; // ZuTextButton's font size
 constexpr int kSignOutRequest = 24; // RPC_ROOM_SIGN_OUT_RQ
 constexpr int kSignOutAnswer = 25; // RPC_ROOM_SIGN_OUT_RS
 
@@ -85,6 +91,24 @@ ZuTextButton *textButton(QWidget *parent, const char *name, const QString &text,
     }
     button->updateStyle();
     return button;
+}
+
+// A fixed-size button keeps each of its texts whole in every language: its font steps down from the
+// given pixel size until the widest text fits inside the border, no smaller than kMinButtonFontPx.
+constexpr int kMinButtonFontPx = 9;
+void fitFontSize(ZuTextButton *button, const QStringList &texts, int pixelSize)
+{
+    const int room = button->width() - 2 * (kButtonBorder + kButtonPadding);
+    QFont font = button->font();
+    for (; pixelSize > kMinButtonFontPx; --pixelSize) {
+        font.setPixelSize(pixelSize);
+        const QFontMetrics metrics(font);
+        if (std::all_of(
+                texts.begin(), texts.end(), [&](const QString &t) { return metrics.horizontalAdvance(t) <= room; }))
+            break;
+    }
+    button->setFontSize(pixelSize);
+    button->updateStyle();
 }
 
 ZuCourseComboBoxListItem *deviceBox(QWidget *parent, int width, const QString &emptyText)
@@ -304,9 +328,7 @@ void ZuRoomSetting::initUI()
     speakerRow->addWidget(m_speakerBox);
     speakerRow->addSpacing(5);
     m_speakerTestButton = textButton(m_deviceView, "pbSpeaker", tr("Start Speaker"), QSize(80, 25), false);
-    // The longer of its two texts fits the 80 pixels at 11 px.
-    m_speakerTestButton->setFontSize(11);
-    m_speakerTestButton->updateStyle();
+    fitFontSize(m_speakerTestButton, { tr("Start Speaker"), tr("Stop Speaker") }, 11);
     speakerRow->addWidget(m_speakerTestButton);
     speakerRow->addStretch();
     rows->addLayout(speakerRow);
@@ -331,6 +353,8 @@ void ZuRoomSetting::initUI()
     m_enterButton = textButton(m_bottomStack, "pbSubmit", tr("In the classroom"), QSize(105, 31), true);
     m_enterButton->setEnabled(false);
     m_redetectButton = textButton(m_bottomStack, "pbSubmit", tr("Redetect"), QSize(105, 31), true);
+    fitFontSize(m_enterButton, { m_enterButton->text() }, kButtonFontPx);
+    fitFontSize(m_redetectButton, { m_redetectButton->text() }, kButtonFontPx);
     m_bottomStack->addWidget(m_enterButton);
     m_bottomStack->addWidget(m_redetectButton);
     m_bottomStack->setCurrentWidget(m_enterButton);
