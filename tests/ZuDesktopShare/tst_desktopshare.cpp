@@ -4,6 +4,7 @@
 // events and room changes, the frames bob receives against the test's own capture of the same screen,
 // the ends of a share (stop, dispatcher messages, a refused publish), the drawing layer, screenshots.
 #include "eventrecorder.h"
+#include "floattip.h"
 #include "modalhand.h"
 #include "screencapture.h"
 #include "shareroom.h"
@@ -295,6 +296,7 @@ void tst_DesktopShare::refusedPublishEndsTheShare()
             tip = label;
     }
     QVERIFY(tip);
+    QVERIFY(floattip::shownMs(floattip::tipOf(tip)) >= 3000); // no time is asked for: the floor every tip keeps
     rtc::RtcNetworkDeviceNotify::instance().setStateProbeForTest([] { return true; });
     QTRY_VERIFY(rtc::RtcNetworkDeviceNotify::instance().isConnected());
 }

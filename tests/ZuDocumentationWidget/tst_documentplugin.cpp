@@ -3,6 +3,7 @@
 // service, served files, board snapshots). No session login: joins, members and history answers are the
 // session library's signals raised by the test, the own user being the teacher "self".
 #include "eventrecorder.h"
+#include "floattip.h"
 #include "platformpeer.h"
 #include "roomplugin.h"
 #include "webenginetest.h"
@@ -93,6 +94,7 @@ private:
     QWidget *content() const { return ZuRoomMainControl::getInstance()->contentWidget(); }
     void addResource(const QString &url, const QString &path);
     QString tipText() const;
+    int tipShownMs() const;
     QString picture(const QString &name, const QSize &size);
     QString served(const QString &name) const { return m_peer.domain() + "/oss/files/" + name; }
     void answerHistory(const QString &requestId, const QString &sender, const QJsonArray &entries, bool empty = false);
@@ -205,6 +207,15 @@ QString tst_DocumentPlugin::tipText() const
         }
     }
     return QString();
+}
+
+int tst_DocumentPlugin::tipShownMs() const
+{
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (widget->inherits("CFloatTipsWidget") && widget->isVisible())
+            return floattip::shownMs(widget);
+    }
+    return 0;
 }
 
 QString tst_DocumentPlugin::picture(const QString &name, const QSize &size)
@@ -460,6 +471,7 @@ void tst_DocumentPlugin::unreadablePictureSendsNothing()
     file.close();
     addResource(served("picture.png"), path);
     QTRY_COMPARE(tipText(), QStringLiteral("文件无法打开"));
+    QVERIFY(tipShownMs() >= 3000); // no time is asked for: the floor every tip keeps
     QVERIFY(m_events.settle());
     QVERIFY(m_events.events().isEmpty());
 }
