@@ -8,9 +8,10 @@
 // the master, live and from history, and a new chat session publishes its own count. Screenshots at
 // 1920 x 1080 go to test-artefacts.
 #include "messagecapture.h"
-#include "sdkscenario.h"
 #include "roomplugin.h"
+#include "sdkscenario.h"
 #include "sdkself.h"
+#include "textsweep.h"
 
 #include "confera.h"
 #include "coption.h"
@@ -91,6 +92,8 @@ private slots:
     void teacherSetsThePermission();
     void teacherAbsentDisablesTheChat();
     void studentRoomPermissionAndOwnCount();
+    void textsInEachLanguage_data();
+    void textsInEachLanguage();
 
 private:
     bool enterRoom(const QString &room, int role);
@@ -104,6 +107,7 @@ private:
     QList<PageCall> callsOf(const QString &fn);
     QVariant evaluate(const QString &script);
     void screenshot(const QString &name);
+    QStringList pageTextFaults(textsweep::Language language);
 
     QTemporaryDir m_home;
     std::unique_ptr<SigGatewayProcess> m_gateway;
@@ -199,7 +203,7 @@ QWebEnginePage *tst_ChatPlugin::page() const { return chatWindow()->findChild<QW
 QAbstractButton *tst_ChatPlugin::chatButton() const
 {
     for (QAbstractButton *button : ZuRoomMainControl::getInstance()->roomMainWidget()->findChildren<QAbstractButton *>()) {
-        if (button->inherits("ZuToolAction") && button->text() == QLatin1String("Chat"))
+        if (button->inherits("ZuToolAction") && button->text() == QCoreApplication::translate("ZuChatImpl", "Chat"))
             return button;
     }
     return nullptr;
@@ -565,6 +569,117 @@ void tst_ChatPlugin::studentRoomPermissionAndOwnCount()
     QVERIFY(enterRoom(room, 2));
     QTRY_VERIFY_WITH_TIMEOUT(permissions().size() == 2, 60000);
     QCOMPARE(permissions(), (QStringList { "{\"permission\":\"1\"}", "{\"permission\":\"2\"}" }));
+}
+
+void tst_ChatPlugin::textsInEachLanguage_data()
+{
+    QTest::addColumn<textsweep::Language>("language");
+    QTest::addColumn<int>("setting"); // system/language
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("room");
+    const struct
+    {
+        const char *name;
+        textsweep::Language language;
+        int setting;
+    } languages[] = { { "Chinese", textsweep::Language::Chinese, 0 }, { "English", textsweep::Language::English, 1 },
+        { "Japanese", textsweep::Language::Japanese, 2 } };
+    for (const auto &l : languages) {
+        // r2's teacher closed the chat: its student sees the muted input.
+        QTest::addRow("%s, teacher", l.name) << l.language << l.setting << 1 << QStringLiteral("r3");
+        QTest::addRow("%s, muted student", l.name) << l.language << l.setting << 2 << QStringLiteral("r2");
+    }
+}
+
+// The page's own texts as it shows them (messages and names are the members' and stay as written): each
+// text with the element that shows it and whether it runs past that element's box.
+QStringList tst_ChatPlugin::pageTextFaults(textsweep::Language language)
+{
+    const QString script = QStringLiteral(R"((function () {
+        var out = [];
+        document.querySelectorAll('body *').forEach(function (e) {
+            if (e.closest('.msg') || e.closest('#me') || e.getClientRects().length === 0)
+                return;
+            var style = getComputedStyle(e);
+            if (style.visibility === 'hidden')
+                return;
+            var own = '';
+            e.childNodes.forEach(function (n) { if (n.nodeType === 3) own += n.textContent; });
+            var what = e.id || e.className || e.tagName;
+            if (e.placeholder)
+                out.push({ what: what + ' placeholder', text: e.placeholder, needed: 0, room: 0 });
+            if (own.trim().length === 0)
+                return;
+            var range = document.createRange();
+            range.selectNodeContents(e);
+            var text = range.getBoundingClientRect(), box = e.getBoundingClientRect();
+            var inline = style.display === 'inline';
+            out.push({ what: what, text: own.trim(), needed: Math.ceil(inline ? 0 : text.width),
+                       room: Math.floor(inline ? 0 : e.clientWidth), clipped: style.textOverflow !== 'ellipsis'
+                       && (text.left < box.left - 1 || text.right > box.right + 1) });
+        });
+        return JSON.stringify(out);
+    })())");
+    textsweep::Options options;
+    QStringList faults;
+    const QJsonArray shown = QJsonDocument::fromJson(evaluate(script).toString().toUtf8()).array();
+    for (const QJsonValue &value : shown) {
+        const QString text = value["text"].toString();
+        const QString what = value["what"].toString();
+        if (language == textsweep::Language::English && textsweep::hasHan(text))
+            faults << QStringLiteral("page %1 \"%2\": Chinese text").arg(what, text);
+        if (language != textsweep::Language::English && textsweep::looksLikeKey(text, options.keys))
+            faults << QStringLiteral("page %1 \"%2\": source key").arg(what, text);
+        if (value["clipped"].toBool() || value["needed"].toInt() > value["room"].toInt() + 1)
+            faults << QStringLiteral("page %1 \"%2\": cut: %3 px wide in %4 px")
+                          .arg(what, text)
+                          .arg(value["needed"].toInt())
+                          .arg(value["room"].toInt());
+    }
+    if (shown.isEmpty())
+        faults << QStringLiteral("the page shows no text");
+    return faults;
+}
+
+// Each language as the program sets it up: the catalogues installed and the setting written before the room
+// opens, so the window's texts come from tr() and the page's from the language the window writes into it.
+void tst_ChatPlugin::textsInEachLanguage()
+{
+    QFETCH(textsweep::Language, language);
+    QFETCH(int, setting);
+    QFETCH(int, role);
+    QFETCH(QString, room);
+    const QString code = QStringList { "zh", "en", "ja" }.at(setting);
+    leaveRoom();
+    textsweep::Catalogues catalogues(language, QStringLiteral(CATALOGUE_DIR));
+    QVERIFY(catalogues.loaded());
+    QSettings(getSettingFile(QString()), QSettings::IniFormat).setValue(QStringLiteral("system/language"), setting);
+    QVERIFY(enterRoom(room, role));
+    QTRY_VERIFY_WITH_TIMEOUT(!callsOf(QStringLiteral("zuLang")).isEmpty()
+            && callsOf(QStringLiteral("zuLang")).last().args == QVariantList { code }
+            && !callsOf(QStringLiteral("zuChatUserInfo")).isEmpty(),
+        60000);
+    if (role == 2)
+        QTRY_VERIFY_WITH_TIMEOUT(!callsOf(QStringLiteral("zuChatGetSpeakType")).isEmpty()
+                && callsOf(QStringLiteral("zuChatGetSpeakType")).last().args.value(0).toString().contains("\"2\""),
+            60000);
+    QWidget *window = chatWindow();
+    QTest::mouseClick(chatButton(), Qt::LeftButton);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QStringList faults = textsweep::Sweeper(language, {}).sweep(window);
+    faults << textsweep::Sweeper(language, {}).sweep(chatButton());
+    faults << pageTextFaults(language);
+    faults << textsweep::offCentre(window, ZuRoomMainControl::getInstance()->roomMainWidget());
+    faults.removeAll(QString());
+    QTest::qWait(300); // the page's first frame after the language
+    // From the screen: the page is drawn by the browser's own compositor.
+    const QPoint at = window->mapToGlobal(QPoint());
+    QVERIFY(QGuiApplication::primaryScreen()
+                ->grabWindow(0, at.x(), at.y(), window->width(), window->height())
+                .save(QStringLiteral(ZU_TEST_ARTEFACTS "/texts-chat-%1-%2.png")
+                          .arg(role == 1 ? "teacher" : "student", textsweep::code(language))));
+    QTest::mouseClick(window->findChild<QAbstractButton *>(QStringLiteral("btnClose")), Qt::LeftButton);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 int main(int argc, char **argv)
