@@ -43,6 +43,9 @@ using namespace settingpages;
 
 namespace {
 
+// The test sound server's device names show as the system gives them.
+const textsweep::Options kDeviceNames { { QStringLiteral("ConfSink") }, {} };
+
 constexpr int kWaitMs = 20000;
 const QString kUpdatePath = QStringLiteral("/gateway/device/brisko/classroom/v1/appmanager/getupdate?appid=103");
 const QString kTreePath = QStringLiteral("/gateway/edu/bld/getBldClassroomTree");
@@ -512,7 +515,7 @@ void tst_ZuCourseSettingWindow::screenshots()
         const QImage image = window->grab().toImage();
         QVERIFY(image.save(artefact(QStringLiteral("settingwindow_%1_%2.png").arg(language, name))));
         QCOMPARE(cutLabel(window), QString());
-        const QStringList faults = textsweep::Sweeper(sweepLanguage, {}).sweep(window);
+        const QStringList faults = textsweep::Sweeper(sweepLanguage, kDeviceNames).sweep(window);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         // Panel, selected entry and the title bar's line.
         QCOMPARE(image.pixelColor(300, 20).name(), QStringLiteral("#0d1e3b"));
@@ -529,7 +532,7 @@ void tst_ZuCourseSettingWindow::screenshots()
     const QImage room = m_room->grab().toImage();
     QVERIFY(room.save(artefact(QStringLiteral("roomsetting_%1.png").arg(language))));
     QCOMPARE(cutLabel(m_room.get()), QString());
-    const QStringList roomFaults = textsweep::Sweeper(sweepLanguage, {}).sweep(m_room.get());
+    const QStringList roomFaults = textsweep::Sweeper(sweepLanguage, kDeviceNames).sweep(m_room.get());
     QVERIFY2(roomFaults.isEmpty(), qPrintable(roomFaults.join(QLatin1Char('\n'))));
     QCOMPARE(room.pixelColor(300, 20).name(), QStringLiteral("#0d1e3b"));
 

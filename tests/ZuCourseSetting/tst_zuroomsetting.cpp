@@ -33,6 +33,9 @@ namespace fake = rtcengine::fake;
 
 namespace {
 
+// The test sound server's device names show as the system gives them.
+const textsweep::Options kDeviceNames { { QStringLiteral("ConfSink") }, {} };
+
 constexpr int kWaitMs = 30000;
 
 QString artefact(const QString &name)
@@ -551,11 +554,11 @@ void tst_ZuRoomSetting::catalogueTexts()
     QVERIFY(submit && submit->count() == 2);
     QTest::mouseClick(c.speakerTest, Qt::LeftButton);
     const QString stopText = c.speakerTest->text();
-    QStringList faults = textsweep::Sweeper(language, {}).sweep(dialog);
+    QStringList faults = textsweep::Sweeper(language, kDeviceNames).sweep(dialog);
     QTest::mouseClick(c.speakerTest, Qt::LeftButton);
-    faults << textsweep::Sweeper(language, {}).sweep(c.panel);
+    faults << textsweep::Sweeper(language, kDeviceNames).sweep(c.panel);
     submit->setCurrentIndex(1);
-    faults << textsweep::Sweeper(language, {}).sweep(submit);
+    faults << textsweep::Sweeper(language, kDeviceNames).sweep(submit);
     submit->setCurrentIndex(0);
     // The fixed-size buttons keep their texts whole with air inside the border in the font in force (here the
     // machine's default family, wider than the hall's), the speaker test's both texts.

@@ -12,7 +12,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QListView>
+#include <QPainter>
 #include <QPushButton>
+#include <QStringListModel>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QTimer>
 
@@ -24,7 +28,84 @@ QString artefact(const QString &name, textsweep::Language language)
     return QStringLiteral(ZU_TEST_ARTEFACTS "/texts-%1-%2.png").arg(name, textsweep::code(language));
 }
 
+// A delegate or a widget that draws one way of showing text, for the sweep's own check.
+enum class Drawing { Whole, Clipped, Elided, PastTheEdge, OffItsBadge, OverAnother, Untranslated };
+
+void drawCase(QPainter *painter, const QRect &box, Drawing drawing)
+{
+    const QString text = QStringLiteral("Members join the class automatically");
+    const QRect cell(box.left() + 4, box.top(), 60, box.height());
+    switch (drawing) {
+    case Drawing::Whole:
+        painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("On"));
+        break;
+    case Drawing::Clipped: // QPainter clips a text to its rectangle when it does not fit
+        painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, text);
+        break;
+    case Drawing::Elided:
+        painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter,
+            painter->fontMetrics().elidedText(text, Qt::ElideRight, cell.width()));
+        break;
+    case Drawing::PastTheEdge:
+        painter->drawText(QPointF(box.right() - 30, box.center().y()), text);
+        break;
+    case Drawing::OffItsBadge:
+        painter->fillRect(QRect(box.left() + 40, box.top() + 2, 30, box.height() - 4), Qt::darkBlue);
+        painter->drawText(QRect(box.left() + 40, box.top(), 30, box.height()), Qt::AlignCenter | Qt::TextDontClip,
+            QStringLiteral("Ended class"));
+        break;
+    case Drawing::OverAnother:
+        painter->drawText(QPointF(box.left() + 4, box.center().y()), QStringLiteral("Teacher"));
+        painter->drawText(QPointF(box.left() + 20, box.center().y()), QStringLiteral("Student"));
+        break;
+    case Drawing::Untranslated:
+        painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("已结束"));
+        break;
+    }
+}
+
+class CaseDelegate : public QStyledItemDelegate
+{
+public:
+    explicit CaseDelegate(Drawing drawing)
+        : m_drawing(drawing)
+    {
+    }
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        painter->save();
+        drawCase(painter, option.rect, m_drawing);
+        painter->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override { return QSize(200, 30); }
+
+private:
+    Drawing m_drawing;
+};
+
+class CaseWidget : public QWidget
+{
+public:
+    explicit CaseWidget(Drawing drawing, QWidget *parent)
+        : QWidget(parent)
+        , m_drawing(drawing)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        drawCase(&painter, rect(), m_drawing);
+    }
+
+private:
+    Drawing m_drawing;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Drawing)
 
 class tst_UiTexts : public QObject
 {
@@ -96,6 +177,50 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&picker));
         picker.grab().save(artefact(QStringLiteral("date-picker"), language));
         sweep(&picker, language);
+    }
+
+    // The sweep reads what delegates and paint events draw: a text cut by its rectangle, past its box, off the
+    // badge under it, over another text or in the other language is a fault; a whole or elided one is not.
+    void drawnTexts_data()
+    {
+        QTest::addColumn<Drawing>("drawing");
+        QTest::addColumn<QString>("fault"); // empty: none
+        QTest::newRow("whole") << Drawing::Whole << QString();
+        QTest::newRow("clipped to its rectangle") << Drawing::Clipped << QStringLiteral("cut");
+        QTest::newRow("elided") << Drawing::Elided << QString();
+        QTest::newRow("past the box") << Drawing::PastTheEdge << QStringLiteral("cut");
+        QTest::newRow("off its badge") << Drawing::OffItsBadge << QStringLiteral("runs off the shape under it");
+        QTest::newRow("over another text") << Drawing::OverAnother << QStringLiteral("texts drawn over each other");
+        QTest::newRow("Chinese under English") << Drawing::Untranslated << QStringLiteral("Chinese text");
+    }
+    void drawnTexts()
+    {
+        QFETCH(Drawing, drawing);
+        QFETCH(QString, fault);
+        QWidget window;
+        window.setGeometry(200, 200, 420, 200);
+        QStringListModel model({ QStringLiteral("row") });
+        auto *view = new QListView(&window);
+        view->setGeometry(0, 0, 200, 100);
+        view->setModel(&model);
+        CaseDelegate delegate(drawing);
+        view->setItemDelegate(&delegate);
+        auto *painted = new CaseWidget(drawing, &window);
+        painted->setObjectName(QStringLiteral("painted"));
+        painted->setGeometry(210, 0, 200, 30);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QStringList faults = textsweep::Sweeper(textsweep::Language::English, {}).sweep(&window);
+        const QString both = faults.join(QLatin1Char('\n'));
+        if (fault.isEmpty()) {
+            QVERIFY2(faults.isEmpty(), qPrintable(both));
+            return;
+        }
+        QVERIFY2(faults.size() == 2, qPrintable(both)); // the row's and the widget's
+        QVERIFY2(faults.at(0).contains(fault) && faults.at(1).contains(fault), qPrintable(both));
+        QVERIFY2(both.contains(QLatin1String("row 0")) && both.contains(QLatin1String("/painted \""))
+                || fault == QLatin1String("Chinese text"),
+            qPrintable(both));
     }
 
     // The one helper for fixed sizes: elided with "…" and the whole text as tooltip only when cut.

@@ -1,22 +1,26 @@
 #pragma once
 // Sweeps the texts a window shows in one language: every visible label, button, tab, item view row, line
-// edit placeholder and QML Text under it. Item view rows are checked both by their display texts and by the
-// texts their delegates draw, each against the row's rectangle and the clip it was drawn in. It reports a Han character
+// edit placeholder, QML Text and text a widget paints itself under it. Item view rows are checked both by
+// their display texts and by the texts their delegates draw, each against the row's rectangle and the clip
+// it was drawn in; so are the texts of custom paint events against their widget. It reports a Han character
 // in English, a source key (a word with
 // "_", a run-together CamelCase word, or a listed key) in Chinese or Japanese, a text wider than its widget's text area
 // that is neither elided nor whole in the widget's tooltip, and a dialog whose centre is off its parent's.
 // The program's catalogue and Qt's own for the language are installed by Catalogues. GUI thread only.
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
+#include <QPersistentModelIndex>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -229,6 +233,8 @@ private:
                             .arg(button->width()));
             } else if (button->icon().isNull()) {
                 checkWidth(button, button->text(), textArea(button), button->font());
+            } else {
+                visitPainted(button); // tool buttons lay text and icon out themselves
             }
         } else if (auto *tabs = qobject_cast<QTabBar *>(widget)) {
             for (int i = 0; i < tabs->count(); ++i)
@@ -238,6 +244,8 @@ private:
                 checkWords(edit, edit->placeholderText());
         } else if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
             visitRows(view);
+        } else {
+            visitPainted(widget);
         }
 #ifdef QT_QUICKWIDGETS_LIB
         if (auto *quick = qobject_cast<QQuickWidget *>(widget)) {
@@ -260,64 +268,95 @@ private:
         visitDrawnRows(view);
     }
 
-    // What the delegates drew: each text inside its row (and its clip) unless elided, no two texts of a
-    // row over each other.
+    // What the delegates drew, each row as a widget of its own.
     void visitDrawnRows(QAbstractItemView *view)
     {
         const QRect viewport = view->viewport()->rect();
-        QList<QPair<QModelIndex, DrawnText>> drawn;
+        QHash<QPersistentModelIndex, QList<DrawnText>> rows;
         for (const DrawnText &text : drawnTexts(view->viewport())) {
             if (text.text.trimmed().isEmpty())
                 continue;
-            const QModelIndex index
-                = view->indexAt(QPoint(qRound(text.rect.left()) + 1, qRound(text.rect.center().y())));
+            // Its row is where its middle is, or for a text run far past its row, where it starts.
+            QModelIndex index = view->indexAt(text.rect.center().toPoint());
             if (!index.isValid())
-                continue;
-            checkWords(view, text.text);
-            drawn << qMakePair(index, text);
-            QRectF area = QRectF(view->visualRect(index)).intersected(QRectF(viewport));
+                index = view->indexAt(QPoint(qRound(text.rect.left()) + 1, qRound(text.rect.center().y())));
+            if (index.isValid())
+                rows[index] << text;
+        }
+        for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+            const QRectF row = view->visualRect(it.key());
+            checkDrawn(
+                view, it.value(), row, row.intersected(QRectF(viewport)), QStringLiteral("row %1").arg(it.key().row()));
+        }
+    }
+
+    // Texts a widget paints itself (a custom paint event, a tool button's text under its icon).
+    void visitPainted(QWidget *widget)
+    {
+        // Windows of their own kind of painting, and the inside of scroll areas, which scroll their texts.
+        if (widget->inherits("QOpenGLWidget") || widget->inherits("QQuickWidget")
+            || QByteArray(widget->metaObject()->className()).contains("WebEngine")
+            || QByteArray(widget->metaObject()->className()).contains("RenderWidgetHostView")
+            || qobject_cast<QAbstractScrollArea *>(widget))
+            return;
+        const auto *area
+            = widget->parentWidget() ? qobject_cast<QAbstractScrollArea *>(widget->parentWidget()) : nullptr;
+        if (area && area->viewport() == widget)
+            return;
+        QList<DrawnText> texts;
+        for (const DrawnText &text : drawnTexts(widget)) {
+            if (!text.text.trimmed().isEmpty())
+                texts << text;
+        }
+        checkDrawn(widget, texts, QRectF(widget->rect()), QRectF(widget->rect()), QStringLiteral("painted"));
+    }
+
+    // Each text drawn in a box (a row, a widget): in its language, inside the box's shown part and the clip it
+    // was drawn in unless elided, on the badge drawn under it, and not over another text of the box.
+    void checkDrawn(const QWidget *widget, const QList<DrawnText> &texts, const QRectF &box, const QRectF &shown,
+        const QString &where)
+    {
+        for (const DrawnText &text : texts) {
+            checkWords(widget, text.text);
+            QRectF area = shown;
             if (!text.clip.isNull())
                 area = area.intersected(text.clip);
             if (area.isEmpty() || text.text.contains(QChar(0x2026)))
                 continue;
             if (text.rect.left() < area.left() - 1 || text.rect.right() > area.right() + 1) {
-                fault(view, text.text,
-                    QStringLiteral("row %1 cut: drawn over x %2..%3, shown x %4..%5")
-                        .arg(index.row())
+                fault(widget, text.text,
+                    QStringLiteral("%1 cut: drawn over x %2..%3, shown x %4..%5")
+                        .arg(where)
                         .arg(qRound(text.rect.left()))
                         .arg(qRound(text.rect.right()))
                         .arg(qRound(area.left()))
                         .arg(qRound(area.right())));
                 continue;
             }
-            // A text on a badge or button the delegate drew under it must stay on it.
-            const QRectF row = view->visualRect(index);
             QRectF backdrop;
             for (const QRectF &under : text.under) {
-                if (under.contains(text.rect.center()) && row.contains(under.center())
-                    && under.width() * under.height() < row.width() * row.height() / 2
+                if (under.contains(text.rect.center()) && box.contains(under.center())
+                    && under.width() * under.height() < box.width() * box.height() / 2
                     && (backdrop.isNull() || under.width() * under.height() < backdrop.width() * backdrop.height()))
                     backdrop = under;
             }
             if (!backdrop.isNull()
                 && (text.rect.left() < backdrop.left() - 1 || text.rect.right() > backdrop.right() + 1))
-                fault(view, text.text,
-                    QStringLiteral("row %1: runs off the shape under it: drawn over x %2..%3, shape x %4..%5")
-                        .arg(index.row())
+                fault(widget, text.text,
+                    QStringLiteral("%1: runs off the shape under it: drawn over x %2..%3, shape x %4..%5")
+                        .arg(where)
                         .arg(qRound(text.rect.left()))
                         .arg(qRound(text.rect.right()))
                         .arg(qRound(backdrop.left()))
                         .arg(qRound(backdrop.right())));
         }
-        for (int i = 0; i < drawn.size(); ++i) {
-            for (int j = i + 1; j < drawn.size(); ++j) {
-                if (drawn[i].first != drawn[j].first)
-                    continue;
-                const QRectF a = drawn[i].second.rect, b = drawn[j].second.rect;
+        for (int i = 0; i < texts.size(); ++i) {
+            for (int j = i + 1; j < texts.size(); ++j) {
+                const QRectF a = texts[i].rect, b = texts[j].rect;
                 const QRectF both = a.intersected(b);
                 if (both.width() > 1 && both.height() > qMin(a.height(), b.height()) / 2)
-                    fault(view, drawn[i].second.text + QStringLiteral("\" + \"") + drawn[j].second.text,
-                        QStringLiteral("row %1: texts drawn over each other").arg(drawn[i].first.row()));
+                    fault(widget, texts[i].text + QStringLiteral("\" + \"") + texts[j].text,
+                        QStringLiteral("%1: texts drawn over each other").arg(where));
             }
         }
     }
