@@ -616,7 +616,8 @@ QStringList tst_ChatPlugin::pageTextFaults(textsweep::Language language)
             var inline = style.display === 'inline';
             out.push({ what: what, text: own.trim(), needed: Math.ceil(inline ? 0 : text.width),
                        room: Math.floor(inline ? 0 : e.clientWidth), clipped: style.textOverflow !== 'ellipsis'
-                       && (text.left < box.left - 1 || text.right > box.right + 1) });
+                       && (text.left < box.left - 1 || text.right > box.right + 1 || text.top < box.top - 1
+                           || text.bottom > box.bottom + 1) });
         });
         return JSON.stringify(out);
     })())");
