@@ -120,7 +120,7 @@
     </message>
     <message>
         <source>聊天室</source>
-        <translation>Chat</translation>
+        <translation>チャット</translation>
     </message>
 </context>
 <context>
