@@ -54,7 +54,7 @@ ZUCORE_EXPORT bool isWebAddress(const QUrl &url);
 ZUCORE_EXPORT bool isAllowedHost(const QUrl &url, const QString &serviceAddress, const QStringList &resourceHosts);
 
 // The hosts pictures are fetched from: the platform's address and the resource service's hosts. The
-// program's own are read by currentPlatformHosts (zuplatformhosts.h, the controller library).
+// program's own are read by currentPlatformHosts (zuplatformhosts.h).
 struct ZUCORE_EXPORT PlatformHosts
 {
     bool allows(const QUrl &url) const { return isAllowedHost(url, serviceAddress, resourceHosts); }

@@ -15,11 +15,11 @@
 #include "msgsession.h"
 #include "service/event/ctkEventConstants.h"
 #include "usersession.h"
-#include "zumaincontroller.h"
-#include "zuroommaincontrol.h"
 #include "zubroadbrushobject.h"
+#include "zumaincontroller.h"
+#include "zuplatformhosts.h"
+#include "zuroommaincontrol.h"
 #include "zutoolaction.h"
-#include "zuhttplimit.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -100,9 +100,7 @@ void ZuDocumentImpl::initUI()
     m_network = new ZuDocumentNetwork(this);
     m_network->setHost(qApp->property("zu-domain").toString());
     // Hosts besides the office service's whose documents may be fetched and shown.
-    m_network->setResourceHosts(ZuMainController::getInstance()
-                                    ->getSettingsValue(QStringLiteral("system"), QStringLiteral("resourceHosts"))
-                                    .toStringList());
+    m_network->setResourceHosts(ZuHttpLimit::currentPlatformHosts().resourceHosts);
     connect(m_network, &ZuDocumentNetwork::sigGetPrewUrl, this, &ZuDocumentImpl::onPreviewReady);
     connect(m_network, &ZuDocumentNetwork::sigGetReceiveFileUrl, this, &ZuDocumentImpl::onReceiveFile);
 
@@ -117,12 +115,7 @@ void ZuDocumentImpl::initUI()
         ZuRoomMainControl::getInstance()->addToolBtn(kQuizToolId, m_clickerBtn, true);
     m_clicker = new ZuClickerController(m_networkManager, this);
     m_clicker->setUserCount(m_userCount);
-    m_clicker->setUrlCheck([](const QUrl &url) {
-        return ZuHttpLimit::isAllowedHost(url, qApp->property("zu-domain").toString(),
-            ZuMainController::getInstance()
-                ->getSettingsValue(QStringLiteral("system"), QStringLiteral("resourceHosts"))
-                .toStringList());
-    });
+    m_clicker->setUrlCheck([](const QUrl &url) { return ZuHttpLimit::isPlatformAddress(url); });
     // Quiz windows are stacked like document windows, without a tray tile.
     m_clicker->setWindowHooks([this](QWidget *window) { if (m_manager) m_manager->addWidget(window, nullptr); },
         [this](QWidget *window) { if (m_manager) m_manager->removeWidget(window); });

@@ -18,6 +18,7 @@
 #include "zuappproperties.h"
 #include "zuhallmaincontrol.h"
 #include "zumaincontroller.h"
+#include "zuplatformhosts.h"
 #include "zuroommaincontrol.h"
 
 #include <QApplication>
@@ -73,12 +74,7 @@ QWebEngineProfile *browserProfile()
     return browser ? browser->profile() : nullptr;
 }
 
-QStringList resourceHosts()
-{
-    return ZuMainController::getInstance()
-        ->getSettingsValue(QStringLiteral("system"), QStringLiteral("resourceHosts"))
-        .toStringList();
-}
+QStringList resourceHosts() { return ZuHttpLimit::currentPlatformHosts().resourceHosts; }
 
 void tooltip(const QString &text) { ZuHallMainControl::getInstance()->showHallTooltip(text, nullptr, false, kTooltipMs); }
 

@@ -1,18 +1,20 @@
 #include "zuplatformhosts.h"
 
 #include "zuappproperties.h"
-#include "zumaincontroller.h"
+#include "zudatapaths.h"
 
 #include <QCoreApplication>
+#include <QSettings>
 
 namespace ZuHttpLimit {
 
 PlatformHosts currentPlatformHosts()
 {
+    // The controller's options read the same file; no copy of it is kept here.
+    QSettings settings(ZuDataPaths::settingFile(), QSettings::IniFormat);
+    settings.setIniCodec("UTF-8");
     return { qApp->property(ZuAppProperty::kZuDomain).toString(),
-        ZuMainController::getInstance()
-            ->getSettingsValue(QStringLiteral("system"), QStringLiteral("resourceHosts"))
-            .toStringList() };
+        settings.value(QStringLiteral("system/resourceHosts")).toStringList() };
 }
 
 bool isPlatformAddress(const QUrl &url) { return currentPlatformHosts().allows(url); }
