@@ -25,6 +25,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -127,6 +128,50 @@ private:
                 result.append(entry);
         }
         return result;
+    }
+    // The window as it shows once the page has fitted its slide to the view's present size and the view
+    // shows that frame: after a resize the view keeps the page's old frame until the next one arrives, so
+    // a grab taken by the clock catches either. Null when it does not settle.
+    QImage settledGrab(ZuDocumentWidget *window)
+    {
+        const QString slide = QStringLiteral(
+            "(function() { var s = document.getElementById('slide'); if (!s) return [];"
+            " var r = s.getBoundingClientRect(), w = window.innerWidth, h = window.innerHeight;"
+            " if (w + 'x' + h !== '%1x%2' || Math.round(r.width) !== Math.floor(Math.min(w, h * 16 / 9))) return [];"
+            " return [Math.round(r.right), Math.round(r.top + r.height / 2)]; })()");
+        QWebEngineView *view = window->view();
+        QPoint inside; // just inside the slide's right edge, in the window
+        std::optional<QPoint> outside; // the page's last column beside it, where the slide leaves room
+        const bool fitted = QTest::qWaitFor(
+            [&] {
+                const QVariantList at = evaluate(window, slide.arg(view->width()).arg(view->height())).toList();
+                if (at.size() == 2) {
+                    const int right = at.at(0).toInt();
+                    const int y = at.at(1).toInt();
+                    inside = view->mapTo(window, QPoint(right - 3, y));
+                    if (view->width() - right >= 8)
+                        outside = view->mapTo(window, QPoint(view->width() - 1, y));
+                }
+                return at.size() == 2;
+            },
+            15000);
+        if (!fitted)
+            return QImage();
+        // An old frame sits smaller in the corner, the rest of the view white.
+        const auto shows = [inside, outside](const QImage &image) {
+            return image.pixelColor(inside).name() == QLatin1String("#ffffff")
+                && (!outside || image.pixelColor(*outside).name() == QLatin1String("#e9ebf0"));
+        };
+        QImage previous;
+        QImage image;
+        const bool settled = QTest::qWaitFor(
+            [&] {
+                previous = image;
+                image = window->grab().toImage();
+                return shows(image) && image == previous;
+            },
+            15000);
+        return settled ? image : QImage();
     }
     bool waitForCalls(ZuDocumentWidget *window, int count)
     {
@@ -536,8 +581,11 @@ void TestZuDocumentWidget::screenshots()
         pageUrl(QStringLiteral("ppt"), QStringLiteral("0,10,1,1,1,1,1,m;2,1280,720,0,0,0,0,m;1,10,1,1,1,1,1,m")),
         QStringLiteral("/files/Quarterly review.pptx")));
     QTRY_VERIFY_WITH_TIMEOUT(teacher->isLoaded(), 15000);
-    QTest::qWait(1500); // the page paints
-    const QImage normal = teacher->grab().toImage();
+    // The page's corner shows its last call: the unmask the window sends an authorised member once loaded.
+    QVERIFY(
+        QTest::qWaitFor([&] { return json(calls(teacher.get(), true)).contains(QLatin1String("zuUnMaskIt")); }, 15000));
+    const QImage normal = settledGrab(teacher.get());
+    QVERIFY(!normal.isNull());
     QVERIFY(normal.save(dir + QStringLiteral("/office_presentation.png")));
     const QWidget *bar = teacher->findChild<QWidget *>(QStringLiteral("bottomwidget"));
     const QPoint barPoint = bar->mapTo(teacher.get(), QPoint(bar->width() / 2, bar->height() / 2));
@@ -547,8 +595,8 @@ void TestZuDocumentWidget::screenshots()
     teacher->setGeometry(0, 0, 1920, 1040);
     teacher->setWidgetStatus(true, false);
     QVERIFY(teacher->isMax());
-    QTest::qWait(1000);
-    const QImage max = teacher->grab().toImage();
+    const QImage max = settledGrab(teacher.get());
+    QVERIFY(!max.isNull());
     QVERIFY(max.save(dir + QStringLiteral("/office_presentation_max.png")));
     const int bottom = teacher->height();
     const int middle = teacher->width() / 2;
