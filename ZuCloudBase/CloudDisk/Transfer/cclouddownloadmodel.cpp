@@ -16,12 +16,7 @@ CCloudDownloadModel::CCloudDownloadModel(QObject *parent)
 
 CCloudDownloadModel::~CCloudDownloadModel() = default;
 
-void CCloudDownloadModel::addItem(CFileDownloader *task, bool start)
-{
-    if (!task)
-        return;
-    appendTask(task, start, static_cast<void (CCloudTransferModel::*)()>(&CCloudDownloadModel::onTransferUpdate));
-}
+void CCloudDownloadModel::addItem(CFileDownloader *task, bool start) { appendTask(task, start); }
 
 bool CCloudDownloadModel::containsTask(const QString &taskId) const
 {
@@ -32,16 +27,9 @@ bool CCloudDownloadModel::containsTask(const QString &taskId) const
     return false;
 }
 
-int CCloudDownloadModel::rowCount(const QModelIndex &parent) const
+QVariant CCloudDownloadModel::rowData(const CCloudTransferI *row, int role) const
 {
-    return parent.isValid() ? 0 : m_tasks.size();
-}
-
-QVariant CCloudDownloadModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || !inRange(index.row()))
-        return QVariant();
-    const auto *task = static_cast<const CFileDownloader *>(m_tasks.at(index.row()));
+    const auto *task = static_cast<const CFileDownloader *>(row);
     const Download_Info info = task->downloadInfo();
     return transferRowData(task, role, info.fileName, info.filePath, info.totalSize);
 }

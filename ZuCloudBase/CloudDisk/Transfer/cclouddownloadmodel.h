@@ -15,9 +15,7 @@ public:
     void addItem(CFileDownloader *task, bool start);
     bool containsTask(const QString &taskId) const;
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-
 private:
-    void onTransferUpdate();
+    void onTransferUpdate() override;
+    QVariant rowData(const CCloudTransferI *row, int role) const override;
 };

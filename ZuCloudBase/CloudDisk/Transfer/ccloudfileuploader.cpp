@@ -52,9 +52,8 @@ CCloudFileUploader::CCloudFileUploader(QObject *parent)
     , m_md5Check(new LfMd5Check(this))
     , m_recordPath(CCloudUtil::getUploadPath())
     , m_file(new QFile(this))
-    , m_timer(new QTimer(this))
+    , m_timer(transferprogress::newSampleTimer(this))
 {
-    m_timer->setInterval(transferprogress::kSampleMs);
     connect(m_md5Check, &LfMd5Check::checkedResult, this, &CCloudFileUploader::getFileMd5Result, Qt::QueuedConnection);
     connect(m_md5Check, &QThread::finished, this, &CCloudFileUploader::checkMd5Finished);
     connect(m_timer, &QTimer::timeout, this, &CCloudFileUploader::uploadProgress);
@@ -422,8 +421,7 @@ QString CCloudFileUploader::rate() const { return transferprogress::rateText(m_i
 void CCloudFileUploader::pause()
 {
     m_status = QmlEnum::Task_Pausing;
-    m_timer->stop();
-    m_lastSample = m_info.uploadedSize;
+    transferprogress::holdSamples(m_timer, m_info.uploadedSize, &m_lastSample);
     emit transferUpdate();
 }
 

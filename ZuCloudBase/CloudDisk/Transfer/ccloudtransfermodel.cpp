@@ -16,18 +16,23 @@ CCloudTransferModel::CCloudTransferModel(QObject *parent)
 
 CCloudTransferModel::~CCloudTransferModel() = default;
 
-int CCloudTransferModel::rowCount(const QModelIndex &parent) const
-{
-    Q_UNUSED(parent)
-    return 0;
-}
+int CCloudTransferModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_tasks.size(); }
 
 QVariant CCloudTransferModel::data(const QModelIndex &index, int role) const
 {
-    Q_UNUSED(index)
+    if (!index.isValid() || !inRange(index.row()))
+        return QVariant();
+    return rowData(m_tasks.at(index.row()), role);
+}
+
+QVariant CCloudTransferModel::rowData(const CCloudTransferI *task, int role) const
+{
+    Q_UNUSED(task)
     Q_UNUSED(role)
     return QVariant();
 }
+
+void CCloudTransferModel::onTransferUpdate() { }
 
 QHash<int, QByteArray> CCloudTransferModel::roleNames() const
 {
@@ -94,9 +99,11 @@ void CCloudTransferModel::rowChanged(int row)
     emit dataChanged(at, at);
 }
 
-void CCloudTransferModel::appendTask(CCloudTransferI *task, bool start, void (CCloudTransferModel::*onUpdate)())
+void CCloudTransferModel::appendTask(CCloudTransferI *task, bool start)
 {
-    connect(task, &CCloudTransferI::transferUpdate, this, onUpdate);
+    if (!task)
+        return;
+    connect(task, &CCloudTransferI::transferUpdate, this, &CCloudTransferModel::onTransferUpdate);
     if (start && isTasking())
         task->start();
     const int row = m_tasks.size();

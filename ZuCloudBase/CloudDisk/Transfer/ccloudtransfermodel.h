@@ -64,8 +64,13 @@ signals:
     void taskCountChanged();
 
 protected:
-    // Connects the task, starts it when asked and a slot is free, then appends it as the last row.
-    void appendTask(CCloudTransferI *task, bool start, void (CCloudTransferModel::*onUpdate)());
+    // Connects the task to onTransferUpdate, starts it when asked and a slot is free, then appends it as
+    // the last row. A null task is ignored.
+    void appendTask(CCloudTransferI *task, bool start);
+    // A listed task's transferUpdate; sender() is the task.
+    virtual void onTransferUpdate();
+    // data() of a row in range.
+    virtual QVariant rowData(const CCloudTransferI *task, int role) const;
     // Takes the row of task out, deletes the task later and updates taskCount.
     void removeTask(int row);
     int rowOf(const QObject *task) const;

@@ -14,12 +14,7 @@ CCloudUploadModel::CCloudUploadModel(QObject *parent)
 
 CCloudUploadModel::~CCloudUploadModel() = default;
 
-void CCloudUploadModel::addItem(CCloudFileUploader *task, bool start)
-{
-    if (!task)
-        return;
-    appendTask(task, start, static_cast<void (CCloudTransferModel::*)()>(&CCloudUploadModel::onTransferUpdate));
-}
+void CCloudUploadModel::addItem(CCloudFileUploader *task, bool start) { appendTask(task, start); }
 
 void CCloudUploadModel::deleteItem(const QString &path)
 {
@@ -29,16 +24,9 @@ void CCloudUploadModel::deleteItem(const QString &path)
     }
 }
 
-int CCloudUploadModel::rowCount(const QModelIndex &parent) const
+QVariant CCloudUploadModel::rowData(const CCloudTransferI *row, int role) const
 {
-    return parent.isValid() ? 0 : m_tasks.size();
-}
-
-QVariant CCloudUploadModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || !inRange(index.row()))
-        return QVariant();
-    const auto *task = static_cast<const CCloudFileUploader *>(m_tasks.at(index.row()));
+    const auto *task = static_cast<const CCloudFileUploader *>(row);
     return transferRowData(task, role, task->fileName(), task->filePath(), task->fileSize());
 }
 

@@ -15,9 +15,7 @@ public:
     void addItem(CCloudFileUploader *task, bool start);
     void deleteItem(const QString &path); // cancels every upload of exactly that local path
 
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-
 private:
-    void onTransferUpdate();
+    void onTransferUpdate() override;
+    QVariant rowData(const CCloudTransferI *row, int role) const override;
 };

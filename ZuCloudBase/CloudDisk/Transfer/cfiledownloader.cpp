@@ -37,9 +37,8 @@ CFileDownloader::CFileDownloader(QObject *parent)
     : CCloudTransferI(parent)
     , m_file(new QFile(this))
     , m_recordPath(CCloudUtil::getDownloadPath())
-    , m_timer(new QTimer(this))
+    , m_timer(transferprogress::newSampleTimer(this))
 {
-    m_timer->setInterval(transferprogress::kSampleMs);
     connect(m_timer, &QTimer::timeout, this, &CFileDownloader::downloadProgress);
 }
 
@@ -324,8 +323,7 @@ void CFileDownloader::removeRecord() { removeTransferRecord(&m_cache, m_recordPa
 void CFileDownloader::pause()
 {
     m_status = QmlEnum::Task_Pausing;
-    m_timer->stop();
-    m_lastSample = m_info.receivedSize;
+    transferprogress::holdSamples(m_timer, m_info.receivedSize, &m_lastSample);
     emit transferUpdate();
 }
 

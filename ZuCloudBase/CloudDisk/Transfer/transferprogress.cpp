@@ -1,5 +1,7 @@
 #include "transferprogress_p.h"
 
+#include <QTimer>
+
 namespace transferprogress {
 
 namespace {
@@ -7,6 +9,19 @@ namespace {
 QString megabytes(qint64 bytes) { return QString::number(double(bytes) / 1048576.0, 'f', 1); }
 
 } // namespace
+
+QTimer *newSampleTimer(QObject *owner)
+{
+    auto *timer = new QTimer(owner);
+    timer->setInterval(kSampleMs);
+    return timer;
+}
+
+void holdSamples(QTimer *timer, qint64 doneBytes, qint64 *lastSample)
+{
+    timer->stop();
+    *lastSample = doneBytes;
+}
 
 QString sizeText(qint64 doneBytes, qint64 totalBytes)
 {

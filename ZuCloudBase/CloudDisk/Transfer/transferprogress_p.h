@@ -3,6 +3,9 @@
 // once-a-second sample of speed and time left. GUI thread.
 #include <QString>
 
+class QObject;
+class QTimer;
+
 namespace transferprogress {
 
 constexpr int kSampleMs = 1000;
@@ -13,6 +16,10 @@ QString sizeText(qint64 doneBytes, qint64 totalBytes);
 // "1.5MB/s" from 1 MiB/s up, "512KB/s" below.
 QString rateText(qint32 bytesPerSecond);
 
+// The task's sample timer (kSampleMs), a child of owner, not started.
+QTimer *newSampleTimer(QObject *owner);
+// A pause: no samples until the timer starts again, and the next one counts from doneBytes.
+void holdSamples(QTimer *timer, qint64 doneBytes, qint64 *lastSample);
 // One sample: the speed since the last one, and the time left at that speed. A list keeps showing the
 // last time left through three quiet samples in a row (counted in quietSamples, one counter per kind
 // of task), and shows kUnknownTime at the fourth. False when nothing is to be shown.
