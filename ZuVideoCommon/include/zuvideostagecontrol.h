@@ -25,10 +25,13 @@ class ZuVideoStageControl : public QObject
 {
     Q_OBJECT
 public:
+    static constexpr int kDefaultPlayRetryMs = 1000;
+
     ~ZuVideoStageControl() override;
 
     void setActive();
     bool isActive() const { return m_active.load(); }
+    int playRetryMs() const { return m_playRetryMs; }
     void sendVideo(const QString &userId, bool muted);
     void sendAudio(const QString &userId, bool muted);
 
@@ -75,11 +78,14 @@ protected:
     // first; the lock is never held across the call, as the delivering thread may be waiting for it.
     void startPlayIn(const QString &room, const QString &userId, int index, int type);
     void stopPlayIn(const QString &room, const QString &userId, int index, int type, bool keep);
+    // The media library asks for a stream to be played again: startPlayIn after m_playRetryMs.
+    void onReStartPlay(const QString &room, const QString &userId, int index, int type);
 
     void syncSelfId();
     bool isSelf(const QString &userId) const;
 
     std::atomic<bool> m_active { true };
+    int m_playRetryMs = kDefaultPlayRetryMs;
     rtc::Confera *m_media = nullptr;
     mutable QMutex m_lock;
     QString m_selfId; // under m_lock: the frame handlers read it off the GUI thread

@@ -8,7 +8,9 @@
 
 #include "confera.h"
 
+#include <QDebug>
 #include <QMutexLocker>
+#include <QTimer>
 
 using ZuSdk::MediaSession;
 
@@ -69,6 +71,14 @@ bool ZuVideoStageControl::closeSecondStream(const QString &userId, int index)
     if (!isSelf(userId))
         emit secondRemove();
     return true;
+}
+
+void ZuVideoStageControl::onReStartPlay(const QString &room, const QString &userId, int index, int type)
+{
+    QTimer::singleShot(m_playRetryMs, this, [this, room, userId, index, type] {
+        qDebug() << "try play" << userId << type;
+        startPlayIn(room, userId, index, type);
+    });
 }
 
 void ZuVideoStageControl::startPlayIn(const QString &room, const QString &userId, int index, int type)

@@ -4,10 +4,13 @@
 
 #include "usersession.h"
 #include "zuborderbutton.h"
+#include "zuframeconverter.h"
 #include "zuimagebutton.h"
+#include "zuwidgetrenderer.h"
 
 #include <QBoxLayout>
 #include <QLabel>
+#include <QMutexLocker>
 
 namespace ZuVideoTile {
 
@@ -76,6 +79,17 @@ Camera showUser(const Sdk::User &user, QLabel *name, QWidget *badge, ZuImageButt
     return shown;
 }
 
+void showConverted(QMutex *lock, const bool &closing, const ZuFrameConverter *converter, ZuWidgetRenderer *renderer)
+{
+    {
+        QMutexLocker locker(lock);
+        if (closing)
+            return;
+    }
+    renderer->setImage(converter->image());
+    renderer->update();
+}
+
 } // namespace ZuVideoTile
 
 ZuVideoTileUser::~ZuVideoTileUser() = default;
@@ -84,6 +98,15 @@ void ZuVideoTileUser::setUser(const Sdk::User &user)
 {
     m_user = user;
     updateUser(m_user);
+}
+
+void ZuVideoTileUser::connectButtons(
+    QObject *tile, ZuBorderButton *border, ZuImageButton *camera, ZuImageButton *microphone)
+{
+    QObject::connect(border, &QPushButton::toggled, tile, [this](bool checked) { onToggled(checked); });
+    QObject::connect(camera, &QPushButton::clicked, tile, [this] { buttonClicked(stageControl(), Button::Camera); });
+    QObject::connect(
+        microphone, &QPushButton::clicked, tile, [this] { buttonClicked(stageControl(), Button::Microphone); });
 }
 
 void ZuVideoTileUser::buttonClicked(ZuVideoStageControl *control, Button button)

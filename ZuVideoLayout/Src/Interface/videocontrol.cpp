@@ -472,12 +472,6 @@ void VideoControl::onStartPlayResult(bool ok, const QString &userId, int index, 
     stopPlayStream(userId, 0, kind == Small ? kVideo : kSmallVideo, true);
 }
 
-void VideoControl::onReStartPlay(const QString &room, const QString &userId, int index, int type)
-{
-    QTimer::singleShot(
-        m_playRetryMs, this, [this, room, userId, index, type] { startPlayIn(room, userId, index, type); });
-}
-
 int VideoControl::playedKind(const QString &userId) const { return m_streamKind.value(userId, StreamType(0)); }
 
 void VideoControl::frameDropped(int type, int expected) const

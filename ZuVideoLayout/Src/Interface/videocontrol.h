@@ -51,7 +51,6 @@ public:
     static constexpr int kBigStreamWidth = 640;
     static constexpr int kHistoryCount = 100;
     static constexpr int kDefaultStageConfirmMs = 10000;
-    static constexpr int kDefaultPlayRetryMs = 1000;
 
     static VideoControl *getInstance();
     ~VideoControl() override;
@@ -83,7 +82,6 @@ public:
 
     // Test hooks: the stage confirmation time and the play retry delay (defaults above).
     int stageConfirmMs() const { return m_stageConfirmMs; }
-    int playRetryMs() const { return m_playRetryMs; }
     void setTimingsForTest(int stageConfirmMs, int playRetryMs);
 
 signals:
@@ -113,7 +111,6 @@ private:
     void onStreamCreate(const QString &roomId, const QString &userId, int index, int type);
     void onStreamDestroy(const QString &userId, int index, int type);
     void onStartPlayResult(bool ok, const QString &userId, int index, int type);
-    void onReStartPlay(const QString &roomId, const QString &userId, int index, int type);
     void onStageExpired(QTimer *timer);
     void onStageCall(const Sdk::Rpc &rpc);
     void showOwnStage();
@@ -143,7 +140,6 @@ private:
     QMap<QString, StreamType> m_streamKind; // written under m_lock, read by the frame handlers
     QMap<QString, QTimer *> m_pendingStage;
     int m_stageConfirmMs = kDefaultStageConfirmMs;
-    int m_playRetryMs = kDefaultPlayRetryMs;
 };
 
 Q_DECLARE_METATYPE(VideoControl::LayoutAction)

@@ -461,14 +461,6 @@ void MeetingControl::onStartPlayResult(
         stopPlayStream(userId, 0, played == 2 ? kVideo : kSmallVideo, true); // one picture stream stays open
 }
 
-void MeetingControl::onReStartPlay(const QString &room, const QString &userId, int index, int type)
-{
-    QTimer::singleShot(m_playRetryMs, this, [this, room, userId, index, type] {
-        qDebug() << "try play" << userId << type;
-        startPlayIn(room, userId, index, type);
-    });
-}
-
 void MeetingControl::clear()
 {
     m_active = false;

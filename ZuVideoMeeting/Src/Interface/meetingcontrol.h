@@ -35,7 +35,6 @@ class MeetingControl : public ZuVideoStageControl
 public:
     static constexpr int kPageSize = 4;
     static constexpr int kDefaultPageWaitMs = 10000;
-    static constexpr int kDefaultPlayRetryMs = 1000;
 
     static MeetingControl *getInstance();
     ~MeetingControl() override;
@@ -54,7 +53,6 @@ public:
 
     // Test hooks: the page wait and the play retry delay (defaults above).
     int pageWaitMs() const { return m_pageTimer.interval(); }
-    int playRetryMs() const { return m_playRetryMs; }
     void setTimingsForTest(int pageWaitMs, int playRetryMs);
 
 signals:
@@ -82,7 +80,6 @@ private:
     void onStreamDestroy(const QString &roomId, const QString &userId, int index, int type);
     void onStartPlayResult(
         bool ok, const QString &error, const QString &roomId, const QString &userId, int index, int type);
-    void onReStartPlay(const QString &roomId, const QString &userId, int index, int type);
 
     void addUser(const Sdk::User &user, bool autoStage);
     void updateUser(const Sdk::User &user);
@@ -108,5 +105,4 @@ private:
     QTimer m_pageTimer;
     QStringList m_pending;
     bool m_paging = false;
-    int m_playRetryMs = kDefaultPlayRetryMs;
 };

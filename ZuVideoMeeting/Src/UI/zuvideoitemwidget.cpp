@@ -23,10 +23,6 @@
 namespace {
 
 const char *const kBorderNormal = "QWidget#WidgetBorder{border: 1px solid #3A3A3A}";
-const char *const kBorderSelected = "QWidget#WidgetBorder{border: 1px solid #DE6F6F}";
-const char *const kBorderUnselected = "QWidget#WidgetBorder{border: 1px solid #3A6476}";
-const char *const kNameBig = "font-size: 20px;color: #FFFFFF;font-weight: 500;padding:0px";
-const char *const kNameSmall = "font-size: 14px;color: #FFFFFF;font-weight: 500;padding:0px";
 const char *const kTextBig = "font-size: 20px;color: #565E8A;";
 const char *const kTextSmall = "font-size: 14px;color: #565E8A;";
 constexpr int kNoPicturePage = 0;
@@ -48,9 +44,7 @@ ZuVideoItemWidget::ZuVideoItemWidget(QWidget *parent)
     : ZuBaseStyleWidget(parent)
 {
     initUI();
-    connect(m_borderButton, &QPushButton::toggled, this, &ZuVideoItemWidget::onToggled);
-    connect(m_cameraButton, &QPushButton::clicked, this, &ZuVideoItemWidget::onCameraClicked);
-    connect(m_micButton, &QPushButton::clicked, this, &ZuVideoItemWidget::onMicClicked);
+    connectButtons(this, m_borderButton, m_cameraButton, m_micButton);
     connect(m_fullScreenButton, &QPushButton::clicked, this, &ZuVideoItemWidget::onFullScreenClicked);
     connect(m_restoreButton, &QPushButton::clicked, this, &ZuVideoItemWidget::onRestoreClicked);
     connect(m_swapButton, &QPushButton::clicked, this, &ZuVideoItemWidget::onSwapClicked);
@@ -136,7 +130,7 @@ void ZuVideoItemWidget::initUI()
     m_infoBox->setSpacing(14);
     m_hostIcon = new ZuImageLabel(QStringLiteral(":/images/icon_user_meeting.svg"), true, this);
     m_nameLabel = new QLabel(this);
-    m_nameLabel->setStyleSheet(QLatin1String(kNameBig));
+    m_nameLabel->setStyleSheet(QLatin1String(ZuVideoTile::kNameBig));
     m_nameLabel->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
     m_fullScreenButton = new ZuImageButton(QStringLiteral(":/images/full_screen"), this);
     m_fullScreenButton->setObjectName(QStringLiteral("ButtonFullScreen"));
@@ -230,20 +224,12 @@ void ZuVideoItemWidget::routeFrame(bool camera, int width, int height, const QBy
 
 void ZuVideoItemWidget::onCameraConverted()
 {
-    QMutexLocker lock(&m_lock);
-    if (m_closingCamera)
-        return;
-    m_cameraRenderer->setImage(m_cameraConversion->image());
-    m_cameraRenderer->update();
+    ZuVideoTile::showConverted(&m_lock, m_closingCamera, m_cameraConversion, m_cameraRenderer);
 }
 
 void ZuVideoItemWidget::onMainConverted()
 {
-    QMutexLocker lock(&m_lock);
-    if (m_closingMain)
-        return;
-    m_mainRenderer->setImage(m_mainConversion->image());
-    m_mainRenderer->update();
+    ZuVideoTile::showConverted(&m_lock, m_closingMain, m_mainConversion, m_mainRenderer);
 }
 
 void ZuVideoItemWidget::release()
@@ -257,21 +243,14 @@ void ZuVideoItemWidget::release()
     deleteLater();
 }
 
+ZuVideoStageControl *ZuVideoItemWidget::stageControl() const { return MeetingControl::getInstance(); }
+
 void ZuVideoItemWidget::onToggled(bool checked)
 {
     m_cameraButton->setVisible(checked);
     m_micButton->setVisible(checked);
-    m_borderFrame->setStyleSheet(QLatin1String(checked ? kBorderSelected : kBorderUnselected));
-}
-
-void ZuVideoItemWidget::onCameraClicked()
-{
-    buttonClicked(MeetingControl::getInstance(), Button::Camera);
-}
-
-void ZuVideoItemWidget::onMicClicked()
-{
-    buttonClicked(MeetingControl::getInstance(), Button::Microphone);
+    m_borderFrame->setStyleSheet(
+        QLatin1String(checked ? ZuVideoTile::kBorderSelected : ZuVideoTile::kBorderUnselected));
 }
 
 void ZuVideoItemWidget::onFullScreenClicked()
@@ -309,7 +288,7 @@ void ZuVideoItemWidget::setBigShow(bool big)
     m_noPictureImage->setImagePath(
         big ? QStringLiteral(":/images/no_picture_meeting.svg") : QStringLiteral(":/images/no_picture_small.svg"), true);
     m_noPictureText->setStyleSheet(QLatin1String(big ? kTextBig : kTextSmall));
-    m_nameLabel->setStyleSheet(QLatin1String(big ? kNameBig : kNameSmall));
+    m_nameLabel->setStyleSheet(QLatin1String(big ? ZuVideoTile::kNameBig : ZuVideoTile::kNameSmall));
     if (big)
         m_infoBox->setContentsMargins(20, 16, 20, 16);
     else

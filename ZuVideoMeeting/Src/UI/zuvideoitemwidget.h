@@ -67,9 +67,8 @@ private:
     void routeFrame(bool camera, int width, int height, const QByteArray &frame);
     void onCameraConverted();
     void onMainConverted();
-    void onToggled(bool checked);
-    void onCameraClicked();
-    void onMicClicked();
+    void onToggled(bool checked) override;
+    ZuVideoStageControl *stageControl() const override;
     void onFullScreenClicked();
     void onRestoreClicked();
     void onSwapClicked();

@@ -22,10 +22,6 @@
 
 namespace {
 
-const char *const kBorderNormal = "QWidget#WidgetBorder{border: 1px solid #3A6476}";
-const char *const kBorderSelected = "QWidget#WidgetBorder{border: 1px solid #DE6F6F}";
-const char *const kNameSmall = "font-size: 14px;color: #FFFFFF;font-weight: 500;padding:0px";
-const char *const kNameBig = "font-size: 20px;color: #FFFFFF;font-weight: 500;padding:0px";
 constexpr int kPageNoPicture = 0;
 constexpr int kPageRenderer = 1;
 constexpr int kHandleReach = 20;
@@ -38,9 +34,7 @@ ZuVideoItemWidget::ZuVideoItemWidget(QWidget *parent)
     : ZuMovableResizeWidget(parent)
 {
     initUI();
-    connect(m_borderButton, &QPushButton::toggled, this, &ZuVideoItemWidget::onToggled);
-    connect(m_cameraButton, &QPushButton::clicked, this, &ZuVideoItemWidget::onCameraClicked);
-    connect(m_micButton, &QPushButton::clicked, this, &ZuVideoItemWidget::onMicClicked);
+    connectButtons(this, m_borderButton, m_cameraButton, m_micButton);
     m_converter = new ConvertThread;
     connect(m_converter, &ConvertThread::convertFinished, this, &ZuVideoItemWidget::onImageConverted);
 }
@@ -84,7 +78,7 @@ void ZuVideoItemWidget::initUI()
     m_pictureGrid->setContentsMargins(0, 0, 0, 0);
     m_pictureGrid->setSpacing(0);
     m_pictureGrid->addWidget(m_pages, 0, 0);
-    m_borderFrame = ZuVideoTile::newBorderFrame(this, kBorderNormal);
+    m_borderFrame = ZuVideoTile::newBorderFrame(this, ZuVideoTile::kBorderUnselected);
     m_pictureGrid->addWidget(m_borderFrame, 0, 0);
     mainGrid->addLayout(m_pictureGrid, 0, 0);
 
@@ -100,7 +94,7 @@ void ZuVideoItemWidget::initUI()
     m_teacherBadge->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_nameLabel = new QLabel(this);
     m_nameLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_nameLabel->setStyleSheet(QLatin1String(kNameSmall));
+    m_nameLabel->setStyleSheet(QLatin1String(ZuVideoTile::kNameSmall));
     nameBox->addWidget(m_teacherBadge, 0, Qt::AlignVCenter);
     nameBox->addWidget(m_nameLabel, 0, Qt::AlignVCenter);
     nameBox->addStretch();
@@ -132,7 +126,7 @@ void ZuVideoItemWidget::initUI()
     m_borderBox->setContentsMargins(0, 0, 0, 0);
     m_pictureGrid->setContentsMargins(0, 0, 0, 0);
     m_big = false;
-    m_nameLabel->setStyleSheet(QLatin1String(kNameSmall));
+    m_nameLabel->setStyleSheet(QLatin1String(ZuVideoTile::kNameSmall));
     if (m_movable)
         setHandlesVisible(false);
     if (isLocalMaster())
@@ -175,16 +169,7 @@ void ZuVideoItemWidget::setYuvData(int width, int height, const QByteArray &data
     }
 }
 
-void ZuVideoItemWidget::onImageConverted()
-{
-    {
-        QMutexLocker lock(&m_lock);
-        if (m_closing)
-            return;
-    }
-    m_renderer->setImage(m_converter->image());
-    m_renderer->update();
-}
+void ZuVideoItemWidget::onImageConverted() { ZuVideoTile::showConverted(&m_lock, m_closing, m_converter, m_renderer); }
 
 void ZuVideoItemWidget::release()
 {
@@ -238,7 +223,7 @@ void ZuVideoItemWidget::setBigShow(bool big)
     const int margin = big ? 6 : 0;
     m_borderBox->setContentsMargins(margin, margin, margin, margin);
     m_pictureGrid->setContentsMargins(margin, margin, margin, margin);
-    m_nameLabel->setStyleSheet(QLatin1String(big ? kNameBig : kNameSmall));
+    m_nameLabel->setStyleSheet(QLatin1String(big ? ZuVideoTile::kNameBig : ZuVideoTile::kNameSmall));
     if (m_movable)
         setHandlesVisible(big);
 }
@@ -263,22 +248,15 @@ ZuMovableResizeWidget::Operate_Action ZuVideoItemWidget::pressAction(const QPoin
     return Action_Move;
 }
 
+ZuVideoStageControl *ZuVideoItemWidget::stageControl() const { return VideoControl::getInstance(); }
+
 void ZuVideoItemWidget::onToggled(bool checked)
 {
     setButtonsVisible(checked);
     if (m_big && m_movable)
         setHandlesVisible(checked);
-    m_borderFrame->setStyleSheet(QLatin1String(checked && m_movable ? kBorderSelected : kBorderNormal));
-}
-
-void ZuVideoItemWidget::onCameraClicked()
-{
-    buttonClicked(VideoControl::getInstance(), Button::Camera);
-}
-
-void ZuVideoItemWidget::onMicClicked()
-{
-    buttonClicked(VideoControl::getInstance(), Button::Microphone);
+    m_borderFrame->setStyleSheet(
+        QLatin1String(checked && m_movable ? ZuVideoTile::kBorderSelected : ZuVideoTile::kBorderUnselected));
 }
 
 bool ZuVideoItemWidget::eventFilter(QObject *watched, QEvent *event)

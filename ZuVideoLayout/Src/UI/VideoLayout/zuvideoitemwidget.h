@@ -51,9 +51,8 @@ protected:
 
 private:
     void initUI();
-    void onToggled(bool checked);
-    void onCameraClicked();
-    void onMicClicked();
+    void onToggled(bool checked) override;
+    ZuVideoStageControl *stageControl() const override;
     void onImageConverted();
     void setHandlesVisible(bool visible);
 
