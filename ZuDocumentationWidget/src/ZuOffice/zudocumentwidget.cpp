@@ -481,15 +481,6 @@ void ZuDocumentWidget::on_closeBtn_clicked()
     emit sig_hide();
 }
 
-void ZuDocumentWidget::on_minBtn_clicked()
-{
-    qDebug() << "m_authorize ==============" << m_authorized;
-    if (!m_authorized)
-        return;
-    hide();
-    emit clickedMin();
-}
-
 void ZuDocumentWidget::closeCef()
 {
     m_loadTimer->stop();

@@ -89,6 +89,8 @@ public:
     QLabel *fileNameLabel() const { return m_fileNameLabel; }
     QTimer *buttonLockTimer() const { return m_buttonLock; }
     void updateFileNameLabelSize();
+    void on_closeBtn_clicked() override;
+    void on_maxBtn_clicked() override;
 
 signals:
     void sig_pptChangedRPC(int type, QString uuid, QString data, int zValue);
@@ -98,9 +100,6 @@ signals:
 public slots:
     void on_preBtn_clicked();
     void on_nextBtn_clicked();
-    void on_closeBtn_clicked();
-    void on_minBtn_clicked();
-    void on_maxBtn_clicked();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

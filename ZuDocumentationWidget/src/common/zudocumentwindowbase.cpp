@@ -24,6 +24,14 @@ ZuDocumentWindowBase::ZuDocumentWindowBase(QWidget *parent, const char *who)
 
 ZuDocumentWindowBase::~ZuDocumentWindowBase() = default;
 
+void ZuDocumentWindowBase::on_minBtn_clicked()
+{
+    if (!m_authorized)
+        return;
+    hide();
+    emit clickedMin();
+}
+
 void ZuDocumentWindowBase::setEraseWidth(int width)
 {
     m_eraseWidth = width;

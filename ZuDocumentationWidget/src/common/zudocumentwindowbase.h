@@ -41,6 +41,13 @@ public:
     bool isMax() const { return m_isMax; }
     virtual int bottomWidgetHeight() const = 0;
 
+public slots:
+    // The frame's buttons, found by name. Minimise: hidden and clickedMin, for an authorised member only.
+    // A window overrides close and maximise outside its own slots, so that each is connected once.
+    void on_minBtn_clicked();
+    virtual void on_closeBtn_clicked() = 0;
+    virtual void on_maxBtn_clicked() = 0;
+
 signals:
     void clickedMin();
     void sigMax();

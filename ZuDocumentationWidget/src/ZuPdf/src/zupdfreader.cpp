@@ -347,14 +347,6 @@ void ZuPdfReader::on_closeBtn_clicked()
     close();
 }
 
-void ZuPdfReader::on_minBtn_clicked()
-{
-    if (!m_authorized)
-        return;
-    hide();
-    emit clickedMin();
-}
-
 void ZuPdfReader::rescaleToList()
 {
     m_delegate->setItemWidth(m_listView->width());

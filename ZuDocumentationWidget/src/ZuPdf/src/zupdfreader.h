@@ -75,6 +75,8 @@ public:
     QList<int> batchStarts() const { return m_batchStarts; }
     // Blocks until the running batch (if any) has ended; its queued results still wait for the event loop.
     void waitForBatch() { joinBatch(); }
+    void on_closeBtn_clicked() override;
+    void on_maxBtn_clicked() override;
 
 signals:
     void sigPdfCalcuFinished();
@@ -82,9 +84,6 @@ signals:
     // sigLoadFailed: the document has no pages, or MuPDF cannot open or render it; no batch follows.
 
 public slots:
-    void on_closeBtn_clicked();
-    void on_minBtn_clicked();
-    void on_maxBtn_clicked();
     void changeViewSize(int pageCount, QSize size);
     void addPage(QString path);
     void threadFinished();
