@@ -1,9 +1,18 @@
 // The shared HTTP limits against the platform stand-in on loopback: a reply within them arrives whole; one
 // that drips past the deadline, passes the cap with or without a declared length, or has no end is
-// aborted the same way. And the host allow-list of picture and document fetches.
+// aborted the same way. And the host allow-list of picture and document fetches, with the program's own
+// hosts as a deployment's settings file gives them.
 #include "platformpeer.h"
 #include "replylimits.h"
+#include "zuappproperties.h"
+#include "zudatapaths.h"
 #include "zuhttplimit.h"
+#include "zuplatformhosts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -24,6 +33,7 @@ private slots:
     void repliesAgainstTheLimits();
     void allowedHosts_data();
     void allowedHosts();
+    void programsOwnHosts();
 
 private:
     PlatformPeer m_peer;
@@ -109,6 +119,32 @@ void tst_ZuHttpLimit::allowedHosts()
     QFETCH(bool, allowed);
     QCOMPARE(ZuHttpLimit::isAllowedHost(QUrl(url), service, resources), allowed);
     QCOMPARE((ZuHttpLimit::PlatformHosts { service, resources }).allows(QUrl(url)), allowed);
+}
+
+void tst_ZuHttpLimit::programsOwnHosts()
+{
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    qApp->setProperty(ZuAppProperty::kZuDomain, QStringLiteral("https://platform.example:8443"));
+    const QUrl resource(QStringLiteral("https://files.example/a.png"));
+    QVERIFY(!ZuHttpLimit::isPlatformAddress(resource));
+
+    // As a deployment writes it by hand; read at every call, so it holds from the next request.
+    const QString file = ZuDataPaths::settingFile();
+    QVERIFY(file.startsWith(data.path()));
+    QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+    QFile ini(file);
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[system]\nresourceHosts=files.example, cdn.example\n");
+    ini.close();
+    const ZuHttpLimit::PlatformHosts hosts = ZuHttpLimit::currentPlatformHosts();
+    QCOMPARE(hosts.serviceAddress, QStringLiteral("https://platform.example:8443"));
+    QCOMPARE(hosts.resourceHosts, (QStringList { QStringLiteral("files.example"), QStringLiteral("cdn.example") }));
+    QVERIFY(ZuHttpLimit::isPlatformAddress(resource));
+    QVERIFY(ZuHttpLimit::isPlatformAddress(QUrl(QStringLiteral("http://platform.example/b.png"))));
+    QVERIFY(!ZuHttpLimit::isPlatformAddress(QUrl(QStringLiteral("https://other.example/a.png"))));
+    qApp->setProperty(ZuAppProperty::kZuDomain, QVariant());
 }
 
 QTEST_GUILESS_MAIN(tst_ZuHttpLimit)
