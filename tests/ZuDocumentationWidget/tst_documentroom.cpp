@@ -241,8 +241,11 @@ void tst_DocumentRoom::documentsAcrossTheRoom()
         QCOMPARE(shown["type"].toString(),
             record["name"].toString().endsWith(".pdf") ? QStringLiteral("docWidget") : QStringLiteral("pptWidget"));
         QCOMPARE(rectOf(shown["geometry"]), expectedGeometry(record, area));
-        if (shown["type"] == "pptWidget") // the page shows the member's role
-            QCOMPARE(shown["url"].toString(), record["url"].toString() + "&role=2");
+        if (shown["type"] == "pptWidget") { // the page shows the member's role, once its view has a page
+            const QString uuid = record["uuid"].toString();
+            QTest::qWaitFor([&] { return !windowOf(*student, uuid)["url"].toString().isEmpty(); }, 30000);
+            QCOMPARE(windowOf(*student, uuid)["url"].toString(), record["url"].toString() + "&role=2");
+        }
         QVERIFY(!windowOf(*teacher, record["uuid"].toString()).isEmpty());
     }
     const QString pdf = resourceCalls(*observer).first()["data"].toObject()["uuid"].toString();
