@@ -2,6 +2,7 @@
 
 #include "zuboardwidget.h"
 #include "zumaterialcore.h"
+#include "zuretranslate.h"
 
 #include "ctkPluginContext.h"
 #include "loginsession.h"
@@ -117,21 +118,25 @@ void ZuBoardWidgetImpl::initUI()
     m_erasePopup->hide();
 
     m_penButton = makeButton(tr("Pen"), QStringLiteral(":/src/image/pen_tool"), false);
+    ZuRetranslate::bind(m_penButton, [button = m_penButton] { button->setText(tr("Pen")); });
     m_penPopup->setToolAction(m_penButton);
     room->addToolBtn(kPenToolId, m_penButton, true);
     connectPenTools();
 
     m_eraserButton = makeButton(tr("Erase"), QStringLiteral(":/src/image/erase_tool"), false);
+    ZuRetranslate::bind(m_eraserButton, [button = m_eraserButton] { button->setText(tr("Erase")); });
     m_erasePopup->setToolAction(m_eraserButton);
     room->addToolBtn(kEraserToolId, m_eraserButton, true);
     connectEraserTools();
 
     m_selectButton = makeButton(tr("Select"), QStringLiteral(":/src/image/select_tool"), true);
+    ZuRetranslate::bind(m_selectButton, [button = m_selectButton] { button->setText(tr("Select")); });
     room->addToolBtn(kSelectToolId, m_selectButton, true);
     connectSelectTool();
     qDebug() << "initUI done";
 
     m_boardImageButton = makeButton(tr("banshujietu"), QStringLiteral(":/res/image/banshujietu1"), false);
+    ZuRetranslate::bind(m_boardImageButton, [button = m_boardImageButton] { button->setText(tr("banshujietu")); });
     connect(m_boardImageButton, &ZuToolAction::clicked, this, &ZuBoardWidgetImpl::saveBoardImage);
     if (m_role == 1) {
         room->addToolBtn(kBoardImageToolId, m_boardImageButton, true);

@@ -5,6 +5,7 @@
 #include "messageids.h"
 #include "zuchatroomwidget.h"
 #include "zumaincontroller.h"
+#include "zuretranslate.h"
 #include "zuroommaincontrol.h"
 #include "zutoolaction.h"
 
@@ -45,7 +46,8 @@ void ZuChatImpl::initContext(const QString &)
         m_button = new ZuToolAction;
         m_button->setCursor(Qt::PointingHandCursor);
         m_button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        m_button->setText(tr("Chat"));
+        ZuToolAction *buttonText = m_button;
+        ZuRetranslate::bind(buttonText, [buttonText] { buttonText->setText(tr("Chat")); });
         m_button->setStypePre(QStringLiteral(":/ZuChat/btn_chat"), true);
         m_button->setCheckable(false);
         room->addToolBtn(kChatToolId, m_button, false);

@@ -1,5 +1,6 @@
 #include "zucoursecalendar.h"
 #include "zurestart.h"
+#include "zuretranslate.h"
 
 #include "lfremotecalendar.h"
 #include "zuappproperties.h"
@@ -71,7 +72,7 @@ void ZuCourseCalendar::initUI()
     buttons->setSpacing(0);
     m_pbJoin = new QPushButton(left);
     m_pbJoin->setObjectName(QStringLiteral("pbJoin"));
-    m_pbJoin->setText(tr("JoinCourse"));
+    ZuRetranslate::bind(m_pbJoin, [this] { m_pbJoin->setText(tr("JoinCourse")); });
     m_pbJoin->setCursor(Qt::PointingHandCursor);
     if (qApp->property(ZuAppProperty::kZuRole).toInt() == 1) {
         const QString style
@@ -79,7 +80,7 @@ void ZuCourseCalendar::initUI()
                              "QPushButton#%1:pressed{border-image:url(:/ZuCourse/res/img/CourseButton1_press.svg);}");
         m_pbCreate = new QPushButton(left);
         m_pbCreate->setObjectName(QStringLiteral("pbCreate"));
-        m_pbCreate->setText(tr("CreateCourse"));
+        ZuRetranslate::bind(m_pbCreate, [this] { m_pbCreate->setText(tr("CreateCourse")); });
         m_pbCreate->setFixedSize(180, 60);
         m_pbCreate->setCursor(Qt::PointingHandCursor);
         m_pbCreate->setStyleSheet(
@@ -127,7 +128,7 @@ void ZuCourseCalendar::initUI()
     m_pbToday = new ZuCourseButton(left, ZuCourseButton::Outline);
     m_pbToday->setObjectName(QStringLiteral("pbToday"));
     m_pbToday->setFixedSize(100, 36);
-    m_pbToday->setText(tr("Today"));
+    ZuRetranslate::bind(m_pbToday, [this] { m_pbToday->setText(tr("Today")); });
     todayRow->addWidget(m_pbToday);
     todayRow->addStretch();
     column->addLayout(todayRow);
@@ -151,7 +152,8 @@ void ZuCourseCalendar::initUI()
     icon->setFixedSize(116, 76);
     icon->setStyleSheet(QStringLiteral("border-image:url(:/ZuCourse/res/img/CourseEmpty.svg);border:none;"));
     empty->addWidget(icon, 0, Qt::AlignHCenter);
-    auto *text = new QLabel(tr("No course"), m_widgetEmpty);
+    auto *text = new QLabel(m_widgetEmpty);
+    ZuRetranslate::bind(text, [text] { text->setText(tr("No course")); });
     text->setObjectName(QStringLiteral("labEmptyTxt"));
     text->setFixedSize(116, 30);
     text->setAlignment(Qt::AlignCenter);

@@ -86,11 +86,8 @@ CourseListStruct ZuCourseCalendarList::sectionRow(
     row.passwordFlag = section.value(QLatin1String("passwordFlag")).toInt();
     row.coursePassword = section.value(QLatin1String("coursePassword")).toString();
     // The captions are looked up once per reply, not per row (a day may hold hundreds).
-    if (m_captions.duration.isEmpty()) {
-        m_captions.duration = tr("DurationText") + QStringLiteral("：");
-        m_captions.endless = tr("Forver");
-        m_captions.lecturer = tr("PresenterNameText") + QStringLiteral("：");
-    }
+    if (m_captions.duration.isEmpty())
+        m_captions = captions();
     const QString length = !ended && section.value(QLatin1String("deliverType")).toInt() == 0
         ? m_captions.endless
         : section.value(QLatin1String("lengthString")).toString();
@@ -101,6 +98,39 @@ CourseListStruct ZuCourseCalendarList::sectionRow(
     if (row.teachEndTime.isValid() && row.teachEndTime.toMSecsSinceEpoch() >= nowMs)
         emit signalNearEndAdd(row.teachEndTime);
     return row;
+}
+
+ZuCourseCalendarList::Captions ZuCourseCalendarList::captions()
+{
+    return { tr("DurationText") + QStringLiteral("："), tr("Forver"), tr("PresenterNameText") + QStringLiteral("：") };
+}
+
+void ZuCourseCalendarList::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslateRows();
+    QWidget::changeEvent(event);
+}
+
+// The rows carry the captions of the language their reply came in; they are made again from the rest.
+void ZuCourseCalendarList::retranslateRows()
+{
+    const Captions old = m_captions;
+    if (old.duration.isEmpty())
+        return;
+    m_captions = captions();
+    for (int i = 0; i < m_model->rowCount() && i < m_rows.size(); ++i) {
+        CourseListStruct &row = m_rows[i];
+        if (row.isHeader)
+            continue;
+        QString length
+            = row.lengthString.startsWith(old.duration) ? row.lengthString.mid(old.duration.size()) : row.lengthString;
+        if (length == old.endless)
+            length = m_captions.endless;
+        row.lengthString = m_captions.duration + length;
+        row.lecturerLabel = m_captions.lecturer;
+        m_model->item(i)->setData(QVariant::fromValue(row), CourseListStruct::kRole);
+    }
 }
 
 void ZuCourseCalendarList::handleReply(const QDateTime &date, const QJsonObject &data)

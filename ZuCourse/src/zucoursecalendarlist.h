@@ -50,6 +50,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     CourseListStruct sectionRow(const QJsonObject &section, bool ended, qint64 nowMs, const CourseZoneTimes *zone);
@@ -66,6 +67,8 @@ private:
         QString endless; // a section without an end ("Forver")
         QString lecturer; // "PresenterNameText" and the colon
     } m_captions;
+    static Captions captions();
+    void retranslateRows();
     CourseListStruct m_lastClicked;
     QString m_currentDay;
 };

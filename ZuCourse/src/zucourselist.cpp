@@ -10,6 +10,7 @@
 #include "zucourseutil.h"
 #include "zuhallmaincontrol.h"
 #include "zulistview.h"
+#include "zuretranslate.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -86,7 +87,8 @@ void ZuCourseList::initUI()
     icon->setStyleSheet(
         QStringLiteral("QLabel#labIconEmpty{image:url(:/ZuCourse/res/img/CourseEmpty.svg);border: 0px;}"));
     emptyLayout->addWidget(icon, 0, Qt::AlignHCenter);
-    auto *text = new QLabel(tr("No course"), m_emptyPanel);
+    auto *text = new QLabel(m_emptyPanel);
+    ZuRetranslate::bind(text, [text] { text->setText(tr("No course")); });
     text->setObjectName(QStringLiteral("labIconEmptyText"));
     text->setFixedSize(100, 30);
     text->setAlignment(Qt::AlignCenter);

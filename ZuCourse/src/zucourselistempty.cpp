@@ -1,5 +1,7 @@
 #include "zucourselistempty.h"
 
+#include "zuretranslate.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -36,7 +38,8 @@ ZuCourseListEmpty::ZuCourseListEmpty(QWidget *parent)
     icon->setFixedSize(116, 76);
     icon->setAlignment(Qt::AlignCenter);
     icon->setStyleSheet(QStringLiteral("QLabel{image:url(:/ZuCourse/res/img/CourseEmpty.svg);border:none;}"));
-    auto *text = new QLabel(tr("No course information at present"), m_container);
+    auto *text = new QLabel(m_container);
+    ZuRetranslate::bind(text, [text] { text->setText(tr("No course information at present")); });
     text->setObjectName(QStringLiteral("labIconEmptyText"));
     text->setFixedSize(120, 30);
     text->setAlignment(Qt::AlignCenter);

@@ -9,6 +9,7 @@
 #include "zucourseutil.h"
 #include "zuhallmaincontrol.h"
 #include "zulistview.h"
+#include "zuretranslate.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -73,10 +74,13 @@ void ZuCourseListSeries::initUI()
     column->addLayout(title);
     column->addSpacing(20);
 
-    auto valueRow = [&](int top, const char *captionName, const QString &caption, const char *valueName) {
+    auto valueRow = [&](int top, const char *captionName, const char *caption, const char *valueName) {
         QHBoxLayout *layout = row(top);
-        QLabel *captionLabel = label(container, captionName, 14, 400, caption);
-        captionLabel->setFixedWidth(ZuCourseUtil::captionWidth(captionLabel));
+        QLabel *captionLabel = label(container, captionName, 14, 400, QString());
+        ZuRetranslate::bind(captionLabel, [captionLabel, caption] {
+            captionLabel->setText(tr(caption));
+            captionLabel->setFixedWidth(ZuCourseUtil::captionWidth(captionLabel));
+        });
         layout->addWidget(captionLabel);
         QLabel *value = nullptr;
         if (valueName) {
@@ -87,9 +91,9 @@ void ZuCourseListSeries::initUI()
         column->addLayout(layout);
         return qMakePair(layout, value);
     };
-    m_presenter = valueRow(0, "labPresenterNameText", tr("PresenterName"), "labPresenterName").second;
-    m_courseId = valueRow(7, "labCourseIDText", tr("CourseID"), "labCourseID").second;
-    QHBoxLayout *progress = valueRow(7, "labCourseProgressText", tr("Course Progress"), nullptr).first;
+    m_presenter = valueRow(0, "labPresenterNameText", QT_TR_NOOP("PresenterName"), "labPresenterName").second;
+    m_courseId = valueRow(7, "labCourseIDText", QT_TR_NOOP("CourseID"), "labCourseID").second;
+    QHBoxLayout *progress = valueRow(7, "labCourseProgressText", QT_TR_NOOP("Course Progress"), nullptr).first;
     m_progress = new QProgressBar(container);
     m_progress->setObjectName(QStringLiteral("progressBar"));
     m_progress->setFixedSize(575, 13);

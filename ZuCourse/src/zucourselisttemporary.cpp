@@ -11,6 +11,7 @@
 #include "zuhallmaincontrol.h"
 #include "zulistview.h"
 #include "zumessagedialog.h"
+#include "zuretranslate.h"
 
 #include <QDebug>
 #include <QEventLoop>
@@ -103,11 +104,14 @@ void ZuCourseListTemporary::initUI()
     column->addLayout(title);
     column->addSpacing(25);
 
-    auto valueRow = [&](int top, const QString &caption, const char *valueName) {
+    auto valueRow = [&](int top, const char *caption, const char *valueName) {
         QHBoxLayout *layout = row(top);
         layout->addSpacing(27);
-        QLabel *captionLabel = label(m_container, nullptr, 100, caption);
-        captionLabel->setFixedWidth(ZuCourseUtil::captionWidth(captionLabel));
+        QLabel *captionLabel = label(m_container, nullptr, 100, QString());
+        ZuRetranslate::bind(captionLabel, [captionLabel, caption] {
+            captionLabel->setText(tr(caption));
+            captionLabel->setFixedWidth(ZuCourseUtil::captionWidth(captionLabel));
+        });
         layout->addWidget(captionLabel);
         QLabel *value = valueName ? label(m_container, valueName, 400) : nullptr;
         if (value)
@@ -116,12 +120,12 @@ void ZuCourseListTemporary::initUI()
         column->addLayout(layout);
         return value;
     };
-    m_presenter = valueRow(0, tr("PresenterName"), "labPresenterName");
-    m_courseId = valueRow(7, tr("CourseID"), "labCourseID");
-    m_openTime = valueRow(7, tr("CourseOpenTime"), "labCourseOpenTime");
-    m_duration = valueRow(7, tr("CourseDuration"), "labCourseDuration");
-    m_password = valueRow(7, tr("CoursePasswd"), "labCoursePasswd");
-    valueRow(7, tr("MemberTitle"), nullptr);
+    m_presenter = valueRow(0, QT_TR_NOOP("PresenterName"), "labPresenterName");
+    m_courseId = valueRow(7, QT_TR_NOOP("CourseID"), "labCourseID");
+    m_openTime = valueRow(7, QT_TR_NOOP("CourseOpenTime"), "labCourseOpenTime");
+    m_duration = valueRow(7, QT_TR_NOOP("CourseDuration"), "labCourseDuration");
+    m_password = valueRow(7, QT_TR_NOOP("CoursePasswd"), "labCoursePasswd");
+    valueRow(7, QT_TR_NOOP("MemberTitle"), nullptr);
 
     QHBoxLayout *members = row(7);
     members->addSpacing(27);
@@ -146,7 +150,7 @@ void ZuCourseListTemporary::initUI()
     m_action = new ZuCourseButton(m_container, ZuCourseButton::Outline);
     m_action->setObjectName(QStringLiteral("pbSubmit"));
     m_action->setFixedSize(120, 35);
-    m_action->setText(tr("Course Begin"));
+    showStatus();
     button->addWidget(m_action);
     button->addStretch();
     column->addLayout(button);
@@ -215,10 +219,12 @@ void ZuCourseListTemporary::showCourse(const QJsonObject &data)
     m_openTime->setText(start.isValid() ? start.toString(QStringLiteral("yyyy-MM-dd hh:mm")) : QString());
     const QString teacherId = text("teacherId");
     const QString lecturerName = text("lecturerName");
-    m_duration->setText(integer("deliverType") == 0 ? tr("Forver") : text("lengthString"));
+    m_endless = integer("deliverType") == 0;
+    m_duration->setText(m_endless ? tr("Forver") : text("lengthString"));
     const bool presenter = integer("isLecturer") == 1;
     // Only the presenter is shown the password; everybody else whose list holds the course sees a mask.
-    if (integer("passwordFlag") == 0)
+    m_noPassword = integer("passwordFlag") == 0;
+    if (m_noPassword)
         m_password->setText(tr("No Password"));
     else
         m_password->setText(presenter ? text("coursePassword") : QStringLiteral("****"));
@@ -269,17 +275,15 @@ void ZuCourseListTemporary::showSection(const QJsonObject &data)
     m_record.autoOnstageFlag = integer("autoOnstageFlag");
     m_record.autoSilentFlag = integer("autoSilentFlag");
 
+    showStatus();
     switch (m_record.courseStatus) {
     case CourseListStruct::NotStarted:
-        m_action->setText(m_record.isLecturer ? tr("PrepareLessons") : tr("NotStarted"));
         m_more->setVisible(true);
         break;
     case CourseListStruct::InProgress:
-        m_action->setText(tr("Course Begin"));
         m_more->setVisible(!m_record.isLecturer);
         break;
     case CourseListStruct::Ended:
-        m_action->setText(tr("CourseRecord"));
         m_more->setVisible(false);
         break;
     default:
@@ -289,6 +293,33 @@ void ZuCourseListTemporary::showSection(const QJsonObject &data)
         m_action->setButtonType(ZuCourseButton::Outline);
     m_share->hide();
     refreshMemberList();
+}
+
+void ZuCourseListTemporary::showStatus()
+{
+    switch (m_record.courseStatus) {
+    case CourseListStruct::NotStarted:
+        m_action->setText(m_record.isLecturer ? tr("PrepareLessons") : tr("NotStarted"));
+        break;
+    case CourseListStruct::Ended:
+        m_action->setText(tr("CourseRecord"));
+        break;
+    default:
+        m_action->setText(tr("Course Begin"));
+        break;
+    }
+}
+
+void ZuCourseListTemporary::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        showStatus();
+        if (m_endless)
+            m_duration->setText(tr("Forver"));
+        if (m_noPassword)
+            m_password->setText(tr("No Password"));
+    }
+    QWidget::changeEvent(event);
 }
 
 void ZuCourseListTemporary::refreshMemberList()

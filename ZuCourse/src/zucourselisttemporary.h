@@ -46,9 +46,11 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void initUI();
+    void showStatus(); // the action button's text from the record's status
     void initConnect();
     void showCourse(const QJsonObject &data);
     void showSection(const QJsonObject &data);
@@ -77,6 +79,8 @@ private:
     ZuCourseButton *m_action = nullptr;
     CourseListStruct m_record;
     bool m_busy = false;
+    bool m_endless = false; // a course without an end: its duration reads "Forver"
+    bool m_noPassword = false;
     QPointer<ZuCourseRequest> m_courseRequest;
     QPointer<ZuCourseRequest> m_sectionRequest;
 };

@@ -8,6 +8,7 @@
 #include "zudocumentwidget.h"
 #include "zudocumentwidgetmanager.h"
 #include "zupdfreader.h"
+#include "zuretranslate.h"
 
 #include "ctkPluginContext.h"
 #include "loginsession.h"
@@ -106,7 +107,8 @@ void ZuDocumentImpl::initUI()
 
     m_clickerBtn = new ZuToolAction;
     m_clickerBtn->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    m_clickerBtn->setText(tr("answer"));
+    ZuToolAction *clickerBtnText = m_clickerBtn;
+    ZuRetranslate::bind(clickerBtnText, [clickerBtnText] { clickerBtnText->setText(tr("answer")); });
     m_clickerBtn->setStypePre(QStringLiteral(":/ZuClicker/res/image/datiqi"), true);
     m_clickerBtn->setProperty("type", kQuizToolId);
     m_clickerBtn->setCheckable(true);

@@ -7,6 +7,7 @@
 #include "usersession.h"
 #include "zumaincontroller.h"
 #include "zumemberwidget.h"
+#include "zuretranslate.h"
 #include "zuroommaincontrol.h"
 #include "zutoolaction.h"
 
@@ -112,7 +113,8 @@ void ZuMemberImpl::buildUi()
     m_memberButton = new ZuToolAction;
     m_memberButton->setCursor(Qt::PointingHandCursor);
     m_memberButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    m_memberButton->setText(tr("Member"));
+    ZuToolAction *memberButton = m_memberButton;
+    ZuRetranslate::bind(memberButton, [memberButton] { memberButton->setText(tr("Member")); });
     m_memberButton->setStypePre(kMemberLook, true);
     m_memberButton->setCheckable(false);
     ZuRoomMainControl::getInstance()->addToolBtn(kMemberToolId, m_memberButton, false);
@@ -131,7 +133,8 @@ void ZuMemberImpl::buildUi()
     m_handButton = new ZuToolAction;
     m_handButton->setCursor(Qt::PointingHandCursor);
     m_handButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    m_handButton->setText(tr("Hand"));
+    ZuToolAction *handButton = m_handButton;
+    ZuRetranslate::bind(handButton, [handButton] { handButton->setText(tr("Hand")); });
     m_handButton->setStypePre(kHandLook, true);
     m_handButton->setCheckable(false);
     m_handButton->installEventFilter(this);

@@ -6,6 +6,7 @@
 #include "zuhallmaincontrol.h"
 #include "zumaincontroller.h"
 #include "zurandomwidget.h"
+#include "zuretranslate.h"
 #include "zuroommaincontrol.h"
 #include "zutoolaction.h"
 
@@ -72,7 +73,8 @@ void ZuRandomImpl::initSession()
         m_button = new ZuToolAction;
         m_button->setCursor(Qt::PointingHandCursor);
         m_button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        m_button->setText(tr("Random"));
+        ZuToolAction *buttonText = m_button;
+        ZuRetranslate::bind(buttonText, [buttonText] { buttonText->setText(tr("Random")); });
         m_button->setStypePre(QStringLiteral(":/ZuRandom/btn_random"), true);
         m_button->setIsCanDrag(false);
         m_button->updateStype();

@@ -1,5 +1,6 @@
 #include "zuscreenshotimpl.h"
 
+#include "zuretranslate.h"
 #include "zuscreenhttpsession.h"
 #include "zuscreenshotselect.h"
 #include "zuscreenshottool.h"
@@ -69,7 +70,8 @@ void ZuScreenShotImpl::initContext(const QString &json)
     m_toolButton = new ZuToolAction;
     m_toolButton->setCursor(Qt::PointingHandCursor);
     m_toolButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    m_toolButton->setText(tr("ZuScreenShot"));
+    ZuToolAction *toolButtonText = m_toolButton;
+    ZuRetranslate::bind(toolButtonText, [toolButtonText] { toolButtonText->setText(tr("ZuScreenShot")); });
     m_toolButton->setStypePre(QStringLiteral(":/ZuScreenShot/res/img/screenShot_icon_tool"), true);
     m_toolButton->setIsCanDrag(false);
     m_toolButton->updateStype();

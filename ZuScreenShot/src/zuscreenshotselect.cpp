@@ -37,6 +37,7 @@ ZuScreenShotSelect::ZuScreenShotSelect(QWidget *parent)
     container->setFixedSize(294, 214);
     container->setStyleSheet(QStringLiteral("QWidget#widgetContainer{background-color:#2E3249;border-radius:6px;}"));
     auto *title = new QLabel(tr("ScreenShotTitle"), container);
+    m_title = title;
     title->setObjectName(QStringLiteral("labTitle"));
     title->setFixedSize(120, 25);
     title->setStyleSheet(QStringLiteral("QLabel#labTitle{color: rgb(255, 255, 255);font: 25 16px \"Microsoft YaHei\";}"));
@@ -85,6 +86,13 @@ ZuScreenShotSelect::ZuScreenShotSelect(QWidget *parent)
 }
 
 void ZuScreenShotSelect::setBackText(const QString &text) { m_back->setText(text); m_back->update(); }
+
+void ZuScreenShotSelect::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        m_title->setText(tr("ScreenShotTitle"));
+    QWidget::changeEvent(event);
+}
 
 void ZuScreenShotSelect::mousePressEvent(QMouseEvent *event)
 {

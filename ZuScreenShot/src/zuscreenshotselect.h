@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QWidget>
 
+class QLabel;
 class ZuScreenShotTool;
 class ZuScreenshotToolAction;
 class ZuScreenshotWidget;
@@ -26,8 +27,10 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    QLabel *m_title = nullptr;
     ZuScreenShotTool *m_toolBar;
     ZuScreenshotWidget *m_overlay;
     ZuScreenshotToolAction *m_back;

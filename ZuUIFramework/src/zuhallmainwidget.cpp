@@ -3,6 +3,7 @@
 #include "iconbutton.h"
 #include "ncframelesshelper.h"
 #include "zuhallmaincontrol.h"
+#include "zuretranslate.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -220,8 +221,10 @@ void ZuHallMainWidget::buildForm()
         layoutTopBtn->addWidget(button);
     }
     m_ui->btnCalendar->setChecked(true);
-    m_ui->btnCalendar->setText(QCoreApplication::translate("ZuHallMainWidget", "课程日历"));
-    m_ui->btnList->setText(QCoreApplication::translate("ZuHallMainWidget", "课程列表"));
+    ZuRetranslate::bind(this, [this] {
+        m_ui->btnCalendar->setText(QCoreApplication::translate("ZuHallMainWidget", "课程日历"));
+        m_ui->btnList->setText(QCoreApplication::translate("ZuHallMainWidget", "课程列表"));
+    });
     horizontalLayout2->addLayout(layoutTopBtn);
     horizontalLayout2->addItem(expanding(false));
     auto *horizontalLayout4 = new QHBoxLayout;

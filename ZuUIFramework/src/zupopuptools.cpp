@@ -1,5 +1,6 @@
 #include "zupopuptools.h"
 #include "zuflowlayout.h"
+#include "zuretranslate.h"
 #include "zutoolaction.h"
 
 #include <QDropEvent>
@@ -125,7 +126,9 @@ void ZuPopupTools::loadPopupToolButton()
         { QT_TRANSLATE_NOOP("ZuPopupToolsPrivate", "Subject"), d->subjectIds },
         { QT_TRANSLATE_NOOP("ZuPopupToolsPrivate", "Resource"), d->resourceIds } };
     for (const auto &group : groups) {
-        auto *title = new QLabel(ZuPopupToolsPrivate::tr(group.title), this);
+        auto *title = new QLabel(this);
+        const char *source = group.title;
+        ZuRetranslate::bind(title, [title, source] { title->setText(ZuPopupToolsPrivate::tr(source)); });
         title->setStyleSheet(QStringLiteral("font-size: 16px;color: #333333;"));
         d->column->addWidget(title, 0, Qt::AlignLeft);
         ZuFlowLayout *flow = addFlow();

@@ -1,5 +1,6 @@
 #include "zuroominfowidget.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -18,7 +19,18 @@ ZuRoomInfoWidget::ZuRoomInfoWidget(QWidget *parent)
 
 ZuRoomInfoWidget::~ZuRoomInfoWidget() = default;
 
-void ZuRoomInfoWidget::setCourseNumber(const QString &number) { m_label->setText(tr("CourseID:%1").arg(number)); }
+void ZuRoomInfoWidget::setCourseNumber(const QString &number)
+{
+    m_number = number;
+    m_label->setText(tr("CourseID:%1").arg(number));
+}
+
+void ZuRoomInfoWidget::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        m_label->setText(m_number.isNull() ? tr("CourseID:123456") : tr("CourseID:%1").arg(m_number));
+    ZuMovableResizeWidget::changeEvent(event);
+}
 
 QString ZuRoomInfoWidget::text() const { return m_label->text(); }
 

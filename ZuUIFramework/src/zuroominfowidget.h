@@ -16,6 +16,10 @@ public:
 
     Operate_Action operateActionAt(const QPoint &pressPosition) override;
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     QLabel *m_label = nullptr;
+    QString m_number; // null until the room names its course
 };

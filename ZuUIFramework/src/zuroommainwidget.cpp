@@ -3,6 +3,7 @@
 #include "zuloadingshaderwidget.h"
 #include "zuloadingwithtextdialog.h"
 #include "zupopuptools.h"
+#include "zuretranslate.h"
 #include "zuroominfowidget.h"
 #include "zutoolbar.h"
 #include "zuuihelper.h"
@@ -76,7 +77,9 @@ ZuRoomMainWidget::ZuRoomMainWidget(QWidget *parent)
     m_foldButton->hide();
     m_toolBarGrid->addWidget(m_foldButton, 0, 0, Qt::AlignBottom | Qt::AlignHCenter);
 
-    m_notStarted = new QLabel(tr("The lecturer has not entered the course, please wait patiently"));
+    m_notStarted = new QLabel;
+    ZuRetranslate::bind(m_notStarted,
+        [this] { m_notStarted->setText(tr("The lecturer has not entered the course, please wait patiently")); });
     m_notStarted->setObjectName(QStringLiteral("LabelNotStarted"));
     m_notStarted->setAlignment(Qt::AlignCenter);
     m_notStarted->setStyleSheet(

@@ -1,6 +1,7 @@
 #include "zutoolbar.h"
 #include "zumenu.h"
 #include "zupopuptools.h"
+#include "zuretranslate.h"
 #include "zutoolaction.h"
 #include "zuuihelper.h"
 
@@ -110,7 +111,7 @@ void ZuToolBar::createPopupTools()
     m_popupTools->setProperty("isShow", false);
 
     auto *opener = new ZuToolAction(this);
-    opener->setText(tr("Tool"));
+    ZuRetranslate::bind(opener, [opener] { opener->setText(tr("Tool")); });
     opener->setStypePre(QStringLiteral(":/ZuUIFramework/res/img/icon_more"), true);
     opener->setFixedSize(39, 39);
     opener->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -170,7 +171,7 @@ void ZuToolBar::createMenu()
     m_menu->setProperty("isShow", false);
 
     m_menuButton = new ZuToolAction(this);
-    m_menuButton->setText(tr("Menu"));
+    ZuRetranslate::bind(m_menuButton, [this] { m_menuButton->setText(tr("Menu")); });
     m_menuButton->setStypePre(QStringLiteral(":/ZuUIFramework/menu"), true);
     m_menuButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_menuButton->setFixedSize(39, 39);

@@ -5,6 +5,7 @@
 #include "zulayoutchoicewidget.h"
 #include "zumainhlayout.h"
 #include "zumainvlayout.h"
+#include "zuretranslate.h"
 #include "zuvideoglayout.h"
 
 #include "ctkPluginContext.h"
@@ -17,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLayout>
+#include <QPointer>
 
 namespace {
 const QString kLayoutTopic = QStringLiteral("org/chengling/ZuRemote/videoLayout");
@@ -87,6 +89,10 @@ void ZuVideoLayoutImpl::initUI()
     if (m_teacher) {
         delete m_layoutAction;
         m_layoutAction = new QAction(tr("layout"));
+        ZuRetranslate::bind(room()->roomMainWidget(), [action = QPointer<QAction>(m_layoutAction)] {
+            if (action)
+                action->setText(tr("layout"));
+        });
         connect(m_layoutAction, &QAction::triggered, this, &ZuVideoLayoutImpl::openLayoutDialog);
         room()->addMenuAction(1, m_layoutAction);
     }

@@ -4,6 +4,7 @@
 #include "coption.h"
 #include "zubordershadow.h"
 #include "zuoriginlockedpage.h"
+#include "zuretranslate.h"
 #include "zuwebbridge.h"
 
 #include <QHBoxLayout>
@@ -105,7 +106,8 @@ void ZuChatRoomWidget::buildForm()
     auto *titleRow = new QHBoxLayout(m_title);
     titleRow->setSpacing(0);
     titleRow->setContentsMargins(20, 0, 14, 0);
-    auto *label = new QLabel(tr("聊天室"), m_title);
+    auto *label = new QLabel(m_title);
+    ZuRetranslate::bind(label, [label] { label->setText(tr("聊天室")); });
     label->setObjectName(QStringLiteral("labelTitle"));
     titleRow->addWidget(label);
     auto *buttons = new QHBoxLayout;

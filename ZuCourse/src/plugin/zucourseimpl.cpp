@@ -9,6 +9,7 @@
 #include "zucourserequest.h"
 #include "zuhallmaincontrol.h"
 #include "zumaincontroller.h"
+#include "zuretranslate.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -89,8 +90,10 @@ void ZuCourseImpl::initContext(const QString &json)
     QPushButton *navigation = hall->creatPluginBtn(course);
     QPushButton *calendarTab = tabButton(kCalendarTab);
     QPushButton *listTab = tabButton(kListTab);
-    if (navigation)
+    if (navigation) {
+        ZuRetranslate::bind(navigation, [navigation] { navigation->setText(tr("Course")); });
         connect(navigation, &QPushButton::clicked, this, &ZuCourseImpl::showCalendar);
+    }
     // The hall's own tabs outlive the pages: a later initContext must not connect them twice.
     if (calendarTab)
         connect(calendarTab, &QPushButton::clicked, this, &ZuCourseImpl::showCalendar, Qt::UniqueConnection);

@@ -7,6 +7,7 @@
 #include "zuhallmaincontrol.h"
 #include "zumaincontroller.h"
 #include "zupagerows.h"
+#include "zuretranslate.h"
 #include "zusettinghttpsession.h"
 #include "zutextbutton.h"
 #include "zuuihelper.h"
@@ -72,14 +73,17 @@ void ZuWidgetAbout::initUI()
     column->setSpacing(0);
 
     // The feedback form, built and hidden.
-    auto *title = label(this, "labTitle", tr("feedback"), 0, 18);
+    auto *title = ZuRetranslate::text(
+        label(this, "labTitle", QString(), 0, 18), "ZuWidgetAbout", QT_TRANSLATE_NOOP("ZuWidgetAbout", "feedback"));
     row(column, 0, 0, 0)->addWidget(title);
-    cbType1 = new QRadioButton(tr("The functional requirements"), this);
+    cbType1 = ZuRetranslate::text(
+        new QRadioButton(this), "ZuWidgetAbout", QT_TRANSLATE_NOOP("ZuWidgetAbout", "The functional requirements"));
     cbType1->setObjectName(QStringLiteral("cbType1"));
     cbType1->setFixedSize(120, 18);
     cbType1->setStyleSheet(kRadioStyle);
     cbType1->setChecked(true);
-    cbType2 = new QRadioButton(tr("feedback"), this);
+    cbType2
+        = ZuRetranslate::text(new QRadioButton(this), "ZuWidgetAbout", QT_TRANSLATE_NOOP("ZuWidgetAbout", "feedback"));
     cbType2->setObjectName(QStringLiteral("cbType2"));
     cbType2->setFixedSize(120, 18);
     cbType2->setStyleSheet(kRadioStyle);
@@ -93,7 +97,8 @@ void ZuWidgetAbout::initUI()
     pteMessage = new QPlainTextEdit(this);
     pteMessage->setObjectName(QStringLiteral("pteMessage"));
     pteMessage->setFixedHeight(115);
-    pteMessage->setPlaceholderText(tr("Please describe your problem in detail (at least 5 words)"));
+    ZuRetranslate::bind(pteMessage,
+        [this] { pteMessage->setPlaceholderText(tr("Please describe your problem in detail (at least 5 words)")); });
     pteMessage->setStyleSheet(QStringLiteral("QPlainTextEdit#pteMessage{background:#3E456B;border-radius:3px;"
                                              "font-size:11px;font-family:\"Microsoft YaHei\";color:#FFFFFF;}"));
     row(column, 0, 0, 0)->addWidget(pteMessage);
@@ -101,15 +106,19 @@ void ZuWidgetAbout::initUI()
     labWordTotal->setStyleSheet(QStringLiteral("QLabel#labWordTotal{font-size:11px;color:#FFFFFF;}"));
     labWordTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     labWordTotal->move(width() - 122, 173);
-    auto *contact = label(this, "labContact", tr("contact"), 0, 18);
+    auto *contact = ZuRetranslate::text(
+        label(this, "labContact", QString(), 0, 18), "ZuWidgetAbout", QT_TRANSLATE_NOOP("ZuWidgetAbout", "contact"));
     row(column, 0, 0, 0)->addWidget(contact);
     leContact = new QLineEdit(this);
     leContact->setObjectName(QStringLiteral("leContact"));
     leContact->setFixedSize(271, 30);
-    leContact->setPlaceholderText(tr("Please leave your contact information so that we can contact you"));
+    ZuRetranslate::bind(leContact, [this] {
+        leContact->setPlaceholderText(tr("Please leave your contact information so that we can contact you"));
+    });
     leContact->setStyleSheet(QStringLiteral(
         "QLineEdit#leContact{font-size:12px;background:#3E456B;border-radius:3px;color:#FFFFFF;}"));
-    pbSubmit = textButton(this, "pbSubmit", tr("submit"), QSize(79, 30));
+    pbSubmit = ZuRetranslate::text(textButton(this, "pbSubmit", QString(), QSize(79, 30)), "ZuWidgetAbout",
+        QT_TRANSLATE_NOOP("ZuWidgetAbout", "submit"));
     pbSubmit->setEnabled(false);
     QHBoxLayout *contactRow = row(column, 0, 0, 0);
     contactRow->addWidget(leContact);
@@ -124,14 +133,16 @@ void ZuWidgetAbout::initUI()
 
     // Update and version rows.
     QHBoxLayout *updateRow = row(column, 13, 20);
-    updateRow->addWidget(label(this, "labUpdate", tr("Version update"), 80, 18));
+    updateRow->addWidget(ZuRetranslate::text(label(this, "labUpdate", QString(), 80, 18), "ZuWidgetAbout",
+        QT_TRANSLATE_NOOP("ZuWidgetAbout", "Version update")));
     updateRow->addSpacing(13);
-    pbUpdate = textButton(this, "pbUpdate", tr("Update"), QSize(80, 30));
+    pbUpdate = ZuRetranslate::text(textButton(this, "pbUpdate", QString(), QSize(80, 30)), "ZuWidgetAbout",
+        QT_TRANSLATE_NOOP("ZuWidgetAbout", "Update"));
     updateRow->addWidget(pbUpdate);
     updateRow->addStretch();
     QHBoxLayout *versionRow = row(column, 13, 20);
     // At least the given width; the Chinese caption needs a little more.
-    labVersionTitle = label(this, "labVersion", tr("Current version of dual teacher class:"), 0, 18);
+    labVersionTitle = label(this, "labVersion", QString(), 0, 18);
     labVersionTitle->setMinimumWidth(125);
     labVersionText = label(this, "labVersion", QStringLiteral("1.0.0 2020/12/24 20:00:00"), 200, 18);
     versionRow->addWidget(labVersionTitle);
@@ -159,7 +170,8 @@ void ZuWidgetAbout::initConnect()
         if (updateDialog)
             updateDialog->onNetworkChanged(connected);
     });
-    labVersionTitle->setText(tr("ZuRemote Current Release:"));
+    ZuRetranslate::text(
+        labVersionTitle, "ZuWidgetAbout", QT_TRANSLATE_NOOP("ZuWidgetAbout", "ZuRemote Current Release:"));
     // The build time is the program executable's own.
     const QFileInfo program(QCoreApplication::applicationFilePath());
     labVersionText->setText(QStringLiteral("%1 %2").arg(

@@ -5,6 +5,7 @@
 #include "mediasession.h"
 #include "zucoursewidgets.h"
 #include "zupagerows.h"
+#include "zuretranslate.h"
 #include "zusettingkeys.h"
 #include "zusettingscontrol.h"
 #include "zutextbutton.h"
@@ -31,11 +32,11 @@ QStringList namesOf(const std::vector<rtc::RtcDeviceInfo> &devices)
     return names;
 }
 
-ZuCourseComboBoxListItem *deviceBox(QWidget *parent, const QString &emptyText)
+ZuCourseComboBoxListItem *deviceBox(QWidget *parent, const std::function<QString()> &emptyText)
 {
     auto *box = new ZuCourseComboBoxListItem(parent);
     box->setFixedSize(263, 30);
-    box->setEmptyText(emptyText);
+    ZuRetranslate::bind(box, [box, emptyText] { box->setEmptyText(emptyText()); });
     box->updateStyle();
     return box;
 }
@@ -96,28 +97,32 @@ void ZuWidgetAudio::initUI()
     auto *rows = new QVBoxLayout(this);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
-    const QString emptyText = tr("No equipment");
+    const auto emptyText = [] { return tr("No equipment"); };
 
     QHBoxLayout *r = row(rows, 15, 0);
-    r->addWidget(label(this, "labTitle", tr("The speaker"), 0, 18));
+    r->addWidget(ZuRetranslate::text(
+        label(this, "labTitle", QString(), 0, 18), "ZuWidgetAudio", QT_TRANSLATE_NOOP("ZuWidgetAudio", "The speaker")));
     r->addStretch();
     r = row(rows, 13, 20);
-    r->addWidget(label(this, "labSpeaker", tr("Select Device"), 100, 18));
+    r->addWidget(ZuRetranslate::text(label(this, "labSpeaker", QString(), 100, 18), "ZuWidgetAudio",
+        QT_TRANSLATE_NOOP("ZuWidgetAudio", "Select Device")));
     r->addSpacing(20);
     cbSpeaker = deviceBox(this, emptyText);
     r->addWidget(cbSpeaker);
     r->addSpacing(7);
-    pbSubmit = testButton(this, "pbSubmit", tr("Start Speaker"));
+    pbSubmit = testButton(this, "pbSubmit", QString());
     r->addWidget(pbSubmit);
     r->addStretch();
     r = row(rows, 13, 20);
-    r->addWidget(label(this, "labSpeakerLevel", tr("The output level"), 100, 18));
+    r->addWidget(ZuRetranslate::text(label(this, "labSpeakerLevel", QString(), 100, 18), "ZuWidgetAudio",
+        QT_TRANSLATE_NOOP("ZuWidgetAudio", "The output level")));
     r->addSpacing(20);
     speakerLevel = levelMeter(this);
     r->addWidget(speakerLevel);
     r->addStretch();
     r = row(rows, 13, 20);
-    r->addWidget(label(this, "labSpeakerVolume", tr("The volume"), 100, 18));
+    r->addWidget(ZuRetranslate::text(label(this, "labSpeakerVolume", QString(), 100, 18), "ZuWidgetAudio",
+        QT_TRANSLATE_NOOP("ZuWidgetAudio", "The volume")));
     r->addSpacing(20);
     speakerSlider = volumeSlider(this);
     r->addWidget(speakerSlider);
@@ -125,26 +130,32 @@ void ZuWidgetAudio::initUI()
     row(rows, 10, 20)->addWidget(separator(this, "labLine"));
 
     r = row(rows, 15, 0);
-    r->addWidget(label(this, "labTitle2", tr("The Microphone"), 0, 18));
+    r->addWidget(ZuRetranslate::text(label(this, "labTitle2", QString(), 0, 18), "ZuWidgetAudio",
+        QT_TRANSLATE_NOOP("ZuWidgetAudio", "The Microphone")));
     r->addStretch();
     r = row(rows, 13, 20);
     // As wide as the speaker's label, so that both device boxes line up.
-    r->addWidget(label(this, "labMicrophone", tr("Select Device"), 100, 18));
+    r->addWidget(ZuRetranslate::text(label(this, "labMicrophone", QString(), 100, 18), "ZuWidgetAudio",
+        QT_TRANSLATE_NOOP("ZuWidgetAudio", "Select Device")));
     r->addSpacing(20);
     cbMicrophone = deviceBox(this, emptyText);
     r->addWidget(cbMicrophone);
     r->addSpacing(7);
-    pbMicrophone = testButton(this, "pbMicrophone", tr("Start Microphone"));
+    pbMicrophone = testButton(this, "pbMicrophone", QString());
+    // The test buttons read as the tests' states; made again at a language change.
+    ZuRetranslate::bind(this, [this] { showTestStates(); });
     r->addWidget(pbMicrophone);
     r->addStretch();
     r = row(rows, 13, 20);
-    r->addWidget(label(this, "labMicrophoneLevel", tr("Input level"), 100, 18));
+    r->addWidget(ZuRetranslate::text(label(this, "labMicrophoneLevel", QString(), 100, 18), "ZuWidgetAudio",
+        QT_TRANSLATE_NOOP("ZuWidgetAudio", "Input level")));
     r->addSpacing(20);
     microphoneLevel = levelMeter(this);
     r->addWidget(microphoneLevel);
     r->addStretch();
     r = row(rows, 13, 20);
-    r->addWidget(label(this, "labMicrophoneVolume", tr("Input volume"), 100, 18));
+    r->addWidget(ZuRetranslate::text(label(this, "labMicrophoneVolume", QString(), 100, 18), "ZuWidgetAudio",
+        QT_TRANSLATE_NOOP("ZuWidgetAudio", "Input volume")));
     r->addSpacing(20);
     microphoneSlider = volumeSlider(this);
     r->addWidget(microphoneSlider);
@@ -152,13 +163,15 @@ void ZuWidgetAudio::initUI()
     row(rows, 10, 20)->addWidget(separator(this, "labLine"));
 
     r = row(rows, 5, 20);
-    r->addWidget(label(this, "labNoiseReduction", tr("The audio noise reduction"), 0, 18));
+    r->addWidget(ZuRetranslate::text(label(this, "labNoiseReduction", QString(), 0, 18), "ZuWidgetAudio",
+        QT_TRANSLATE_NOOP("ZuWidgetAudio", "The audio noise reduction")));
     r->addStretch();
     nsSwitch = openSwitch(this);
     r->addWidget(nsSwitch);
     row(rows, 8, 20)->addWidget(separator(this, "labEliminateLine"));
     r = row(rows, 5, 20);
-    r->addWidget(label(this, "labEliminate", tr("Reply to eliminate"), 0, 18));
+    r->addWidget(ZuRetranslate::text(label(this, "labEliminate", QString(), 0, 18), "ZuWidgetAudio",
+        QT_TRANSLATE_NOOP("ZuWidgetAudio", "Reply to eliminate")));
     r->addStretch();
     aecSwitch = openSwitch(this);
     r->addWidget(aecSwitch);
@@ -311,12 +324,18 @@ void ZuWidgetAudio::onEchoCancellation(bool on)
     confera()->setAecStatus(on);
 }
 
+void ZuWidgetAudio::showTestStates()
+{
+    pbMicrophone->setText(micTesting ? tr("Stop Microphone") : tr("Start Microphone"));
+    pbSubmit->setText(speakerTesting ? tr("Stop Speaker") : tr("Start Speaker"));
+}
+
 void ZuWidgetAudio::onMicrophoneTest()
 {
     if (micList.empty())
         return;
     micTesting = !micTesting;
-    pbMicrophone->setText(micTesting ? tr("Stop Microphone") : tr("Start Microphone"));
+    showTestStates();
     if (micTesting)
         confera()->startMicTest(currentMic, nullptr, nullptr);
     else
@@ -328,7 +347,7 @@ void ZuWidgetAudio::onSpeakerTest()
     if (speakerList.empty())
         return;
     speakerTesting = !speakerTesting;
-    pbSubmit->setText(speakerTesting ? tr("Stop Speaker") : tr("Start Speaker"));
+    showTestStates();
     if (speakerTesting)
         confera()->startSoundTest(currentSpeaker, testSoundPath().toStdString(), nullptr, nullptr);
     else

@@ -36,6 +36,7 @@ private:
     void onNoiseSuppression(bool on);
     void onEchoCancellation(bool on);
     void onMicrophoneTest();
+    void showTestStates(); // the two test buttons' texts
     void onSpeakerTest();
     void saveAudioOption();
 

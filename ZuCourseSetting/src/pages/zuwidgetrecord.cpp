@@ -1,5 +1,6 @@
 #include "zuwidgetrecord.h"
 
+#include "zuretranslate.h"
 #include "zusettingkeys.h"
 
 #include <QButtonGroup>
@@ -67,13 +68,16 @@ void ZuWidgetRecord::setupUi()
     ui->gridLayout->setObjectName(QStringLiteral("gridLayout"));
     ui->gridLayout->setHorizontalSpacing(42);
     ui->gridLayout->setVerticalSpacing(16);
-    ui->label = new QLabel(tr("Resolution"), this);
+    ui->label
+        = ZuRetranslate::text(new QLabel(this), "ZuWidgetRecord", QT_TRANSLATE_NOOP("ZuWidgetRecord", "Resolution"));
     ui->label->setObjectName(QStringLiteral("label"));
     ui->gridLayout->addWidget(ui->label, 0, 0);
-    ui->radioButtonHD = new QRadioButton(tr("HD1280*720"), this);
+    ui->radioButtonHD = ZuRetranslate::text(
+        new QRadioButton(this), "ZuWidgetRecord", QT_TRANSLATE_NOOP("ZuWidgetRecord", "HD1280*720"));
     ui->radioButtonHD->setObjectName(QStringLiteral("radioButtonHD"));
     ui->gridLayout->addWidget(ui->radioButtonHD, 1, 0);
-    ui->radioButtonUHD = new QRadioButton(tr("UHD1920*1080"), this);
+    ui->radioButtonUHD = ZuRetranslate::text(
+        new QRadioButton(this), "ZuWidgetRecord", QT_TRANSLATE_NOOP("ZuWidgetRecord", "UHD1920*1080"));
     ui->radioButtonUHD->setObjectName(QStringLiteral("radioButtonUHD"));
     ui->gridLayout->addWidget(ui->radioButtonUHD, 1, 1);
     ui->horizontalSpacer = new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
@@ -84,18 +88,21 @@ void ZuWidgetRecord::setupUi()
     ui->gridLayout_2->setObjectName(QStringLiteral("gridLayout_2"));
     ui->gridLayout_2->setHorizontalSpacing(10);
     ui->gridLayout_2->setVerticalSpacing(16);
-    ui->label_2 = new QLabel(tr("Local Recording"), this);
+    ui->label_2 = ZuRetranslate::text(
+        new QLabel(this), "ZuWidgetRecord", QT_TRANSLATE_NOOP("ZuWidgetRecord", "Local Recording"));
     ui->label_2->setObjectName(QStringLiteral("label_2"));
     ui->gridLayout_2->addWidget(ui->label_2, 0, 0);
     ui->lineEditPath = new QLineEdit(this);
     ui->lineEditPath->setObjectName(QStringLiteral("lineEditPath"));
     ui->lineEditPath->setFixedSize(360, 30);
     ui->gridLayout_2->addWidget(ui->lineEditPath, 1, 0);
-    ui->btnChange = new QPushButton(tr("Change"), this);
+    ui->btnChange
+        = ZuRetranslate::text(new QPushButton(this), "ZuWidgetRecord", QT_TRANSLATE_NOOP("ZuWidgetRecord", "Change"));
     ui->btnChange->setObjectName(QStringLiteral("btnChange"));
     ui->btnChange->setFixedSize(80, 30);
     ui->gridLayout_2->addWidget(ui->btnChange, 1, 1);
-    ui->btnOpen = new QPushButton(tr("Open"), this);
+    ui->btnOpen
+        = ZuRetranslate::text(new QPushButton(this), "ZuWidgetRecord", QT_TRANSLATE_NOOP("ZuWidgetRecord", "Open"));
     ui->btnOpen->setObjectName(QStringLiteral("btnOpen"));
     ui->btnOpen->setFixedSize(80, 30);
     ui->gridLayout_2->addWidget(ui->btnOpen, 1, 2);
@@ -173,7 +180,7 @@ ZuMessagePopup::ZuMessagePopup(QWidget *parent, const QString &message)
     ui->horizontalLayout_2->setContentsMargins(0, 0, 0, 0);
     ui->horizontalSpacer = new QSpacerItem(17, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
     ui->horizontalLayout_2->addItem(ui->horizontalSpacer);
-    ui->labPopupText = new QLabel(tr("TextLabel"), ui->widgetContainer);
+    ui->labPopupText = new QLabel(tr("TextLabel"), ui->widgetContainer); // the message in the caller's words
     ui->labPopupText->setObjectName(QStringLiteral("labPopupText"));
     ui->labPopupText->setFixedSize(360, 30);
     ui->labPopupText->setAlignment(Qt::AlignCenter);

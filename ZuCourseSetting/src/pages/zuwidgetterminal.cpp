@@ -6,6 +6,7 @@
 #include "zuhallmaincontrol.h"
 #include "zuloadingui.h"
 #include "zupagerows.h"
+#include "zuretranslate.h"
 #include "zusettinghttpsession.h"
 #include "zusettingkeys.h"
 #include "zutextbutton.h"
@@ -80,7 +81,8 @@ void ZuWidgetTerminal::initUI()
     rows->setSpacing(0);
 
     QHBoxLayout *r = row(rows, 10, 20);
-    r->addWidget(label(this, "labUseRecorded", tr("Automatically enable recording and playback equipment"), 0, 13));
+    r->addWidget(ZuRetranslate::text(label(this, "labUseRecorded", QString(), 0, 13), "ZuWidgetTerminal",
+        QT_TRANSLATE_NOOP("ZuWidgetTerminal", "Automatically enable recording and playback equipment")));
     r->addStretch();
     autoEnableSwitch = new ZuCourseSwitch(this);
     autoEnableSwitch->setFixedSize(30, 22);
@@ -89,7 +91,8 @@ void ZuWidgetTerminal::initUI()
     row(rows, 10, 20)->addWidget(separator(this, "labRepairLine"));
 
     r = row(rows, 10, 20);
-    r->addWidget(label(this, "labMatching", tr("Equipment matching"), 70, 13));
+    r->addWidget(ZuRetranslate::text(label(this, "labMatching", QString(), 70, 13), "ZuWidgetTerminal",
+        QT_TRANSLATE_NOOP("ZuWidgetTerminal", "Equipment matching")));
     r->addSpacing(10);
     leMatching = new ZuCourseLineEditIcon(this, 1);
     leMatching->setObjectName(QStringLiteral("leMatching"));
@@ -97,7 +100,7 @@ void ZuWidgetTerminal::initUI()
     leMatching->setIconInactive(QStringLiteral(":/ZuCourseSetting/res/img/ComboboxDown2.svg"));
     leMatching->setIconActive(QStringLiteral(":/ZuCourseSetting/res/img/ComboboxUp2.svg"));
     leMatching->setEditSize(372, 30);
-    leMatching->setPlaceholderText(tr("Please select device"));
+    ZuRetranslate::bind(leMatching, [this] { leMatching->setPlaceholderText(tr("Please select device")); });
     leMatching->setFontPixelSize(12);
     leMatching->setBorderRadius(4);
     leMatching->updateStyle();
@@ -109,7 +112,7 @@ void ZuWidgetTerminal::initUI()
     m_pbMatchingEnable = new ZuTextButton(matchingStack);
     m_pbMatchingEnable->setObjectName(QStringLiteral("pbMatchingEnable"));
     m_pbMatchingEnable->setFixedSize(83, 30);
-    m_pbMatchingEnable->setText(tr("pairing"));
+    ZuRetranslate::text(m_pbMatchingEnable, "ZuWidgetTerminal", QT_TRANSLATE_NOOP("ZuWidgetTerminal", "pairing"));
     m_pbMatchingEnable->updateStyle();
     pbMatchingSucces = new QPushButton(matchingStack);
     pbMatchingSucces->setObjectName(QStringLiteral("pbMatchingSucces"));
@@ -135,7 +138,8 @@ void ZuWidgetTerminal::initUI()
     r->addStretch();
 
     r = row(rows, 10, 0, 100);
-    labDescript = label(this, "labDescript", tr("Ensure that the recording device is powered on during pairing"), 0, 18);
+    labDescript = ZuRetranslate::text(label(this, "labDescript", QString(), 0, 18), "ZuWidgetTerminal",
+        QT_TRANSLATE_NOOP("ZuWidgetTerminal", "Ensure that the recording device is powered on during pairing"));
     labDescript->setAlignment(Qt::AlignCenter);
     r->addWidget(labDescript);
     r->addStretch();

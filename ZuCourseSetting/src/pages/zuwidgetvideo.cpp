@@ -11,6 +11,7 @@
 #include "zuhallmaincontrol.h"
 #include "zulatestframe.h"
 #include "zupagerows.h"
+#include "zuretranslate.h"
 #include "zuroomsetting.h"
 #include "zusettingkeys.h"
 #include "zusettingscontrol.h"
@@ -41,12 +42,12 @@ rtc::Confera *confera() { return rtc::Confera::getInstance(); }
 
 QString uuidOf(const rtc::RtcDeviceInfo &device) { return QString::fromStdString(device.deviceUuid()); }
 
-ZuCourseComboBoxListItem *comboBox(QWidget *parent, const QString &emptyText)
+ZuCourseComboBoxListItem *comboBox(QWidget *parent, const std::function<QString()> &emptyText)
 {
     auto *box = new ZuCourseComboBoxListItem(parent);
     box->setObjectName(QStringLiteral("cbDevice"));
     box->setFixedSize(236, 30);
-    box->setEmptyText(emptyText);
+    ZuRetranslate::bind(box, [box, emptyText] { box->setEmptyText(emptyText()); });
     box->updateStyle();
     return box;
 }
@@ -101,10 +102,11 @@ void ZuWidgetVideo::initUI()
     auto *rows = new QVBoxLayout(container);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
-    const QString emptyText = tr("No equipment");
+    const auto emptyText = [] { return tr("No equipment"); };
 
     QHBoxLayout *r = row(rows, 13, 20);
-    r->addWidget(label(container, "labDevice", tr("Select Device"), 100, 13));
+    r->addWidget(ZuRetranslate::text(label(container, "labDevice", QString(), 100, 13), "ZuWidgetVideo",
+        QT_TRANSLATE_NOOP("ZuWidgetVideo", "Select Device")));
     r->addSpacing(20);
     cbDevice = comboBox(container, emptyText);
     r->addWidget(cbDevice);
@@ -112,7 +114,8 @@ void ZuWidgetVideo::initUI()
     row(rows, 10, 20)->addWidget(separator(container, "labLine"));
 
     r = row(rows, 13, 20);
-    r->addWidget(label(container, "labDevice", tr("Video resolution"), 100, 13));
+    r->addWidget(ZuRetranslate::text(label(container, "labDevice", QString(), 100, 13), "ZuWidgetVideo",
+        QT_TRANSLATE_NOOP("ZuWidgetVideo", "Video resolution")));
     r->addSpacing(20);
     m_definitionCombox = comboBox(container, emptyText);
     r->addWidget(m_definitionCombox);
@@ -120,7 +123,8 @@ void ZuWidgetVideo::initUI()
     row(rows, 10, 20)->addWidget(separator(container, "labLine"));
 
     r = row(rows, 5, 20);
-    r->addWidget(label(container, "labUseWebcam", tr("Whether to use a webcam"), 0, 13));
+    r->addWidget(ZuRetranslate::text(label(container, "labUseWebcam", QString(), 0, 13), "ZuWidgetVideo",
+        QT_TRANSLATE_NOOP("ZuWidgetVideo", "Whether to use a webcam")));
     r->addStretch();
     m_switchUseWebcam = closedSwitch(container);
     r->addWidget(m_switchUseWebcam);
@@ -142,7 +146,7 @@ void ZuWidgetVideo::initUI()
     m_pbDeviceInspection = new ZuTextButton(widgetEI);
     m_pbDeviceInspection->setObjectName(QStringLiteral("pbDeviceInspection"));
     m_pbDeviceInspection->setFixedSize(70, 30);
-    m_pbDeviceInspection->setText(tr("submit"));
+    ZuRetranslate::text(m_pbDeviceInspection, "ZuWidgetVideo", QT_TRANSLATE_NOOP("ZuWidgetVideo", "submit"));
     m_pbDeviceInspection->updateStyle();
     ei->addWidget(m_pbDeviceInspection);
     ei->addStretch();
@@ -162,8 +166,9 @@ void ZuWidgetVideo::initUI()
     row(rows, 10, 20)->addWidget(separator(container, "laStaggeredLine"));
 
     r = row(rows, 5, 20);
-    QLabel *staggered = label(container, "labStaggered",
-        tr("De-interlacing (if your video flickers or is distorted, try to turn it on)"), 0, 13);
+    QLabel *staggered = ZuRetranslate::text(label(container, "labStaggered", QString(), 0, 13), "ZuWidgetVideo",
+        QT_TRANSLATE_NOOP(
+            "ZuWidgetVideo", "De-interlacing (if your video flickers or is distorted, try to turn it on)"));
     staggered->setStyleSheet(staggered->styleSheet().replace(QStringLiteral("#FFFFFF"), QStringLiteral("#ffffff")));
     r->addWidget(staggered);
     r->addStretch();
@@ -171,13 +176,14 @@ void ZuWidgetVideo::initUI()
     r->addWidget(interlaceSwitch);
     row(rows, 7, 20)->addWidget(separator(container, "laD3DLine"));
     r = row(rows, 5, 20);
-    r->addWidget(label(container, "labD3D",
-        tr("D3D rendering (if your software text deviation or missing, try to open)"), 0, 13));
+    r->addWidget(ZuRetranslate::text(label(container, "labD3D", QString(), 0, 13), "ZuWidgetVideo",
+        QT_TRANSLATE_NOOP("ZuWidgetVideo", "D3D rendering (if your software text deviation or missing, try to open)")));
     r->addStretch();
     d3dSwitch = closedSwitch(container);
     r->addWidget(d3dSwitch);
     r = row(rows, 5, 20);
-    r->addWidget(label(container, "labEncode", tr("Open Hard Encode"), 0, 13));
+    r->addWidget(ZuRetranslate::text(label(container, "labEncode", QString(), 0, 13), "ZuWidgetVideo",
+        QT_TRANSLATE_NOOP("ZuWidgetVideo", "Open Hard Encode")));
     r->addStretch();
     encodeSwitch = closedSwitch(container);
     r->addWidget(encodeSwitch);
@@ -274,7 +280,7 @@ void ZuWidgetVideo::init()
     }
 
     m_definitionCombox->clear();
-    m_definitionCombox->setItems({ tr("super definition"), tr("high definition"), tr("standard definition") });
+    m_definitionCombox->setItems(definitionTexts());
     const int definition
         = option.isExistKey(kDevice, kDefinition) ? option.getOption(kDevice, kDefinition, 1).toInt() : 1;
     m_definitionCombox->setCurrentIndex(definition);
@@ -474,6 +480,23 @@ void ZuWidgetVideo::onInterlaceSwitch(bool on)
 }
 
 // Nothing renders through Direct3D here: the choice is only stored.
+QStringList ZuWidgetVideo::definitionTexts()
+{
+    return { tr("super definition"), tr("high definition"), tr("standard definition") };
+}
+
+void ZuWidgetVideo::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange && m_definitionCombox && m_definitionCombox->count() > 0) {
+        const int shown = m_definitionCombox->currentIndex();
+        const QSignalBlocker quiet(m_definitionCombox); // the stored choice stays as it is
+        m_definitionCombox->clear();
+        m_definitionCombox->setItems(definitionTexts());
+        m_definitionCombox->setCurrentIndex(shown);
+    }
+    QWidget::changeEvent(event);
+}
+
 void ZuWidgetVideo::onD3DSwitch(bool on)
 {
     setValue(kDevice, kCameraD3D, switchValue(on));

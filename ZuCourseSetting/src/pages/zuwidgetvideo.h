@@ -40,8 +40,10 @@ signals:
 
 protected:
     void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    static QStringList definitionTexts();
     void initUI();
     void initConnect();
     void onCameraRow(int row);

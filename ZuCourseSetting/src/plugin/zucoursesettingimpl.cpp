@@ -5,6 +5,7 @@
 #include "zuhallmaincontrol.h"
 #include "zumaincontroller.h"
 #include "zumenusetting.h"
+#include "zuretranslate.h"
 #include "zuroommaincontrol.h"
 #include "zuuihelper.h"
 
@@ -90,7 +91,8 @@ void ZuCourseSettingImpl::initRoom()
         return;
     m_roomWindow = window;
     // The entry goes with its room window.
-    auto *action = new QAction(tr("Setting"), window);
+    auto *action = new QAction(window);
+    ZuRetranslate::bind(window, [action] { action->setText(tr("Setting")); }); // the action goes with the window
     ZuRoomMainControl::getInstance()->addMenuAction(0, action);
     connect(action, &QAction::triggered, this, &ZuCourseSettingImpl::openRoomSettings);
 }

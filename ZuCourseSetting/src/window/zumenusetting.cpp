@@ -5,6 +5,7 @@
 #include "zucourseswitch.h"
 #include "zuhallmaincontrol.h"
 #include "zupagerows.h"
+#include "zuretranslate.h"
 #include "zusettingframe.h"
 #include "zusettingkeys.h"
 #include "zusettingscontrol.h"
@@ -26,10 +27,11 @@ using namespace ZuSettingKeys;
 namespace {
 int courseRole() { return qApp->property(ZuAppProperty::kCourseRole).toInt(); }
 
-ZuCourseSwitch *optionRow(QWidget *page, QVBoxLayout *column, const char *name, const QString &text)
+// text: a literal of the room options page's context, shown in the language of the moment.
+ZuCourseSwitch *optionRow(QWidget *page, QVBoxLayout *column, const char *name, const char *text)
 {
     QHBoxLayout *row = ZuPageRows::row(column, 10, 20);
-    row->addWidget(ZuPageRows::label(page, name, text, 0, 13));
+    row->addWidget(ZuRetranslate::text(ZuPageRows::label(page, name, QString(), 0, 13), "ZuWidgetConventional", text));
     row->addStretch();
     auto *option = new ZuCourseSwitch(page);
     option->setFixedSize(30, 21);
@@ -55,11 +57,11 @@ ZuWidgetConventional::ZuWidgetConventional(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    switchAccessTips = optionRow(this, column, "labInState", tr("Indicates that the listener is in the state"));
+    switchAccessTips = optionRow(this, column, "labInState", QT_TR_NOOP("Indicates that the listener is in the state"));
     lineRow(this, column, "labLine1");
-    switchAccessSound = optionRow(this, column, "labInTone", tr("The speaker enters the tone"));
+    switchAccessSound = optionRow(this, column, "labInTone", QT_TR_NOOP("The speaker enters the tone"));
     lineRow(this, column, "labLine2");
-    switchAutoStage = optionRow(this, column, "labAutoPower", tr("Members join the class automatically"));
+    switchAutoStage = optionRow(this, column, "labAutoPower", QT_TR_NOOP("Members join the class automatically"));
     column->addStretch();
 
     connect(switchAccessTips, &ZuCourseSwitch::signalClicked, this, &ZuWidgetConventional::onAccessTips);
@@ -129,7 +131,7 @@ ZuMenuSetting::ZuMenuSetting(QWidget *parent)
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
     if (parent)
         move(0, 0); // marks the position as chosen, so showing does not centre it
-    setWindowTitle(tr("ZuMenuSetting"));
+    ZuRetranslate::bind(this, [this] { setWindowTitle(tr("ZuMenuSetting")); });
     setObjectName(QStringLiteral("ZuMenuSetting"));
     const ZuSettingFrame::Parts parts = ZuSettingFrame::build(this, QStringLiteral("transparent"), 18);
     mainLayout = parts.mainLayout;
@@ -141,10 +143,14 @@ ZuMenuSetting::ZuMenuSetting(QWidget *parent)
     styleNormal = ZuSettingFrame::styleNormal();
     styleSelected = ZuSettingFrame::styleSelected();
 
-    pbConventional = ZuSettingFrame::menuEntry(parts, "pbConventional", tr("Menu Conventional"));
-    pbVideo = ZuSettingFrame::menuEntry(parts, "pbVideo", tr("Menu Video"));
-    pbAudio = ZuSettingFrame::menuEntry(parts, "pbAudio", tr("Menu Audio"));
-    pbRecording = ZuSettingFrame::menuEntry(parts, nullptr, tr("Recording"));
+    pbConventional = ZuRetranslate::text(ZuSettingFrame::menuEntry(parts, "pbConventional", QString()), "ZuMenuSetting",
+        QT_TRANSLATE_NOOP("ZuMenuSetting", "Menu Conventional"));
+    pbVideo = ZuRetranslate::text(ZuSettingFrame::menuEntry(parts, "pbVideo", QString()), "ZuMenuSetting",
+        QT_TRANSLATE_NOOP("ZuMenuSetting", "Menu Video"));
+    pbAudio = ZuRetranslate::text(ZuSettingFrame::menuEntry(parts, "pbAudio", QString()), "ZuMenuSetting",
+        QT_TRANSLATE_NOOP("ZuMenuSetting", "Menu Audio"));
+    pbRecording = ZuRetranslate::text(ZuSettingFrame::menuEntry(parts, nullptr, QString()), "ZuMenuSetting",
+        QT_TRANSLATE_NOOP("ZuMenuSetting", "Recording"));
     parts.menuColumn->addStretch();
     pbConventional->setStyleSheet(styleSelected);
     for (QPushButton *entry : { pbConventional, pbVideo, pbAudio, pbRecording })

@@ -6,6 +6,7 @@
 #include "zuwidgetvideo.h"
 
 #include <QDialog>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -15,6 +16,31 @@
 namespace ZuSettingFrame {
 
 namespace {
+// The bar's title is the window's title, also when the window names itself later or anew (its language).
+class TitleFollower : public QObject
+{
+public:
+    TitleFollower(QWidget *window, QLabel *title)
+        : QObject(title)
+        , m_window(window)
+        , m_title(title)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::WindowTitleChange)
+            m_title->setText(m_window->windowTitle());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *m_window;
+    QLabel *m_title;
+};
+
 const QString kEntryStyle = QStringLiteral("QPushButton{background:%1;font-size:12px;font-family:\"Microsoft YaHei\";"
                                            "font-weight:400;color:#FFFFFF;border:0px;}");
 }
@@ -65,6 +91,7 @@ Parts build(QDialog *window, const QString &menuBackground, int iconSide)
     title->setStyleSheet(QStringLiteral("QLabel#labTopbarTitle{font-size:13px;font-family:\"Microsoft YaHei\";"
                                         "font-weight:400;color:#FFFFFF;}"));
     bar->addWidget(title);
+    new TitleFollower(window, title);
     bar->addStretch();
     parts.close = new QPushButton(parts.topBar);
     parts.close->setObjectName(QStringLiteral("pbClose"));

@@ -1,11 +1,11 @@
 #include "zumemberwidget.h"
 
 #include "enterroomnotify.h"
+#include "framedpanel.h"
 #include "imagesavethread.h"
 #include "membermodel.h"
 #include "messagedispatcher.h"
 #include "messageids.h"
-#include "framedpanel.h"
 #include "ncframelesshelper.h"
 #include "zuhallmaincontrol.h"
 #include "zukickedroomdlg.h"
@@ -13,6 +13,7 @@
 #include "zumaincontroller.h"
 #include "zumembercontrol.h"
 #include "zumemberdelegate.h"
+#include "zuretranslate.h"
 #include "zuroommaincontrol.h"
 #include "zusettingscontrol.h"
 
@@ -88,12 +89,12 @@ void ZuMemberWidget::buildLayout()
     auto *titleRow = new QHBoxLayout(title);
     titleRow->setContentsMargins(26, 0, 26, 0);
     titleRow->setSpacing(0);
-    m_labelTitle = heading(QStringLiteral("labelTitle"), tr("成员管理"), 0);
+    m_labelTitle = heading(QStringLiteral("labelTitle"), QString(), 0);
     titleRow->addWidget(m_labelTitle);
     titleRow->addStretch();
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(30);
-    m_btnMuteAll = new QPushButton(tr("全体静音"), title);
+    m_btnMuteAll = new QPushButton(title);
     m_btnMuteAll->setObjectName(QStringLiteral("btnMuteAll"));
     m_btnMuteAll->setFixedHeight(30);
     m_btnMuteAll->setMinimumWidth(108); // grows for a longer language's text
@@ -115,14 +116,20 @@ void ZuMemberWidget::buildLayout()
     auto *headings = new QHBoxLayout;
     headings->setContentsMargins(44, 0, 0, 0);
     headings->setSpacing(0);
-    m_labelAuth = heading(QStringLiteral("label_auth"), tr("互动授权"), 134);
-    m_labelKick = heading(QStringLiteral("labelKick"), tr("移出"), 0);
-    headings->addWidget(heading(QStringLiteral("label_2"), tr("成员"), 204));
+    // Column headings in the language of the moment, each again at a language change.
+    const auto fixedHeading = [&](const char *name, const char *source, int width) {
+        QLabel *label = heading(QLatin1String(name), QString(), width);
+        ZuRetranslate::bind(label, [label, source] { label->setText(tr(source)); });
+        return label;
+    };
+    m_labelAuth = fixedHeading("label_auth", QT_TR_NOOP("互动授权"), 134);
+    m_labelKick = heading(QStringLiteral("labelKick"), QString(), 0);
+    headings->addWidget(fixedHeading("label_2", QT_TR_NOOP("成员"), 204));
     headings->addWidget(m_labelAuth);
-    headings->addWidget(heading(QStringLiteral("label_3"), tr("麦克风"), 118));
-    headings->addWidget(heading(QStringLiteral("label_6"), tr("摄像头"), 118));
-    headings->addWidget(heading(QStringLiteral("label_4"), tr("上台"), 102));
-    headings->addWidget(heading(QStringLiteral("label_5"), tr("举手"), 102));
+    headings->addWidget(fixedHeading("label_3", QT_TR_NOOP("麦克风"), 118));
+    headings->addWidget(fixedHeading("label_6", QT_TR_NOOP("摄像头"), 118));
+    headings->addWidget(fixedHeading("label_4", QT_TR_NOOP("上台"), 102));
+    headings->addWidget(fixedHeading("label_5", QT_TR_NOOP("举手"), 102));
     headings->addWidget(m_labelKick);
     contentColumn->addLayout(headings);
 
@@ -139,12 +146,45 @@ void ZuMemberWidget::buildLayout()
     contentColumn->addWidget(m_listView);
     column->addWidget(content);
     setStyleSheet(QLatin1String(kStyle));
+    retranslate();
+}
+
+void ZuMemberWidget::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+// Every text of the window made again from its state: the member count, the room's sound, the role.
+void ZuMemberWidget::retranslate()
+{
+    m_labelTitle->setText(m_count < 0 ? tr("成员管理") : tr("MemberManager") + QStringLiteral("(%1)").arg(m_count));
+    switch (m_muteAll) {
+    case MuteAll::Unknown:
+        m_btnMuteAll->setText(tr("全体静音"));
+        break;
+    case MuteAll::Offered:
+        m_btnMuteAll->setText(tr("Mute"));
+        break;
+    case MuteAll::Undo:
+        m_btnMuteAll->setText(tr("Cancel Mute"));
+        break;
+    }
+    m_labelKick->setText(m_role == 1 ? tr("Kick") : m_role < 0 ? tr("移出") : QString());
+}
+
+void ZuMemberWidget::showMuteAll(MuteAll state)
+{
+    m_muteAll = state;
+    retranslate();
 }
 
 void ZuMemberWidget::setRole(int role)
 {
     m_btnMuteAll->setVisible(role == 1);
-    m_labelKick->setText(role == 1 ? tr("Kick") : QString());
+    m_role = role;
+    retranslate();
     if (ZuMainController::getInstance()->roomType() == 0)
         m_labelAuth->hide();
 }
@@ -154,7 +194,7 @@ void ZuMemberWidget::initConnect()
     connect(m_btnClose, &QPushButton::clicked, this, &QWidget::close);
     connect(m_btnMuteAll, &QPushButton::clicked, this, [this] {
         const bool muted = ZuSettingsControl::getInstance()->autoMute();
-        m_btnMuteAll->setText(muted ? tr("Mute") : tr("Cancel Mute"));
+        showMuteAll(muted ? MuteAll::Offered : MuteAll::Undo);
         m_control->muteAll(!muted);
     });
     connect(m_delegate, &ZuMemberDelegate::openVideo, m_control, &ZuMemberControl::openSelfVideo);
@@ -168,14 +208,15 @@ void ZuMemberWidget::initConnect()
     connect(m_control, &ZuMemberControl::joined, this, [this] {
         const bool muted = ZuSettingsControl::getInstance()->autoMute();
         qDebug() << "jjjjjj" << muted;
-        m_btnMuteAll->setText(muted ? tr("Cancel Mute") : tr("Mute"));
+        showMuteAll(muted ? MuteAll::Undo : MuteAll::Offered);
     });
     connect(m_control, &ZuMemberControl::handUser, this, &ZuMemberWidget::handUser);
     connect(m_control, &ZuMemberControl::notifyMsg, this, &ZuMemberWidget::showNotice);
     connect(m_control, &ZuMemberControl::roomAudioChanged, this,
-        [this](bool open) { m_btnMuteAll->setText(open ? tr("Cancel Mute") : tr("Mute")); });
+        [this](bool open) { showMuteAll(open ? MuteAll::Undo : MuteAll::Offered); });
     connect(m_control, &ZuMemberControl::countChanged, this, [this](int count) {
-        m_labelTitle->setText(tr("MemberManager") + QStringLiteral("(%1)").arg(count));
+        m_count = count;
+        retranslate();
     });
     // A picture that arrives after its row was painted shows at once.
     connect(m_control->imageSaver(), &ImageSaveThread::handleResults, m_listView->viewport(),

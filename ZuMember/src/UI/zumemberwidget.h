@@ -37,8 +37,12 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    enum class MuteAll { Unknown, Offered, Undo }; // the whole-room button: as built, "Mute", "Cancel Mute"
+    void retranslate();
+    void showMuteAll(MuteAll state);
     void buildLayout();
     void initConnect();
     void confirmRemoval(const Sdk::User &user);
@@ -55,4 +59,7 @@ private:
     QPushButton *m_btnMuteAll = nullptr;
     QPushButton *m_btnClose = nullptr;
     QPointer<EnterRoomNotify> m_notice; // a child of the room window, not of this one
+    int m_count = -1; // members in the room, once told
+    int m_role = -1; // until setRole
+    MuteAll m_muteAll = MuteAll::Unknown;
 };

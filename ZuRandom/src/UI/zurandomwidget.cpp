@@ -5,6 +5,7 @@
 #include "ncframelesshelper.h"
 #include "zubordershadow.h"
 #include "zuhallmaincontrol.h"
+#include "zuretranslate.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -91,7 +92,9 @@ void ZuRandomWidget::buildForm()
     title->setFixedHeight(64);
     auto *titleRow = new QHBoxLayout(title);
     titleRow->setContentsMargins(35, 0, 20, 0);
-    auto *labelTitle = new QLabel(QCoreApplication::translate("ZuRandomWidget", "随机选人"), title);
+    auto *labelTitle = new QLabel(title);
+    ZuRetranslate::bind(
+        labelTitle, [labelTitle] { labelTitle->setText(QCoreApplication::translate("ZuRandomWidget", "随机选人")); });
     labelTitle->setObjectName(QStringLiteral("labelTitle"));
     titleRow->addWidget(labelTitle);
     titleRow->addStretch();
@@ -193,6 +196,13 @@ void ZuRandomWidget::onControlClicked()
         emit userStage(m_chosen.userId());
         break;
     }
+}
+
+void ZuRandomWidget::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange && m_btnControl)
+        updateControlText();
+    QWidget::changeEvent(event);
 }
 
 void ZuRandomWidget::updateControlText()

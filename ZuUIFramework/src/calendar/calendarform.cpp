@@ -2,6 +2,9 @@
 
 #include "calendaritembase_p.h"
 
+#include "zuretranslate.h"
+
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,7 +47,8 @@ QPushButton *calendarTitleButton(QHBoxLayout *titleRow, const char *objectName, 
     return button;
 }
 
-void addWeekStrip(QVBoxLayout *column, int height, int spacing, const QString (&names)[7], WeekDayLayout layout)
+void addWeekStrip(QVBoxLayout *column, int height, int spacing, const char *context, const char *const (&names)[7],
+    WeekDayLayout layout)
 {
     QHBoxLayout *weekRow = addCalendarStrip(column, "widgetWeek", height);
     weekRow->setSpacing(spacing);
@@ -52,14 +56,27 @@ void addWeekStrip(QVBoxLayout *column, int height, int spacing, const QString (&
     if (layout == WeekDayLayout::Packed)
         weekRow->addStretch();
     for (int i = 0; i < 7; ++i) {
-        auto *label = new QLabel(names[i], weekRow->parentWidget());
+        auto *label = new QLabel(weekRow->parentWidget());
         label->setObjectName(QStringLiteral("lab_Day_%1").arg(i));
+        const char *name = names[i];
+        ZuRetranslate::bind(label, [label, context, name] {
+            label->setText(context ? QCoreApplication::translate(context, name) : QString::fromUtf8(name));
+        });
         if (layout == WeekDayLayout::Spread)
             label->setAlignment(Qt::AlignCenter);
         weekRow->addWidget(label);
     }
     if (layout == WeekDayLayout::Packed)
         weekRow->addStretch();
+}
+
+void followLanguage(QLabel *title, const std::function<QString()> &text)
+{
+    ZuRetranslate::bind(title, [title, text] {
+        const QString shown = text();
+        if (!shown.isEmpty())
+            title->setText(shown);
+    });
 }
 
 void addDayGridStrip(QVBoxLayout *column)

@@ -33,8 +33,13 @@ QPushButton *calendarTitleButton(QHBoxLayout *titleRow, const char *objectName, 
 // its middle (the caller sizes them).
 enum class WeekDayLayout { Spread, Packed };
 
-// The week strip "widgetWeek", height pixels high, with the labels "lab_Day_0" (Sunday) to "lab_Day_6".
-void addWeekStrip(QVBoxLayout *column, int height, int spacing, const QString (&names)[7], WeekDayLayout layout);
+// The week strip "widgetWeek", height pixels high, with the labels "lab_Day_0" (Sunday) to "lab_Day_6": the
+// names translated in context (shown as they are without one), again at each language change.
+void addWeekStrip(QVBoxLayout *column, int height, int spacing, const char *context, const char *const (&names)[7],
+    WeekDayLayout layout);
+
+// The month title shows title() now and again at each language change.
+void followLanguage(QLabel *title, const std::function<QString()> &text);
 
 // The "widgetDays" strip with the centred grid layout "gridLayoutDays", added to the column.
 void addDayGridStrip(QVBoxLayout *column);

@@ -96,9 +96,9 @@ void CLfCalendar::buildForm()
     calendarTitleButton(titleRow, "btn_NextMonth", QStringLiteral(">"))->setFlat(true);
     calendarTitleButton(titleRow, "btn_NextYear", QStringLiteral("》"));
 
-    const QString names[7] = { QStringLiteral("SUN"), QStringLiteral("MON"), QStringLiteral("TUE"),
-        QStringLiteral("WED"), QStringLiteral("THU"), QStringLiteral("FRI"), QStringLiteral("SAT") };
-    addWeekStrip(column, 20, 4, names, WeekDayLayout::Spread);
+    static const char *const kNames[7] = { "SUN", "MON", "TUE", "WED", "THU", "FRI", "SAT" };
+    addWeekStrip(column, 20, 4, nullptr, kNames, WeekDayLayout::Spread);
+    followLanguage(m_title, [this] { return m_year > 0 ? tr("%1Y%2M").arg(m_year).arg(m_month) : QString(); });
     addDayGridStrip(column);
 }
 

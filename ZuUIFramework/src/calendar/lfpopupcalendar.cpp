@@ -2,6 +2,7 @@
 
 #include "calendarform_p.h"
 #include "calendaritembase_p.h"
+#include "zuretranslate.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -97,16 +98,19 @@ void LfPopupCalendar::buildForm()
     up->setFlat(true);
     up->setStyleSheet(QStringLiteral("image: url(:/Calendar/res/img/ID_Cbx_Up.svg);"));
 
-    const QString names[7] = { QCoreApplication::translate("LfPopupCalendar", "日"),
-        QCoreApplication::translate("LfPopupCalendar", "一"), QCoreApplication::translate("LfPopupCalendar", "二"),
-        QCoreApplication::translate("LfPopupCalendar", "三"), QCoreApplication::translate("LfPopupCalendar", "四"),
-        QCoreApplication::translate("LfPopupCalendar", "五"), QCoreApplication::translate("LfPopupCalendar", "六") };
-    addWeekStrip(column, 25, 0, names, WeekDayLayout::Packed);
+    static const char *const kNames[7] = { QT_TRANSLATE_NOOP("LfPopupCalendar", "日"),
+        QT_TRANSLATE_NOOP("LfPopupCalendar", "一"), QT_TRANSLATE_NOOP("LfPopupCalendar", "二"),
+        QT_TRANSLATE_NOOP("LfPopupCalendar", "三"), QT_TRANSLATE_NOOP("LfPopupCalendar", "四"),
+        QT_TRANSLATE_NOOP("LfPopupCalendar", "五"), QT_TRANSLATE_NOOP("LfPopupCalendar", "六") };
+    addWeekStrip(column, 25, 0, "LfPopupCalendar", kNames, WeekDayLayout::Packed);
+    followLanguage(
+        m_title, [this] { return m_year > 0 ? calendarMonthTitle("LfPopupCalendar", m_year, m_month) : QString(); });
     addDayGridStrip(column);
 
     QHBoxLayout *todayLayout = addCalendarStrip(column, "widgetToday", 30);
     todayLayout->setContentsMargins(0, 0, 0, 0);
-    auto *today = new QPushButton(tr("今天"), todayLayout->parentWidget());
+    auto *today = new QPushButton(todayLayout->parentWidget());
+    ZuRetranslate::bind(today, [today] { today->setText(tr("今天")); });
     today->setObjectName(QStringLiteral("btnToday"));
     todayLayout->addStretch();
     todayLayout->addWidget(today);

@@ -114,11 +114,13 @@ void LfRemoteCalendar::buildForm()
     calendarTitleButton(titleRow, "btn_NextYear", QStringLiteral("》"));
     titleRow->addStretch();
 
-    const QString names[7] = { QCoreApplication::translate("LfRemoteCalendar", "日"),
-        QCoreApplication::translate("LfRemoteCalendar", "一"), QCoreApplication::translate("LfRemoteCalendar", "二"),
-        QCoreApplication::translate("LfRemoteCalendar", "三"), QCoreApplication::translate("LfRemoteCalendar", "四"),
-        QCoreApplication::translate("LfRemoteCalendar", "五"), QCoreApplication::translate("LfRemoteCalendar", "六") };
-    addWeekStrip(column, 30, 4, names, WeekDayLayout::Spread);
+    static const char *const kNames[7] = { QT_TRANSLATE_NOOP("LfRemoteCalendar", "日"),
+        QT_TRANSLATE_NOOP("LfRemoteCalendar", "一"), QT_TRANSLATE_NOOP("LfRemoteCalendar", "二"),
+        QT_TRANSLATE_NOOP("LfRemoteCalendar", "三"), QT_TRANSLATE_NOOP("LfRemoteCalendar", "四"),
+        QT_TRANSLATE_NOOP("LfRemoteCalendar", "五"), QT_TRANSLATE_NOOP("LfRemoteCalendar", "六") };
+    addWeekStrip(column, 30, 4, "LfRemoteCalendar", kNames, WeekDayLayout::Spread);
+    followLanguage(
+        m_title, [this] { return m_year > 0 ? calendarMonthTitle("LfRemoteCalendar", m_year, m_month) : QString(); });
 
     QHBoxLayout *separatorRow = addCalendarStrip(column, "widget", 1);
     separatorRow->setContentsMargins(4, 0, 4, 0);

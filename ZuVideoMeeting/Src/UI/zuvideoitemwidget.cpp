@@ -2,6 +2,7 @@
 
 #include "convertthread.h"
 #include "meetingcontrol.h"
+#include "zuretranslate.h"
 #include "zuvideotileparts.h"
 #include "zuwidgetrenderer.h"
 
@@ -75,7 +76,9 @@ QWidget *ZuVideoItemWidget::newNoPicturePage(
     (*box)->addStretch();
     *image = new ZuImageLabel(QStringLiteral(":/images/no_picture_meeting.svg"), true, page);
     (*box)->addWidget(*image, 0, Qt::AlignHCenter);
-    *text = new QLabel(tr("no picture"), page);
+    QLabel *label = new QLabel(page);
+    ZuRetranslate::bind(label, [label] { label->setText(tr("no picture")); });
+    *text = label;
     (*text)->setStyleSheet(QLatin1String(kTextBig));
     (*box)->addWidget(*text, 0, Qt::AlignHCenter);
     (*box)->addStretch();

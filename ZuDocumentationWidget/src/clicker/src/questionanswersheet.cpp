@@ -1,6 +1,7 @@
 #include "questionanswersheet.h"
 
 #include "quizcalls.h"
+#include "zuretranslate.h"
 #include <QCoreApplication>
 #include <ncframelesshelper.h>
 
@@ -67,7 +68,8 @@ QuestionSheetItem::QuestionSheetItem(QWidget *parent)
     btnLayout->setObjectName(QStringLiteral("btnLayout"));
     btnLayout->setSpacing(6);
     btnLayout->addStretch();
-    m_markLabel = new QLabel(QCoreApplication::translate("QuestionAnswerSheet", "未作答"), this);
+    m_markLabel = ZuRetranslate::text(
+        new QLabel(this), "QuestionAnswerSheet", QT_TRANSLATE_NOOP("QuestionAnswerSheet", "未作答"));
     m_markLabel->setObjectName(QStringLiteral("marklabel"));
     m_markLabel->setMaximumWidth(80);
     m_spaceLabel = new QLabel(this);
@@ -165,7 +167,8 @@ QuestionAnswerSheet::QuestionAnswerSheet(QWidget *parent)
     auto *title = new QHBoxLayout(m_titleWidget);
     title->setContentsMargins(0, 0, 0, 0);
     title->addSpacing(30);
-    auto *label = new QLabel(QCoreApplication::translate("QuestionAnswerSheet", "答题卡"), m_titleWidget);
+    auto *label = ZuRetranslate::text(
+        new QLabel(m_titleWidget), "QuestionAnswerSheet", QT_TRANSLATE_NOOP("QuestionAnswerSheet", "答题卡"));
     label->setObjectName(QStringLiteral("label"));
     title->addWidget(label);
     title->addStretch();
@@ -217,7 +220,8 @@ QuestionAnswerSheet::QuestionAnswerSheet(QWidget *parent)
     m_bottomWidget->setAttribute(Qt::WA_StyledBackground);
     m_bottomWidget->setFixedHeight(90);
     auto *bottom = new QHBoxLayout(m_bottomWidget);
-    auto *submit = new QPushButton(QCoreApplication::translate("QuestionAnswerSheet", "提交"), m_bottomWidget);
+    auto *submit = ZuRetranslate::text(
+        new QPushButton(m_bottomWidget), "QuestionAnswerSheet", QT_TRANSLATE_NOOP("QuestionAnswerSheet", "提交"));
     submit->setObjectName(QStringLiteral("submitBtn"));
     submit->setFixedSize(127, 38);
     bottom->addStretch();

@@ -1,6 +1,7 @@
 #include "questionbeginanswerwidget.h"
 
 #include "quizcalls.h"
+#include "zuretranslate.h"
 #include <QCoreApplication>
 #include <ncframelesshelper.h>
 
@@ -62,8 +63,8 @@ QuestionBeginAnswerWidget::QuestionBeginAnswerWidget(QWidget *parent)
 
     auto *titleRow = new QHBoxLayout;
     titleRow->addSpacing(20);
-    auto *title = named(
-        QCoreApplication::translate("QuestionBeginAnswerWidget", "答题中"), QStringLiteral("titleLabel"), panel);
+    auto *title = ZuRetranslate::text(named(QString(), QStringLiteral("titleLabel"), panel),
+        "QuestionBeginAnswerWidget", QT_TRANSLATE_NOOP("QuestionBeginAnswerWidget", "答题中"));
     title->setFixedHeight(25);
     titleRow->addWidget(title);
     titleRow->addStretch();
@@ -86,14 +87,17 @@ QuestionBeginAnswerWidget::QuestionBeginAnswerWidget(QWidget *parent)
     m_noAnswerLabel = named(QStringLiteral("0"), QStringLiteral("noanswerlabel"), panel);
     counts->addStretch();
     counts->addLayout(countColumn(m_submitLabel,
-        named(QCoreApplication::translate("QuestionBeginAnswerWidget", "已提交"), QStringLiteral("label_6"), panel)));
+        ZuRetranslate::text(named(QString(), QStringLiteral("label_6"), panel), "QuestionBeginAnswerWidget",
+            QT_TRANSLATE_NOOP("QuestionBeginAnswerWidget", "已提交"))));
     counts->addStretch();
     counts->addLayout(countColumn(m_noAnswerLabel,
-        named(QCoreApplication::translate("QuestionBeginAnswerWidget", "未作答"), QStringLiteral("label_8"), panel)));
+        ZuRetranslate::text(named(QString(), QStringLiteral("label_8"), panel), "QuestionBeginAnswerWidget",
+            QT_TRANSLATE_NOOP("QuestionBeginAnswerWidget", "未作答"))));
     counts->addStretch();
     layout->addLayout(counts);
 
-    auto *endBtn = new QPushButton(QCoreApplication::translate("QuestionBeginAnswerWidget", "结束答题"), panel);
+    auto *endBtn = ZuRetranslate::text(new QPushButton(panel), "QuestionBeginAnswerWidget",
+        QT_TRANSLATE_NOOP("QuestionBeginAnswerWidget", "结束答题"));
     endBtn->setObjectName(QStringLiteral("endBtn"));
     endBtn->setFixedSize(133, 41);
     layout->addWidget(endBtn, 0, Qt::AlignHCenter);

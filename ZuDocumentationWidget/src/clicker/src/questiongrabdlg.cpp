@@ -2,6 +2,7 @@
 
 #include "clickerstyles.h"
 #include "quizcalls.h"
+#include "zuretranslate.h"
 #include <QCoreApplication>
 #include <ncframelesshelper.h>
 
@@ -46,7 +47,7 @@ QuestionGrabDlg::QuestionGrabDlg(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("QuestionGrabDlg"));
-    setWindowTitle(QCoreApplication::translate("QuestionGrabDlg", "截图出题"));
+    ZuRetranslate::bind(this, [this] { setWindowTitle(QCoreApplication::translate("QuestionGrabDlg", "截图出题")); });
     setProperty("type", QStringLiteral("questionWidget"));
     setAttribute(Qt::WA_StyledBackground);
     setFixedSize(440, 404);
@@ -64,16 +65,15 @@ QuestionGrabDlg::QuestionGrabDlg(QWidget *parent)
     layout->addLayout(top);
 
     auto *typeRow = new QHBoxLayout;
-    typeRow->addWidget(
-        rowLabel(QCoreApplication::translate("QuestionGrabDlg", "题型"), QStringLiteral("typeLabel"), this));
-    const QList<QPair<QString, QString>> types
-        = { { "singleBtn", QCoreApplication::translate("QuestionGrabDlg", "单选") },
-              { "mulBtn", QCoreApplication::translate("QuestionGrabDlg", "多选") },
-              { "judgeBtn", QCoreApplication::translate("QuestionGrabDlg", "判断") },
-              { "subBtn", QCoreApplication::translate("QuestionGrabDlg", "主观") } };
+    typeRow->addWidget(ZuRetranslate::text(rowLabel(QString(), QStringLiteral("typeLabel"), this), "QuestionGrabDlg",
+        QT_TRANSLATE_NOOP("QuestionGrabDlg", "题型")));
+    const QList<QPair<QString, const char *>> types = { { "singleBtn", QT_TRANSLATE_NOOP("QuestionGrabDlg", "单选") },
+        { "mulBtn", QT_TRANSLATE_NOOP("QuestionGrabDlg", "多选") },
+        { "judgeBtn", QT_TRANSLATE_NOOP("QuestionGrabDlg", "判断") },
+        { "subBtn", QT_TRANSLATE_NOOP("QuestionGrabDlg", "主观") } };
     auto *typeGroup = new QButtonGroup(this);
     for (int i = 0; i < types.size(); ++i) {
-        auto *button = new QRadioButton(types[i].second, this);
+        auto *button = ZuRetranslate::text(new QRadioButton(this), "QuestionGrabDlg", types[i].second);
         button->setObjectName(types[i].first);
         auto *style = new ButtonStyle;
         m_buttonStyles << style;
@@ -89,7 +89,8 @@ QuestionGrabDlg::QuestionGrabDlg(QWidget *parent)
     layout->addLayout(typeRow);
 
     auto *numRow = new QHBoxLayout;
-    m_numLabel = rowLabel(QCoreApplication::translate("QuestionGrabDlg", "题目数"), QStringLiteral("label"), this);
+    m_numLabel = ZuRetranslate::text(rowLabel(QString(), QStringLiteral("label"), this), "QuestionGrabDlg",
+        QT_TRANSLATE_NOOP("QuestionGrabDlg", "题目数"));
     numRow->addWidget(m_numLabel);
     m_spinWidget = new QWidget(this);
     m_spinWidget->setObjectName(QStringLiteral("SpinWidget"));
@@ -108,8 +109,8 @@ QuestionGrabDlg::QuestionGrabDlg(QWidget *parent)
     m_optionWidget->setObjectName(QStringLiteral("optionWidget"));
     auto *optionRow = new QHBoxLayout(m_optionWidget);
     optionRow->setContentsMargins(0, 0, 0, 0);
-    optionRow->addWidget(
-        rowLabel(QCoreApplication::translate("QuestionGrabDlg", "选项数"), QStringLiteral("label_2"), m_optionWidget));
+    optionRow->addWidget(ZuRetranslate::text(rowLabel(QString(), QStringLiteral("label_2"), m_optionWidget),
+        "QuestionGrabDlg", QT_TRANSLATE_NOOP("QuestionGrabDlg", "选项数")));
     for (int n = 2; n <= 6; ++n) {
         auto *button = new QRadioButton(QString::number(n), m_optionWidget);
         button->setObjectName(QStringLiteral("radioButton_%1").arg(n));
@@ -131,7 +132,8 @@ QuestionGrabDlg::QuestionGrabDlg(QWidget *parent)
 
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();
-    auto *startBtn = new QPushButton(QCoreApplication::translate("QuestionGrabDlg", "开始答题"), this);
+    auto *startBtn = ZuRetranslate::text(
+        new QPushButton(this), "QuestionGrabDlg", QT_TRANSLATE_NOOP("QuestionGrabDlg", "开始答题"));
     startBtn->setObjectName(QStringLiteral("reSendBtn"));
     startBtn->setFixedSize(127, 38);
     m_buttonStyles << new ButtonStyle;

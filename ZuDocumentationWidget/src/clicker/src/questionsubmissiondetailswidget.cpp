@@ -3,6 +3,7 @@
 #include "questionansweritem.h"
 #include "quizcalls.h"
 #include "zumaincontroller.h"
+#include "zuretranslate.h"
 #include <QCoreApplication>
 #include <ncframelesshelper.h>
 
@@ -150,15 +151,15 @@ void QuestionSubmissionDetailsWidget::buildForm()
     auto *content = new QVBoxLayout(m_contentWidget);
     content->setContentsMargins(30, 10, 30, 10);
     auto *answerRow = new QHBoxLayout;
-    answerRow->addWidget(
-        new QLabel(QCoreApplication::translate("QuestionSubmissionDetailsWidget", "正确答案："), m_contentWidget));
+    answerRow->addWidget(ZuRetranslate::text(new QLabel(m_contentWidget), "QuestionSubmissionDetailsWidget",
+        QT_TRANSLATE_NOOP("QuestionSubmissionDetailsWidget", "正确答案：")));
     m_answerLabel = new QLabel(m_contentWidget);
     m_answerLabel->setObjectName(QStringLiteral("answerLabel"));
     m_answerLabel->setFixedSize(100, 20);
     answerRow->addWidget(m_answerLabel);
     answerRow->addStretch();
-    answerRow->addWidget(
-        new QLabel(QCoreApplication::translate("QuestionSubmissionDetailsWidget", "正确率："), m_contentWidget));
+    answerRow->addWidget(ZuRetranslate::text(new QLabel(m_contentWidget), "QuestionSubmissionDetailsWidget",
+        QT_TRANSLATE_NOOP("QuestionSubmissionDetailsWidget", "正确率：")));
     m_accuracyLabel = new QLabel(m_contentWidget);
     m_accuracyLabel->setObjectName(QStringLiteral("accuracyLabel"));
     answerRow->addWidget(m_accuracyLabel);
@@ -184,8 +185,8 @@ void QuestionSubmissionDetailsWidget::buildForm()
     content->addLayout(strip, 1);
 
     auto *setRow = new QHBoxLayout;
-    setRow->addWidget(
-        new QLabel(QCoreApplication::translate("QuestionSubmissionDetailsWidget", "设置答案："), m_contentWidget));
+    setRow->addWidget(ZuRetranslate::text(new QLabel(m_contentWidget), "QuestionSubmissionDetailsWidget",
+        QT_TRANSLATE_NOOP("QuestionSubmissionDetailsWidget", "设置答案：")));
     m_optionLayout = new QHBoxLayout;
     m_optionLayout->setObjectName(QStringLiteral("optionHorizontalLayout"));
     m_optionLayout->setSpacing(12);

@@ -1,6 +1,7 @@
 #include "zulayoutchoicewidget.h"
 
 #include "zulayoutitemwidget.h"
+#include "zuretranslate.h"
 
 #include "zuborderbutton.h"
 #include "zubordershadow.h"
@@ -37,7 +38,8 @@ void ZuLayoutChoiceWidget::initUI()
     auto *titleBox = new QHBoxLayout(titleBar);
     titleBox->setContentsMargins(29, 0, 29, 0);
     titleBox->setSpacing(0);
-    m_title = new QLabel(tr("layout"), titleBar);
+    m_title = new QLabel(titleBar);
+    ZuRetranslate::bind(m_title, [this] { m_title->setText(tr("layout")); });
     m_title->setStyleSheet(QStringLiteral("font-size: 20px;font-weight: 400;color: #FFFFFF;"));
     m_closeButton = new ZuImageButton(QStringLiteral(":/images/close"), titleBar);
     titleBox->addWidget(m_title);
@@ -52,11 +54,12 @@ void ZuLayoutChoiceWidget::initUI()
     auto *contentBox = new QVBoxLayout(content);
     contentBox->setContentsMargins(30, 36, 30, 36);
     auto *flow = new ZuFlowLayout(nullptr, 0, 22, 28);
-    const QString captions[] = { tr("layout one"), tr("layout two"), tr("layout three"), tr("layout four") };
+    static const char *const kCaptions[]
+        = { QT_TR_NOOP("layout one"), QT_TR_NOOP("layout two"), QT_TR_NOOP("layout three"), QT_TR_NOOP("layout four") };
     for (int index = 0; index < 4; ++index) {
         auto *item = new ZuLayoutItemWidget(content);
         item->setImagePath(QStringLiteral(":/images/layout%1.svg").arg(index + 1));
-        item->setText(captions[index]);
+        ZuRetranslate::bind(item, [item, index] { item->setText(tr(kCaptions[index])); });
         flow->addWidget(item);
         item->button()->setCheckable(true);
         m_group->addButton(item->button(), index);

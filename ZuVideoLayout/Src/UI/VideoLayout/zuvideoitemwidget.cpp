@@ -2,6 +2,7 @@
 
 #include "convertthread.h"
 #include "videocontrol.h"
+#include "zuretranslate.h"
 #include "zuvideotileparts.h"
 #include "zuwidgetrenderer.h"
 
@@ -67,7 +68,8 @@ void ZuVideoItemWidget::initUI()
     noPictureBox->addStretch();
     noPictureBox->addWidget(
         new ZuImageLabel(QStringLiteral(":/images/no_picture.svg"), true, noPicture), 0, Qt::AlignHCenter);
-    auto *noPictureText = new QLabel(tr("no picture"), noPicture);
+    auto *noPictureText = new QLabel(noPicture);
+    ZuRetranslate::bind(noPictureText, [noPictureText] { noPictureText->setText(tr("no picture")); });
     noPictureText->setStyleSheet(QStringLiteral("font-size: 14px;color: #565E8A;"));
     noPictureBox->addWidget(noPictureText, 0, Qt::AlignHCenter);
     noPictureBox->addStretch();
