@@ -22,6 +22,8 @@
 #include <QApplication>
 #include <QRandomGenerator>
 
+#include <ctime>
+
 extern "C" {
 #include <libswscale/swscale.h>
 }
@@ -95,6 +97,36 @@ void BM_MeetingConvertThread(benchmark::State &state)
         convertOne();
 }
 
+double processCpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The same path timed by the CPU time the whole process spends per frame (both threads, the wake-ups'
+// system calls included, the waits not): what a stream of frames costs the machine, where the real
+// time above is one frame's latency through two sleeping threads.
+void BM_MeetingConvertThreadCpu(benchmark::State &state)
+{
+    const int width = int(state.range(0));
+    const int height = int(state.range(1));
+    const QByteArray frame = noiseFrame(width, height);
+    MeetingConvertThread conversion;
+    auto convertOne = [&] {
+        const qint64 before = conversion.image().cacheKey();
+        conversion.setFrame(width, height, frame);
+        while (conversion.image().cacheKey() == before)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+    convertOne();
+    for (auto _ : state) {
+        const double start = processCpuSeconds();
+        convertOne();
+        state.SetIterationTime(processCpuSeconds() - start);
+    }
+}
+
 void BM_MeetingConvertRows(benchmark::State &state)
 {
     const int width = int(state.range(0));
@@ -113,16 +145,23 @@ void BM_MeetingSetPixelForm(benchmark::State &state)
         benchmark::DoNotOptimize(meetingReference(width, height, frame).constBits());
 }
 
-void sizes(benchmark::internal::Benchmark *bench)
+void frameSizes(benchmark::internal::Benchmark *bench)
 {
     for (const auto &size : kSizes)
         bench->Args({ size[0], size[1] });
-    bench->Unit(benchmark::kMicrosecond)->UseRealTime();
+    bench->Unit(benchmark::kMicrosecond);
+}
+
+void sizes(benchmark::internal::Benchmark *bench)
+{
+    frameSizes(bench);
+    bench->UseRealTime();
 }
 
 BENCHMARK(BM_TileSetYuvData)->Apply(sizes);
 BENCHMARK(BM_SwscaleAlone)->Apply(sizes);
 BENCHMARK(BM_MeetingConvertThread)->Apply(sizes);
+BENCHMARK(BM_MeetingConvertThreadCpu)->Apply(frameSizes)->UseManualTime();
 BENCHMARK(BM_MeetingConvertRows)->Apply(sizes);
 BENCHMARK(BM_MeetingSetPixelForm)->Apply(sizes);
 
@@ -139,6 +178,8 @@ int main(int argc, char **argv)
         pairs.emplace_back("BM_TileSetYuvData" + args, "BM_SwscaleAlone" + args);
         for (const char *meeting : { "BM_MeetingConvertThread", "BM_MeetingConvertRows", "BM_MeetingSetPixelForm" })
             pairs.emplace_back(meeting + args, "BM_SwscaleAlone" + args);
+        const std::string sizeArgs = "/" + std::to_string(size[0]) + "/" + std::to_string(size[1]);
+        pairs.emplace_back("BM_MeetingConvertThreadCpu" + sizeArgs + "/manual_time", "BM_SwscaleAlone" + args);
     }
     return zubench::runWithRatios(argc, argv, pairs);
 }
