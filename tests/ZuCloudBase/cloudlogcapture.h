@@ -2,51 +2,19 @@
 // Keeps every Qt message of a test program, so a test can check that a secret never reached a log
 // line. Install once in initTestCase; messages still go to standard error.
 
-#include <QMutex>
-#include <QMutexLocker>
-#include <QStringList>
-#include <QtGlobal>
-
-#include <cstdio>
+#include "messagecapture.h"
 
 namespace cloudtest {
 
-inline QMutex &logMutex()
+inline testsupport::MessageCapture &processLog()
 {
-    static QMutex mutex;
-    return mutex;
+    static testsupport::MessageCapture capture;
+    return capture;
 }
 
-inline QStringList &logLines()
-{
-    static QStringList lines;
-    return lines;
-}
-
-inline void captureMessage(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    {
-        QMutexLocker guard(&logMutex());
-        logLines().append(message);
-    }
-    std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
-inline void installLogCapture()
-{
-    qInstallMessageHandler(captureMessage);
-}
+inline void installLogCapture() { processLog(); }
 
 // Lines that contain text.
-inline QStringList linesWith(const QString &text)
-{
-    QMutexLocker guard(&logMutex());
-    QStringList found;
-    for (const QString &line : logLines()) {
-        if (line.contains(text))
-            found.append(line);
-    }
-    return found;
-}
+inline QStringList linesWith(const QString &text) { return processLog().lines().filter(text); }
 
 } // namespace cloudtest

@@ -1,3 +1,4 @@
+#include "messagecapture.h"
 #include "messagedispatcher.h"
 
 #include <QCoreApplication>
@@ -5,6 +6,8 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QThread>
+
+#include <optional>
 
 namespace {
 
@@ -37,15 +40,6 @@ signals:
     void received();
 };
 
-QStringList g_messages;
-QtMsgType g_lastType = QtDebugMsg;
-
-void captureMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    g_messages.append(message);
-    g_lastType = type;
-}
-
 } // namespace
 
 class tst_MessageDispatcher : public QObject
@@ -66,18 +60,17 @@ private slots:
     void globalInstanceIsStable();
 
 private:
-    QtMessageHandler m_previous = nullptr;
+    std::optional<testsupport::MessageCapture> m_log;
 };
 
 void tst_MessageDispatcher::init()
 {
-    g_messages.clear();
-    m_previous = qInstallMessageHandler(captureMessages);
+    m_log.emplace();
 }
 
 void tst_MessageDispatcher::cleanup()
 {
-    qInstallMessageHandler(m_previous);
+    m_log.reset();
 }
 
 // Each row registers some receivers, optionally unregisters, then posts asynchronously.
@@ -153,10 +146,10 @@ void tst_MessageDispatcher::logLines()
     case 3: QVERIFY(!dispatcher.PostLfMessageAsync(quint16(id), 1)); break;
     }
     if (line.isEmpty()) {
-        QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join('|')));
+        QVERIFY2(m_log->lines().isEmpty(), qPrintable(m_log->lines().join('|')));
     } else {
-        QCOMPARE(g_messages, QStringList { line });
-        QCOMPARE(g_lastType, QtDebugMsg);
+        QCOMPARE(m_log->lines(), QStringList { line });
+        QCOMPARE(m_log->lastType(), QtDebugMsg);
     }
 }
 
@@ -170,15 +163,15 @@ void tst_MessageDispatcher::deadReceiverIsSkippedAndRemovedByNullUnregister()
     delete doomed;
 
     QVERIFY(dispatcher.PostLfMessageAsync(2000, false));
-    QCOMPARE(g_messages, QStringList { "-------The Reciver is NULL!-------" });
-    QCOMPARE(g_lastType, QtCriticalMsg);
+    QCOMPARE(m_log->lines(), QStringList { "-------The Reciver is NULL!-------" });
+    QCOMPARE(m_log->lastType(), QtCriticalMsg);
     QCoreApplication::sendPostedEvents(&alive);
     QCOMPARE(alive.ids.size(), 1);
 
-    g_messages.clear();
+    m_log->clear();
     dispatcher.UnRegister(2000, nullptr); // removes the dead entry
     QVERIFY(dispatcher.PostLfMessage(2000, true));
-    QVERIFY(g_messages.isEmpty());
+    QVERIFY(m_log->lines().isEmpty());
     QCOMPARE(alive.ids.size(), 2);
 
     // With only a dead entry left the post still succeeds.
@@ -187,7 +180,7 @@ void tst_MessageDispatcher::deadReceiverIsSkippedAndRemovedByNullUnregister()
     dispatcher.Register(2000, lonely);
     delete lonely;
     QVERIFY(dispatcher.PostLfMessage(2000, true));
-    QCOMPARE(g_messages.size(), 1);
+    QCOMPARE(m_log->lines().size(), 1);
 }
 
 void tst_MessageDispatcher::syncPostSharesOneEvent()

@@ -4,11 +4,10 @@
 // whole test program that keeps every log line, so a test can read what was logged and main can refuse a
 // run in which a token or a password reached the log.
 
+#include "messagecapture.h"
 #include "platformpeer.h"
 
 #include <QCoreApplication>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QStringList>
 
 #include <cstdio>
@@ -24,17 +23,10 @@ inline const QStringList kSecrets = { kToken, kControlToken, QStringLiteral("pw-
 class LogWatch
 {
 public:
-    // Call once the test library runs (initTestCase): it replaces any handler installed before.
-    static void install()
-    {
-        s_previous = qInstallMessageHandler(&LogWatch::handle);
-    }
-    static QStringList lines()
-    {
-        QMutexLocker lock(&s_mutex);
-        return s_lines;
-    }
-    static int count(const QString &part) { return lines().filter(part).size(); }
+    // Call once the test library runs (initTestCase): its own handler must be in place first.
+    static void install() { capture(); }
+    static QStringList lines() { return capture().lines(); }
+    static int count(const QString &part) { return capture().count(part); }
     // 1 (and the offending lines on standard error) when a secret was logged, else rc.
     static int verdict(int rc)
     {
@@ -51,18 +43,11 @@ public:
     }
 
 private:
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    static testsupport::MessageCapture &capture()
     {
-        {
-            QMutexLocker lock(&s_mutex);
-            s_lines.append(message);
-        }
-        if (s_previous)
-            s_previous(type, context, message);
+        static testsupport::MessageCapture whole;
+        return whole;
     }
-    static inline QtMessageHandler s_previous = nullptr;
-    static inline QMutex s_mutex;
-    static inline QStringList s_lines;
 };
 
 // The platform stand-in, with a second user's token handed out by a control line and the application id.

@@ -1,6 +1,8 @@
 #include <zucommonfunction.h>
 #include <zuqtconvert.h>
 
+#include "messagecapture.h"
+
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QTimer>
@@ -41,14 +43,6 @@ private:
     bool m_done = false;
     std::thread m_thread;
 };
-
-QStringList g_debug;
-
-void collectDebug(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtDebugMsg)
-        g_debug << message;
-}
 
 } // namespace
 
@@ -176,19 +170,24 @@ void tst_ZuCommonFunction::jsonReaders()
     QFETCH(QJsonObject, object);
     QFETCH(QJsonArray, array);
     QFETCH(bool, message);
-    g_debug.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(collectDebug);
-    const QJsonObject readObject = ZuCommonFunction::getJsonObjectFromString(text);
-    const QJsonArray readArray = ZuCommonFunction::getJsonArrayFromString(text);
-    const QVariantMap readMap = ZuCommonFunction::getVariantMapFromString(text);
-    qInstallMessageHandler(previous);
+    QJsonObject readObject;
+    QJsonArray readArray;
+    QVariantMap readMap;
+    QStringList written;
+    {
+        testsupport::MessageCapture log;
+        readObject = ZuCommonFunction::getJsonObjectFromString(text);
+        readArray = ZuCommonFunction::getJsonArrayFromString(text);
+        readMap = ZuCommonFunction::getVariantMapFromString(text);
+        written = log.lines(QtDebugMsg);
+    }
     QCOMPARE(readObject, object);
     QCOMPARE(readArray, array);
     QCOMPARE(readMap, object.toVariantMap());
     QStringList expected;
     for (int i = 0; message && i < 3; ++i)
         expected << "===> please check the string  \"" + text + "\"";
-    QCOMPARE(g_debug, expected);
+    QCOMPARE(written, expected);
 }
 
 void tst_ZuCommonFunction::jsonWriters()

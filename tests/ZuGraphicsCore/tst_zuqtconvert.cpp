@@ -1,5 +1,7 @@
 #include <zuqtconvert.h>
 
+#include "messagecapture.h"
+
 #include <QDomDocument>
 #include <QGuiApplication>
 #include <QImage>
@@ -11,14 +13,6 @@
 Q_DECLARE_METATYPE(QPainterPath)
 
 namespace {
-
-QStringList g_warnings;
-
-void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtWarningMsg)
-        g_warnings << message;
-}
 
 struct ElementList
 {
@@ -275,12 +269,15 @@ void tst_ZuQtConvert::polygons()
     QFETCH(QString, text);
     QFETCH(QPolygonF, points);
     QFETCH(QStringList, warnings);
-    g_warnings.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
-    const QPolygonF read = ZuQtConvert::stringToPolygonF(text);
-    qInstallMessageHandler(previous);
+    QPolygonF read;
+    QStringList written;
+    {
+        testsupport::MessageCapture log;
+        read = ZuQtConvert::stringToPolygonF(text);
+        written = log.lines(QtWarningMsg);
+    }
     QCOMPARE(read, points);
-    QCOMPARE(g_warnings, warnings);
+    QCOMPARE(written, warnings);
 }
 
 void tst_ZuQtConvert::encoding()

@@ -1,6 +1,8 @@
 #include <zugraphicsitem.h>
 #include <zuzlayercontroller.h>
 
+#include "messagecapture.h"
+
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QtTest>
@@ -8,24 +10,6 @@
 #include <memory>
 
 namespace {
-
-QStringList g_debug;
-
-void collectDebug(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type == QtDebugMsg)
-        g_debug << message;
-}
-
-class DebugCollector
-{
-public:
-    DebugCollector() : m_previous(qInstallMessageHandler(collectDebug)) { g_debug.clear(); }
-    ~DebugCollector() { qInstallMessageHandler(m_previous); }
-
-private:
-    QtMessageHandler m_previous;
-};
 
 // A scene with one item per stored z, all of one layer; the controller knows the values.
 struct Band
@@ -105,20 +89,20 @@ void tst_ZuZLayerController::fullBandSaysSo()
     ZuZLayerController controller(&scene);
     for (int i = 0; i < 99; ++i)
         controller.generateZLevel(itemLayerType::FrameToolBarLayer);
-    DebugCollector debug;
+    testsupport::MessageCapture debug;
     QCOMPARE(controller.generateZLevel(itemLayerType::FrameToolBarLayer), 1000199.0);
     QCOMPARE(controller.generateZLevel(itemLayerType::FrameToolBarLayer), 1000199.0);
-    QCOMPARE(g_debug, (QStringList { "new values are over for the scope 6", "new values are over for the scope 6" }));
+    QCOMPARE(debug.lines(QtDebugMsg), (QStringList { "new values are over for the scope 6", "new values are over for the scope 6" }));
 
-    g_debug.clear();
+    debug.clear();
     QCOMPARE(controller.generateZLevel(itemLayerType::Enum(13)), ZuZLayerController::errorNum());
-    QCOMPARE(g_debug, QStringList { "Number is out of layer scope" });
+    QCOMPARE(debug.lines(QtDebugMsg), QStringList { "Number is out of layer scope" });
 
     QGraphicsRectItem item;
     item.setData(4, 13);
-    g_debug.clear();
+    debug.clear();
     QCOMPARE(controller.generateZLevel(&item), -20000002.0); // an unknown role 4 reads as layer 0
-    QVERIFY(g_debug.isEmpty());
+    QVERIFY(debug.lines(QtDebugMsg).isEmpty());
 }
 
 void tst_ZuZLayerController::limits()
@@ -176,9 +160,9 @@ void tst_ZuZLayerController::onlyItemInLayer()
     Band band;
     QGraphicsItem *item = band.add(3, 7);
     band.add(2, 7);
-    DebugCollector debug;
+    testsupport::MessageCapture debug;
     QCOMPARE(band.controller.changeZLevelTo(item, ZuZLayerController::top), 7.0);
-    QCOMPARE(g_debug, QStringList { "only one item exists in layer. Have nothing to change" });
+    QCOMPARE(debug.lines(QtDebugMsg), QStringList { "only one item exists in layer. Have nothing to change" });
     QCOMPARE(item->zValue(), 7.0);
 }
 
@@ -189,9 +173,9 @@ void tst_ZuZLayerController::unsetLayerIsAnError()
     auto *item = new QGraphicsRectItem;
     ZuGraphicsItem::assignZValue(item, 9);
     band.scene.addItem(item);
-    DebugCollector debug;
+    testsupport::MessageCapture debug;
     QCOMPARE(band.controller.changeZLevelTo(item, ZuZLayerController::up), -20000001.0);
-    QCOMPARE(g_debug,
+    QCOMPARE(debug.lines(QtDebugMsg),
              QStringList { "item's layer is out of the scope. Can't implement z-layer changing operation" });
     QCOMPARE(item->zValue(), 9.0);
 }
@@ -215,9 +199,9 @@ void tst_ZuZLayerController::debugListing()
     Band band;
     QGraphicsItem *item = band.add(3, 2);
     band.add(3, 3);
-    DebugCollector debug;
+    testsupport::MessageCapture debug;
     band.controller.changeZLevelTo(item, ZuZLayerController::up);
-    QCOMPARE(g_debug, (QStringList { "item data zvalue=  2", "marked value 3.000000", "current value 2" }));
+    QCOMPARE(debug.lines(QtDebugMsg), (QStringList { "item data zvalue=  2", "marked value 3.000000", "current value 2" }));
 }
 
 QTEST_MAIN(tst_ZuZLayerController)

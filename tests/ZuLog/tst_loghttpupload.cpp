@@ -1,5 +1,6 @@
 #include "loghttpupload.h"
 #include "logserverprocess.h"
+#include "messagecapture.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -10,17 +11,14 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
-QStringList g_messages;
-
-void captureMessages(QtMsgType, const QMessageLogContext &, const QString &message) { g_messages.append(message); }
-
-int countMessages(const QString &prefix)
+int countMessages(const testsupport::MessageCapture &log, const QString &prefix)
 {
     int count = 0;
-    for (const QString &message : qAsConst(g_messages))
+    for (const QString &message : log.lines())
         count += message.startsWith(prefix) ? 1 : 0;
     return count;
 }
@@ -62,7 +60,7 @@ private:
 
     QTemporaryDir m_home;
     std::unique_ptr<LogServerProcess> m_server;
-    QtMessageHandler m_previousHandler = nullptr;
+    std::optional<testsupport::MessageCapture> m_log;
 };
 
 void tst_LogHttpUpload::initTestCase()
@@ -73,8 +71,7 @@ void tst_LogHttpUpload::initTestCase()
 
 void tst_LogHttpUpload::init()
 {
-    g_messages.clear();
-    m_previousHandler = qInstallMessageHandler(captureMessages);
+    m_log.emplace();
     m_server = std::make_unique<LogServerProcess>();
     QVERIFY(m_server->start());
 }
@@ -82,7 +79,7 @@ void tst_LogHttpUpload::init()
 void tst_LogHttpUpload::cleanup()
 {
     m_server.reset();
-    qInstallMessageHandler(m_previousHandler);
+    m_log.reset();
 }
 
 bool tst_LogHttpUpload::connectToPeer(LogHttpUpload &upload, const QString &address)
@@ -287,11 +284,11 @@ void tst_LogHttpUpload::failedBodiesAreSentAgainOnEachPass()
     QVERIFY(m_server->command(QStringLiteral("fail 4")));
     upload.uploadErrorLog(1, QStringLiteral("first"));
     upload.uploadErrorLog(1, QStringLiteral("second"));
-    QTRY_COMPARE_WITH_TIMEOUT(countMessages(QStringLiteral("add to list")), 2, LogServerProcess::kBoundMs);
+    QTRY_COMPARE_WITH_TIMEOUT(countMessages(*m_log, QStringLiteral("add to list")), 2, LogServerProcess::kBoundMs);
 
     upload.slotTimeout(); // both fail again
-    QCOMPARE(countMessages(QStringLiteral("send no list")), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(countMessages(QStringLiteral("add to list")), 4, LogServerProcess::kBoundMs);
+    QCOMPARE(countMessages(*m_log, QStringLiteral("send no list")), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(countMessages(*m_log, QStringLiteral("add to list")), 4, LogServerProcess::kBoundMs);
 
     upload.slotTimeout(); // the server takes them now
     const QList<QJsonObject> posts = waitForTransitions(6);
@@ -309,7 +306,7 @@ void tst_LogHttpUpload::failedBodiesAreSentAgainOnEachPass()
     for (const QList<int> &statuses : qAsConst(statusesByBody))
         QCOMPARE(statuses, (QList<int> { 500, 500, 200 }));
     QCOMPARE(bodyByMessage.keys(), (QStringList { QStringLiteral("first"), QStringLiteral("second") }));
-    QCOMPARE(countMessages(QStringLiteral("add to list")), 4);
+    QCOMPARE(countMessages(*m_log, QStringLiteral("add to list")), 4);
 }
 
 void tst_LogHttpUpload::serverTimeMovesRecordTimes()

@@ -1,5 +1,6 @@
 #include "logprobeprocess.h"
 #include "logserverprocess.h"
+#include "messagecapture.h"
 #include "qbreakpadhandler.h"
 
 #include <QCoreApplication>
@@ -11,13 +12,10 @@
 
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <unistd.h>
 
 namespace {
-
-QStringList g_messages;
-
-void captureMessages(QtMsgType, const QMessageLogContext &, const QString &message) { g_messages.append(message); }
 
 template<typename T>
 T readAt(const QByteArray &bytes, qsizetype offset)
@@ -89,7 +87,7 @@ private slots:
     void sendDumpsPostsEachDumpAsMultipart();
 
 private:
-    QtMessageHandler m_previousHandler = nullptr;
+    std::optional<testsupport::MessageCapture> m_log;
 };
 
 void tst_QBreakpadHandler::initTestCase()
@@ -100,11 +98,10 @@ void tst_QBreakpadHandler::initTestCase()
 
 void tst_QBreakpadHandler::init()
 {
-    g_messages.clear();
-    m_previousHandler = qInstallMessageHandler(captureMessages);
+    m_log.emplace();
 }
 
-void tst_QBreakpadHandler::cleanup() { qInstallMessageHandler(m_previousHandler); }
+void tst_QBreakpadHandler::cleanup() { m_log.reset(); }
 
 void tst_QBreakpadHandler::crashWritesDumpAndCallsBack_data()
 {
@@ -194,7 +191,7 @@ void tst_QBreakpadHandler::uncreatableFolderIsReportedAndIgnored()
     plain.close();
     const QString impossible = plain.fileName() + QStringLiteral("/crashes");
     handler->setDumpPath(impossible, nullptr, nullptr);
-    QCOMPARE(g_messages, QStringList { QStringLiteral("Failed to set dump path which not exists: ") + impossible });
+    QCOMPARE(m_log->lines(), QStringList { QStringLiteral("Failed to set dump path which not exists: ") + impossible });
     QCOMPARE(handler->dumpPath(), folder.path());
 }
 
@@ -251,14 +248,14 @@ void tst_QBreakpadHandler::sendDumpsPostsEachDumpAsMultipart()
 
     if (kept) {
         QTRY_COMPARE_WITH_TIMEOUT(
-            g_messages.filter(QStringLiteral("Upload error: ")).size(), 2, LogServerProcess::kBoundMs);
+            m_log->lines().filter(QStringLiteral("Upload error: ")).size(), 2, LogServerProcess::kBoundMs);
         QVERIFY(QFile::exists(folder.filePath(QStringLiteral("A.dmp"))));
         QVERIFY(QFile::exists(folder.filePath(QStringLiteral("b.dmp"))));
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(folder.filePath(QStringLiteral("A.dmp")))
                 && !QFile::exists(folder.filePath(QStringLiteral("b.dmp"))),
             LogServerProcess::kBoundMs);
-        QVERIFY(g_messages.filter(QStringLiteral("Upload error: ")).isEmpty());
+        QVERIFY(m_log->lines().filter(QStringLiteral("Upload error: ")).isEmpty());
     }
     QVERIFY(QFile::exists(other.fileName()));
 }

@@ -8,13 +8,15 @@
 
 #include "devicetopics.h"
 #include "loginsession.h"
+#include "messagecapture.h"
 #include "msgsession.h"
 #include "sdksession.h"
 
 #include <QJsonArray>
-#include <QMutex>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <optional>
 
 namespace {
 
@@ -27,19 +29,6 @@ QVariantMap joinMap()
 }
 
 QByteArray compact(const QJsonObject &object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
-
-// Every log line of the process, to show that no secret reaches one.
-QMutex g_logMutex;
-QStringList g_log;
-QtMessageHandler g_previous = nullptr;
-void keepLog(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    {
-        QMutexLocker lock(&g_logMutex);
-        g_log << text;
-    }
-    g_previous(type, context, text);
-}
 
 } // namespace
 
@@ -69,13 +58,14 @@ private slots:
 private:
     bool join(const QString &room);
 
+    std::optional<testsupport::MessageCapture> m_log;
     MosquittoBroker m_broker;
     std::unique_ptr<DeviceSimProcess> m_device;
 };
 
 void tst_SdkDeviceLink::initTestCase()
 {
-    g_previous = qInstallMessageHandler(keepLog);
+    m_log.emplace(); // every log line, to show that no secret reaches one
     QVERIFY(m_broker.start());
     m_device = std::make_unique<DeviceSimProcess>(QStringLiteral(DEVICESIM_SCRIPT));
     QVERIFY(m_device->start(m_broker.port()));
@@ -286,11 +276,8 @@ void tst_SdkDeviceLink::brokerCredentials()
     LoginSession::getInstance()->joinMqttRoom(kRoom, QStringLiteral("{}"), joinMap());
     QVERIFY(m_broker.waitForLog(QStringLiteral("u'room-client'")));
     QVERIFY(m_broker.waitForLog(QStringLiteral("zudevice/r1/toclient/#")));
-    {
-        QMutexLocker lock(&g_logMutex);
-        for (const QString &line : qAsConst(g_log))
-            QVERIFY2(!line.contains(password), qPrintable(line));
-    }
+    for (const QString &line : m_log->lines())
+        QVERIFY2(!line.contains(password), qPrintable(line));
     LoginSession::getInstance()->leaveRoom();
     SdkSession::mqttUser.clear();
     SdkSession::mqttPassword.clear();

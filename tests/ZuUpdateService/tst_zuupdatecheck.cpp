@@ -2,6 +2,7 @@
 // a forced offer within them becomes a task; a reply that drips past the deadline, passes the cap with or
 // without a declared length, or has no end ends in the check's failure path, with no task. The offer is
 // asked for unencoded.
+#include "messagecapture.h"
 #include "platformpeer.h"
 #include "replylimits.h"
 #include "zuupdatecheck.h"
@@ -9,23 +10,15 @@
 #include <QStringList>
 #include <QtTest>
 
+#include <optional>
+
 namespace {
 
 const QString kQueryPath = QStringLiteral("/gateway/device/brisko/classroom/v1/appmanager/getupdate");
 
-QStringList g_warnings;
-QtMessageHandler g_previousHandler = nullptr;
-
-void keepWarnings(QtMsgType type, const QMessageLogContext &context, const QString &text)
+bool queryFailed(const testsupport::MessageCapture &log)
 {
-    if (type == QtWarningMsg)
-        g_warnings << text;
-    g_previousHandler(type, context, text);
-}
-
-bool queryFailed()
-{
-    for (const QString &text : qAsConst(g_warnings)) {
+    for (const QString &text : log.lines(QtWarningMsg)) {
         if (text.startsWith(QLatin1String("ZuUpdateCheck: update query failed")))
             return true;
     }
@@ -53,21 +46,22 @@ private slots:
 
 private:
     PlatformPeer m_peer;
+    std::optional<testsupport::MessageCapture> m_log;
 };
 
 void tst_ZuUpdateCheck::initTestCase()
 {
     QVERIFY(m_peer.start());
-    g_previousHandler = qInstallMessageHandler(keepWarnings);
+    m_log.emplace();
 }
 
 void tst_ZuUpdateCheck::init()
 {
     QVERIFY(m_peer.platform->reset());
-    g_warnings.clear();
+    m_log->clear();
 }
 
-void tst_ZuUpdateCheck::cleanupTestCase() { qInstallMessageHandler(g_previousHandler); }
+void tst_ZuUpdateCheck::cleanupTestCase() { m_log.reset(); }
 
 void tst_ZuUpdateCheck::repliesAgainstTheLimits_data()
 {
@@ -101,7 +95,7 @@ void tst_ZuUpdateCheck::repliesAgainstTheLimits()
         QTRY_VERIFY_WITH_TIMEOUT(!versions.isEmpty(), 30000);
         QCOMPARE(versions, QStringList { QStringLiteral("1.0.7") });
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(queryFailed(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(queryFailed(*m_log), 30000);
         QVERIFY(versions.isEmpty());
     }
     const QList<QJsonObject> requests = m_peer.platform->requests(asked);
