@@ -88,7 +88,7 @@ void ZuBoardWidget::updatePageLabel(double page)
 {
     if (!m_snapshotLoadFinished)
         return;
-    m_pageLabel->setText(tr("page") + QStringLiteral(": ") + QString::number(page, 'f', 1) + QStringLiteral("/50"));
+    m_pageLabel->setPage(page);
     m_pageLabel->move(mapToGlobal(QPoint((width() - m_pageLabel->width()) / 2, height() - 100)));
     QWidget *room = ZuRoomMainControl::getInstance()->roomMainWidget();
     if (room && !room->isMinimized()) {

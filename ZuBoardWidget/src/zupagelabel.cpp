@@ -1,5 +1,7 @@
 #include "zupagelabel.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -31,3 +33,17 @@ ZuPageLabel::~ZuPageLabel() = default;
 void ZuPageLabel::setText(const QString &text) { m_label->setText(text); }
 
 QString ZuPageLabel::text() const { return m_label->text(); }
+
+void ZuPageLabel::setPage(double page)
+{
+    m_page = page;
+    m_label->setText(QCoreApplication::translate("ZuBoardWidget", QT_TRANSLATE_NOOP("ZuBoardWidget", "page"))
+        + QStringLiteral(": ") + QString::number(page, 'f', 1) + QStringLiteral("/50"));
+}
+
+void ZuPageLabel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange && m_page >= 0)
+        setPage(m_page);
+    QWidget::changeEvent(event);
+}

@@ -57,6 +57,14 @@ void ZuGraphicsScenePrivate::buildPasteMenu()
     pasteAction = pasteMenu->addAction(ZuGraphicsScene::tr("Paste"));
     pasteAction->setShortcut(QKeySequence::Paste);
     QObject::connect(pasteAction, &QAction::triggered, this, [this] { paste(); });
+    pasteMenu->installEventFilter(this);
+}
+
+bool ZuGraphicsScenePrivate::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == pasteMenu && event->type() == QEvent::LanguageChange)
+        pasteAction->setText(ZuGraphicsScene::tr("Paste"));
+    return QObject::eventFilter(watched, event);
 }
 
 void ZuGraphicsScenePrivate::paste()

@@ -76,8 +76,10 @@ void ZuScreenShotImpl::initContext(const QString &json)
     m_toolButton->setIsCanDrag(false);
     m_toolButton->updateStype();
     ZuRoomMainControl::getInstance()->addToolBtn(kToolId, m_toolButton, false);
-    if (!m_selectWindow)
+    if (!m_selectWindow) {
         m_selectWindow = new ZuScreenShotSelect;
+        m_selectWindow->installEventFilter(this); // its back text in a new language
+    }
     connect(m_selectWindow, &ZuScreenShotSelect::signalBack, this, &ZuScreenShotImpl::onBack);
     connect(m_selectWindow, &ZuScreenShotSelect::signalClose, this, &ZuScreenShotImpl::onClose);
     connect(m_selectWindow, &ZuScreenShotSelect::signalsSuccess, this, &ZuScreenShotImpl::onSuccess);
@@ -101,10 +103,15 @@ bool ZuScreenShotImpl::eventFilter(QObject *watched, QEvent *event)
     if (watched == room && event->type() == QEvent::WindowStateChange && m_selectWindow) {
         qInfo() << "??? ZuScreenShotImpl::eventFilter" << room->windowState();
         m_desktopMode = minimisedOnly(room->windowState());
-        m_selectWindow->setBackText(m_desktopMode ? tr("Back Meeting") : tr("Back Desktop"));
+        m_selectWindow->setBackText(backText());
     }
+    if (watched == m_selectWindow && event->type() == QEvent::LanguageChange)
+        m_selectWindow->setBackText(backText());
     return QObject::eventFilter(watched, event);
 }
+
+// Back leads to the room while the room window is minimised, else to the desktop.
+QString ZuScreenShotImpl::backText() const { return m_desktopMode ? tr("Back Meeting") : tr("Back Desktop"); }
 
 void ZuScreenShotImpl::onBack()
 {

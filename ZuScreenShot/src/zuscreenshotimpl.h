@@ -37,6 +37,7 @@ private:
     void onBack();
     void onClose();
     void onSuccess(const QString &path);
+    QString backText() const;
 
     ctkServiceRegistration m_registration;
     QPointer<ZuToolAction> m_toolButton;

@@ -38,6 +38,7 @@ ZuScreenShotSave::ZuScreenShotSave() : QWidget(nullptr, Qt::FramelessWindowHint 
     image->setStyleSheet(
         QStringLiteral("QLabel#labSuccessImage{image:url(:/ZuScreenShot/res/img/screenShot_success.svg);border:0px;}"));
     auto *text = new QLabel(tr("AlreadySave"), container);
+    m_savedText = text;
     text->setObjectName(QStringLiteral("labSuccessText"));
     // 48 x 22 holds the Chinese text; a longer untranslated one widens the label instead of being cut.
     text->setMinimumSize(48, 22);
@@ -100,4 +101,13 @@ void ZuScreenShotSave::mouseReleaseEvent(QMouseEvent *event)
         m_messagePressed = false;
         emit signalOpenFileDir();
     }
+}
+
+void ZuScreenShotSave::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        m_savedText->setText(tr("AlreadySave"));
+        m_message->setText(tr("OpenFileDir"));
+    }
+    QWidget::changeEvent(event);
 }

@@ -21,11 +21,13 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     ZuScreenShotSave();
     void onSuccess(const QString &path);
 
+    QLabel *m_savedText = nullptr;
     QLabel *m_message = nullptr;
     QString m_folder;
     QPoint m_offset;

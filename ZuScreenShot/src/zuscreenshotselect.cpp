@@ -47,6 +47,7 @@ ZuScreenShotSelect::ZuScreenShotSelect(QWidget *parent)
     close->setStyleSheet(QStringLiteral(
         "QPushButton#pbClose{image:url(:/ZuScreenShot/res/img/screenShot_close_trans.svg);border:0px;}"));
     auto *begin = bigButton(container, tr("Begin ScreenShot"), QStringLiteral("creenShot_cut"));
+    m_begin = begin;
     begin->setObjectName(QStringLiteral("tbBegin"));
     m_back = bigButton(container, tr("Back Desktop"), QStringLiteral("creenShot_back"));
     m_back->setObjectName(QStringLiteral("tbBack"));
@@ -89,8 +90,11 @@ void ZuScreenShotSelect::setBackText(const QString &text) { m_back->setText(text
 
 void ZuScreenShotSelect::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    // The back button's text follows the room window's state, which the plug-in re-sets itself.
+    if (event->type() == QEvent::LanguageChange) {
         m_title->setText(tr("ScreenShotTitle"));
+        m_begin->setText(tr("Begin ScreenShot"));
+    }
     QWidget::changeEvent(event);
 }
 

@@ -33,6 +33,7 @@ private:
     QLabel *m_title = nullptr;
     ZuScreenShotTool *m_toolBar;
     ZuScreenshotWidget *m_overlay;
+    ZuScreenshotToolAction *m_begin;
     ZuScreenshotToolAction *m_back;
     QTimer m_timer;
     QPoint m_offset;

@@ -81,10 +81,9 @@ ZuScreenShotTool::ZuScreenShotTool(QWidget *parent) : QWidget(parent)
     layout->setSpacing(12);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    const auto button = [this, layout](const char *name, const QString &text, const QString &icon) {
+    const auto button = [this, layout](const char *name, const QString &icon) {
         auto *b = new ZuScreenshotToolAction(this);
         b->setObjectName(QLatin1String(name));
-        b->setText(text);
         b->setFixedSize(60, 75);
         b->setCheckable(true);
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -95,11 +94,12 @@ ZuScreenShotTool::ZuScreenShotTool(QWidget *parent) : QWidget(parent)
         layout->addWidget(b);
         return b;
     };
-    auto *full = button("tbFullBtn", tr("Fullscreen"), QStringLiteral("screenShot_full"));
-    auto *cancel = button("tbCancelButton", tr("Cancel"), QStringLiteral("screenShot_close"));
-    m_ok = button("tbOkButton", tr("Insert"), QStringLiteral("screenShot_insert"));
-    connect(full, &QToolButton::clicked, this, &ZuScreenShotTool::signalScreenShotFull);
-    connect(cancel, &QToolButton::clicked, this, [this] { emit signalScreenShotClicked(false); });
+    m_full = button("tbFullBtn", QStringLiteral("screenShot_full"));
+    m_cancel = button("tbCancelButton", QStringLiteral("screenShot_close"));
+    m_ok = button("tbOkButton", QStringLiteral("screenShot_insert"));
+    retranslate();
+    connect(m_full, &QToolButton::clicked, this, &ZuScreenShotTool::signalScreenShotFull);
+    connect(m_cancel, &QToolButton::clicked, this, [this] { emit signalScreenShotClicked(false); });
     connect(m_ok, &QToolButton::clicked, this, [this] {
         m_ok->setEnabled(false);
         emit signalScreenShotClicked(true);
@@ -107,3 +107,17 @@ ZuScreenShotTool::ZuScreenShotTool(QWidget *parent) : QWidget(parent)
 }
 
 void ZuScreenShotTool::setInsertEnabled(bool enabled) { m_ok->setEnabled(enabled); }
+
+void ZuScreenShotTool::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+void ZuScreenShotTool::retranslate()
+{
+    m_full->setText(tr("Fullscreen"));
+    m_cancel->setText(tr("Cancel"));
+    m_ok->setText(tr("Insert"));
+}

@@ -43,6 +43,13 @@ signals:
     void signalScreenShotClicked(bool isOk);
     void signalScreenShotFull();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void retranslate();
+
+    ZuScreenshotToolAction *m_full = nullptr;
+    ZuScreenshotToolAction *m_cancel = nullptr;
     ZuScreenshotToolAction *m_ok = nullptr;
 };

@@ -4,6 +4,7 @@
 // are the session library's signals raised by the test. Screenshots go to test-artefacts.
 #include "eventrecorder.h"
 #include "httppeerprocess.h"
+#include "languageswitch.h"
 #include "logintips.h"
 
 #include "ctkPlugin.h"
@@ -25,11 +26,14 @@
 #include "zuroommaincontrol.h"
 #include "zutoolaction.h"
 
+#include <QAction>
 #include <QDomDocument>
 #include <QGraphicsRectItem>
 #include <QGraphicsView>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -89,6 +93,8 @@ private slots:
     void snapshotsOnlyFromTheTeacher();
     void materialXml();
     void pageIndicator();
+    void textsFollowTheLanguage_data();
+    void textsFollowTheLanguage();
     void stylusSaveAndRestore_data();
     void stylusSaveAndRestore();
     void screenshots();
@@ -761,6 +767,70 @@ void tst_BoardPlugin::pageIndicator()
     QTRY_VERIFY(ZuRoomMainControl::getInstance()->roomMainWidget()->isMinimized());
     board()->board()->setScenePos(200, false);
     QVERIFY(!label->isVisible());
+}
+
+void tst_BoardPlugin::textsFollowTheLanguage_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("page indicator while it shows") << "page";
+    QTest::newRow("tool buttons") << "tools";
+    QTest::newRow("paste menu of the board") << "paste";
+}
+
+// English -> Chinese -> English while the room shows: the page indicator made again from the page it
+// shows, the board's tool buttons and its paste menu, read as the program's catalogues give them.
+void tst_BoardPlugin::textsFollowTheLanguage()
+{
+    QFETCH(QString, what);
+    using languageswitch::Probe;
+    const QString catalogueDir = QStringLiteral(CATALOGUE_DIR);
+    // The controller's catalogues alone, as in the program, where the plug-in's Chinese one goes with English.
+    qApp->removeTranslator(&m_catalogue);
+    const auto restore = qScopeGuard([this] { qApp->installTranslator(&m_catalogue); });
+    enterRoom(QStringLiteral("{\"mode\":1,\"role\":1}"));
+    // Chosen once the room shows: the board's view installs a Chinese catalogue of its own when it is made,
+    // which only a language chosen later covers.
+    languageswitch::Session session(catalogueDir);
+    QList<Probe> probes;
+    if (what == QLatin1String("page")) {
+        board()->setSnapshotLoadFinished(true);
+        board()->board()->setScenePos(board()->view()->verticalScrollBar()->minimum() + 10, false);
+        board()->board()->setScenePos(0, false);
+        board()->pageLabelTimer()->stop(); // it stays for the switch
+        QPointer<QLabel> label = board()->pageLabel()->findChild<QLabel *>();
+        QVERIFY(label && label->isVisible());
+        probes << Probe { "page indicator", [label] { return label ? label->text() : QString(); }, "ZuBoardWidget",
+            "page", QStringLiteral(": 1.5/50") };
+    } else if (what == QLatin1String("tools")) {
+        for (const char *source : { "Pen", "Erase", "Select", "banshujietu" }) {
+            const QString english = languageswitch::shown(languageswitch::English, catalogueDir, "ZuBoardWidgetImpl", source);
+            QPointer<ZuToolAction> tool;
+            QVERIFY2(QTest::qWaitFor([&] { return (tool = button(english)); }), source); // once the switch arrived
+            probes << Probe { QLatin1String(source), [tool] { return tool ? tool->text() : QString(); },
+                "ZuBoardWidgetImpl", source };
+        }
+    } else {
+        // Each board page keeps a paste menu of its own, a window without parent: all of them, once each text.
+        const auto pasteTexts = [] {
+            QStringList texts;
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *menu = qobject_cast<QMenu *>(widget);
+                QAction *paste = menu ? menu->actions().value(0) : nullptr;
+                if (paste && paste->shortcut() == QKeySequence(QKeySequence::Paste) && !texts.contains(paste->text()))
+                    texts << paste->text();
+            }
+            return texts.join(QLatin1Char('|'));
+        };
+        QVERIFY(!pasteTexts().isEmpty());
+        probes << Probe { "paste", pasteTexts, "ZuGraphicsScene", "Paste" };
+    }
+    languageswitch::switchAndVerify(probes, catalogueDir, [&] {
+        screenshot(QStringLiteral("languagelive-board-%1-zh_CN").arg(what));
+    });
+    if (QTest::currentTestFailed())
+        return;
+    QTest::qWait(200);
+    screenshot(QStringLiteral("languagelive-board-%1-en_US").arg(what));
 }
 
 void tst_BoardPlugin::stylusSaveAndRestore_data()

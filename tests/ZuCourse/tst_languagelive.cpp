@@ -9,6 +9,7 @@
 // as the settings dialog does, and each text is compared with what the catalogues of the language show.
 // Screenshots of the hall and the room in Chinese land in the test artefacts.
 #include "courseliststruct.h"
+#include "languageswitch.h"
 #include "modalhand.h"
 #include "noonzone.h"
 #include "platformpeer.h"
@@ -53,32 +54,13 @@ namespace {
 constexpr int kWaitMs = 30000;
 const QString kTeacher = QStringLiteral("u1001");
 const QString kStudent = QStringLiteral("u1002");
-enum Language { Chinese = 0, English = 1 };
+using languageswitch::Chinese;
+using languageswitch::English;
+using languageswitch::Probe;
 
-// The catalogues the program installs for a language, first installed first (so searched last).
-QStringList catalogues(int language)
-{
-    if (language == Chinese) {
-        return { QLibraryInfo::location(QLibraryInfo::TranslationsPath) + QStringLiteral("/qt_zh_CN.qm"),
-            QStringLiteral(":/ZuUIFramework/translations/zuuiframework_zh_CN.qm"),
-            QStringLiteral(CATALOGUE_DIR "/ZuRemoteClass_zh_CN.qm") };
-    }
-    return { QStringLiteral(CATALOGUE_DIR "/ZuRemoteClass_en_US.qm") };
-}
-
-// What the catalogues of language show for a source text: the last installed that has it wins.
 QString shown(int language, const char *context, const char *source)
 {
-    const QStringList paths = catalogues(language);
-    for (auto it = paths.crbegin(); it != paths.crend(); ++it) {
-        QTranslator translator;
-        if (!translator.load(*it))
-            continue;
-        const QString text = translator.translate(context, source);
-        if (!text.isEmpty())
-            return text;
-    }
-    return QString::fromUtf8(source);
+    return languageswitch::shown(language, QStringLiteral(CATALOGUE_DIR), context, source);
 }
 
 // A class the teacher gives, started five minutes ago.
@@ -91,25 +73,6 @@ QJsonObject course(const QString &deliverId, const QString &number, const QStrin
             QJsonArray { QJsonObject { { "courseSectionId", section }, { "courseSectionName", name },
                 { "minutesFromNow", -5 }, { "length", 50 } } } } };
 }
-
-// One text a window shows and the source it comes from.
-struct Probe
-{
-    Probe(const QString &name, std::function<QString()> text, const char *context, const char *source,
-        const QString &suffix = QString())
-        : name(name)
-        , text(std::move(text))
-        , context(context)
-        , source(source)
-        , suffix(suffix)
-    {
-    }
-    QString name;
-    std::function<QString()> text;
-    const char *context;
-    const char *source;
-    QString suffix; // what the window adds after the translated text (a count, a colon)
-};
 
 QString text(QWidget *widget)
 {
@@ -162,10 +125,11 @@ private:
     void leaveRoom();
     // As the settings dialog does: the setting written, then the controller switches the catalogues.
     static void choose(int language);
-    // Every probe shows its text in language; the failure names the probes that do not.
-    static void verifyShown(const QList<Probe> &probes, int language);
-    // English -> Chinese (screenshot to the artefact named) -> English, each probe checked at each step.
-    void switchAndVerify(const QList<Probe> &probes, const std::function<void()> &inChinese);
+    // English -> Chinese (inChinese takes the screenshots) -> English, each probe checked at each step.
+    static void switchAndVerify(const QList<Probe> &probes, const std::function<void()> &inChinese)
+    {
+        languageswitch::switchAndVerify(probes, QStringLiteral(CATALOGUE_DIR), inChinese, choose);
+    }
     QModelIndex dayRow(QListView *list, const QString &section);
 
     QTemporaryDir m_home;
@@ -190,7 +154,6 @@ void tst_LanguageLive::initTestCase()
 {
     zutest::liveAtNoon(); // the section around now stays on today's list however late the suite runs
     ZuMainController *controller = ZuMainController::getInstance();
-    controller->setLanguageCatalogues(catalogues);
     choose(English); // the default language at start
     QVERIFY(QDir().mkpath(QStringLiteral(ZU_TEST_ARTEFACTS)));
     qputenv("RTCENGINE_CAMERAS", "1");
@@ -254,43 +217,8 @@ void tst_LanguageLive::leaveRoom()
 
 void tst_LanguageLive::choose(int language)
 {
-    ZuMainController *controller = ZuMainController::getInstance();
-    controller->setSettings(QStringLiteral("system"), QStringLiteral("language"), language);
-    controller->setLanguage(language);
-}
-
-void tst_LanguageLive::verifyShown(const QList<Probe> &probes, int language)
-{
-    QStringList wrong;
-    const bool settled = QTest::qWaitFor(
-        [&] {
-            wrong.clear();
-            for (const Probe &probe : probes) {
-                const QString expected = shown(language, probe.context, probe.source) + probe.suffix;
-                const QString actual = probe.text();
-                if (actual != expected)
-                    wrong << QStringLiteral("%1: \"%2\", not \"%3\"").arg(probe.name, actual, expected);
-            }
-            return wrong.isEmpty();
-        },
-        10000);
-    QVERIFY2(settled, qPrintable(wrong.join(QLatin1Char('\n'))));
-}
-
-void tst_LanguageLive::switchAndVerify(const QList<Probe> &probes, const std::function<void()> &inChinese)
-{
-    verifyShown(probes, English);
-    if (QTest::currentTestFailed())
-        return;
-    choose(Chinese);
-    verifyShown(probes, Chinese);
-    if (QTest::currentTestFailed())
-        return;
-    QTest::qWait(200); // the layouts the longer texts asked for, before the screenshot
-    if (inChinese)
-        inChinese();
-    choose(English);
-    verifyShown(probes, English);
+    ZuMainController::getInstance()->setSettings(QStringLiteral("system"), QStringLiteral("language"), language);
+    languageswitch::choose(language, QStringLiteral(CATALOGUE_DIR));
 }
 
 QModelIndex tst_LanguageLive::dayRow(QListView *list, const QString &section)

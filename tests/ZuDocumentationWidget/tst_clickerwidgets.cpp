@@ -1,11 +1,15 @@
 // The quiz windows on a 1920 x 1080 content area (scale 1): the set-up dialog and its call 12, the running
-// window, the student's answer sheet and its call 14, the statistics bars and panel with the class record.
+// window, the student's answer sheet and its call 14, the statistics bars and panel with the class record;
+// the statistics windows and the student's answer board in a language chosen while they show.
 // Calls go to a recorder in place of the session library; their payloads are compared as exact text.
 #include "clickerstyles.h"
+#include "languageswitch.h"
 #include "questionansweritem.h"
 #include "questionanswersheet.h"
 #include "questionbeginanswerwidget.h"
 #include "questiongrabdlg.h"
+#include "questionsubject.h"
+#include "questionsubjectinfo.h"
 #include "questionsubmissiondetailswidget.h"
 #include "quizcalls.h"
 #include "textsweep.h"
@@ -75,6 +79,8 @@ private slots:
     void screenshots();
     void textsInEachLanguage_data();
     void textsInEachLanguage();
+    void textsFollowTheLanguage_data();
+    void textsFollowTheLanguage();
 
 private:
     template<typename T> T *child(QWidget *parent, const char *name)
@@ -760,6 +766,111 @@ void tst_ClickerWidgets::textsInEachLanguage()
         QVERIFY(!details->answerItems().isEmpty());
         check(details, QStringLiteral("quizstatistics-type%1").arg(type));
     }
+}
+
+void tst_ClickerWidgets::textsFollowTheLanguage_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("choice statistics panel") << "statistics";
+    QTest::newRow("subjective answer viewer") << "viewer";
+    QTest::newRow("student's answer board") << "board";
+}
+
+// Each window switches English -> Chinese -> English while it shows: its title, the texts made from its
+// state (the quiz type, the question tiles, a bar's count) and the texts its items draw, read as the
+// program's catalogues give them.
+void tst_ClickerWidgets::textsFollowTheLanguage()
+{
+    QFETCH(QString, window);
+    using languageswitch::Probe;
+    const QString catalogueDir = QStringLiteral(CATALOGUE_DIR);
+    languageswitch::Session session(catalogueDir);
+    const auto shownIn = [catalogueDir](int language, const char *context, const char *source) {
+        return languageswitch::shown(language, catalogueDir, context, source);
+    };
+    const auto labelText = [](QWidget *root, const char *name) {
+        QPointer<QLabel> label = root->findChild<QLabel *>(QLatin1String(name));
+        return [label] { return label ? label->text() : QStringLiteral("(no label)"); };
+    };
+    QList<Probe> probes;
+    QWidget *shown = nullptr;
+    if (window == QLatin1String("statistics")) {
+        QuestionSubmissionDetailsWidget *details
+            = panel(1, 4, 3, { { "B", "A", "C" }, { "B", "B", "C" }, { "D", "A", "C" } });
+        QuestionTitleItem *tile = details->tile(2);
+        QuestionAnswerItem *bar = details->answerItems().at(1); // "B", answered twice
+        // What the tile and the bar draw, as their paint makes it.
+        auto *tileScreen = new languageswitch::LastPaint(tile, [tile] { return tile->title; });
+        auto *barScreen = new languageswitch::LastPaint(
+            bar, [] { return QStringLiteral("2") + QCoreApplication::translate("QuestionAnswerItem", "per"); });
+        const auto tileTitle = [shownIn](int language) {
+            const char *context = "QuestionSubmissionDetailsWidget";
+            return shownIn(language, context, "di") + QStringLiteral("2") + shownIn(language, context, "ti");
+        };
+        probes = {
+            { "title", labelText(details, "titleLabel"), "QuestionSubmissionDetailsWidget", "single_choice" },
+            { "tile", [tile] { return tile->title; }, nullptr, nullptr, {}, {}, tileTitle },
+            { "tile drawn", [tile] { return languageswitch::drawnText(tile); }, nullptr, nullptr, {}, {}, tileTitle },
+            { "tile on screen", [tileScreen] { return tileScreen->painted(); }, nullptr, nullptr, {}, {}, tileTitle },
+            { "bar count drawn", [bar] { return languageswitch::drawnText(bar).section(QLatin1Char('\n'), 0, 0); },
+                "QuestionAnswerItem", "per", {}, QStringLiteral("2") },
+            { "bar count on screen", [barScreen] { return barScreen->painted(); }, "QuestionAnswerItem", "per", {},
+                QStringLiteral("2") },
+        };
+        shown = details;
+    } else if (window == QLatin1String("viewer")) {
+        auto *viewer = new QuestionSubjectInfo(m_content);
+        viewer->setQuestionList({});
+        viewer->move(100, 100);
+        viewer->show();
+        QPointer<QLabel> empty = viewer->findChild<QLabel *>(QStringLiteral("emptyLabel"));
+        QVERIFY(empty);
+        QTRY_VERIFY(empty->isVisible()); // placed a second after the viewer's size is set
+        probes = {
+            { "title", labelText(viewer, "pageLabel"), "QuestionSubjectInfo", "主观" },
+            { "no answers", labelText(viewer, "emptyLabel"), "QuestionSubjectInfo", "empty" },
+            // the label is centred again for its new width
+            { "no answers centred",
+                [empty, viewer] {
+                    const QWidget *area = viewer->findChild<QWidget *>(QStringLiteral("contentWgt"));
+                    const int middle = empty->geometry().center().x(); // placed by the content area's size
+                    return qAbs(middle - area->width() / 2) <= 1 && empty->width() == empty->sizeHint().width()
+                        ? empty->text()
+                        : QStringLiteral("(placed for another text: %1 wide for %2, middle %3 of %4)")
+                              .arg(empty->width())
+                              .arg(empty->sizeHint().width())
+                              .arg(middle)
+                              .arg(area->width());
+                },
+                "QuestionSubjectInfo", "empty" },
+        };
+        shown = viewer;
+    } else {
+        auto *board = new QuestionSubject(m_content);
+        board->move(300, 150);
+        board->show();
+        probes = {
+            { "title", labelText(board, "label"), "QuestionSubject", "答题卡" },
+            { "submit", [board] { return board->findChild<QPushButton *>(QStringLiteral("submitBtn"))->text(); },
+                "QuestionSubject", "提交" },
+        };
+        shown = board;
+    }
+    QVERIFY(QTest::qWaitForWindowExposed(m_content->window()));
+    const QString artefacts = QStringLiteral(ZU_TEST_ARTEFACTS "/ZuDocumentationWidget");
+    QVERIFY(QDir().mkpath(artefacts));
+    // Each language's screenshot, and nothing cut in the texts switched to it.
+    const auto shoot = [&](textsweep::Language language) {
+        QVERIFY(shown->grab().save(
+            QStringLiteral("%1/languagelive-%2-%3.png").arg(artefacts, window, textsweep::code(language))));
+        const QStringList faults = textsweep::Sweeper(language, {}).sweep(shown);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    };
+    languageswitch::switchAndVerify(probes, catalogueDir, [&] { shoot(textsweep::Language::Chinese); });
+    if (QTest::currentTestFailed())
+        return;
+    QTest::qWait(200);
+    shoot(textsweep::Language::English);
 }
 
 QTEST_MAIN(tst_ClickerWidgets)

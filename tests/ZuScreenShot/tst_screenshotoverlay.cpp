@@ -1,12 +1,13 @@
 // The screenshot overlay driven with QTest mouse and key events over known grabs: selection geometry,
 // handles and their limits, tool bar placement, cursors, the scale between grab and screen, and what
-// Insert and "save as" write.
+// Insert and "save as" write; the tool bar and the "saved" window in a language chosen while they show.
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
 #include <QImageReader>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QSignalSpy>
@@ -15,6 +16,7 @@
 #include <QToolButton>
 
 #include "blockedpicturefolder.h"
+#include "languageswitch.h"
 #include "zuscreenshotarea.h"
 #include "zuscreenshotsave.h"
 #include "zuscreenshottool.h"
@@ -359,6 +361,69 @@ private slots:
         QTest::mouseClick(w->toolBar()->findChild<QToolButton *>(QStringLiteral("tbFullBtn")), Qt::LeftButton);
         QCOMPARE(saved.count(), 0);
         QVERIFY(!w->isVisible());
+    }
+
+    // Each window switches English -> Chinese -> English while it shows: its labels, and the texts its tool
+    // buttons draw under their icons, read as the program's catalogues give them.
+    void textsFollowTheLanguage_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("tool bar over a selection") << "toolbar";
+        QTest::newRow("saved window") << "saved";
+    }
+    void textsFollowTheLanguage()
+    {
+        QFETCH(QString, window);
+        using languageswitch::Probe;
+        const QString catalogueDir = QStringLiteral(CATALOGUE_DIR);
+        languageswitch::Session session(catalogueDir);
+        QList<Probe> probes;
+        const auto button = [&](QWidget *root, const char *name, const char *context, const char *source) {
+            QPointer<QToolButton> b = root->findChild<QToolButton *>(QLatin1String(name));
+            QVERIFY(b);
+            probes << Probe { QStringLiteral("%1 text").arg(name), [b] { return b ? b->text() : QString(); },
+                context, source };
+            probes << Probe { QStringLiteral("%1 drawn").arg(name),
+                [b] { return b ? languageswitch::drawnText(b) : QString(); }, context, source };
+            QPointer<languageswitch::LastPaint> screen = new languageswitch::LastPaint(b, [b] { return b->text(); });
+            probes << Probe { QStringLiteral("%1 on screen").arg(name),
+                [screen] { return screen ? screen->painted() : QString(); }, context, source };
+        };
+        const auto label = [&](QWidget *root, const char *name, const char *context, const char *source) {
+            QPointer<QLabel> l = root->findChild<QLabel *>(QLatin1String(name));
+            QVERIFY(l);
+            probes << Probe { QLatin1String(name), [l] { return l ? l->text() : QString(); }, context, source };
+        };
+        QWidget *shown = nullptr;
+        if (window == QLatin1String("toolbar")) {
+            ZuScreenshotWidget *w = overlay(600, 400);
+            drag(w, QPoint(100, 100), QPoint(400, 200));
+            w->repaint();
+            QVERIFY(w->toolBar()->isVisible());
+            button(w->toolBar(), "tbFullBtn", "ZuScreenShotTool", "Fullscreen");
+            button(w->toolBar(), "tbCancelButton", "ZuScreenShotTool", "Cancel");
+            button(w->toolBar(), "tbOkButton", "ZuScreenShotTool", "Insert");
+            shown = w;
+        } else {
+            ZuScreenShotSave *saved = ZuScreenShotSave::instance();
+            emit saved->signalsSuccess(m_data.filePath(QStringLiteral("shot.png")));
+            QVERIFY(QTest::qWaitForWindowExposed(saved));
+            label(saved, "labSuccessText", "ZuScreenShotSave", "AlreadySave");
+            label(saved, "labMessage", "ZuScreenShotSave", "OpenFileDir");
+            shown = saved;
+        }
+        if (QTest::currentTestFailed())
+            return;
+        const auto shoot = [&](const char *language) {
+            QVERIFY(shown->grab().save(QStringLiteral(ZU_TEST_ARTEFACTS "/languagelive-screenshot-%1-%2.png")
+                                           .arg(window, QLatin1String(language))));
+        };
+        languageswitch::switchAndVerify(probes, catalogueDir, [&] { shoot("zh_CN"); });
+        if (QTest::currentTestFailed())
+            return;
+        QTest::qWait(200);
+        shoot("en_US");
+        shown->hide();
     }
 
     // The real path: a pattern window on the X screen, the overlay grabs the screen, Insert over the window.

@@ -3,6 +3,7 @@
 // window's state, and an inserted picture uploaded, announced to the class and recorded.
 #include "blockedpicturefolder.h"
 #include "eventrecorder.h"
+#include "languageswitch.h"
 #include "platformpeer.h"
 #include "roomplugin.h"
 #include "textsweep.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QLabel>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QJsonDocument>
 #include <QProcess>
@@ -212,6 +214,67 @@ private slots:
         QTRY_VERIFY(seen.texts.contains(int(Qt::WindowMinimized | Qt::WindowMaximized)));
         QCOMPARE(seen.texts.value(int(Qt::WindowMinimized | Qt::WindowMaximized)), QStringLiteral("Back Desktop"));
         room()->showNormal();
+        select->hide();
+    }
+
+    // The start window switches English -> Chinese -> English while it shows, its back button reading as
+    // the room window's state: "Back Desktop" while the room shows, "Back Meeting" while it is minimised.
+    void startWindowFollowsTheLanguage_data()
+    {
+        QTest::addColumn<bool>("minimised");
+        QTest::addColumn<QString>("back");
+        QTest::newRow("room window shown") << false << "Back Desktop";
+        QTest::newRow("room window minimised") << true << "Back Meeting";
+    }
+    void startWindowFollowsTheLanguage()
+    {
+        QFETCH(bool, minimised);
+        QFETCH(QString, back);
+        using languageswitch::Probe;
+        const QString catalogueDir = QStringLiteral(CATALOGUE_DIR);
+        languageswitch::Session session(catalogueDir);
+        QVERIFY(roomplugin::leaveRoom(m_loaded)); // the room made again in English
+        init();
+        ZuToolAction *tool = nullptr;
+        for (ZuToolAction *button : room()->findChildren<ZuToolAction *>()) {
+            if (button->text() == languageswitch::shown(languageswitch::English, catalogueDir, "ZuScreenShotImpl",
+                                      "ZuScreenShot"))
+                tool = button;
+        }
+        QVERIFY(tool);
+        QTest::mouseClick(tool, Qt::LeftButton);
+        QTRY_VERIFY(topLevel("ZuScreenShotSelect") && topLevel("ZuScreenShotSelect")->isVisible());
+        QWidget *select = topLevel("ZuScreenShotSelect");
+        QPointer<QToolButton> backButton = selectButton("tbBack");
+        if (minimised) {
+            QTest::mouseClick(backButton, Qt::LeftButton);
+            QTRY_VERIFY(room()->isMinimized());
+        }
+        const QByteArray source = back.toLatin1();
+        auto *title = select->findChild<QLabel *>(QStringLiteral("labTitle"));
+        QPointer<QToolButton> begin = selectButton("tbBegin");
+        auto *onScreen = new languageswitch::LastPaint(backButton, [backButton] { return backButton->text(); });
+        const QList<Probe> probes {
+            { "title", [title] { return title->text(); }, "ZuScreenShotSelect", "ScreenShotTitle" },
+            { "begin", [begin] { return begin->text(); }, "ZuScreenShotSelect", "Begin ScreenShot" },
+            { "back", [backButton] { return backButton->text(); }, "ZuScreenShotImpl", source.constData() },
+            { "back drawn", [backButton] { return languageswitch::drawnText(backButton); }, "ZuScreenShotImpl",
+                source.constData() },
+            { "back on screen", [onScreen] { return onScreen->painted(); }, "ZuScreenShotImpl", source.constData() },
+        };
+        const auto shoot = [&](const char *language) {
+            QVERIFY(select->grab().save(QStringLiteral(ZU_TEST_ARTEFACTS "/languagelive-screenshot-start-%1-%2.png")
+                                            .arg(minimised ? "minimised" : "shown", language)));
+        };
+        languageswitch::switchAndVerify(probes, catalogueDir, [&] { shoot("zh_CN"); });
+        if (QTest::currentTestFailed())
+            return;
+        QTest::qWait(200);
+        shoot("en_US");
+        if (minimised) {
+            QTest::mouseClick(backButton, Qt::LeftButton);
+            QTRY_VERIFY(!room()->isMinimized());
+        }
         select->hide();
     }
 

@@ -15,6 +15,8 @@ public:
 
     void buildPasteMenu();
     void paste();
+    // The paste menu's entry in a language chosen after the menu was built.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     ZuGraphicsScene *page;
     QList<QGraphicsItem *> fastAccessItems;

@@ -7,6 +7,7 @@
 #include "zugraphicsview.h"
 #include "zuhallmaincontrol.h"
 #include "zupictureupload.h"
+#include "zuretranslate.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -150,8 +151,10 @@ void QuestionSubject::buildForm()
     title->setContentsMargins(0, 0, 0, 0);
     title->setSpacing(0);
     title->addSpacing(30);
-    QLabel *name = label(QStringLiteral("label"), tr("答题卡"), m_titleWgt);
-    name->setFixedWidth(80);
+    QLabel *name = ZuRetranslate::text(label(QStringLiteral("label"), QString(), m_titleWgt), "QuestionSubject",
+        QT_TRANSLATE_NOOP("QuestionSubject", "答题卡"));
+    // 80 holds the Chinese title; a longer one ("Answer sheet") widens the label instead of being cut.
+    name->setMinimumWidth(80);
     title->addWidget(name);
     title->addSpacing(36);
     m_timeLabel = label(QStringLiteral("timeLabel"), QStringLiteral("00:00"), m_titleWgt);
@@ -213,7 +216,7 @@ void QuestionSubject::buildForm()
     bottom->addWidget(tools);
     bottom->addSpacing(49);
     m_submitBtn = button(QStringLiteral("submitBtn"), QSize(127, 38), m_bottomWgt);
-    m_submitBtn->setText(tr("提交"));
+    ZuRetranslate::text(m_submitBtn, "QuestionSubject", QT_TRANSLATE_NOOP("QuestionSubject", "提交"));
     bottom->addWidget(m_submitBtn);
     bottom->addSpacing(31);
     panel->addWidget(m_bottomWgt);

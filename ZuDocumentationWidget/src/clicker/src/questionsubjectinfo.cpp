@@ -3,6 +3,7 @@
 #include <ncframelesshelper.h>
 #include "quizcalls.h"
 #include "zumaincontroller.h"
+#include "zuretranslate.h"
 
 #include <QComboBox>
 #include <QDebug>
@@ -93,7 +94,8 @@ void QuestionSubjectInfo::initUI()
     auto *title = new QHBoxLayout(m_titleWgt);
     title->setContentsMargins(30, 0, 30, 0);
     title->setSpacing(20);
-    m_title = new QLabel(tr("主观"), m_titleWgt);
+    m_title = ZuRetranslate::text(
+        new QLabel(m_titleWgt), "QuestionSubjectInfo", QT_TRANSLATE_NOOP("QuestionSubjectInfo", "主观"));
     m_title->setObjectName(QStringLiteral("pageLabel"));
     m_comboBox = new QComboBox(m_titleWgt);
     m_comboBox->setObjectName(QStringLiteral("stucomboBox"));
@@ -142,9 +144,15 @@ void QuestionSubjectInfo::initUI()
     m_pageCounter->setObjectName(QStringLiteral("pageCounter"));
     m_pageCounter->setStyleSheet(QStringLiteral("font-size: 14px;font-weight: 400;color: #D6D6D6;"));
     m_pageCounter->hide();
-    m_emptyLabel = new QLabel(tr("empty"), m_listView);
+    m_emptyLabel = new QLabel(m_listView);
+    m_emptyLabel->setObjectName(QStringLiteral("emptyLabel"));
     m_emptyLabel->setStyleSheet(QStringLiteral("font-size: 20px;font-weight: 400;color: #999999;"));
     m_emptyLabel->hide();
+    ZuRetranslate::bind(m_emptyLabel, [this] {
+        m_emptyLabel->setText(tr("empty"));
+        if (m_emptyLabel->isVisible())
+            placeEmptyLabel(); // centred again for the new text's width
+    });
 
     m_comboList = new QListWidget(m_comboBox);
     m_comboBox->setModel(m_comboList->model());
@@ -378,11 +386,16 @@ void QuestionSubjectInfo::resizeEvent(QResizeEvent *event)
         m_pageCounter->raise();
         m_pageCounter->show();
         if (m_answers.isEmpty()) {
-            m_emptyLabel->adjustSize();
-            m_emptyLabel->move((m_contentWgt->width() - m_emptyLabel->width()) / 2,
-                (m_contentWgt->height() - m_emptyLabel->height()) / 2);
+            placeEmptyLabel();
             m_emptyLabel->raise();
             m_emptyLabel->show();
         }
     });
+}
+
+void QuestionSubjectInfo::placeEmptyLabel()
+{
+    m_emptyLabel->adjustSize();
+    m_emptyLabel->move(
+        (m_contentWgt->width() - m_emptyLabel->width()) / 2, (m_contentWgt->height() - m_emptyLabel->height()) / 2);
 }

@@ -67,6 +67,7 @@ private:
     void initUI();
     void onDownloaded(bool ret, const QString &uuid, const QString &filePath);
     void showPageCounter(int page);
+    void placeEmptyLabel();
 
     QWidget *m_backWgt = nullptr;
     QWidget *m_titleWgt = nullptr;

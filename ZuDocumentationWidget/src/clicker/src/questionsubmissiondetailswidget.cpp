@@ -233,9 +233,7 @@ void QuestionSubmissionDetailsWidget::setQuestionType(int type)
     m_answerLabel->setStyleSheet(QString());
     m_accuracyLabel->clear();
     m_type = type;
-    static const char *const kNames[]
-        = { QT_TR_NOOP("single_choice"), QT_TR_NOOP("multiple_choice"), QT_TR_NOOP("judge"), QT_TR_NOOP("subjective") };
-    m_titleLabel->setText(type >= 1 && type <= 4 ? tr(kNames[type - 1]) : QString());
+    m_titleLabel->setText(typeName(type));
     if (type != QuizCalls::Judgement)
         return;
     clearOptionButtons();
@@ -244,6 +242,26 @@ void QuestionSubmissionDetailsWidget::setQuestionType(int type)
     tick->setStyleSheet(QString::fromLatin1(kJudgeBtn).arg("duihao3.svg", "duihao_select1.svg"));
     QPushButton *cross = addOptionButton(0, m_judgeFalse);
     cross->setStyleSheet(QString::fromLatin1(kJudgeBtn).arg("chahao3.svg", "chahao_select1.svg"));
+}
+
+QString QuestionSubmissionDetailsWidget::typeName(int type)
+{
+    static const char *const kNames[]
+        = { QT_TR_NOOP("single_choice"), QT_TR_NOOP("multiple_choice"), QT_TR_NOOP("judge"), QT_TR_NOOP("subjective") };
+    return type >= 1 && type <= 4 ? tr(kNames[type - 1]) : QString();
+}
+
+QString QuestionSubmissionDetailsWidget::tileTitle(int number) { return tr("di") + QString::number(number) + tr("ti"); }
+
+// The title and the tiles are made from the quiz's type and the question numbers, the rest are fixed texts.
+void QuestionSubmissionDetailsWidget::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        m_titleLabel->setText(typeName(m_type));
+        for (QuestionTitleItem *tile : qAsConst(m_tiles))
+            tile->title = tileTitle(tile->number); // each tile is repainted at its own LanguageChange
+    }
+    QWidget::changeEvent(event);
 }
 
 void QuestionSubmissionDetailsWidget::setOptionNum(int n)
@@ -296,7 +314,7 @@ void QuestionSubmissionDetailsWidget::setTitleNum(int n)
         listItem->setSizeHint(QSize(int(x * 72), 28));
         auto *tile = new QuestionTitleItem;
         tile->number = i;
-        tile->title = tr("di") + QString::number(i) + tr("ti");
+        tile->title = tileTitle(i);
         tile->setFixedWidth(int(x * 72));
         tile->selected = i == 1;
         connect(tile, &QuestionTitleItem::clicked, this, &QuestionSubmissionDetailsWidget::selectTile);

@@ -72,9 +72,12 @@ public slots:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildForm();
+    static QString typeName(int type);
+    static QString tileTitle(int number);
     void clearOptionButtons();
     QPushButton *addOptionButton(int option, const QString &answer);
     void onOptionClicked(QPushButton *button);
