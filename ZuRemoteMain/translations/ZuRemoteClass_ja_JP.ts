@@ -1259,6 +1259,10 @@
         <source>我知道了</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>更新至%1</source>
+        <translation>Updated to %1</translation>
+    </message>
 </context>
 <context>
     <name>UpdateDialog</name>

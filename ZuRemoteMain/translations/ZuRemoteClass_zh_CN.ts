@@ -2608,6 +2608,10 @@
         <source>我知道了</source>
         <translation>我知道了</translation>
     </message>
+    <message>
+        <source>更新至%1</source>
+        <translation>更新至%1</translation>
+    </message>
 </context>
 <context>
     <name>UpdateDialog</name>
