@@ -121,6 +121,14 @@ private:
         }
     }
 
+    // The hall window as drawn, as cloud-<name>-<language code>.png.
+    void shoot(const QString &name, const QString &code)
+    {
+        QVERIFY(settle(m_view, kBound));
+        QVERIFY(hall()->hallMainWidget()->grab().save(
+            QStringLiteral(ZU_TEST_ARTEFACTS "/cloud-%1-%2.png").arg(name, code)));
+    }
+
     void click(const QString &objectName)
     {
         QQuickItem *item = itemIn(m_view, objectName);
@@ -232,7 +240,7 @@ private slots:
             language == Language::Chinese ? QString::fromUtf8("云资源") : QStringLiteral("Cloud"), kBound);
         expect(language, kFilePage);
         sweep(language, QStringLiteral("file page"));
-        QVERIFY(hall()->hallMainWidget()->grab().save(QStringLiteral(ZU_TEST_ARTEFACTS "/cloud-files-%1.png").arg(code)));
+        shoot(QStringLiteral("files"), code);
 
         // A download's notice comes from the library's own code, through the program's catalogue.
         cloud()->fileController()->downloadFile(QStringLiteral("201"), m_home.path());
@@ -262,15 +270,12 @@ private slots:
         click(QStringLiteral("validity_3"));
         expect(language, kLinkStep1);
         sweep(language, QStringLiteral("share link, step 1"));
-        QVERIFY(settle(m_view, kBound));
-        QVERIFY(hall()->hallMainWidget()->grab().save(QStringLiteral(ZU_TEST_ARTEFACTS "/cloud-share-%1.png").arg(code)));
+        shoot(QStringLiteral("share"), code);
         click(QStringLiteral("urlCreate"));
         QTRY_VERIFY_WITH_TIMEOUT(isShown(itemIn(m_view, QStringLiteral("urlStep2"))), kBound);
         expect(language, kLinkStep2);
         sweep(language, QStringLiteral("share link, step 2"));
-        QVERIFY(settle(m_view, kBound));
-        QVERIFY(
-            hall()->hallMainWidget()->grab().save(QStringLiteral(ZU_TEST_ARTEFACTS "/cloud-share-link-%1.png").arg(code)));
+        shoot(QStringLiteral("share-link"), code);
         closePopup(QStringLiteral("pushCourse"));
 
         // The transfer pop-up with the finished download's empty lists, both tabs.
@@ -280,6 +285,7 @@ private slots:
         sweep(language, QStringLiteral("uploads"));
         click(QStringLiteral("downloadTab"));
         sweep(language, QStringLiteral("downloads"));
+        shoot(QStringLiteral("transfers"), code);
         closePopup(QStringLiteral("transferPopup"));
 
         // The folder picker and the delete question of a checked row.
@@ -291,6 +297,7 @@ private slots:
         waitOpened(QStringLiteral("folderCatalog"));
         expect(language, kCatalog);
         sweep(language, QStringLiteral("folder picker"));
+        shoot(QStringLiteral("move"), code);
         // Moving the file into the folder that holds it: refused with a tip.
         cloud()->fileController()->moveFiles(cloud()->fileController()->folderModel()->index(0, 0));
         waitOpened(QStringLiteral("errorTip"));
@@ -302,6 +309,7 @@ private slots:
         click(QStringLiteral("deleteButton"));
         waitOpened(QStringLiteral("messageBox"));
         sweep(language, QStringLiteral("delete question"));
+        shoot(QStringLiteral("delete"), code);
         closePopup(QStringLiteral("messageBox"));
         cloud()->fileController()->checkAll(false);
     }
