@@ -411,6 +411,26 @@ void tst_Catalogues::programTexts_data()
                                      << QString::fromUtf8("切断して再接続中");
     QTest::newRow("course end ja") << "ja_JP" << "ZuCourseEndDialog" << "Continue" << QString::fromUtf8("続ける");
     QTest::newRow("course end en") << "en_US" << "ZuCourseEndDialog" << "Ended(%1s)" << "Ended(%1s)";
+    // One row of each table of Japanese texts the room and login plug-ins name.
+    QTest::newRow("login failure ja") << "ja_JP" << "HttpSession" << "Captcha retrieval failed"
+                                      << QString::fromUtf8("CAPTCHAの取得に失敗しました");
+    QTest::newRow("member notice ja") << "ja_JP" << "ZuMemberControl" << " enter course"
+                                      << QString::fromUtf8("部屋に入る");
+    QTest::newRow("member heading ja") << "ja_JP" << "ZuMemberWidget" << QString::fromUtf8("互动授权")
+                                       << QString::fromUtf8("インタラクティブ");
+    QTest::newRow("removal ja") << "ja_JP" << "ZuKickedRoomDlg" << QString::fromUtf8("允许再次加入")
+                                << QString::fromUtf8("再参加を許可する");
+    QTest::newRow("member button ja") << "ja_JP" << "ZuMemberImpl" << "Hand" << QString::fromUtf8("手を挙げる");
+    QTest::newRow("board tool ja") << "ja_JP" << "ZuBoardWidgetImpl" << "banshujietu"
+                                   << QString::fromUtf8("板書のスクリーンショット");
+    QTest::newRow("board page ja") << "ja_JP" << "ZuBoardWidget" << "page" << QString::fromUtf8("ページ番号");
+    QTest::newRow("desktop share ja") << "ja_JP" << "ZuDesktopShareImpl" << "%1 Be Sharing,Please Wait."
+                                      << QString::fromUtf8("%1は共有中です。他のメンバーが共有を終了するまで待ってください。");
+    QTest::newRow("share sound ja") << "ja_JP" << "ZuMenuPopWidget" << "Share computer sound at the same time"
+                                    << QString::fromUtf8("コンピュータの音を共有する");
+    QTest::newRow("recorder ja") << "ja_JP" << "ZuScreencapImpl" << "Recording" << QString::fromUtf8("録画");
+    // Where no Japanese is given, the English text.
+    QTest::newRow("share page ja") << "ja_JP" << "UrlPush" << QString::fromUtf8("创建链接") << "Create link";
 }
 
 void tst_Catalogues::programTexts()
