@@ -8,6 +8,7 @@
 #include "zuhallmaincontrol.h"
 #include "zumaincontroller.h"
 #include "zumessagedialog.h"
+#include "zuretranslate.h"
 #include "zuroommaincontrol.h"
 #include "zutoolaction.h"
 
@@ -87,7 +88,7 @@ void ZuCloudImpl::initContext(const QString &json)
             return;
         auto *button = new ZuToolAction;
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        button->setText(tr("Cloud"));
+        ZuRetranslate::bind(button, [button] { button->setText(tr("Cloud")); });
         button->setStypePre(QStringLiteral(":/ZuCloud/res/img/cloud"), true);
         button->setCheckable(false);
         ZuRoomMainControl::getInstance()->addToolBtn(kToolId, button, false);
@@ -101,6 +102,7 @@ void ZuCloudImpl::initContext(const QString &json)
     QPushButton *button = ZuHallMainControl::getInstance()->creatPluginBtn(info);
     if (!button)
         return;
+    ZuRetranslate::bind(button, [button] { button->setText(tr("Cloud")); });
     connect(button, &QPushButton::clicked, this, &ZuCloudImpl::openHallCloud);
     if (qApp->property(ZuAppProperty::kZuRole).toInt() != 1)
         button->hide();

@@ -28,13 +28,18 @@ namespace {
 
 const char kKeyboardProgram[] = "onboard";
 
-// One translator for the process, however many facades are made.
+// One translator for the process, however many facades are made. The program's catalogues carry the
+// library's texts in every language; installed after them, this Chinese one would be searched first and show
+// Chinese in English or Japanese, so it stands in only where no catalogue translates them (the library alone).
 void installTranslation()
 {
     static bool installed = false;
     if (installed || !QCoreApplication::instance())
         return;
     installed = true;
+    const char probe[] = "open file failed";
+    if (QCoreApplication::translate("CCloudControl", probe) != QLatin1String(probe))
+        return;
     auto *translator = new QTranslator(QCoreApplication::instance());
     if (translator->load(QStringLiteral(":/trans/lfcloud_zh_CN.qm")))
         QCoreApplication::installTranslator(translator);

@@ -494,6 +494,10 @@
         <source>Save File</source>
         <translation>Save File</translation>
     </message>
+    <message>
+        <source>移动的内容已存在该目录</source>
+        <translation>The content is already in that folder</translation>
+    </message>
 </context>
 <context>
     <name>CCloudFileHandle</name>
@@ -1258,6 +1262,10 @@
     <message>
         <source>我知道了</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>更新至%1</source>
+        <translation>Updated to %1</translation>
     </message>
 </context>
 <context>
@@ -3049,6 +3057,320 @@
     <message>
         <source>确定</source>
         <translation>確定する</translation>
+    </message>
+</context>
+<context>
+    <name>Netdisk</name>
+    <message>
+        <source>分享成功</source>
+        <translation>Shared</translation>
+    </message>
+    <message>
+        <source>分享失败</source>
+        <translation>Sharing failed</translation>
+    </message>
+</context>
+<context>
+    <name>UrlPush</name>
+    <message>
+        <source>链接</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>分享形式：</source>
+        <translation>Share as:</translation>
+    </message>
+    <message>
+        <source>公开</source>
+        <translation>Public</translation>
+    </message>
+    <message>
+        <source>私密</source>
+        <translation>Private</translation>
+    </message>
+    <message>
+        <source>有效期：</source>
+        <translation>Valid for:</translation>
+    </message>
+    <message>
+        <source>永久</source>
+        <translation>Forever</translation>
+    </message>
+    <message>
+        <source>30天</source>
+        <translation>30 days</translation>
+    </message>
+    <message>
+        <source>7天</source>
+        <translation>7 days</translation>
+    </message>
+    <message>
+        <source>1天</source>
+        <translation>1 day</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>创建链接</source>
+        <translation>Create link</translation>
+    </message>
+    <message>
+        <source>分享文件：</source>
+        <translation>File:</translation>
+    </message>
+    <message>
+        <source>链接：</source>
+        <translation>Link:</translation>
+    </message>
+    <message>
+        <source>密码：</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>复制链接</source>
+        <translation>Copy link</translation>
+    </message>
+</context>
+<context>
+    <name>PushCourse</name>
+    <message>
+        <source>手机</source>
+        <translation>Phone</translation>
+    </message>
+    <message>
+        <source>链接</source>
+        <translation>Link</translation>
+    </message>
+    <message>
+        <source>通讯录</source>
+        <translation>Contacts</translation>
+    </message>
+</context>
+<context>
+    <name>TelPush</name>
+    <message>
+        <source>手机号</source>
+        <translation>Phone</translation>
+    </message>
+    <message>
+        <source>请输入手机号码</source>
+        <translation>Enter a phone number</translation>
+    </message>
+    <message>
+        <source>手机号码格式不正确</source>
+        <translation>The phone number is not valid</translation>
+    </message>
+    <message>
+        <source>分享</source>
+        <translation>Share</translation>
+    </message>
+</context>
+<context>
+    <name>AddressList</name>
+    <message>
+        <source>手机号码 / 姓名 / 备注</source>
+        <translation>Phone / name / remark</translation>
+    </message>
+    <message>
+        <source>已选中%1人</source>
+        <translation>%1 selected</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>CourseWare</name>
+    <message>
+        <source>确认删除已选文件夹？</source>
+        <translation>Delete the selected folders?</translation>
+    </message>
+    <message>
+        <source>确认删除已选文件和文件夹？</source>
+        <translation>Delete the selected files and folders?</translation>
+    </message>
+    <message>
+        <source>确认删除已选文件？</source>
+        <translation>Delete the selected files?</translation>
+    </message>
+    <message>
+        <source>上传</source>
+        <translation>Upload</translation>
+    </message>
+    <message>
+        <source>新建文件夹</source>
+        <translation>New folder</translation>
+    </message>
+    <message>
+        <source>移动</source>
+        <translation>Move</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>请输入文件名</source>
+        <translation>Enter a file name</translation>
+    </message>
+    <message>
+        <source>文件名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>更新时间</source>
+        <translation>Updated</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>操作</source>
+        <translation>Actions</translation>
+    </message>
+    <message>
+        <source>下载</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>重命名</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>FolderCatalog</name>
+    <message>
+        <source>选择保存路径</source>
+        <translation>Choose a folder</translation>
+    </message>
+    <message>
+        <source>新建文件夹</source>
+        <translation>New folder</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>FileHistory</name>
+    <message>
+        <source>清空全部记录</source>
+        <translation>Clear all records</translation>
+    </message>
+    <message>
+        <source>确定要清空所有上传和下载记录么？</source>
+        <translation>Clear all upload and download records?</translation>
+    </message>
+    <message>
+        <source>文件名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>操作</source>
+        <translation>Actions</translation>
+    </message>
+    <message>
+        <source>上传完成</source>
+        <translation>Uploaded</translation>
+    </message>
+    <message>
+        <source>下载完成</source>
+        <translation>Downloaded</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>FileTransfer</name>
+    <message>
+        <source>正在上传</source>
+        <translation>Uploads</translation>
+    </message>
+    <message>
+        <source>正在下载</source>
+        <translation>Downloads</translation>
+    </message>
+</context>
+<context>
+    <name>FileTransferItem</name>
+    <message>
+        <source>全部取消</source>
+        <translation>Cancel all</translation>
+    </message>
+    <message>
+        <source>确认取消全部上传任务？</source>
+        <translation>Cancel all uploads?</translation>
+    </message>
+    <message>
+        <source>确认取消全部下载任务？</source>
+        <translation>Cancel all downloads?</translation>
+    </message>
+    <message>
+        <source>全部暂停</source>
+        <translation>Pause all</translation>
+    </message>
+    <message>
+        <source>全部开始</source>
+        <translation>Start all</translation>
+    </message>
+    <message>
+        <source>等待上传</source>
+        <translation>Waiting to upload</translation>
+    </message>
+    <message>
+        <source>等待下载</source>
+        <translation>Waiting to download</translation>
+    </message>
+    <message>
+        <source>暂无上传任务</source>
+        <translation>No uploads</translation>
+    </message>
+    <message>
+        <source>暂无下载任务</source>
+        <translation>No downloads</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 </TS>

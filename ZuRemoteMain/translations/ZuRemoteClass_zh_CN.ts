@@ -1905,6 +1905,10 @@
         <source>Save File</source>
         <translation>保存文件</translation>
     </message>
+    <message>
+        <source>移动的内容已存在该目录</source>
+        <translation>移动的内容已存在该目录</translation>
+    </message>
 </context>
 <context>
     <name>CCloudFileHandle</name>
@@ -2608,6 +2612,10 @@
         <source>我知道了</source>
         <translation>我知道了</translation>
     </message>
+    <message>
+        <source>更新至%1</source>
+        <translation>更新至%1</translation>
+    </message>
 </context>
 <context>
     <name>UpdateDialog</name>
@@ -2959,6 +2967,320 @@
     <message>
         <source>确定</source>
         <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>Netdisk</name>
+    <message>
+        <source>分享成功</source>
+        <translation>分享成功</translation>
+    </message>
+    <message>
+        <source>分享失败</source>
+        <translation>分享失败</translation>
+    </message>
+</context>
+<context>
+    <name>UrlPush</name>
+    <message>
+        <source>链接</source>
+        <translation>链接</translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>分享形式：</source>
+        <translation>分享形式：</translation>
+    </message>
+    <message>
+        <source>公开</source>
+        <translation>公开</translation>
+    </message>
+    <message>
+        <source>私密</source>
+        <translation>私密</translation>
+    </message>
+    <message>
+        <source>有效期：</source>
+        <translation>有效期：</translation>
+    </message>
+    <message>
+        <source>永久</source>
+        <translation>永久</translation>
+    </message>
+    <message>
+        <source>30天</source>
+        <translation>30天</translation>
+    </message>
+    <message>
+        <source>7天</source>
+        <translation>7天</translation>
+    </message>
+    <message>
+        <source>1天</source>
+        <translation>1天</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>创建链接</source>
+        <translation>创建链接</translation>
+    </message>
+    <message>
+        <source>分享文件：</source>
+        <translation>分享文件：</translation>
+    </message>
+    <message>
+        <source>链接：</source>
+        <translation>链接：</translation>
+    </message>
+    <message>
+        <source>密码：</source>
+        <translation>密码：</translation>
+    </message>
+    <message>
+        <source>复制链接</source>
+        <translation>复制链接</translation>
+    </message>
+</context>
+<context>
+    <name>PushCourse</name>
+    <message>
+        <source>手机</source>
+        <translation>手机</translation>
+    </message>
+    <message>
+        <source>链接</source>
+        <translation>链接</translation>
+    </message>
+    <message>
+        <source>通讯录</source>
+        <translation>通讯录</translation>
+    </message>
+</context>
+<context>
+    <name>TelPush</name>
+    <message>
+        <source>手机号</source>
+        <translation>手机号</translation>
+    </message>
+    <message>
+        <source>请输入手机号码</source>
+        <translation>请输入手机号码</translation>
+    </message>
+    <message>
+        <source>手机号码格式不正确</source>
+        <translation>手机号码格式不正确</translation>
+    </message>
+    <message>
+        <source>分享</source>
+        <translation>分享</translation>
+    </message>
+</context>
+<context>
+    <name>AddressList</name>
+    <message>
+        <source>手机号码 / 姓名 / 备注</source>
+        <translation>手机号码 / 姓名 / 备注</translation>
+    </message>
+    <message>
+        <source>已选中%1人</source>
+        <translation>已选中%1人</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>CourseWare</name>
+    <message>
+        <source>确认删除已选文件夹？</source>
+        <translation>确认删除已选文件夹？</translation>
+    </message>
+    <message>
+        <source>确认删除已选文件和文件夹？</source>
+        <translation>确认删除已选文件和文件夹？</translation>
+    </message>
+    <message>
+        <source>确认删除已选文件？</source>
+        <translation>确认删除已选文件？</translation>
+    </message>
+    <message>
+        <source>上传</source>
+        <translation>上传</translation>
+    </message>
+    <message>
+        <source>新建文件夹</source>
+        <translation>新建文件夹</translation>
+    </message>
+    <message>
+        <source>移动</source>
+        <translation>移动</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>请输入文件名</source>
+        <translation>请输入文件名</translation>
+    </message>
+    <message>
+        <source>文件名</source>
+        <translation>文件名</translation>
+    </message>
+    <message>
+        <source>更新时间</source>
+        <translation>更新时间</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>操作</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>下载</source>
+        <translation>下载</translation>
+    </message>
+    <message>
+        <source>重命名</source>
+        <translation>重命名</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>FolderCatalog</name>
+    <message>
+        <source>选择保存路径</source>
+        <translation>选择保存路径</translation>
+    </message>
+    <message>
+        <source>新建文件夹</source>
+        <translation>新建文件夹</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
+    <name>FileHistory</name>
+    <message>
+        <source>清空全部记录</source>
+        <translation>清空全部记录</translation>
+    </message>
+    <message>
+        <source>确定要清空所有上传和下载记录么？</source>
+        <translation>确定要清空所有上传和下载记录么？</translation>
+    </message>
+    <message>
+        <source>文件名</source>
+        <translation>文件名</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>大小</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>操作</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>上传完成</source>
+        <translation>上传完成</translation>
+    </message>
+    <message>
+        <source>下载完成</source>
+        <translation>下载完成</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>FileTransfer</name>
+    <message>
+        <source>正在上传</source>
+        <translation>正在上传</translation>
+    </message>
+    <message>
+        <source>正在下载</source>
+        <translation>正在下载</translation>
+    </message>
+</context>
+<context>
+    <name>FileTransferItem</name>
+    <message>
+        <source>全部取消</source>
+        <translation>全部取消</translation>
+    </message>
+    <message>
+        <source>确认取消全部上传任务？</source>
+        <translation>确认取消全部上传任务？</translation>
+    </message>
+    <message>
+        <source>确认取消全部下载任务？</source>
+        <translation>确认取消全部下载任务？</translation>
+    </message>
+    <message>
+        <source>全部暂停</source>
+        <translation>全部暂停</translation>
+    </message>
+    <message>
+        <source>全部开始</source>
+        <translation>全部开始</translation>
+    </message>
+    <message>
+        <source>等待上传</source>
+        <translation>等待上传</translation>
+    </message>
+    <message>
+        <source>等待下载</source>
+        <translation>等待下载</translation>
+    </message>
+    <message>
+        <source>暂无上传任务</source>
+        <translation>暂无上传任务</translation>
+    </message>
+    <message>
+        <source>暂无下载任务</source>
+        <translation>暂无下载任务</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
     </message>
 </context>
 </TS>

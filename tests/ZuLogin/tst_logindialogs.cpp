@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTextEdit>
+#include <QTranslator>
 #include <QtTest>
 
 using namespace loginfixture;
@@ -45,6 +46,7 @@ private slots:
     void notes_data();
     void notes();
     void notesShownOnceByWindow();
+    void notesVersionInEnglish();
 
 private:
     template<typename T> static T *child(QWidget *w, const char *name) { return w->findChild<T *>(name); }
@@ -374,6 +376,22 @@ void tst_LoginDialogs::notesShownOnceByWindow()
         auto *again = window.findChild<UpdateContextDlg *>();
         return again && again->isVisible();
     }, 1000));
+}
+
+// The version line comes through the program's catalogue: English shows no Chinese.
+void tst_LoginDialogs::notesVersionInEnglish()
+{
+    QTranslator english;
+    QVERIFY(english.load(QStringLiteral(CATALOGUE_DIR "/ZuRemoteClass_en_US.qm")));
+    QCoreApplication::installTranslator(&english);
+    writeNotes({ "1.0.6.0" });
+    QWidget parent;
+    QPointer<UpdateContextDlg> dialog = new UpdateContextDlg(&parent);
+    dialog->initUI();
+    const QString shown = child<QLabel>(dialog, "verLabel")->text();
+    QCoreApplication::removeTranslator(&english);
+    QCOMPARE(shown, QStringLiteral("Updated to 1.0.6.0"));
+    delete dialog;
 }
 
 QTEST_MAIN(tst_LoginDialogs)

@@ -4,7 +4,9 @@
 // marks for translation has a finished translation in each of the three program catalogues.
 #include <QDirIterator>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -140,6 +142,54 @@ QStringList untranslated(const QList<Message> &sources, const QList<Message> &ca
     return missing;
 }
 
+bool hasHan(const QString &text)
+{
+    static const QRegularExpression han(QStringLiteral("[\\x{3400}-\\x{9fff}\\x{f900}-\\x{faff}]"));
+    return han.match(text).hasMatch();
+}
+
+// A source that is a key, not a sentence: words joined by "_" ("single_choice"), run together in CamelCase
+// ("PrepareLessons") or around a digit ("di1ti"), or a number run into a word ("%1Y%2M" once filled).
+bool keyLike(const QString &source)
+{
+    static const QRegularExpression key(
+        QStringLiteral("(^|\\s)([A-Za-z]+_[A-Za-z_]+|[A-Z][a-z]+[A-Z][a-z]+[A-Za-z]*|[a-z]+\\d+[a-z]+)($|[\\s:：])"));
+    static const QRegularExpression glued(QStringLiteral("\\d[A-Z][a-z]+|%\\d[A-Z]"));
+    return !hasHan(source) && (key.match(source).hasMatch() || glued.match(source).hasMatch());
+}
+
+// What English or Japanese would show as it stands: a Chinese or key-like source without a finished
+// translation, translated to itself, or (a Chinese source) to the Chinese catalogue's text; and in English any
+// translation with a Han character.
+QStringList shownAsWritten(const QList<Message> &sources, const QList<Message> &catalogue,
+    const QList<Message> &chinese, bool english)
+{
+    QHash<QString, QString> translated, chineseText;
+    for (const Message &m : catalogue)
+        translated.insert(messageKey(m), m.translation);
+    for (const Message &m : chinese)
+        chineseText.insert(messageKey(m), m.translation);
+    QStringList faults;
+    for (const Message &m : sources) {
+        if (notForReading(m.source) || keptInPluginOnly(m.context, m.source))
+            continue;
+        const QString key = messageKey(m);
+        const QString shown = translated.value(key);
+        const QString where = QStringLiteral("%1 \"%2\"").arg(m.context, m.source);
+        if (english && hasHan(shown))
+            faults << where + QStringLiteral(": Chinese in English: ") + shown;
+        else if (!hasHan(m.source) && !keyLike(m.source))
+            continue;
+        else if (shown.isEmpty())
+            faults << where + QStringLiteral(": no translation");
+        else if (shown == m.source)
+            faults << where + QStringLiteral(": shown as its source");
+        else if (hasHan(m.source) && shown == chineseText.value(key))
+            faults << where + QStringLiteral(": shown as its Chinese text");
+    }
+    return faults;
+}
+
 } // namespace
 
 class tst_Catalogues : public QObject
@@ -155,6 +205,10 @@ private slots:
     void everySourceTextTranslated();
     void unfinishedIsUntranslated_data();
     void unfinishedIsUntranslated();
+    void noChineseOrKeyShown_data();
+    void noChineseOrKeyShown();
+    void chineseOrKeyRule_data();
+    void chineseOrKeyRule();
 
 private:
     QTemporaryDir m_work;
@@ -239,6 +293,64 @@ void tst_Catalogues::unfinishedIsUntranslated()
     QCOMPARE(untranslated({ source }, catalogue).isEmpty(), counts);
 }
 
+void tst_Catalogues::noChineseOrKeyShown_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << "en_US";
+    QTest::newRow("Japanese") << "ja_JP";
+}
+
+// English and Japanese never show a Chinese source or a key: where the Parts give no Japanese, the Japanese
+// catalogue gives the English text.
+void tst_Catalogues::noChineseOrKeyShown()
+{
+    QFETCH(QString, language);
+    const QString dir = QStringLiteral(SOURCE_DIR "/ZuRemoteMain/translations/ZuRemoteClass_");
+    QString error;
+    const QList<Message> catalogue = readCatalogue(dir + language + QStringLiteral(".ts"), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QList<Message> chinese = readCatalogue(dir + QStringLiteral("zh_CN.ts"), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QStringList faults = shownAsWritten(m_sourceTexts, catalogue, chinese, language == QLatin1String("en_US"));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void tst_Catalogues::chineseOrKeyRule_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("translation"); // empty: none
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<bool>("fault");
+    const QString link = QString::fromUtf8("链接");
+    QTest::newRow("Chinese source in English") << link << "Link" << true << false;
+    QTest::newRow("Chinese source kept") << link << link << false << true;
+    QTest::newRow("Chinese source untranslated") << link << QString() << false << true;
+    QTest::newRow("Chinese source as the Chinese text")
+        << QString::fromUtf8("确认将该成员移出课堂？") << QString::fromUtf8("确认将该成员移出房间？") << false << true;
+    QTest::newRow("Chinese source in Japanese") << link << QString::fromUtf8("リンク") << false << false;
+    QTest::newRow("key kept") << "single_choice" << "single_choice" << false << true;
+    QTest::newRow("CamelCase key untranslated") << "PrepareLessons" << QString() << false << true;
+    QTest::newRow("key translated") << "single_choice" << "Single choice" << false << false;
+    QTest::newRow("English sentence untranslated") << "Loading" << QString() << false << false;
+    QTest::newRow("Chinese translation in English") << "Pen" << QString::fromUtf8("笔") << true << true;
+}
+
+// The rule itself, on one message against a Chinese catalogue that renders every source as "移出房间".
+void tst_Catalogues::chineseOrKeyRule()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, translation);
+    QFETCH(bool, english);
+    QFETCH(bool, fault);
+    const Message message { QStringLiteral("ZuKickedRoomDlg"), source, QString(), QString() };
+    QList<Message> catalogue;
+    if (!translation.isEmpty())
+        catalogue << Message { message.context, source, translation, QString() };
+    const QList<Message> chinese { Message { message.context, source,
+        source.startsWith(QString::fromUtf8("确认")) ? QString::fromUtf8("确认将该成员移出房间？") : source, QString() } };
+    QCOMPARE(!shownAsWritten({ message }, catalogue, chinese, english).isEmpty(), fault);
+}
+
 void tst_Catalogues::pluginChineseTextsInTheProgram_data()
 {
     QTest::addColumn<QString>("path");
@@ -299,6 +411,26 @@ void tst_Catalogues::programTexts_data()
                                      << QString::fromUtf8("切断して再接続中");
     QTest::newRow("course end ja") << "ja_JP" << "ZuCourseEndDialog" << "Continue" << QString::fromUtf8("続ける");
     QTest::newRow("course end en") << "en_US" << "ZuCourseEndDialog" << "Ended(%1s)" << "Ended(%1s)";
+    // One row of each table of Japanese texts the room and login plug-ins name.
+    QTest::newRow("login failure ja") << "ja_JP" << "HttpSession" << "Captcha retrieval failed"
+                                      << QString::fromUtf8("CAPTCHAの取得に失敗しました");
+    QTest::newRow("member notice ja") << "ja_JP" << "ZuMemberControl" << " enter course"
+                                      << QString::fromUtf8("部屋に入る");
+    QTest::newRow("member heading ja") << "ja_JP" << "ZuMemberWidget" << QString::fromUtf8("互动授权")
+                                       << QString::fromUtf8("インタラクティブ");
+    QTest::newRow("removal ja") << "ja_JP" << "ZuKickedRoomDlg" << QString::fromUtf8("允许再次加入")
+                                << QString::fromUtf8("再参加を許可する");
+    QTest::newRow("member button ja") << "ja_JP" << "ZuMemberImpl" << "Hand" << QString::fromUtf8("手を挙げる");
+    QTest::newRow("board tool ja") << "ja_JP" << "ZuBoardWidgetImpl" << "banshujietu"
+                                   << QString::fromUtf8("板書のスクリーンショット");
+    QTest::newRow("board page ja") << "ja_JP" << "ZuBoardWidget" << "page" << QString::fromUtf8("ページ番号");
+    QTest::newRow("desktop share ja") << "ja_JP" << "ZuDesktopShareImpl" << "%1 Be Sharing,Please Wait."
+                                      << QString::fromUtf8("%1は共有中です。他のメンバーが共有を終了するまで待ってください。");
+    QTest::newRow("share sound ja") << "ja_JP" << "ZuMenuPopWidget" << "Share computer sound at the same time"
+                                    << QString::fromUtf8("コンピュータの音を共有する");
+    QTest::newRow("recorder ja") << "ja_JP" << "ZuScreencapImpl" << "Recording" << QString::fromUtf8("録画");
+    // Where no Japanese is given, the English text.
+    QTest::newRow("share page ja") << "ja_JP" << "UrlPush" << QString::fromUtf8("创建链接") << "Create link";
 }
 
 void tst_Catalogues::programTexts()

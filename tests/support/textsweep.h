@@ -1,9 +1,9 @@
 #pragma once
 // Sweeps the texts a window shows in one language: every visible label, button, tab, item view row, line
-// edit placeholder, QML Text and text a widget paints itself under it. Item view rows are checked both by
-// their display texts and by the texts their delegates draw, each against the row's rectangle and the clip
-// it was drawn in; so are the texts of custom paint events against their widget. It reports a Han character
-// in English, a source key (a word with
+// edit placeholder, QML Text (an open pop-up's too) and text a widget paints itself under it. Item view
+// rows are checked both by their display texts and by the texts their delegates draw, each against the row's
+// rectangle and the clip it was drawn in; so are the texts of custom paint events against their widget. It
+// reports a Han character in English, a source key (a word with
 // "_", a run-together CamelCase word, or a listed key) in Chinese or Japanese, a text wider than its widget's text area
 // that is neither elided nor whole in the widget's tooltip, and a dialog whose centre is off its parent's.
 // The program's catalogue and Qt's own for the language are installed by Catalogues. GUI thread only.
@@ -33,6 +33,7 @@
 #ifdef QT_QUICKWIDGETS_LIB // QML Text items are swept where the test links Qt Quick Widgets
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QQuickWindow>
 #endif
 
 #include "textrecorder.h"
@@ -248,9 +249,10 @@ private:
             visitPainted(widget);
         }
 #ifdef QT_QUICKWIDGETS_LIB
+        // From the window's content item: open pop-ups live under its overlay, beside the root object.
         if (auto *quick = qobject_cast<QQuickWidget *>(widget)) {
-            if (quick->rootObject())
-                visitQuick(quick, quick->rootObject());
+            if (quick->rootObject() && quick->quickWindow()->contentItem())
+                visitQuick(quick, quick->quickWindow()->contentItem());
         }
 #endif
     }

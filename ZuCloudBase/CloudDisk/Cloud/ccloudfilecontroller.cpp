@@ -10,6 +10,7 @@
 #include "messagedispatcher.h"
 #include "treemodel.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -28,7 +29,7 @@ constexpr int kOwnFolderMask = CCloudControllerI::STATUS_NORMAL | CCloudControll
 constexpr int kMaxFolderDepth = 7;
 constexpr qint64 kGiB = 1073741824;
 
-QString movedAlreadyThere() { return QString::fromUtf8("移动的内容已存在该目录"); }
+QString movedAlreadyThere() { return QCoreApplication::translate("CCloudFileController", "移动的内容已存在该目录"); }
 
 // The part after the last dot of a name; empty without a dot.
 QString suffixOf(const QString &name)

@@ -84,7 +84,7 @@ Item {
     }
     Connections {
         target: cloudPushCtr
-        function onPushTelRS(result) { tip.showText(result ? "分享成功" : "分享失败") }
+        function onPushTelRS(result) { tip.showText(result ? qsTr("分享成功") : qsTr("分享失败")) }
     }
     Connections {
         target: cloudListCtr

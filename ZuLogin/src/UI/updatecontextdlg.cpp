@@ -71,7 +71,7 @@ void UpdateContextDlg::readNotes()
             // Text comparison of the first three parts: 01.0.6 is not 1.0.6.
             if (parts.size() >= 3 && current.size() >= 3 && parts.mid(0, 3) == current.mid(0, 3)) {
                 m_matched = true;
-                ui->verLabel->setText(QStringLiteral("更新至%1").arg(key));
+                ui->verLabel->setText(tr("更新至%1").arg(key));
                 ui->textEdit->setPlainText(notes.value(key).toString());
             }
         }

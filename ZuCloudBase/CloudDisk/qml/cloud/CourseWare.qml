@@ -22,10 +22,10 @@ FocusScope {
     }
     function deleteQuestion() {
         if ((cloudListCtr.checkState & CloudCtr.ENUM_CHECKED_FOLDER_ONLY) !== 0)
-            return "确认删除已选文件夹？"
+            return qsTr("确认删除已选文件夹？")
         if ((cloudListCtr.checkState & CloudCtr.ENUM_CHECKED_FOLDER) !== 0)
-            return "确认删除已选文件和文件夹？"
-        return "确认删除已选文件？"
+            return qsTr("确认删除已选文件和文件夹？")
+        return qsTr("确认删除已选文件？")
     }
 
     // Tool bar
@@ -54,20 +54,20 @@ FocusScope {
             CommonButton {
                 objectName: "uploadButton"
                 width: 80; height: 27
-                text: "上传"
+                text: qsTr("上传")
                 onBtnClicked: cloudListCtr.addFile()
             }
             CommonButton {
                 objectName: "newFolderButton"
                 width: 80; height: 27
-                text: "新建文件夹"
+                text: qsTr("新建文件夹")
                 enabled: cloudListCtr.folderCreate
                 onBtnClicked: cloudListCtr.addFolder()
             }
             CommonButton {
                 objectName: "moveButton"
                 width: 80; height: 27
-                text: "移动"
+                text: qsTr("移动")
                 enabled: (cloudListCtr.checkState & CloudCtr.ENUM_CHECKED) !== 0
                 onBtnClicked: {
                     cloudListCtr.moveOpen()
@@ -78,7 +78,7 @@ FocusScope {
             CommonButton {
                 objectName: "deleteButton"
                 width: 80; height: 27
-                text: "删除"
+                text: qsTr("删除")
                 enabled: (cloudListCtr.checkState & CloudCtr.ENUM_CHECKED) !== 0
                 onBtnClicked: page.confirm(CloudCtr.DELETE_FILES, page.deleteQuestion(), -1, "")
             }
@@ -124,7 +124,7 @@ FocusScope {
             height: 27
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            placeholderText: "请输入文件名"
+            placeholderText: qsTr("请输入文件名")
             placeholderTextColor: "#CCCCCC"
             color: "#FFFFFF"
             font.pixelSize: 12
@@ -202,9 +202,9 @@ FocusScope {
         }
         Repeater {
             id: sorts
-            model: [ { text: "文件名", key: CloudCtr.SORT_NAME, hallX: 100, roomX: 50 },
-                     { text: "更新时间", key: CloudCtr.SORT_TIME, hallX: 376, roomX: 612 },
-                     { text: "大小", key: CloudCtr.SORT_SIZE, hallX: 656, roomX: 1092 } ]
+            model: [ { text: qsTr("文件名"), key: CloudCtr.SORT_NAME, hallX: 100, roomX: 50 },
+                     { text: qsTr("更新时间"), key: CloudCtr.SORT_TIME, hallX: 376, roomX: 612 },
+                     { text: qsTr("大小"), key: CloudCtr.SORT_SIZE, hallX: 656, roomX: 1092 } ]
             Button_sort {
                 id: sortButton
                 objectName: "sort_" + modelData.key
@@ -229,7 +229,7 @@ FocusScope {
             anchors.right: parent.right
             anchors.rightMargin: 100
             anchors.verticalCenter: parent.verticalCenter
-            text: "操作"
+            text: qsTr("操作")
             color: "#FFFFFF"
             opacity: 0.7
             font.family: "微软雅黑"
@@ -428,11 +428,11 @@ FocusScope {
             popup(item, px, py)
         }
         MenuItem_1 {
-            text: "下载"
+            text: qsTr("下载")
             onTriggered: cloudListCtr.downloadFile(rowMenu.itemId)
         }
         MenuItem_1 {
-            text: "移动"
+            text: qsTr("移动")
             onTriggered: {
                 cloudListCtr.moveOpen()
                 catalog.singleMove = true
@@ -441,13 +441,13 @@ FocusScope {
             }
         }
         MenuItem_1 {
-            text: "重命名"
+            text: qsTr("重命名")
             onTriggered: cloudListCtr.editSingle(rowMenu.row, true)
         }
         MenuItem_1 {
-            text: "删除"
+            text: qsTr("删除")
             onTriggered: page.confirm(CloudCtr.DELETE_FILE,
-                                      rowMenu.folder ? "确认删除已选文件夹？" : "确认删除已选文件？", rowMenu.row, "")
+                                      rowMenu.folder ? qsTr("确认删除已选文件夹？") : qsTr("确认删除已选文件？"), rowMenu.row, "")
         }
     }
 
@@ -457,8 +457,8 @@ FocusScope {
         property int row: -1
         property string itemId: ""
         parent: page.popupHost
-        btn1Text: "确定"
-        btn2Text: "取消"
+        btn1Text: qsTr("确定")
+        btn2Text: qsTr("取消")
         onBtn1Clicked: {
             if (type === CloudCtr.DELETE_FILES)
                 cloudListCtr.removeFiles()

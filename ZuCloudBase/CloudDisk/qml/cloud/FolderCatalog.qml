@@ -14,7 +14,7 @@ LfPopupItem {
 
     width: 610
     height: 450
-    popTitle: "选择保存路径"
+    popTitle: qsTr("选择保存路径")
     popTitleHeight: 43
 
     onAboutToShow: {
@@ -146,7 +146,7 @@ LfPopupItem {
             x: 16
             width: 100; height: 30
             anchors.verticalCenter: parent.verticalCenter
-            text: "新建文件夹"
+            text: qsTr("新建文件夹")
             enabled: catalog.hasSelection
             onBtnClicked: {
                 var index = tree.currentIndex
@@ -161,7 +161,7 @@ LfPopupItem {
             anchors.right: closeButton.left
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
-            text: "确定"
+            text: qsTr("确定")
             enabled: catalog.hasSelection
             onBtnClicked: {
                 if (catalog.singleMove)
@@ -178,7 +178,7 @@ LfPopupItem {
             anchors.right: parent.right
             anchors.rightMargin: 10
             anchors.verticalCenter: parent.verticalCenter
-            text: "关闭"
+            text: qsTr("关闭")
             onBtnClicked: {
                 cloudListCtr.moveClose()
                 catalog.close()

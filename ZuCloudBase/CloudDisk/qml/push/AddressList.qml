@@ -99,7 +99,7 @@ Item {
         anchors.right: indexBar.left
         anchors.rightMargin: 16
         height: 32
-        placeholderText: "手机号码 / 姓名 / 备注"
+        placeholderText: qsTr("手机号码 / 姓名 / 备注")
         onTextChanged: list.positionViewAtBeginning() // results start at the top
         placeholderTextColor: "#CCCCCC"
         color: "#FFFFFF"
@@ -256,7 +256,7 @@ Item {
             objectName: "checkedText"
             x: 20
             anchors.verticalCenter: parent.verticalCenter
-            text: "已选中" + page.checkedCount + "人"
+            text: qsTr("已选中%1人").arg(page.checkedCount)
             color: "#FFFFFF"
             font.family: "微软雅黑"
             font.pixelSize: 12
@@ -269,7 +269,7 @@ Item {
             anchors.right: parent.right
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
-            text: "确定"
+            text: qsTr("确定")
             onBtnClicked: page.pushContact(page.checkedTels())
         }
     }

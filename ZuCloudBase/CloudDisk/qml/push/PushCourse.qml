@@ -28,7 +28,7 @@ LfPopupItem {
         height: parent.height
         spacing: 40
         Repeater {
-            model: [ { text: "手机", shown: true }, { text: "链接", shown: true }, { text: "通讯录", shown: false } ]
+            model: [ { text: qsTr("手机"), shown: true }, { text: qsTr("链接"), shown: true }, { text: qsTr("通讯录"), shown: false } ]
             Item {
                 objectName: "pushTab_" + index
                 visible: modelData.shown

@@ -19,7 +19,7 @@ Item {
         x: 60
         y: 48
         height: 32
-        text: "手机号"
+        text: qsTr("手机号")
         color: "#FFFFFF"
         font.family: "微软雅黑"
         font.pixelSize: 14
@@ -33,7 +33,7 @@ Item {
         y: 48
         width: 360
         height: 32
-        placeholderText: "请输入手机号码"
+        placeholderText: qsTr("请输入手机号码")
         placeholderTextColor: "#CCCCCC"
         color: "#FFFFFF"
         font.pixelSize: 13
@@ -62,7 +62,7 @@ Item {
         anchors.left: tel.left
         anchors.top: tel.bottom
         anchors.topMargin: 6
-        text: "手机号码格式不正确"
+        text: qsTr("手机号码格式不正确")
         color: "#DE6F6F"
         font.family: "微软雅黑"
         font.pixelSize: 12
@@ -74,7 +74,7 @@ Item {
         anchors.bottomMargin: 40
         width: 120
         height: 32
-        text: "分享"
+        text: qsTr("分享")
         enabled: tel.text.length > 0
         onBtnClicked: {
             if (!enabled)

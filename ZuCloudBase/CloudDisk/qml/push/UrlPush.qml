@@ -11,15 +11,15 @@ Item {
     property int step: 1
     property int form: 0      // 0 none chosen, 2 public, 1 private
     property int validity: 0  // 0 none chosen, 99, 3, 2, 1
-    property string link: "链接"
-    property string password: "密码"
+    property string link: qsTr("链接")
+    property string password: qsTr("密码")
 
     function reset() {
         step = 1
         form = 0
         validity = 0
-        link = "链接"
-        password = "密码"
+        link = qsTr("链接")
+        password = qsTr("密码")
     }
 
     component Choice: Rectangle {
@@ -66,16 +66,16 @@ Item {
             spacing: 26
             Row {
                 spacing: 16
-                Caption { text: "分享形式：" }
-                Choice { objectName: "formPublic"; label: "公开"; chosen: page.form === 2; onPicked: page.form = 2 }
-                Choice { objectName: "formPrivate"; label: "私密"; chosen: page.form === 1; onPicked: page.form = 1 }
+                Caption { text: qsTr("分享形式：") }
+                Choice { objectName: "formPublic"; label: qsTr("公开"); chosen: page.form === 2; onPicked: page.form = 2 }
+                Choice { objectName: "formPrivate"; label: qsTr("私密"); chosen: page.form === 1; onPicked: page.form = 1 }
             }
             Row {
                 spacing: 16
-                Caption { text: "有效期：" }
+                Caption { text: qsTr("有效期：") }
                 Repeater {
-                    model: [ { label: "永久", value: 99 }, { label: "30天", value: 3 }, { label: "7天", value: 2 },
-                             { label: "1天", value: 1 } ]
+                    model: [ { label: qsTr("永久"), value: 99 }, { label: qsTr("30天"), value: 3 }, { label: qsTr("7天"), value: 2 },
+                             { label: qsTr("1天"), value: 1 } ]
                     Choice {
                         objectName: "validity_" + modelData.value
                         label: modelData.label
@@ -94,14 +94,14 @@ Item {
                 objectName: "urlCancel"
                 width: 120
                 height: 32
-                text: "取消"
+                text: qsTr("取消")
                 onBtnClicked: page.cancelUrl()
             }
             CommonButton {
                 objectName: "urlCreate"
                 width: 120
                 height: 32
-                text: "创建链接"
+                text: qsTr("创建链接")
                 onBtnClicked: page.pushUrl(page.form === 0 ? 1 : page.form, page.validity)
             }
         }
@@ -116,7 +116,7 @@ Item {
             columns: 2
             rowSpacing: 20
             columnSpacing: 16
-            Caption { text: "分享文件：" }
+            Caption { text: qsTr("分享文件：") }
             Text {
                 objectName: "urlFileName"
                 width: 370
@@ -128,7 +128,7 @@ Item {
                 height: 28
                 verticalAlignment: Text.AlignVCenter
             }
-            Caption { text: "链接：" }
+            Caption { text: qsTr("链接：") }
             TextEdit {
                 objectName: "urlLink"
                 width: 370
@@ -142,7 +142,7 @@ Item {
                 font.pixelSize: 14
                 topPadding: 4
             }
-            Caption { text: "密码："; visible: page.password.length > 0 }
+            Caption { text: qsTr("密码："); visible: page.password.length > 0 }
             Text {
                 objectName: "urlPassword"
                 visible: page.password.length > 0
@@ -162,7 +162,7 @@ Item {
             anchors.bottomMargin: 40
             width: 120
             height: 32
-            text: "复制链接"
+            text: qsTr("复制链接")
             onBtnClicked: cloudPushCtr.clipBoard(page.link)
         }
     }

@@ -35,7 +35,7 @@ Rectangle {
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: "清空全部记录"
+                    text: qsTr("清空全部记录")
                     font: clearAll.font
                     color: clearAll.enabled ? "#666666" : "#7F666666"
                 }
@@ -47,7 +47,7 @@ Rectangle {
             }
             onPressed: {
                 box.type = CloudCtr.CLEAR_HISTORY
-                box.contentText = "确定要清空所有上传和下载记录么？"
+                box.contentText = qsTr("确定要清空所有上传和下载记录么？")
                 box.open()
             }
         }
@@ -71,8 +71,8 @@ Rectangle {
             }
         }
         Repeater {
-            model: [ { text: "文件名", x: 56 }, { text: "大小", x: 335 }, { text: "状态", x: 444 },
-                     { text: "操作", x: 596 } ]
+            model: [ { text: qsTr("文件名"), x: 56 }, { text: qsTr("大小"), x: 335 }, { text: qsTr("状态"), x: 444 },
+                     { text: qsTr("操作"), x: 596 } ]
             Text {
                 x: modelData.x
                 anchors.verticalCenter: parent.verticalCenter
@@ -156,7 +156,7 @@ Rectangle {
                 Column {
                     anchors.verticalCenter: parent.verticalCenter
                     Text {
-                        text: model.fileType === 0 ? "上传完成" : "下载完成"
+                        text: model.fileType === 0 ? qsTr("上传完成") : qsTr("下载完成")
                         color: "#333333"
                         font.family: "微软雅黑"
                         font.pixelSize: 12
@@ -195,8 +195,8 @@ Rectangle {
     LfMessageBox {
         id: box
         parent: page
-        btn1Text: "确定"
-        btn2Text: "取消"
+        btn1Text: qsTr("确定")
+        btn2Text: qsTr("取消")
         onBtn1Clicked: {
             if (type === CloudCtr.CLEAR_HISTORY)
                 cloudHistoryCtr.removeAll()

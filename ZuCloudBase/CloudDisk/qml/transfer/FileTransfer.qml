@@ -18,8 +18,8 @@ LfPopupItem {
         anchors.centerIn: parent
         spacing: 45
         Repeater {
-            model: [ { text: "正在上传", count: cloudUploadModel.taskCount },
-                     { text: "正在下载", count: cloudDownloadModel.taskCount } ]
+            model: [ { text: qsTr("正在上传"), count: cloudUploadModel.taskCount },
+                     { text: qsTr("正在下载"), count: cloudDownloadModel.taskCount } ]
             Button {
                 id: tab
                 objectName: index === 0 ? "uploadTab" : "downloadTab"

@@ -42,10 +42,10 @@ Rectangle {
             objectName: "cancelAll"
             width: 84; height: 30
             anchors.verticalCenter: parent.verticalCenter
-            text: "全部取消"
+            text: qsTr("全部取消")
             enabled: list.count > 0
             onBtnClicked: {
-                box.contentText = page.upload ? "确认取消全部上传任务？" : "确认取消全部下载任务？"
+                box.contentText = page.upload ? qsTr("确认取消全部上传任务？") : qsTr("确认取消全部下载任务？")
                 box.open()
             }
         }
@@ -54,7 +54,7 @@ Rectangle {
             objectName: "pauseAll"
             width: 84; height: 30
             anchors.verticalCenter: parent.verticalCenter
-            text: "全部暂停"
+            text: qsTr("全部暂停")
             enabled: false
             onBtnClicked: page.cloudTransferCtr.pauseAll()
         }
@@ -63,7 +63,7 @@ Rectangle {
             objectName: "startAll"
             width: 84; height: 30
             anchors.verticalCenter: parent.verticalCenter
-            text: "全部开始"
+            text: qsTr("全部开始")
             enabled: false
             onBtnClicked: page.cloudTransferCtr.startAll()
         }
@@ -166,7 +166,7 @@ Rectangle {
                 clip: true
                 anchors.verticalCenter: parent.verticalCenter
                 visible: row.showMessage
-                text: model.transfeError ? model.errorString : (page.upload ? "等待上传" : "等待下载")
+                text: model.transfeError ? model.errorString : (page.upload ? qsTr("等待上传") : qsTr("等待下载"))
                 color: model.transfeError ? "#D22525" : "#FFFFFF"
                 font.family: "微软雅黑"
                 font.pixelSize: 12
@@ -231,7 +231,7 @@ Rectangle {
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: page.upload ? "暂无上传任务" : "暂无下载任务"
+            text: page.upload ? qsTr("暂无上传任务") : qsTr("暂无下载任务")
             color: "#FFFFFF"
             font.family: "微软雅黑"
             font.pixelSize: 14
@@ -242,8 +242,8 @@ Rectangle {
         id: box
         parent: page
         blur: false
-        btn1Text: "确定"
-        btn2Text: "取消"
+        btn1Text: qsTr("确定")
+        btn2Text: qsTr("取消")
         onBtn1Clicked: page.cloudTransferCtr.cancelAll()
     }
 }
