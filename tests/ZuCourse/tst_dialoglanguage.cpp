@@ -157,7 +157,7 @@ private slots:
     void openDialogFollowsTheLanguage()
     {
         QFETCH(Opener, open);
-        run(open);
+        run(QString::fromLatin1(QTest::currentDataTag()), open);
     }
 };
 

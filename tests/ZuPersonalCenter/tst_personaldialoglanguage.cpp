@@ -77,7 +77,7 @@ private slots:
     void openDialogFollowsTheLanguage()
     {
         QFETCH(Opener, open);
-        run(open);
+        run(QString::fromLatin1(QTest::currentDataTag()), open);
     }
 };
 

@@ -143,8 +143,9 @@ inline void verifyShown(const Probes &probes, int language)
     QVERIFY2(settled, qPrintable(wrong.join(QLatin1Char('\n'))));
 }
 
-// The dialog opened, shown in English, switched to Chinese and back, each probe checked at each step.
-inline void run(const Opener &open)
+// The dialog opened, shown in English, switched to Chinese and back, each probe checked at each step; the
+// screenshots are named after name.
+inline void run(const QString &name, const Opener &open)
 {
     choose(English);
     Opened opened = open();
@@ -156,8 +157,7 @@ inline void run(const Opener &open)
         if (probe.followsLanguage)
             QVERIFY2(probe.expected(English) != probe.expected(Chinese), qPrintable(probe.name));
     }
-    const QString row = QString::fromLatin1(QTest::currentDataTag())
-                            .replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("-"));
+    const QString row = QString(name).replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("-"));
     const auto shoot = [&](const char *language) {
         QTest::qWait(100); // the layouts the new texts asked for
         QVERIFY(dialog->grab().save(
