@@ -150,7 +150,7 @@ void ZuBoardWidgetImpl::showLoadingWidget()
 {
     qDebug() << "showLoadingWidget";
     m_loadingShown = true;
-    ZuRoomMainControl::getInstance()->showLoadingShader(true, tr("loading"));
+    ZuRoomMainControl::getInstance()->showLoadingShader(true, "ZuBoardWidgetImpl", "loading");
     if (!m_loadingTimer) {
         m_loadingTimer = new QTimer(this);
         m_loadingTimer->setSingleShot(true);
@@ -203,7 +203,7 @@ void ZuBoardWidgetImpl::onJoinRoomResult(const QString &, bool ok, const QString
     if (m_role == 1 && roomType == 1)
         showLoadingWidget();
     else if (m_role == 2 && roomType == 1)
-        ZuRoomMainControl::getInstance()->showLoadingShader(true, tr("loading"));
+        ZuRoomMainControl::getInstance()->showLoadingShader(true, "ZuBoardWidgetImpl", "loading");
 }
 
 void ZuBoardWidgetImpl::onGroupRpcHistory(const RpcMsgHistory &history)

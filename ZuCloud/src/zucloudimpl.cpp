@@ -176,7 +176,7 @@ void ZuCloudImpl::showHallMessage(const QString &text)
     ZuMessageDialog dialog(ZuHallMainControl::getInstance()->hallMainWidget());
     dialog.showCloseBtn(true);
     dialog.setIsCancel(false);
-    dialog.setOkButtonText(tr("Known"));
+    dialog.setOkButtonText("ZuCloudImpl", "Known");
     dialog.setMsgText(text);
     dialog.exec();
 }
@@ -186,7 +186,7 @@ void ZuCloudImpl::onCloseHall()
     if (m_hallCloud && m_hallCloud->transferring()) {
         ZuMessageDialog dialog(ZuHallMainControl::getInstance()->hallMainWidget());
         dialog.showCloseBtn(true);
-        dialog.setMsgText(tr("After exiting, the task is suspended"));
+        dialog.setMsgText("ZuCloudImpl", "After exiting, the task is suspended");
         if (dialog.exec() != QDialog::Accepted)
             return;
         m_hallCloud->pauseAll();

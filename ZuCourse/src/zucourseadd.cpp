@@ -8,6 +8,7 @@
 #include "zucourserequest.h"
 #include "zuhallmaincontrol.h"
 #include "zumessagedialog.h"
+#include "zuretranslate.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -22,8 +23,8 @@ constexpr int kCodeOverlap = 2005;
 } // namespace
 
 ZuCourseAdd::ZuCourseAdd(QWidget *parent)
-    : ZuCourseFormDialog(
-        parent, tr("ZuCourseAdd"), QSize(780, 616), { "ZuCourseAdd", 780, QSize(30, 24), false, -8, QSize(300, 28) })
+    : ZuCourseFormDialog(parent, QT_TR_NOOP("ZuCourseAdd"), QSize(780, 616),
+        { "ZuCourseAdd", 780, QSize(30, 24), false, -8, QSize(300, 28) })
 {
     initUI();
     initConnect();
@@ -34,7 +35,7 @@ ZuCourseAdd::~ZuCourseAdd() = default;
 void ZuCourseAdd::initUI()
 {
     m_pbSubmit = new ZuCourseButton(m_widgetContainer, ZuCourseButton::Outline);
-    m_pbSubmit->setText(tr("Course Create"));
+    ZuRetranslate::text(m_pbSubmit, "ZuCourseAdd", "Course Create");
     m_form->addSubmit(m_pbSubmit);
 }
 

@@ -469,8 +469,8 @@ void ZuCourseCalendar::deviceLogout()
     ZuMessageDialog dialog(ZuHallMainControl::getInstance()->hallMainWidget());
     dialog.showCloseBtn(false);
     dialog.setIsCancel(false);
-    dialog.setMsgText(QCoreApplication::translate("ZuCourseCalendar", "当前账号已在其他设备登录"));
-    dialog.setOkButtonText(QCoreApplication::translate("ZuCourseCalendar", "我知道了"));
+    dialog.setMsgText("ZuCourseCalendar", "当前账号已在其他设备登录");
+    dialog.setOkButtonText("ZuCourseCalendar", "我知道了");
     dialog.exec();
     ZuRestart::restartApplication();
 }
@@ -485,8 +485,8 @@ void ZuCourseCalendar::networkError()
     ZuMessageDialog dialog(ZuHallMainControl::getInstance()->hallMainWidget());
     dialog.showCloseBtn(false);
     dialog.setIsCancel(false);
-    dialog.setMsgText(QCoreApplication::translate("ZuCourseCalendar", "网络异常，请检查网络设置"));
-    dialog.setOkButtonText(QCoreApplication::translate("ZuCourseCalendar", "我知道了"));
+    dialog.setMsgText("ZuCourseCalendar", "网络异常，请检查网络设置");
+    dialog.setOkButtonText("ZuCourseCalendar", "我知道了");
     dialog.exec();
     session->setNetworkErrorShown(false);
 }

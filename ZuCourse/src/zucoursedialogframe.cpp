@@ -3,12 +3,16 @@
 #include "ncframelesshelper.h"
 #include "zubordershadow.h"
 
+#include "zuretranslate.h"
+
+#include <QCoreApplication>
+
 #include <QDialog>
 #include <QHBoxLayout>
 
 namespace ZuCourseDialogFrame {
 
-Frame build(QDialog *dialog, const QString &title, const QString &objectName, const QSize &size)
+Frame build(QDialog *dialog, const char *context, const char *title, const QSize &size)
 {
     auto *helper = new NcFramelessHelper(dialog);
     helper->setWidgetMovable(true);
@@ -20,8 +24,9 @@ Frame build(QDialog *dialog, const QString &title, const QString &objectName, co
 
     dialog->setWindowFlags(dialog->windowFlags() | Qt::FramelessWindowHint);
     dialog->setAttribute(Qt::WA_TranslucentBackground);
-    dialog->setWindowTitle(title);
-    dialog->setObjectName(objectName);
+    ZuRetranslate::bind(
+        dialog, [dialog, context, title] { dialog->setWindowTitle(QCoreApplication::translate(context, title)); });
+    dialog->setObjectName(QLatin1String(context));
     dialog->setFixedSize(size);
 
     auto *outer = new QHBoxLayout(dialog);

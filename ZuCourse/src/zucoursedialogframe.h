@@ -1,7 +1,8 @@
 #pragma once
 // The frame the course dialogs share: frameless and translucent, a fixed size, movable with the mouse but
 // not resizable, a border shadow of radius 6, and inside a 10 px margin the dark rounded container
-// "widgetContainer" that holds the form. GUI thread.
+// "widgetContainer" that holds the form. The dialog is named after its translation context and its title,
+// the source text title in that context, follows the language. GUI thread.
 #include <QSize>
 #include <QString>
 
@@ -17,6 +18,6 @@ struct Frame
     QWidget *container;
 };
 
-Frame build(QDialog *dialog, const QString &title, const QString &objectName, const QSize &size);
+Frame build(QDialog *dialog, const char *context, const char *title, const QSize &size);
 
 } // namespace ZuCourseDialogFrame

@@ -10,6 +10,7 @@
 #include "zuhallmaincontrol.h"
 #include "zulogredact.h"
 #include "zumessagedialog.h"
+#include "zuretranslate.h"
 
 #include <QDebug>
 #include <QHBoxLayout>
@@ -27,8 +28,8 @@ QByteArray compact(const QJsonObject &body) { return QJsonDocument(body).toJson(
 } // namespace
 
 ZuCourseEdit::ZuCourseEdit(QWidget *parent)
-    : ZuCourseFormDialog(
-        parent, tr("ZuCourseEdit"), QSize(540, 560), { "ZuCourseEdit", 540, QSize(30, 21), true, -10, QSize(60, 17) })
+    : ZuCourseFormDialog(parent, QT_TR_NOOP("ZuCourseEdit"), QSize(540, 560),
+        { "ZuCourseEdit", 540, QSize(30, 21), true, -10, QSize(60, 17) })
 {
     initUI();
     initConnect();
@@ -38,7 +39,7 @@ ZuCourseEdit::~ZuCourseEdit() = default;
 
 void ZuCourseEdit::initUI()
 {
-    m_pbSubmit = new QPushButton(tr("Edit"), m_widgetContainer);
+    m_pbSubmit = ZuRetranslate::text(new QPushButton(m_widgetContainer), "ZuCourseEdit", "Edit");
     m_pbSubmit->setCursor(Qt::PointingHandCursor);
     m_pbSubmit->setStyleSheet(QStringLiteral(
         "QPushButton#pbSubmit{background:#0D1E3B;border-radius:4px;border:1px solid #2C7DFB;color:#2C7DFB;"

@@ -7,6 +7,7 @@
 #include "zucourselineedit.h"
 #include "zucourserollingui.h"
 #include "zucourseswitch.h"
+#include "zuretranslate.h"
 #include "zuuihelper.h"
 
 #include <QCoreApplication>
@@ -73,14 +74,19 @@ QHBoxLayout *row(int top)
     return layout;
 }
 
-QLabel *caption(
-    QWidget *parent, const char *name, int w, int h, const QString &text, int px = 14, const char *colour = "#FFFFFF")
+// A label showing source in context, elided where it is too long; without a source it stays empty.
+QLabel *caption(QWidget *parent, const char *name, int w, int h, const char *context, const char *source, int px = 14,
+    const char *colour = "#FFFFFF")
 {
     auto *label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
     label->setFixedSize(w, h);
     label->setStyleSheet(captionStyle(px, colour));
-    ZuUIHelper::setElidedText(label, text);
+    if (source) {
+        ZuRetranslate::bind(label, [label, context, source] {
+            ZuUIHelper::setElidedText(label, QCoreApplication::translate(context, source));
+        });
+    }
     return label;
 }
 
@@ -141,8 +147,11 @@ void ZuCourseForm::build(QWidget *c)
     auto *top = row(17);
     top->addSpacing(20);
     // The top bar has room beside its title: a longer translation widens the label instead of being cut.
-    QLabel *topTitle = caption(c, "labTopbarTitle", m_look.titleSize.width(), m_look.titleSize.height(), QString());
-    ZuUIHelper::setWideningText(topTitle, m_dialog->windowTitle(), m_look.titleSize.width());
+    QLabel *topTitle
+        = caption(c, "labTopbarTitle", m_look.titleSize.width(), m_look.titleSize.height(), nullptr, nullptr);
+    // After the dialog's own binding: the window title is already in the new language.
+    ZuRetranslate::bind(topTitle,
+        [this, topTitle] { ZuUIHelper::setWideningText(topTitle, m_dialog->windowTitle(), m_look.titleSize.width()); });
     top->addWidget(topTitle);
     top->addStretch();
     pbClose = new QPushButton(c);
@@ -160,7 +169,7 @@ void ZuCourseForm::build(QWidget *c)
         layout->setContentsMargins(left, 0, 20, 0);
         layout->setSpacing(0);
         layout->addSpacing(80);
-        m_prompt[i] = caption(m_promptRow[i], name, 400, 15, QString(), 11, "#DE6F6F");
+        m_prompt[i] = caption(m_promptRow[i], name, 400, 15, nullptr, nullptr, 11, "#DE6F6F");
         m_prompt[i]->setMinimumWidth(0);
         m_prompt[i]->setMaximumWidth(QWIDGETSIZE_MAX);
         m_prompt[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -172,10 +181,10 @@ void ZuCourseForm::build(QWidget *c)
 
     auto *title = row(20);
     title->addSpacing(20);
-    title->addWidget(caption(c, "labCourseTitle", 60, 17, text("CourseTitle")));
+    title->addWidget(caption(c, "labCourseTitle", 60, 17, m_look.context, "CourseTitle"));
     title->addSpacing(15);
     leTitle = new ZuCourseLineEdit(c);
-    leTitle->setPlaceholderText(text("Please enter a course topic"));
+    ZuRetranslate::bind(leTitle, [this] { leTitle->setPlaceholderText(text("Please enter a course topic")); });
     leTitle->setMaxLength(25);
     title->addWidget(leTitle);
     title->addStretch();
@@ -184,7 +193,7 @@ void ZuCourseForm::build(QWidget *c)
 
     auto *date = row(25);
     date->addSpacing(20);
-    date->addWidget(caption(c, "labOpenTime", 60, 17, text("OpenDate")));
+    date->addWidget(caption(c, "labOpenTime", 60, 17, m_look.context, "OpenDate"));
     date->addSpacing(15);
     leOpenDate = new ZuCourseLEIcon(c, 2);
     leOpenDate->setObjectName(QStringLiteral("leOpenDate"));
@@ -200,7 +209,7 @@ void ZuCourseForm::build(QWidget *c)
 
     auto *time = row(25);
     time->addSpacing(20);
-    time->addWidget(caption(c, "labCruseDuration", 60, 17, text("OpenTime")));
+    time->addWidget(caption(c, "labCruseDuration", 60, 17, m_look.context, "OpenTime"));
     time->addSpacing(15);
     auto makeTime = [&](const char *name) {
         auto *box = new ZuCourseLEComboBox(c, 2);
@@ -230,11 +239,11 @@ void ZuCourseForm::build(QWidget *c)
     column->addLayout(time);
     addPrompt(3, "labPrompt4", 20);
 
-    auto switchRow = [&](const char *name, const QString &captionText, QSize labelSize, bool open, ZuCourseSwitch *&sw,
+    auto switchRow = [&](const char *name, const char *captionSource, QSize labelSize, bool open, ZuCourseSwitch *&sw,
                          QLabel *&state, const char *stateName, int gap, QLabel *desc = nullptr) {
         auto *layout = row(25);
         layout->addSpacing(edit ? 20 : 16);
-        layout->addWidget(caption(c, name, labelSize.width(), labelSize.height(), captionText));
+        layout->addWidget(caption(c, name, labelSize.width(), labelSize.height(), m_look.context, captionSource));
         if (desc) {
             layout->addSpacing(16);
             layout->addWidget(desc);
@@ -245,21 +254,22 @@ void ZuCourseForm::build(QWidget *c)
         sw->setOpen(open);
         layout->addWidget(sw);
         layout->addSpacing(edit ? gap : 16);
-        state = caption(c, stateName, 42, 17, open ? text("SwitchOpen") : text("SwitchClose"));
+        state = caption(c, stateName, 42, 17, nullptr, nullptr);
+        ZuRetranslate::bind(state, [this, s = sw, l = state] { showState(s, l); });
         state->setAlignment((edit ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         layout->addWidget(state);
         layout->addSpacing(edit ? 20 : 16);
         column->addLayout(layout);
     };
-    switchRow("labClassAutomatically", text("Members join the class automatically"), QSize(360, 25), true, stageSwitch,
+    switchRow("labClassAutomatically", "Members join the class automatically", QSize(360, 25), true, stageSwitch,
         m_stageState, "labClassAutomatically", 12);
-    switchRow("labAutoMute", text("Members join the course automatically mute"), QSize(edit ? 240 : 360, 25), false,
+    switchRow("labAutoMute", "Members join the course automatically mute", QSize(edit ? 240 : 360, 25), false,
         muteSwitch, m_muteState, "labAutoMute", 11);
-    auto *desc = caption(c, "labCoursePasswdDesc", 330, 20,
-        text("You can choose to set a 4-digit password, after setting, you need to enter the password to enter the "
-             "course"),
+    auto *desc = caption(c, "labCoursePasswdDesc", 330, 20, m_look.context,
+        "You can choose to set a 4-digit password, after setting, you need to enter the password to enter the "
+        "course",
         12, edit ? "#FFFFFF" : "#DFDFDF");
-    switchRow("labCoursePasswd", text("Course password"), edit ? QSize(60, 17) : QSize(120, 17), false, passwordSwitch,
+    switchRow("labCoursePasswd", "Course password", edit ? QSize(60, 17) : QSize(120, 17), false, passwordSwitch,
         m_passwordState, "labSwitchCoursePasswd", 11, desc);
 
     widgetCoursePasswd = new QWidget(c);
@@ -272,7 +282,9 @@ void ZuCourseForm::build(QWidget *c)
     leCoursePasswd = new QLineEdit(widgetCoursePasswd);
     leCoursePasswd->setObjectName(QStringLiteral("leCoursePasswd"));
     leCoursePasswd->setFixedSize(200, 36);
-    leCoursePasswd->setPlaceholderText(text("Please enter the course password, which can be numbers or letters"));
+    ZuRetranslate::bind(leCoursePasswd, [this] {
+        leCoursePasswd->setPlaceholderText(text("Please enter the course password, which can be numbers or letters"));
+    });
     leCoursePasswd->setStyleSheet(QStringLiteral("QLineEdit{border-radius:4px;font-size:12px;color:#FFFFFF;"
                                                  "padding-left:6px;background:#19325C;}"));
     leCoursePasswd->setMaxLength(4);
@@ -286,7 +298,7 @@ void ZuCourseForm::build(QWidget *c)
 
     auto *mode = row(25);
     mode->addSpacing(20);
-    auto *modeLabel = caption(c, "labCourseMode", edit ? 80 : 60, 17, text("Course Mode"));
+    auto *modeLabel = caption(c, "labCourseMode", edit ? 80 : 60, 17, m_look.context, "Course Mode");
     mode->addWidget(modeLabel);
     mode->addSpacing(29);
     const QString radio
@@ -296,7 +308,7 @@ void ZuCourseForm::build(QWidget *c)
                          "QRadioButton::indicator:unchecked{image:url(:/ZuCourse/res/img/radioUnCheck.svg);}")
               .arg(captionStyle());
     auto makeRadio = [&](const char *name, const char *source) {
-        auto *button = new QRadioButton(text(source), c);
+        auto *button = ZuRetranslate::text(new QRadioButton(c), m_look.context, source);
         button->setObjectName(QLatin1String(name));
         button->setFixedSize(edit ? 100 : 120, 17);
         button->setStyleSheet(radio);
@@ -359,8 +371,7 @@ void ZuCourseForm::connectAll()
     wirePicker(cbBegin, beginPicker);
     wirePicker(cbEnd, endPicker);
     auto wireSwitch = [this](ZuCourseSwitch *sw, QLabel *state) {
-        connect(sw, &ZuCourseSwitch::signalClicked, this,
-            [this, state](bool open) { state->setText(open ? text("SwitchOpen") : text("SwitchClose")); });
+        connect(sw, &ZuCourseSwitch::signalClicked, this, [this, sw, state] { showState(sw, state); });
     };
     wireSwitch(stageSwitch, m_stageState);
     wireSwitch(muteSwitch, m_muteState);
@@ -381,6 +392,11 @@ void ZuCourseForm::setTimes(const QDateTime &start, const QDateTime &end)
     beginPicker->setMinute(start.time().minute());
     endPicker->setHour(end.time().hour());
     endPicker->setMinute(end.time().minute());
+}
+
+void ZuCourseForm::showState(ZuCourseSwitch *sw, QLabel *state) const
+{
+    state->setText(sw->isOpen() ? text("SwitchOpen") : text("SwitchClose"));
 }
 
 void ZuCourseForm::setSwitch(ZuCourseSwitch *sw, bool open)

@@ -79,6 +79,7 @@ private:
     void build(QWidget *c);
     void connectAll();
     void prompt(int row, const QString &text);
+    void showState(ZuCourseSwitch *sw, QLabel *state) const; // "on" or "off" as the switch stands
     void showPopup(QWidget *popup, QWidget *field);
 
     QDialog *m_dialog;

@@ -6,10 +6,10 @@
 #include <QKeyEvent>
 
 ZuCourseFormDialog::ZuCourseFormDialog(
-    QWidget *parent, const QString &title, const QSize &size, const ZuCourseForm::Look &look)
+    QWidget *parent, const char *title, const QSize &size, const ZuCourseForm::Look &look)
     : QDialog(parent)
 {
-    const ZuCourseDialogFrame::Frame frame = ZuCourseDialogFrame::build(this, title, QLatin1String(look.context), size);
+    const ZuCourseDialogFrame::Frame frame = ZuCourseDialogFrame::build(this, look.context, title, size);
     m_helper = frame.helper;
     m_widgetContainer = frame.container;
     m_form = new ZuCourseForm(this, m_widgetContainer, look);

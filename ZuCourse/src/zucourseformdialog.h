@@ -12,8 +12,8 @@ class ZuCourseFormDialog : public QDialog
 {
     Q_OBJECT
 protected:
-    // title: already translated in the dialog's own context; look.context names that context.
-    ZuCourseFormDialog(QWidget *parent, const QString &title, const QSize &size, const ZuCourseForm::Look &look);
+    // title: the source text of the title in the dialog's own context, which look.context names.
+    ZuCourseFormDialog(QWidget *parent, const char *title, const QSize &size, const ZuCourseForm::Look &look);
     ~ZuCourseFormDialog() override;
 
     void keyPressEvent(QKeyEvent *event) override;

@@ -7,6 +7,7 @@
 #include "zucoursehttpsession.h"
 #include "zucourseleicon.h"
 #include "zucourserequest.h"
+#include "zuretranslate.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -71,7 +72,7 @@ ZuCourseJoin::~ZuCourseJoin() { m_helper->removeFrom(this); }
 void ZuCourseJoin::initUI()
 {
     const ZuCourseDialogFrame::Frame frame
-        = ZuCourseDialogFrame::build(this, tr("ZuCourseJoin"), QStringLiteral("ZuCourseJoin"), QSize(453, 379));
+        = ZuCourseDialogFrame::build(this, "ZuCourseJoin", QT_TR_NOOP("ZuCourseJoin"), QSize(453, 379));
     m_helper = frame.helper;
     QWidget *container = frame.container;
     auto *column = new QVBoxLayout(container);
@@ -81,7 +82,7 @@ void ZuCourseJoin::initUI()
     auto *top = row(10, 5);
     top->addSpacing(15);
     auto *title = label(container, QStringLiteral("labTopbarTitle"), 100, 25, 13, 40);
-    title->setText(tr("Course Join"));
+    ZuRetranslate::text(title, "ZuCourseJoin", "Course Join");
     top->addWidget(title);
     top->addStretch();
     m_pbClose = new ZuCourseButton(container, ZuCourseButton::CloseIcon);
@@ -112,7 +113,7 @@ void ZuCourseJoin::initUI()
     m_pbSearch = new ZuCourseButton(container, ZuCourseButton::Disabled);
     m_pbSearch->setObjectName(QStringLiteral("pbSearch"));
     m_pbSearch->setFixedSize(67, 31);
-    m_pbSearch->setText(tr("Search"));
+    ZuRetranslate::text(m_pbSearch, "ZuCourseJoin", "Search");
     searchRow->addWidget(m_pbSearch);
     searchRow->addStretch();
     column->addLayout(searchRow);
@@ -134,14 +135,14 @@ void ZuCourseJoin::initUI()
     titleRow->addWidget(m_labTitle);
     titleRow->addStretch();
     data->addLayout(titleRow);
-    auto detailRow = [&](const QString &caption, QLabel *value, QLabel *second) {
+    auto detailRow = [&](const char *caption, QLabel *value, QLabel *second) {
         auto *holder = new QWidget(m_pageData);
         auto *layout = row(10);
         holder->setLayout(layout);
         layout->addSpacing(27);
         auto *cap = label(holder, QString(), 100, 20);
         cap->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        cap->setText(caption);
+        ZuRetranslate::text(cap, "ZuCourseJoin", caption);
         layout->addWidget(cap);
         layout->addSpacing(10);
         value->setParent(holder);
@@ -161,18 +162,18 @@ void ZuCourseJoin::initUI()
     m_labOpenTime = label(m_pageData, QStringLiteral("labCourseOpenTime"), 50, 20);
     m_labDuration = label(m_pageData, QStringLiteral("labCourseDuration"), 400, 20);
     m_labSectionCount = label(m_pageData, QStringLiteral("labCectionCount"), 400, 20);
-    detailRow(tr("PresenterName:"), m_labPresenter, nullptr);
-    detailRow(tr("CourseID:"), m_labCourseId, nullptr);
-    m_rowOpenTime = detailRow(tr("CourseOpenTime:"), m_labOpenDate, m_labOpenTime);
-    m_rowDuration = detailRow(tr("CourseDuration:"), m_labDuration, nullptr);
-    m_rowSectionCount = detailRow(tr("CectionCountText:"), m_labSectionCount, nullptr);
+    detailRow(QT_TR_NOOP("PresenterName:"), m_labPresenter, nullptr);
+    detailRow(QT_TR_NOOP("CourseID:"), m_labCourseId, nullptr);
+    m_rowOpenTime = detailRow(QT_TR_NOOP("CourseOpenTime:"), m_labOpenDate, m_labOpenTime);
+    m_rowDuration = detailRow(QT_TR_NOOP("CourseDuration:"), m_labDuration, nullptr);
+    m_rowSectionCount = detailRow(QT_TR_NOOP("CectionCountText:"), m_labSectionCount, nullptr);
     data->addStretch();
     auto *submitRow = row(0, 30);
     submitRow->addStretch();
     m_pbSubmit = new ZuCourseButton(m_pageData, ZuCourseButton::Outline);
     m_pbSubmit->setObjectName(QStringLiteral("pbSubmit"));
     m_pbSubmit->setFixedSize(100, 30);
-    m_pbSubmit->setText(tr("Course Submit"));
+    ZuRetranslate::text(m_pbSubmit, "ZuCourseJoin", "Course Submit");
     submitRow->addWidget(m_pbSubmit);
     submitRow->addStretch();
     data->addLayout(submitRow);

@@ -9,6 +9,7 @@
 #include "zucourserequest.h"
 #include "zucourseuser.h"
 #include "zucourseutil.h"
+#include "zuretranslate.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -24,8 +25,8 @@
 
 namespace {
 
-const char kLabelStyle[] =
-    "QLabel{font-family:\"Microsoft YaHei\";font-size:14px;font-weight:400;color:#FFFFFF;background:transparent;}";
+const char kLabelStyle[]
+    = "QLabel{font-family:\"Microsoft YaHei\";font-size:14px;font-weight:400;color:#FFFFFF;background:transparent;}";
 QHBoxLayout *row(int top)
 {
     auto *layout = new QHBoxLayout;
@@ -83,7 +84,7 @@ void ZuCourseListDetail::initUI()
 
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
-    setWindowTitle(tr("ZuCourseListDetail"));
+    ZuRetranslate::bind(this, [this] { setWindowTitle(tr("ZuCourseListDetail")); });
     setObjectName(QStringLiteral("ZuCourseListDetail"));
     setFixedSize(403, 483);
 
@@ -94,7 +95,8 @@ void ZuCourseListDetail::initUI()
     m_widgetContainer->setObjectName(QStringLiteral("widgetContainer"));
     m_widgetContainer->setAutoFillBackground(true);
     m_widgetContainer->setAttribute(Qt::WA_StyledBackground);
-    m_widgetContainer->setStyleSheet(QStringLiteral("QWidget#widgetContainer{background: #0D1E3B;border-radius: 6px;}"));
+    m_widgetContainer->setStyleSheet(
+        QStringLiteral("QWidget#widgetContainer{background: #0D1E3B;border-radius: 6px;}"));
     outer->addWidget(m_widgetContainer);
     auto *column = new QVBoxLayout(m_widgetContainer);
     column->setContentsMargins(0, 0, 0, 0);
@@ -102,7 +104,8 @@ void ZuCourseListDetail::initUI()
 
     QHBoxLayout *titleRow = row(13);
     addSpacer(titleRow, 15, 20);
-    QLabel *title = label(m_widgetContainer, "labTopbarTitle", QSize(120, 17), windowTitle());
+    QLabel *title = label(m_widgetContainer, "labTopbarTitle", QSize(120, 17));
+    ZuRetranslate::bind(title, [this, title] { title->setText(windowTitle()); }); // after the dialog's own
     title->setStyleSheet(QStringLiteral("QLabel{font-family:\"Microsoft YaHei\";font-size:14px;font-weight:40;"
                                         "color:#FFFFFF;background:transparent;}"));
     titleRow->addWidget(title);
@@ -123,10 +126,11 @@ void ZuCourseListDetail::initUI()
     nameRow->addStretch();
     column->addLayout(nameRow);
 
-    auto valueRow = [&](const QString &caption, const char *name) {
+    auto valueRow = [&](const char *caption, const char *name) {
         QHBoxLayout *r = row(10);
         addSpacer(r, 15, 20);
-        r->addWidget(label(m_widgetContainer, "labCaption", QSize(100, 20), caption));
+        r->addWidget(
+            ZuRetranslate::text(label(m_widgetContainer, "labCaption", QSize(100, 20)), "ZuCourseListDetail", caption));
         addSpacer(r, 30, 20);
         QLabel *value = label(m_widgetContainer, name, QSize(400, 20));
         r->addWidget(value);
@@ -134,9 +138,9 @@ void ZuCourseListDetail::initUI()
         column->addLayout(r);
         return value;
     };
-    m_labCourseNumber = valueRow(tr("CourseID"), "labCourseNumber");
-    m_labOpenTime = valueRow(tr("CourseOpenTime"), "labOpenTime");
-    m_labCourseDuration = valueRow(tr("CourseDuration"), "labCourseDuration");
+    m_labCourseNumber = valueRow(QT_TR_NOOP("CourseID"), "labCourseNumber");
+    m_labOpenTime = valueRow(QT_TR_NOOP("CourseOpenTime"), "labOpenTime");
+    m_labCourseDuration = valueRow(QT_TR_NOOP("CourseDuration"), "labCourseDuration");
 
     QHBoxLayout *memberRow = row(10);
     addSpacer(memberRow, 5, 20);
@@ -159,7 +163,7 @@ void ZuCourseListDetail::initUI()
     m_pbSubmit = new ZuCourseButton(m_widgetContainer, ZuCourseButton::Outline);
     m_pbSubmit->setObjectName(QStringLiteral("pbSubmit"));
     m_pbSubmit->setFixedSize(100, 30);
-    m_pbSubmit->setText(tr("Course Begin"));
+    ZuRetranslate::bind(m_pbSubmit, [this] { showState(); });
     buttonRow->addStretch();
     buttonRow->addWidget(m_pbSubmit);
     buttonRow->addStretch();
@@ -227,9 +231,9 @@ void ZuCourseListDetail::onSectionInfo(const QJsonObject &data)
     m_labOpenTime->setText(start.left(16));
     const QString creator = data.value(QStringLiteral("creator")).toString();
     const QString lecturerName = data.value(QStringLiteral("lecturerName")).toString();
-    m_labCourseDuration->setText(data.value(QStringLiteral("deliverType")).toInt() == 0
-            ? tr("Forver")
-            : data.value(QStringLiteral("lengthString")).toString());
+    m_hasSection = true;
+    m_endless = data.value(QStringLiteral("deliverType")).toInt() == 0;
+    m_lengthText = data.value(QStringLiteral("lengthString")).toString();
 
     QList<CourseMemberStruct::Head> heads;
     m_members = CourseMemberStruct::fromGroups(
@@ -247,20 +251,30 @@ void ZuCourseListDetail::onSectionInfo(const QJsonObject &data)
     m_record.teachStartTime = CourseListStruct::parseTime(start);
     m_record.applyServerStatus(data.value(QStringLiteral("courseSectionStatus")).toInt());
 
-    switch (m_record.courseStatus) {
-    case CourseListStruct::NotStarted:
-        m_pbSubmit->setText(m_record.isLecturer ? tr("PrepareLessons") : tr("NotStarted"));
-        break;
-    case CourseListStruct::InProgress: m_pbSubmit->setText(tr("Course Begin")); break;
-    case CourseListStruct::Ended: m_pbSubmit->setText(tr("CourseRecord")); break;
-    default: break;
-    }
+    showState();
     rebuildModel();
     // Running fetches of an earlier reply go on and delete themselves when they end.
     ZuCourse::fetchHeads(this, heads, false, [this](const QString &path) {
         m_delegate->forgetPicture(path);
         m_listView->viewport()->update();
     });
+}
+
+void ZuCourseListDetail::showState()
+{
+    if (m_hasSection)
+        m_labCourseDuration->setText(m_endless ? tr("Forver") : m_lengthText);
+    switch (m_record.courseStatus) {
+    case CourseListStruct::NotStarted:
+        m_pbSubmit->setText(m_record.isLecturer ? tr("PrepareLessons") : tr("NotStarted"));
+        break;
+    case CourseListStruct::Ended:
+        m_pbSubmit->setText(tr("CourseRecord"));
+        break;
+    default:
+        m_pbSubmit->setText(tr("Course Begin"));
+        break; // in progress, and before the first reply
+    }
 }
 
 void ZuCourseListDetail::rebuildModel()
@@ -282,8 +296,13 @@ void ZuCourseListDetail::onAction()
         else
             emit signalJoinCourse(m_record);
         break;
-    case CourseListStruct::InProgress: emit signalJoinCourse(m_record); break;
-    case CourseListStruct::Ended: emit signalCourseRecord(m_record.courseSectionId); break;
-    default: break; // no section reply yet
+    case CourseListStruct::InProgress:
+        emit signalJoinCourse(m_record);
+        break;
+    case CourseListStruct::Ended:
+        emit signalCourseRecord(m_record.courseSectionId);
+        break;
+    default:
+        break; // no section reply yet
     }
 }

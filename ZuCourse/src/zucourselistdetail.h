@@ -50,6 +50,8 @@ private:
     void onSectionInfo(const QJsonObject &data);
     void rebuildModel();
     void onAction();
+    // The length and the action button as the last section reply says, in the language shown now.
+    void showState();
 
     NcFramelessHelper *m_frameless = nullptr;
     ZuBorderShadow *m_shadow = nullptr;
@@ -66,6 +68,9 @@ private:
     QList<CourseMemberStruct> m_members;
     ZuCourseButton *m_pbSubmit = nullptr;
     CourseListStruct m_record;
+    bool m_hasSection = false;
+    bool m_endless = false; // the course has no length
+    QString m_lengthText; // the length as the platform writes it
     QPointer<ZuCourseRequest> m_courseRequest;
     QPointer<ZuCourseRequest> m_sectionRequest;
 };

@@ -4,6 +4,7 @@
 #include "zucoursehttpsession.h"
 #include "zucourselineedit.h"
 #include "zucourserequest.h"
+#include "zuretranslate.h"
 
 #include <QCoreApplication>
 #include <QGraphicsDropShadowEffect>
@@ -51,7 +52,7 @@ void ZuCoursePassword::initUI()
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(400, 260);
-    setWindowTitle(tr("ZuCoursePassword"));
+    ZuRetranslate::bind(this, [this] { setWindowTitle(tr("ZuCoursePassword")); });
     setObjectName(QStringLiteral("ZuCoursePassword"));
     auto *shadow = new QGraphicsDropShadowEffect(this);
     shadow->setOffset(0, 0);
@@ -66,8 +67,7 @@ void ZuCoursePassword::initUI()
     m_widgetContainer->setFixedSize(380, 240);
     m_widgetContainer->setAutoFillBackground(true);
     m_widgetContainer->setAttribute(Qt::WA_StyledBackground);
-    m_widgetContainer->setStyleSheet(
-        QStringLiteral("QWidget#widgetContainer{background:#0D1E3B;border-radius:6px;}"));
+    m_widgetContainer->setStyleSheet(QStringLiteral("QWidget#widgetContainer{background:#0D1E3B;border-radius:6px;}"));
     outer->addWidget(m_widgetContainer);
 
     auto *column = new QVBoxLayout(m_widgetContainer);
@@ -87,13 +87,14 @@ void ZuCoursePassword::initUI()
     column->addLayout(closeRow);
 
     QHBoxLayout *inputRow = row(20);
-    m_labCourseTitle = new QLabel(tr("CoursePassword"), m_widgetContainer);
+    m_labCourseTitle = ZuRetranslate::text(new QLabel(m_widgetContainer), "ZuCoursePassword", "CoursePassword");
     m_labCourseTitle->setObjectName(QStringLiteral("labCourseTitle"));
     m_labCourseTitle->setFixedSize(100, 17);
     m_labCourseTitle->setStyleSheet(labelStyle(16, "#FFFFFF"));
     m_password = new ZuCourseLineEdit(m_widgetContainer);
     m_password->setFixedSize(200, 33);
-    m_password->setPlaceholderText(tr("Please enter your course password"));
+    ZuRetranslate::bind(
+        m_password, [this] { m_password->setPlaceholderText(tr("Please enter your course password")); });
     m_password->setPasswordMode();
     m_password->setMaxLength(4);
     m_password->setValidator(
@@ -110,7 +111,8 @@ void ZuCoursePassword::initUI()
     m_widgetCoursePasswd->setFixedSize(width(), 30);
     QHBoxLayout *errorRow = row(10);
     m_widgetCoursePasswd->setLayout(errorRow);
-    m_labPasswrod = new QLabel(tr("Passwrod Error"), m_widgetCoursePasswd);
+    m_labPasswrod = new QLabel(m_widgetCoursePasswd);
+    ZuRetranslate::bind(m_labPasswrod, [this] { m_labPasswrod->setText(tr(m_errorSource)); });
     m_labPasswrod->setObjectName(QStringLiteral("labPasswrod"));
     m_labPasswrod->setFixedSize(201, 20);
     m_labPasswrod->setStyleSheet(labelStyle(12, "#DE6F6F"));
@@ -121,18 +123,18 @@ void ZuCoursePassword::initUI()
     column->addWidget(m_widgetCoursePasswd);
 
     QHBoxLayout *buttonRow = row(12);
-    m_pbCancel = new QPushButton(tr("Course Cancel"), m_widgetContainer);
+    m_pbCancel = ZuRetranslate::text(new QPushButton(m_widgetContainer), "ZuCoursePassword", "Course Cancel");
     m_pbCancel->setObjectName(QStringLiteral("pbCancel"));
     m_pbCancel->setFixedSize(110, 30);
-    m_pbCancel->setStyleSheet(QStringLiteral(
-        "QPushButton{font-size:12px;font-family:\"Microsoft YaHei\";font-weight:400;color:#2C7DFB;"
-        "border:1px solid #2C7DFB;border-radius:4px;background:transparent;}"));
-    m_pbSubmit = new QPushButton(tr("Course Submit"), m_widgetContainer);
+    m_pbCancel->setStyleSheet(
+        QStringLiteral("QPushButton{font-size:12px;font-family:\"Microsoft YaHei\";font-weight:400;color:#2C7DFB;"
+                       "border:1px solid #2C7DFB;border-radius:4px;background:transparent;}"));
+    m_pbSubmit = ZuRetranslate::text(new QPushButton(m_widgetContainer), "ZuCoursePassword", "Course Submit");
     m_pbSubmit->setObjectName(QStringLiteral("pbSubmit"));
     m_pbSubmit->setFixedSize(110, 30);
-    m_pbSubmit->setStyleSheet(QStringLiteral(
-        "QPushButton{font-size:12px;font-family:\"Microsoft YaHei\";font-weight:400;color:#FFFFFF;"
-        "border:none;border-radius:4px;background:#2C7DFB;}"));
+    m_pbSubmit->setStyleSheet(
+        QStringLiteral("QPushButton{font-size:12px;font-family:\"Microsoft YaHei\";font-weight:400;color:#FFFFFF;"
+                       "border:none;border-radius:4px;background:#2C7DFB;}"));
     buttonRow->addStretch();
     buttonRow->addWidget(m_pbCancel);
     buttonRow->addSpacing(13);
@@ -146,9 +148,10 @@ void ZuCoursePassword::setCourseListStruct(const CourseListStruct &item) { m_ite
 
 void ZuCoursePassword::clearPassword() { m_password->clear(); }
 
-void ZuCoursePassword::showError(const QString &text)
+void ZuCoursePassword::showError(const char *source)
 {
-    m_labPasswrod->setText(text);
+    m_errorSource = source;
+    m_labPasswrod->setText(tr(source));
     m_widgetCoursePasswd->show();
 }
 
@@ -159,7 +162,7 @@ void ZuCoursePassword::validCoursePasswrod()
         return;
     m_enteredPassword = m_password->text();
     if (m_enteredPassword.length() != 4) {
-        showError(tr("PassWord Error"));
+        showError(QT_TR_NOOP("PassWord Error"));
         return;
     }
     const QJsonObject body { { QStringLiteral("deliverId"), m_item.deliverId },
@@ -174,7 +177,7 @@ void ZuCoursePassword::validCoursePasswrod()
             m_widgetCoursePasswd->hide();
             emit signalMessage(true, QString());
         } else if (outcome == ZuCourseRequest::Outcome::Failed) {
-            showError(tr("Passwrod Error"));
+            showError(QT_TR_NOOP("Passwrod Error"));
         } // a network error or a 403: the session tells the pages; the dialog stays as it was
     });
 }
@@ -186,4 +189,4 @@ void ZuCoursePassword::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void ZuCoursePassword::paintEvent(QPaintEvent *) {}
+void ZuCoursePassword::paintEvent(QPaintEvent *) { }

@@ -38,7 +38,7 @@ protected:
 
 private:
     void initUI();
-    void showError(const QString &text);
+    void showError(const char *source); // the error line, in the language shown now and later
 
     QPushButton *m_pbClose = nullptr;
     QWidget *m_widgetContainer = nullptr;
@@ -49,6 +49,7 @@ private:
     QPushButton *m_pbCancel = nullptr;
     QPushButton *m_pbSubmit = nullptr;
     CourseListStruct m_item;
+    const char *m_errorSource = QT_TR_NOOP("Passwrod Error");
     QString m_enteredPassword;
     QPointer<ZuCourseRequest> m_pending; // the check under way
 };

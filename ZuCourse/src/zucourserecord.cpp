@@ -6,6 +6,7 @@
 #include "zucoursehttpsession.h"
 #include "zucourserecordcallback.h"
 #include "zuhallmaincontrol.h"
+#include "zuretranslate.h"
 #include "zuwebbridge.h"
 
 #include <QCoreApplication>
@@ -49,7 +50,7 @@ void ZuCourseRecord::initUI()
     m_shadow->bind(this);
 
     setObjectName(QStringLiteral("ZuCourseRecord"));
-    setWindowTitle(tr("CourseRecord"));
+    ZuRetranslate::bind(this, [this] { setWindowTitle(tr("CourseRecord")); });
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(m_size);
@@ -81,13 +82,17 @@ void ZuCourseRecord::initUI()
     topBar->setContentsMargins(0, 10, 0, 10);
     topBar->setSpacing(0);
     topBar->addSpacerItem(new QSpacerItem(20, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
-    auto *title = new QLabel(windowTitle(), m_widgetContainer);
+    auto *title = new QLabel(m_widgetContainer);
     title->setObjectName(QStringLiteral("labTopbarTitle"));
     title->setStyleSheet(QStringLiteral(
         "QLabel{font-size:14px;color:#FFFFFF;font-family:\"Microsoft YaHei\";font-weight:40;background:transparent;}"));
-    // 60 px wide, or as wide as the title: the untranslated title does not fit in 60.
-    title->ensurePolished();
-    title->setFixedSize(qMax(60, title->sizeHint().width()), 17);
+    // 60 px wide, or as wide as the title: the untranslated title does not fit in 60. After the dialog's own
+    // binding, so the window title is already in the new language.
+    ZuRetranslate::bind(title, [this, title] {
+        title->setText(windowTitle());
+        title->ensurePolished();
+        title->setFixedSize(qMax(60, title->sizeHint().width()), 17);
+    });
     topBar->addWidget(title);
     topBar->addStretch();
     m_pbClose = new QPushButton(m_widgetContainer);

@@ -224,7 +224,7 @@ void ZuDesktopShareImpl::slotDesktopShareClicked()
         dialog.setMsgText(tr("%1 Be Sharing,Please Wait.").arg(m_secondUserName));
         dialog.setOkButtonVisible(false);
         dialog.setIsCancel(true);
-        dialog.setCancelButtonText(tr("I known"));
+        dialog.setCancelButtonText("ZuDesktopShareImpl", "I known");
         dialog.showCloseBtn(true);
         dialog.exec();
         return;

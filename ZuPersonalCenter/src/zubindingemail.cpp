@@ -8,6 +8,7 @@
 #include "zulogredact.h"
 #include "zupanel.h"
 #include "zupersonalhttpsession.h"
+#include "zuretranslate.h"
 #include "zuuihelper.h"
 
 #include <QApplication>
@@ -41,8 +42,8 @@ ZuBindingEmail::~ZuBindingEmail() { delete m_shadow; }
 
 void ZuBindingEmail::initUI()
 {
-    const ZuPersonal::DialogFrame frame = ZuPersonal::buildDialog(
-        this, tr("ZuBindingEmail"), QStringLiteral("ZuBindingEmail"), Qt::WindowStaysOnTopHint);
+    const ZuPersonal::DialogFrame frame
+        = ZuPersonal::buildDialog(this, QT_TR_NOOP("ZuBindingEmail"), "ZuBindingEmail", Qt::WindowStaysOnTopHint);
     m_shadow = frame.panel.shadow;
     m_widgetContainer = frame.panel.container;
     QVBoxLayout *column = frame.panel.column;
@@ -51,29 +52,30 @@ void ZuBindingEmail::initUI()
     column->addStretch();
 
     QHBoxLayout *addressRow = ZuPersonal::addRow(column, QMargins(20, 12, 20, 0));
-    addressRow->addWidget(
-        ZuPersonal::caption(QStringLiteral("labCourseTitle"), tr("Email"), QSize(120, 18), m_widgetContainer));
+    addressRow->addWidget(ZuPersonal::caption(
+        QStringLiteral("labCourseTitle"), { "ZuBindingEmail", "Email" }, QSize(120, 18), m_widgetContainer));
     addressRow->addItem(new QSpacerItem(10, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
     m_address = new ZuCourseLineEdit(m_widgetContainer);
     m_address->setFixedWidth(290);
-    m_address->setPlaceholderText(tr("Please enter your email address"));
+    ZuRetranslate::bind(m_address, [this] { m_address->setPlaceholderText(tr("Please enter your email address")); });
     m_validator = new QRegExpValidator(QRegExp(QLatin1String(kAddressPattern)), this);
     m_address->setValidator(m_validator);
     addressRow->addWidget(m_address);
     addressRow->addStretch();
     m_labPrompt1 = ZuPersonal::addPromptRow(column, QStringLiteral("labPrompt1"), m_widgetContainer);
-    m_labPrompt1->setText(tr("The mailbox format is incorrect"));
+    ZuPersonal::setTip(m_labPrompt1, { "ZuBindingEmail", "The mailbox format is incorrect" });
 
     QHBoxLayout *codeRow = ZuPersonal::addRow(column, QMargins(20, 12, 20, 0));
-    codeRow->addWidget(
-        ZuPersonal::caption(QStringLiteral("labValiCode"), tr("Verification code"), QSize(120, 18), m_widgetContainer));
+    codeRow->addWidget(ZuPersonal::caption(
+        QStringLiteral("labValiCode"), { "ZuBindingEmail", "Verification code" }, QSize(120, 18), m_widgetContainer));
     codeRow->addItem(new QSpacerItem(10, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
     m_code = new ZuCourseLineEdit(m_widgetContainer);
     m_code->setFixedWidth(190);
-    m_code->setPlaceholderText(tr("Please enter the email verification code"));
+    ZuRetranslate::bind(m_code, [this] { m_code->setPlaceholderText(tr("Please enter the email verification code")); });
     codeRow->addWidget(m_code);
     codeRow->addItem(new QSpacerItem(20, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
-    m_pbbGetCode = new QPushButton(tr("Obtaining verification code"), m_widgetContainer);
+    m_pbbGetCode
+        = ZuRetranslate::text(new QPushButton(m_widgetContainer), "ZuBindingEmail", "Obtaining verification code");
     m_pbbGetCode->setObjectName(kCodeButton);
     m_pbbGetCode->setFixedSize(80, 33);
     m_pbbGetCode->setStyleSheet(ZuPersonal::codeButtonStyle(kCodeButton, "#FFFFFF"));
@@ -81,11 +83,11 @@ void ZuBindingEmail::initUI()
     codeRow->addWidget(m_pbbGetCode);
     codeRow->addStretch();
     m_labPrompt2 = ZuPersonal::addPromptRow(column, QStringLiteral("labPrompt2"), m_widgetContainer);
-    m_labPrompt2->setText(tr("Verification code error"));
+    ZuPersonal::setTip(m_labPrompt2, { "ZuBindingEmail", "Verification code error" });
     column->addStretch();
 
-    const ZuPersonal::ButtonRow buttons = ZuPersonal::addButtonRow(
-        column, tr("Cancel"), tr("Submit"), ZuPersonal::ButtonStyle::Filled, m_widgetContainer);
+    const ZuPersonal::ButtonRow buttons = ZuPersonal::addButtonRow(column, { "ZuBindingEmail", "Cancel" },
+        { "ZuBindingEmail", "Submit" }, ZuPersonal::ButtonStyle::Filled, m_widgetContainer);
     m_pbCancel = buttons.cancel;
     m_pbSubmit = buttons.submit;
     m_pbSubmit->setEnabled(false);
@@ -122,8 +124,7 @@ void ZuBindingEmail::getAccountByUserId()
             m_address->setText(email); // shown as it came, even where the pattern would not let it be typed
             if (email.isEmpty())
                 return;
-            setWindowTitle(tr("ZuModifyEmail"));
-            ZuUIHelper::setWideningText(m_labTopbarTitle, windowTitle(), 60);
+            ZuPersonal::setTitle(this, QT_TR_NOOP("ZuModifyEmail"));
         });
 }
 
@@ -132,7 +133,7 @@ void ZuBindingEmail::requestCode()
     QString address = m_address->text().trimmed();
     int position = 0;
     if (m_address->text().isEmpty() || m_validator->validate(address, position) != QValidator::Acceptable) {
-        m_labPrompt1->setText(tr("The mailbox format is incorrect"));
+        ZuPersonal::setTip(m_labPrompt1, { "ZuBindingEmail", "The mailbox format is incorrect" });
         m_labPrompt1->show();
         return;
     }

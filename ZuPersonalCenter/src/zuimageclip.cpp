@@ -2,6 +2,7 @@
 
 #include "zubordershadow.h"
 #include "zupanel.h"
+#include "zuretranslate.h"
 
 #include <QDir>
 #include <QGestureEvent>
@@ -263,7 +264,7 @@ void ZuImageClip::initUI()
 {
     setWindowFlags(windowFlags() | Qt::WindowFlags(0x80d));
     setWindowFlags(windowFlags() | Qt::WindowFlags(0x40800));
-    setWindowTitle(tr("ZuHeaderUpload"));
+    ZuRetranslate::bind(this, [this] { setWindowTitle(tr("ZuHeaderUpload")); });
     setObjectName(QStringLiteral("ZuHeaderUpload"));
     const ZuPersonal::Panel panel = ZuPersonal::buildPanel(this, QSize(476, 354));
     m_shadow = panel.shadow;
@@ -274,7 +275,8 @@ void ZuImageClip::initUI()
     titleRow->setContentsMargins(0, 17, 0, 0);
     titleRow->setSpacing(0);
     titleRow->addStretch();
-    auto *title = new QLabel(windowTitle(), m_widgetContainer);
+    auto *title = new QLabel(m_widgetContainer);
+    ZuRetranslate::bind(title, [this, title] { title->setText(windowTitle()); }); // after the dialog's own
     title->setObjectName(QStringLiteral("labTopbarTitle"));
     title->setFixedHeight(17);
     title->setStyleSheet(QStringLiteral("QLabel#labTopbarTitle{font-size: 13px;font-family:\"Microsoft YaHei\";"
@@ -306,12 +308,12 @@ void ZuImageClip::initUI()
     buttonRow->setContentsMargins(0, 12, 0, 20);
     buttonRow->setSpacing(0);
     buttonRow->addStretch();
-    m_pbCancel = ZuPersonal::button(QStringLiteral("pbCancel"), tr("Cancel"), ZuPersonal::ButtonStyle::Outline,
-        QSize(106, 30), m_widgetContainer);
+    m_pbCancel = ZuPersonal::button(QStringLiteral("pbCancel"), { "ZuImageClip", "Cancel" },
+        ZuPersonal::ButtonStyle::Outline, QSize(106, 30), m_widgetContainer);
     buttonRow->addWidget(m_pbCancel);
     buttonRow->addItem(new QSpacerItem(13, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
-    m_pbSubmit = ZuPersonal::button(QStringLiteral("pbSubmit"), tr("Submit"), ZuPersonal::ButtonStyle::Filled,
-        QSize(106, 30), m_widgetContainer);
+    m_pbSubmit = ZuPersonal::button(QStringLiteral("pbSubmit"), { "ZuImageClip", "Submit" },
+        ZuPersonal::ButtonStyle::Filled, QSize(106, 30), m_widgetContainer);
     buttonRow->addWidget(m_pbSubmit);
     buttonRow->addStretch();
     column->addLayout(buttonRow);

@@ -7,6 +7,7 @@
 #include "zulogredact.h"
 #include "zupanel.h"
 #include "zupersonalhttpsession.h"
+#include "zuretranslate.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -28,21 +29,22 @@ ZuModifiedName::~ZuModifiedName() { delete m_shadow; }
 
 void ZuModifiedName::initUI()
 {
-    const ZuPersonal::DialogFrame frame = ZuPersonal::buildDialog(
-        this, tr("ZuModifiedName"), QStringLiteral("ZuModifiedName"), Qt::WindowStaysOnTopHint);
+    const ZuPersonal::DialogFrame frame
+        = ZuPersonal::buildDialog(this, QT_TR_NOOP("ZuModifiedName"), "ZuModifiedName", Qt::WindowStaysOnTopHint);
     m_shadow = frame.panel.shadow;
     m_widgetContainer = frame.panel.container;
     QVBoxLayout *column = frame.panel.column;
     m_pbClose = frame.title.close;
     column->addStretch();
     QHBoxLayout *row = ZuPersonal::addRow(column, QMargins(20, 12, 20, 0));
-    row->addWidget(ZuPersonal::caption(QStringLiteral("labNameTitle"), tr("Name"), QSize(70, 18), m_widgetContainer));
+    row->addWidget(ZuPersonal::caption(
+        QStringLiteral("labNameTitle"), { "ZuModifiedName", "Name" }, QSize(70, 18), m_widgetContainer));
     row->addItem(new QSpacerItem(10, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
     m_leSearch = new ZuCourseLEIcon(m_widgetContainer);
     m_leSearch->setObjectName(QStringLiteral("leSearch"));
     m_leSearch->setIcon(QStringLiteral(":/ZuPersonalCenter/res/img/Close3.svg"));
     m_leSearch->setEditSize(322, 33);
-    m_leSearch->setPlaceholderText(tr("Please enter your name"));
+    ZuRetranslate::bind(m_leSearch, [this] { m_leSearch->setPlaceholderText(tr("Please enter your name")); });
     m_leSearch->setReadOnly(false);
     m_leSearch->setMaxLength(kMaxNameLength);
     row->addWidget(m_leSearch);
@@ -51,8 +53,8 @@ void ZuModifiedName::initUI()
 
     QHBoxLayout *buttons = ZuPersonal::addRow(column, QMargins(0, 12, 0, 20));
     buttons->addStretch();
-    m_pbSubmit = ZuPersonal::button(QStringLiteral("pbSubmit"), tr("Complete"), ZuPersonal::ButtonStyle::Outline,
-        QSize(106, 35), m_widgetContainer);
+    m_pbSubmit = ZuPersonal::button(QStringLiteral("pbSubmit"), { "ZuModifiedName", "Complete" },
+        ZuPersonal::ButtonStyle::Outline, QSize(106, 35), m_widgetContainer);
     m_pbSubmit->setEnabled(false);
     buttons->addWidget(m_pbSubmit);
     buttons->addStretch();

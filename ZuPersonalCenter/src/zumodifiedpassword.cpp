@@ -7,6 +7,7 @@
 #include "zulogredact.h"
 #include "zupanel.h"
 #include "zupersonalhttpsession.h"
+#include "zuretranslate.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -46,7 +47,7 @@ ZuCourseLineEditPassword *ZuModifiedPassword::passwordField(const QString &place
 void ZuModifiedPassword::initUI()
 {
     const ZuPersonal::DialogFrame frame = ZuPersonal::buildDialog(
-        this, tr("ZuModifiedPassword"), QStringLiteral("ZuModifiedPassword"), Qt::WindowStaysOnTopHint);
+        this, QT_TR_NOOP("ZuModifiedPassword"), "ZuModifiedPassword", Qt::WindowStaysOnTopHint);
     m_shadow = frame.panel.shadow;
     m_widgetContainer = frame.panel.container;
     QVBoxLayout *column = frame.panel.column;
@@ -56,32 +57,35 @@ void ZuModifiedPassword::initUI()
     const struct
     {
         const char *caption;
-        QString text;
-        QString placeholder;
+        const char *text;
+        const char *placeholder;
         const char *prompt;
         ZuCourseLineEditPassword **field;
         QLabel **tip;
     } rows[] = {
-        { "labSrcPwdTitle", tr("Old Password:"), tr("Please enter password"), "labPrompt1", &m_oldPassword,
-            &m_labPrompt1 },
-        { "labNewPwd", tr("New Password:"), tr("Please enter new password"), "labPrompt2", &m_newPassword,
-            &m_labPrompt2 },
-        { "labNewPwdRepeat", tr("Confirm Password:"), tr("Please enter new password again"), "labPrompt3",
-            &m_confirmPassword, &m_labPrompt3 },
+        { "labSrcPwdTitle", QT_TR_NOOP("Old Password:"), QT_TR_NOOP("Please enter password"), "labPrompt1",
+            &m_oldPassword, &m_labPrompt1 },
+        { "labNewPwd", QT_TR_NOOP("New Password:"), QT_TR_NOOP("Please enter new password"), "labPrompt2",
+            &m_newPassword, &m_labPrompt2 },
+        { "labNewPwdRepeat", QT_TR_NOOP("Confirm Password:"), QT_TR_NOOP("Please enter new password again"),
+            "labPrompt3", &m_confirmPassword, &m_labPrompt3 },
     };
     for (const auto &row : rows) {
         QHBoxLayout *line = ZuPersonal::addRow(column, QMargins(20, 12, 20, 0));
-        line->addWidget(ZuPersonal::caption(QLatin1String(row.caption), row.text, QSize(120, 18), m_widgetContainer));
+        line->addWidget(ZuPersonal::caption(
+            QLatin1String(row.caption), { "ZuModifiedPassword", row.text }, QSize(120, 18), m_widgetContainer));
         line->addItem(new QSpacerItem(10, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
-        *row.field = passwordField(row.placeholder);
+        ZuCourseLineEditPassword *field = *row.field = passwordField(QString());
+        ZuRetranslate::bind(
+            field, [field, placeholder = row.placeholder] { field->setPlaceholderText(tr(placeholder)); });
         line->addWidget(*row.field);
         line->addStretch();
         *row.tip = ZuPersonal::addPromptRow(column, QLatin1String(row.prompt), m_widgetContainer);
     }
     column->addStretch(1);
 
-    const ZuPersonal::ButtonRow buttons = ZuPersonal::addButtonRow(
-        column, tr("Cancel"), tr("Submit"), ZuPersonal::ButtonStyle::Outline, m_widgetContainer);
+    const ZuPersonal::ButtonRow buttons = ZuPersonal::addButtonRow(column, { "ZuModifiedPassword", "Cancel" },
+        { "ZuModifiedPassword", "Submit" }, ZuPersonal::ButtonStyle::Outline, m_widgetContainer);
     m_pbCancel = buttons.cancel;
     m_pbSubmit = buttons.submit;
     column->addStretch(1);
@@ -104,7 +108,8 @@ void ZuModifiedPassword::initUI()
     auto *bubbleLayout = new QVBoxLayout(bubble);
     bubbleLayout->setContentsMargins(10, 10, 10, 10);
     bubbleLayout->setSpacing(0);
-    auto *hintText = new QLabel(tr("6-16,Support letters, numbers, and underscores."), bubble);
+    auto *hintText = ZuRetranslate::text(
+        new QLabel(bubble), "ZuModifiedPassword", "6-16,Support letters, numbers, and underscores.");
     hintText->setObjectName(QStringLiteral("labPromptText"));
     hintText->setWordWrap(true);
     hintText->setStyleSheet(QStringLiteral("QLabel#labPromptText{font-size: 14px;font-family:\"Microsoft "
@@ -142,9 +147,9 @@ void ZuModifiedPassword::showHint()
     m_hint->raise();
 }
 
-void ZuModifiedPassword::showTip(QLabel *tip, const QString &text)
+void ZuModifiedPassword::showTip(QLabel *tip, const ZuPersonal::Text &text)
 {
-    tip->setText(text);
+    ZuPersonal::setTip(tip, text);
     tip->show();
 }
 
@@ -154,16 +159,16 @@ void ZuModifiedPassword::submit()
         tip->hide();
     const QString newPassword = m_newPassword->text();
     if (m_oldPassword->text().isEmpty())
-        return showTip(m_labPrompt1, tr("Please enter old password"));
+        return showTip(m_labPrompt1, { "ZuModifiedPassword", "Please enter old password" });
     if (newPassword.isEmpty())
-        return showTip(m_labPrompt2, tr("Please enter new password"));
+        return showTip(m_labPrompt2, { "ZuModifiedPassword", "Please enter new password" });
     if (m_confirmPassword->text().isEmpty())
-        return showTip(m_labPrompt3, tr("Please enter new password again"));
+        return showTip(m_labPrompt3, { "ZuModifiedPassword", "Please enter new password again" });
     if (newPassword != m_confirmPassword->text())
-        return showTip(m_labPrompt3, tr("The two password entries are inconsistent"));
+        return showTip(m_labPrompt3, { "ZuModifiedPassword", "The two password entries are inconsistent" });
     // The platform would store the trimmed text, which is not what the user typed twice.
     if (newPassword.trimmed() != newPassword)
-        return showTip(m_labPrompt2, tr("The password is invalid"));
+        return showTip(m_labPrompt2, { "ZuModifiedPassword", "The password is invalid" });
 
     const QJsonObject body { { QStringLiteral("newPassword"), newPassword },
         { QStringLiteral("oldPassword"), m_oldPassword->text().trimmed() },
@@ -176,16 +181,23 @@ void ZuModifiedPassword::submit()
     ZuPersonal::waitOnce(m_resultAnswer, &ZuPersonalHttpSession::signalModPassword, this,
         [this](bool status, const QString &msg, const QJsonObject &data) { onResult(status, msg, data); });
     ZuPersonal::waitOnce(m_formatAnswer, &ZuPersonalHttpSession::signalModPasswordErrorFormat, this,
-        [this](bool, const QString &, const QJsonObject &) { showTip(m_labPrompt2, tr("The password is invalid")); });
+        [this](bool, const QString &, const QJsonObject &) {
+            showTip(m_labPrompt2, { "ZuModifiedPassword", "The password is invalid" });
+        });
     ZuPersonal::waitOnce(m_wrongAnswer, &ZuPersonalHttpSession::signalModPasswordErrorPwd, this,
-        [this](bool, const QString &, const QJsonObject &) { showTip(m_labPrompt1, tr("Password error")); });
+        [this](bool, const QString &, const QJsonObject &) {
+            showTip(m_labPrompt1, { "ZuModifiedPassword", "Password error" });
+        });
 }
 
 void ZuModifiedPassword::onResult(bool status, const QString &msg, const QJsonObject &data)
 {
     qDebug() << "///signalModPassword" << status << data;
-    if (!status)
-        return showTip(m_labPrompt1, msg);
+    if (!status) {
+        m_labPrompt1->setText(msg); // the server's words, as they came
+        m_labPrompt1->show();
+        return;
+    }
     // The phone change compares the login password with "zu-pwd": it must follow the change.
     qApp->setProperty(ZuAppProperty::kZuPwd, m_sentPassword);
     m_sentPassword.clear();

@@ -5,6 +5,8 @@
 // back as red tips under the field concerned. On success "zu-pwd" becomes the new password and
 // signalModPasswordSuccess is emitted; the opener closes the dialog. Passwords never reach a log line.
 // GUI thread.
+#include "zupanel.h"
+
 #include <QDialog>
 #include <QJsonObject>
 #include <QMetaObject>
@@ -36,7 +38,7 @@ private:
     void applySubmitRule();
     void showHint();
     void submit();
-    void showTip(QLabel *tip, const QString &text);
+    void showTip(QLabel *tip, const ZuPersonal::Text &text);
     void onResult(bool status, const QString &msg, const QJsonObject &data);
 
     ZuBorderShadow *m_shadow = nullptr;

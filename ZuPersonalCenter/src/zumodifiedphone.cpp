@@ -27,7 +27,7 @@ ZuModifiedPhone::~ZuModifiedPhone() { delete m_shadow; }
 void ZuModifiedPhone::initUI()
 {
     const ZuPersonal::DialogFrame frame
-        = ZuPersonal::buildDialog(this, tr("ZuModifiedPhone"), QStringLiteral("ZuModifiedPhone"), {});
+        = ZuPersonal::buildDialog(this, QT_TR_NOOP("ZuModifiedPhone"), "ZuModifiedPhone", {});
     m_shadow = frame.panel.shadow;
     m_widgetContainer = frame.panel.container;
     m_pbClose = frame.title.close;

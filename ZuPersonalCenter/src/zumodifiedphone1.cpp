@@ -6,6 +6,7 @@
 #include "zuinputfields.h"
 #include "zupanel.h"
 #include "zupersonalhttpsession.h"
+#include "zuretranslate.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -25,8 +26,8 @@ ZuModifiedPhone1::ZuModifiedPhone1(QWidget *parent)
 
     column->addStretch();
     QHBoxLayout *numberRow = ZuPersonal::addRow(column, QMargins(20, 20, 20, 0));
-    numberRow->addWidget(
-        ZuPersonal::caption(QStringLiteral("labCourseTitle"), tr("Phone number:"), QSize(100, 18), m_widgetContainer));
+    numberRow->addWidget(ZuPersonal::caption(
+        QStringLiteral("labCourseTitle"), { "ZuModifiedPhone1", "Phone number:" }, QSize(100, 18), m_widgetContainer));
     numberRow->addItem(new QSpacerItem(10, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
     m_labPhoneNumber = new QLabel(m_widgetContainer);
     m_labPhoneNumber->setObjectName(QStringLiteral("labPhoneNumber"));
@@ -39,15 +40,15 @@ ZuModifiedPhone1::ZuModifiedPhone1(QWidget *parent)
     m_labPrompt1 = ZuPersonal::addPromptRow(column, QStringLiteral("labPrompt1"), m_widgetContainer);
 
     QHBoxLayout *passwordRow = ZuPersonal::addRow(column, QMargins(20, 20, 20, 0));
-    passwordRow->addWidget(
-        ZuPersonal::caption(QStringLiteral("labSrcPwdTitle"), tr("Password:"), QSize(100, 18), m_widgetContainer));
+    passwordRow->addWidget(ZuPersonal::caption(
+        QStringLiteral("labSrcPwdTitle"), { "ZuModifiedPhone1", "Password:" }, QSize(100, 18), m_widgetContainer));
     passwordRow->addItem(new QSpacerItem(10, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
     m_password = new ZuCourseLineEditPassword(m_widgetContainer);
     m_password->setShowIcon(QStringLiteral(":/ZuPersonalCenter/res/img/InputShow.svg"));
     m_password->setHideIcon(QStringLiteral(":/ZuPersonalCenter/res/img/InputHiden.svg"));
     m_password->setEditSize(310, 31);
     m_password->updateIcon();
-    m_password->setPlaceholderText(tr("Please enter login password"));
+    ZuRetranslate::bind(m_password, [this] { m_password->setPlaceholderText(tr("Please enter login password")); });
     passwordRow->addWidget(m_password);
     passwordRow->addStretch();
     m_labPrompt2 = ZuPersonal::addPromptRow(column, QStringLiteral("labPrompt2"), m_widgetContainer);
@@ -55,8 +56,8 @@ ZuModifiedPhone1::ZuModifiedPhone1(QWidget *parent)
 
     QHBoxLayout *buttons = ZuPersonal::addRow(column, QMargins(0, 12, 0, 20));
     buttons->addStretch();
-    m_pbSubmit = ZuPersonal::button(
-        QStringLiteral("pbSubmit"), tr("Next"), ZuPersonal::ButtonStyle::Outline, QSize(106, 35), m_widgetContainer);
+    m_pbSubmit = ZuPersonal::button(QStringLiteral("pbSubmit"), { "ZuModifiedPhone1", "Next" },
+        ZuPersonal::ButtonStyle::Outline, QSize(106, 35), m_widgetContainer);
     buttons->addWidget(m_pbSubmit);
     buttons->addStretch();
     column->addStretch();
@@ -85,13 +86,13 @@ void ZuModifiedPhone1::next()
     m_labPrompt2->hide();
     const QString typed = m_password->text();
     if (typed.isEmpty()) {
-        m_labPrompt2->setText(tr("Please enter login password"));
+        ZuPersonal::setTip(m_labPrompt2, { "ZuModifiedPhone1", "Please enter login password" });
         m_labPrompt2->show();
         return;
     }
     // Exact and case-sensitive: the login keeps the password as it was typed.
     if (typed != qApp->property(ZuAppProperty::kZuPwd).toString()) {
-        m_labPrompt2->setText(tr("Password error"));
+        ZuPersonal::setTip(m_labPrompt2, { "ZuModifiedPhone1", "Password error" });
         m_labPrompt2->show();
         return;
     }

@@ -7,6 +7,7 @@
 #include "zulogredact.h"
 #include "zupanel.h"
 #include "zupersonalhttpsession.h"
+#include "zuretranslate.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -57,28 +58,28 @@ void ZuModifiedPhone2::initUI()
 
     column->addStretch();
     QHBoxLayout *numberRow = ZuPersonal::addRow(column, QMargins(20, 20, 20, 0));
-    numberRow->addWidget(ZuPersonal::caption(
-        QStringLiteral("labCourseTitle"), tr("New phone number:"), QSize(130, 18), m_widgetContainer));
+    numberRow->addWidget(ZuPersonal::caption(QStringLiteral("labCourseTitle"),
+        { "ZuModifiedPhone2", "New phone number:" }, QSize(130, 18), m_widgetContainer));
     numberRow->addItem(new QSpacerItem(10, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
     m_number = new ZuCourseLineEdit(m_widgetContainer);
     m_number->setFixedWidth(280);
-    m_number->setPlaceholderText(tr("Please enter your mobile number"));
+    ZuRetranslate::bind(m_number, [this] { m_number->setPlaceholderText(tr("Please enter your mobile number")); });
     numberRow->addWidget(m_number);
     numberRow->addStretch();
     m_labPrompt1 = ZuPersonal::addPromptRow(column, QStringLiteral("labPrompt1"), m_widgetContainer);
 
     QHBoxLayout *codeRow = ZuPersonal::addRow(column, QMargins(20, 20, 20, 0));
-    codeRow->addWidget(ZuPersonal::caption(
-        QStringLiteral("labValiCode"), tr("Verification code:"), QSize(130, 18), m_widgetContainer));
+    codeRow->addWidget(ZuPersonal::caption(QStringLiteral("labValiCode"), { "ZuModifiedPhone2", "Verification code:" },
+        QSize(130, 18), m_widgetContainer));
     codeRow->addItem(new QSpacerItem(10, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
     m_code = new ZuCourseLineEdit(m_widgetContainer);
     m_code->setFixedWidth(180);
-    m_code->setPlaceholderText(tr("Please enter the verification code"));
+    ZuRetranslate::bind(m_code, [this] { m_code->setPlaceholderText(tr("Please enter the verification code")); });
     codeRow->addWidget(m_code);
     codeRow->addItem(new QSpacerItem(20, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
     m_codeStack = new QStackedWidget(m_widgetContainer);
     m_codeStack->setFixedSize(80, 33);
-    m_pbbGetCode = new QPushButton(tr("Send Code"), m_codeStack);
+    m_pbbGetCode = ZuRetranslate::text(new QPushButton(m_codeStack), "ZuModifiedPhone2", "Send Code");
     m_pbbGetCode->setObjectName(kCodeButton);
     m_pbbGetCode->setFixedSize(80, 33);
     m_pbbGetCode->setStyleSheet(ZuPersonal::codeButtonStyle(kCodeButton, "#FFFFFF"));
@@ -95,8 +96,8 @@ void ZuModifiedPhone2::initUI()
     m_labPrompt2 = ZuPersonal::addPromptRow(column, QStringLiteral("labPrompt2"), m_widgetContainer);
     column->addStretch();
 
-    const ZuPersonal::ButtonRow buttons = ZuPersonal::addButtonRow(
-        column, tr("Cancel"), tr("Submit"), ZuPersonal::ButtonStyle::Filled, m_widgetContainer);
+    const ZuPersonal::ButtonRow buttons = ZuPersonal::addButtonRow(column, { "ZuModifiedPhone2", "Cancel" },
+        { "ZuModifiedPhone2", "Submit" }, ZuPersonal::ButtonStyle::Filled, m_widgetContainer);
     m_pbCancel = buttons.cancel;
     m_pbSubmit = buttons.submit;
     column->addStretch();
@@ -123,9 +124,9 @@ void ZuModifiedPhone2::onFieldsChanged()
     m_pbbGetCode->setStyleSheet(ZuPersonal::codeButtonStyle(kCodeButton, hasNumber ? "#2C7DFB" : "#CCCCCC"));
 }
 
-void ZuModifiedPhone2::showPrompt(QLabel *prompt, const QString &text)
+void ZuModifiedPhone2::showPrompt(QLabel *prompt, const ZuPersonal::Text &text)
 {
-    prompt->setText(text);
+    ZuPersonal::setTip(prompt, text);
     prompt->show();
 }
 
@@ -135,7 +136,7 @@ void ZuModifiedPhone2::sendCode()
     m_labPrompt2->hide();
     const QString typed = m_number->text();
     if (!isMobileNumber(typed))
-        return showPrompt(m_labPrompt1, tr("Phone number format incorrect"));
+        return showPrompt(m_labPrompt1, { "ZuModifiedPhone2", "Phone number format incorrect" });
     // The number that passed the rule is the one the code goes to, whatever the field holds later.
     const QString number = typed.trimmed();
     ZuPersonalHttpSession *session = ZuPersonalHttpSession::getInstance();
@@ -162,7 +163,7 @@ void ZuModifiedPhone2::onNumberChecked(QNetworkReply *reply, const QString &numb
         } else {
             m_labPrompt2->hide();
             m_labPrompt2->clear();
-            showPrompt(m_labPrompt1, tr("The mobile number is registered"));
+            showPrompt(m_labPrompt1, { "ZuModifiedPhone2", "The mobile number is registered" });
         }
     }
     ZuPersonalHttpSession::releaseReply(reply);
@@ -173,7 +174,7 @@ void ZuModifiedPhone2::onCaptcha(bool status)
     if (!status) {
         m_labPrompt1->hide();
         m_labPrompt1->clear();
-        return showPrompt(m_labPrompt2, tr("Failed to send SMS. Please try again"));
+        return showPrompt(m_labPrompt2, { "ZuModifiedPhone2", "Failed to send SMS. Please try again" });
     }
     m_codeStack->setCurrentWidget(m_labGetCodeTimer);
     m_remaining = kCountdownSeconds;
@@ -196,7 +197,7 @@ void ZuModifiedPhone2::submit()
     m_labPrompt1->hide();
     m_labPrompt2->hide();
     if (!isMobileNumber(m_number->text()))
-        return showPrompt(m_labPrompt1, tr("Phone number format incorrect"));
+        return showPrompt(m_labPrompt1, { "ZuModifiedPhone2", "Phone number format incorrect" });
     const QByteArray body = ZuPersonal::compact({ { QStringLiteral("mobile"), m_number->text().trimmed() },
         { QStringLiteral("verCode"), m_code->text().trimmed() } });
     qDebug() << "///json" << ZuLogRedact::json(body);
@@ -210,9 +211,9 @@ void ZuModifiedPhone2::onModMobile(int code, const QJsonObject &data)
     if (code == kCodeOk)
         emit signalModMobile(data.value(QLatin1String("mobile")).toString());
     else if (code == kCodeNumberTaken)
-        showPrompt(m_labPrompt1, tr("The phone number has been registered"));
+        showPrompt(m_labPrompt1, { "ZuModifiedPhone2", "The phone number has been registered" });
     else if (code == kCodeWrongCode)
-        showPrompt(m_labPrompt2, tr("Verification code error"));
+        showPrompt(m_labPrompt2, { "ZuModifiedPhone2", "Verification code error" });
 }
 
 void ZuModifiedPhone2::mousePressEvent(QMouseEvent *) { }

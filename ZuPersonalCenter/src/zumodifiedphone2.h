@@ -4,6 +4,8 @@
 // number; a countdown (60 ticks of 1000 ms unless a test sets another interval) then stands in for the
 // button. Submit sends number and code; the platform's number is reported with signalModMobile. Each
 // wait on the session handles the first answer to arrive. GUI thread; a page of ZuModifiedPhone.
+#include "zupanel.h"
+
 #include <QDialog>
 #include <QJsonObject>
 #include <QMetaObject>
@@ -51,7 +53,7 @@ private:
     void tick();
     void submit();
     void onModMobile(int code, const QJsonObject &data);
-    void showPrompt(QLabel *prompt, const QString &text);
+    void showPrompt(QLabel *prompt, const ZuPersonal::Text &text);
 
     ZuBorderShadow *m_shadow = nullptr;
     QWidget *m_widgetContainer = nullptr;

@@ -1,7 +1,11 @@
 #include "zupanel.h"
 
 #include "zubordershadow.h"
+#include "zuretranslate.h"
 #include "zuuihelper.h"
+
+#include <QCoreApplication>
+#include <QVariant>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,6 +13,25 @@
 #include <QVBoxLayout>
 
 namespace ZuPersonal {
+
+namespace {
+
+// What a dialog and its tips keep of their sources, as dynamic properties: the sources are literals.
+const char kTitleSource[] = "zuTitleSource";
+const char kTipContext[] = "zuTipContext";
+const char kTipSource[] = "zuTipSource";
+const char kTipShown[] = "zuTipShown";
+
+void showTitle(QWidget *dialog)
+{
+    const QByteArray source = dialog->property(kTitleSource).toByteArray();
+    dialog->setWindowTitle(
+        QCoreApplication::translate(dialog->objectName().toLatin1().constData(), source.constData()));
+}
+
+} // namespace
+
+QString Text::shown() const { return QCoreApplication::translate(context, source); }
 
 Panel buildPage(QWidget *widget)
 {
@@ -48,7 +71,7 @@ QHBoxLayout *addRow(QVBoxLayout *column, const QMargins &margins)
     return row;
 }
 
-TitleRow addTitleRow(QVBoxLayout *column, const QString &title, QWidget *parent)
+TitleRow addTitleRow(QVBoxLayout *column, QWidget *parent)
 {
     TitleRow parts;
     QHBoxLayout *row = addRow(column, QMargins(0, 17, 0, 0));
@@ -58,7 +81,9 @@ TitleRow addTitleRow(QVBoxLayout *column, const QString &title, QWidget *parent)
     parts.title->setFixedSize(60, 17);
     parts.title->setStyleSheet(QStringLiteral("QLabel#labTopbarTitle{font-size: 13px;font-family:\"Microsoft YaHei\";"
                                               "font-weight: 40;color: #FFFFFF;}"));
-    ZuUIHelper::setWideningText(parts.title, title, 60); // the bar has room beside it
+    // The bar has room beside it. The window renamed itself before its children hear of a new language.
+    QLabel *title = parts.title;
+    ZuRetranslate::bind(title, [title] { ZuUIHelper::setWideningText(title, title->window()->windowTitle(), 60); });
     row->addWidget(parts.title);
     row->addStretch();
     parts.close = new QPushButton(parent);
@@ -71,9 +96,10 @@ TitleRow addTitleRow(QVBoxLayout *column, const QString &title, QWidget *parent)
     return parts;
 }
 
-QLabel *caption(const QString &name, const QString &text, const QSize &size, QWidget *parent)
+QLabel *caption(const QString &name, const Text &text, const QSize &size, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new QLabel(parent);
+    ZuRetranslate::bind(label, [label, text] { label->setText(text.shown()); });
     label->setObjectName(name);
     label->setFixedSize(size);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -93,7 +119,21 @@ QLabel *prompt(const QString &name, QWidget *parent)
                                         "color: #DE6F6F;}")
                              .arg(name));
     label->hide();
+    ZuRetranslate::bind(label, [label] {
+        const QByteArray source = label->property(kTipSource).toByteArray();
+        if (!source.isEmpty() && label->text() == label->property(kTipShown).toString())
+            setTip(label, { label->property(kTipContext).toByteArray().constData(), source.constData() });
+    });
     return label;
+}
+
+void setTip(QLabel *tip, const Text &text)
+{
+    const QString shown = text.shown();
+    tip->setProperty(kTipContext, QByteArray(text.context));
+    tip->setProperty(kTipSource, QByteArray(text.source));
+    tip->setProperty(kTipShown, shown);
+    tip->setText(shown);
 }
 
 QLabel *addPromptRow(QVBoxLayout *column, const QString &name, QWidget *parent)
@@ -106,9 +146,10 @@ QLabel *addPromptRow(QVBoxLayout *column, const QString &name, QWidget *parent)
     return label;
 }
 
-QPushButton *button(const QString &name, const QString &text, ButtonStyle style, const QSize &size, QWidget *parent)
+QPushButton *button(const QString &name, const Text &text, ButtonStyle style, const QSize &size, QWidget *parent)
 {
-    auto *pushButton = new QPushButton(text, parent);
+    auto *pushButton = new QPushButton(parent);
+    ZuRetranslate::bind(pushButton, [pushButton, text] { pushButton->setText(text.shown()); });
     pushButton->setObjectName(name);
     pushButton->setFixedSize(size);
     const bool filled = style == ButtonStyle::Filled;
@@ -123,7 +164,7 @@ QPushButton *button(const QString &name, const QString &text, ButtonStyle style,
 }
 
 ButtonRow addButtonRow(
-    QVBoxLayout *column, const QString &cancelText, const QString &submitText, ButtonStyle submitStyle, QWidget *parent)
+    QVBoxLayout *column, const Text &cancelText, const Text &submitText, ButtonStyle submitStyle, QWidget *parent)
 {
     ButtonRow buttons;
     QHBoxLayout *row = addRow(column, QMargins(0, 12, 0, 20));
@@ -137,15 +178,24 @@ ButtonRow addButtonRow(
     return buttons;
 }
 
-DialogFrame buildDialog(QWidget *dialog, const QString &title, const QString &name, Qt::WindowFlags extraFlags)
+DialogFrame buildDialog(QWidget *dialog, const char *title, const char *name, Qt::WindowFlags extraFlags)
 {
     dialog->setWindowFlags(dialog->windowFlags() | Qt::FramelessWindowHint | extraFlags);
-    dialog->setWindowTitle(title);
-    dialog->setObjectName(name);
+    dialog->setObjectName(QLatin1String(name));
+    dialog->setProperty(kTitleSource, QByteArray(title));
+    ZuRetranslate::bind(dialog, [dialog] { showTitle(dialog); });
     DialogFrame frame;
     frame.panel = buildPanel(dialog, QSize(476, 300));
-    frame.title = addTitleRow(frame.panel.column, title, frame.panel.container);
+    frame.title = addTitleRow(frame.panel.column, frame.panel.container);
     return frame;
+}
+
+void setTitle(QWidget *dialog, const char *title)
+{
+    dialog->setProperty(kTitleSource, QByteArray(title));
+    showTitle(dialog);
+    if (auto *row = dialog->findChild<QLabel *>(QStringLiteral("labTopbarTitle")))
+        ZuUIHelper::setWideningText(row, dialog->windowTitle(), 60);
 }
 
 Panel buildStep(QWidget *page, const QString &name)

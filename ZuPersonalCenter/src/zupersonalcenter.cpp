@@ -430,9 +430,9 @@ void ZuPersonalCenter::deviceLogout()
 {
     ZuMessageDialog dialog(ZuHallMainControl::getInstance()->hallMainWidget());
     dialog.showCloseBtn(false);
-    dialog.setMsgText(tr("The account has been logged in to another device."));
+    dialog.setMsgText("ZuPersonalCenter", "The account has been logged in to another device.");
     dialog.setIsCancel(false);
-    dialog.setOkButtonText(tr("I known"));
+    dialog.setOkButtonText("ZuPersonalCenter", "I known");
     dialog.exec();
     restartOnce();
 }

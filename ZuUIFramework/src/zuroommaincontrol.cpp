@@ -1,4 +1,5 @@
 #include "zuroommaincontrol.h"
+#include "zuloadingwithtextdialog.h"
 #include "zuroommainwidget.h"
 
 #include <QDebug>
@@ -179,6 +180,20 @@ void ZuRoomMainControl::showLoadingWithText(bool show, const QString &text)
 {
     if (d->window)
         d->window->showLoadingWithText(show, text);
+}
+
+void ZuRoomMainControl::showLoadingShader(bool show, const char *context, const char *source)
+{
+    if (d->window)
+        d->window->showLoadingShader(
+            show, [=](ZuLoadingWithTextDialog *dialog) { dialog->setLabelText(context, source); });
+}
+
+void ZuRoomMainControl::showLoadingWithText(bool show, const char *context, const char *source)
+{
+    if (d->window)
+        d->window->showLoadingWithText(
+            show, [=](ZuLoadingWithTextDialog *dialog) { dialog->setLabelText(context, source); });
 }
 
 void ZuRoomMainControl::setIsAutoHideToolBar(bool autoHide)

@@ -58,6 +58,9 @@ public:
     void setNoStartedWidgetVisible(bool visible);
     void showLoadingShader(bool show, const QString &text);
     void showLoadingWithText(bool show, const QString &text);
+    // The same with the text as a source (a literal) in context: it follows a language switch.
+    void showLoadingShader(bool show, const char *context, const char *source);
+    void showLoadingWithText(bool show, const char *context, const char *source);
     void setIsAutoHideToolBar(bool autoHide);
     bool isAutoHideToolBar();
     void setRoomMainIsTop(bool top);

@@ -266,6 +266,11 @@ void ZuRoomMainWidget::setNoStartedWidgetVisible(bool visible) { m_notStarted->s
 
 void ZuRoomMainWidget::showLoadingShader(bool show, const QString &text)
 {
+    showLoadingShader(show, [text](ZuLoadingWithTextDialog *dialog) { dialog->setLabelText(text); });
+}
+
+void ZuRoomMainWidget::showLoadingShader(bool show, const std::function<void(ZuLoadingWithTextDialog *)> &label)
+{
     m_loadingLayer->raise();
     m_loadingLayer->setVisible(show);
     delete m_layerDialog; // at most one layer dialog at a time
@@ -274,7 +279,7 @@ void ZuRoomMainWidget::showLoadingShader(bool show, const QString &text)
     m_loadingLayer->raise();
     m_loadingLayer->show();
     m_layerDialog = new ZuLoadingWithTextDialog(m_loadingLayer);
-    m_layerDialog->setLabelText(text);
+    label(m_layerDialog);
     QPointer<ZuLoadingWithTextDialog> dialog = m_layerDialog;
     QTimer::singleShot(100, this, [this, dialog] {
         qDebug() << "m_pLoadingWithTextDialog2 =====" << dialog.data();
@@ -289,6 +294,11 @@ void ZuRoomMainWidget::showLoadingShader(bool show, const QString &text)
 
 void ZuRoomMainWidget::showLoadingWithText(bool show, const QString &text)
 {
+    showLoadingWithText(show, [text](ZuLoadingWithTextDialog *dialog) { dialog->setLabelText(text); });
+}
+
+void ZuRoomMainWidget::showLoadingWithText(bool show, const std::function<void(ZuLoadingWithTextDialog *)> &label)
+{
     if (!show) {
         delete m_loadingDialog;
         return;
@@ -296,7 +306,7 @@ void ZuRoomMainWidget::showLoadingWithText(bool show, const QString &text)
     if (!m_loadingDialog)
         m_loadingDialog = new ZuLoadingWithTextDialog(this);
     m_loadingDialog->resize(size());
-    m_loadingDialog->setLabelText(text);
+    label(m_loadingDialog);
     m_loadingDialog->move(0, 0);
     m_loadingDialog->show();
     m_loadingDialog->raise();

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <functional>
+
 class QAction;
 class QGridLayout;
 class QHBoxLayout;
@@ -66,6 +68,9 @@ public:
     void setNoStartedWidgetVisible(bool visible);
     void showLoadingShader(bool show, const QString &text);
     void showLoadingWithText(bool show, const QString &text);
+    // label sets the dialog's text.
+    void showLoadingShader(bool show, const std::function<void(ZuLoadingWithTextDialog *)> &label);
+    void showLoadingWithText(bool show, const std::function<void(ZuLoadingWithTextDialog *)> &label);
     void setIsAutoHideToolBar(bool autoHide);
     bool isAutoHideToolBar() const;
     void setRoomMainIsTop(bool top);

@@ -4,6 +4,7 @@
 // platform stand-in as the scheduler naming the gateway stand-in and the media relay.
 #include "confera.h"
 #include "devicestage.h"
+#include "dialoglanguage.h"
 #include "mediasession.h"
 #include "rtcengine_fake.h"
 #include "rtspserverprocess.h"
@@ -119,6 +120,7 @@ private slots:
     void cancelStopsEveryTest();
     void catalogueTexts_data();
     void catalogueTexts();
+    void followsALanguageSwitch();
     void screenshots();
 
 private:
@@ -534,6 +536,26 @@ void tst_ZuRoomSetting::catalogueTexts_data()
                           << QStringList { "ZuRoomSetting", "Enable the recording device", "Camera", "Select equipment",
                                  "Input level", "The volume", "The output level", "Start Speaker", "Stop Speaker",
                                  "Cancel", "In the classroom", "Redetect", "IP camera", "json format error" };
+}
+
+// Open while the language is switched to Chinese and back: captions, buttons, the speaker test's state text
+// and the empty device list's text follow at once.
+void tst_ZuRoomSetting::followsALanguageSwitch()
+{
+    using namespace dialoglanguage;
+    prepare();
+    qputenv("RTCENGINE_CAMERAS", "0");
+    run(QStringLiteral("device-check"), [] {
+        auto *dialog = new ZuRoomSetting;
+        dialog->init();
+        return Opened { std::unique_ptr<QWidget>(dialog),
+            { title(dialog, "ZuRoomSetting", "ZuRoomSetting"),
+                child<QLabel>(dialog, "labCamera", "ZuRoomSetting", "Camera"),
+                child<QLabel>(dialog, "labSpeakerLevel", "ZuRoomSetting", "The output level"),
+                child<QAbstractButton>(dialog, "pbCancel", "ZuRoomSetting", "Cancel"),
+                child<QAbstractButton>(dialog, "pbSpeaker", "ZuRoomSetting", "Start Speaker") } };
+    });
+    choose(English);
 }
 
 void tst_ZuRoomSetting::catalogueTexts()

@@ -2,6 +2,7 @@
 
 #include "updatemain.h"
 #include "updateprogramdialog.h"
+#include "zuretranslate.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -62,7 +63,7 @@ void UpdateDialog::buildForm()
     setObjectName(QStringLiteral("UpdateDialog"));
     resize(589, 445);
     setMinimumSize(589, 445);
-    setWindowTitle(QCoreApplication::translate("UpdateDialog", "升级客户端"));
+    ZuRetranslate::bind(this, [this] { setWindowTitle(tr("升级客户端")); });
     setStyleSheet(QLatin1String(kStyle));
     auto *layout = new QVBoxLayout(this);
     layout->setObjectName(QStringLiteral("verticalLayout"));
@@ -78,11 +79,12 @@ void UpdateDialog::buildForm()
     info->setObjectName(QStringLiteral("verticalLayout_3"));
     info->setSpacing(10);
     info->setContentsMargins(0, 140, 0, 0);
-    m_labelTip = new QLabel(QCoreApplication::translate("UpdateDialog", "请升级至最新版本"));
+    m_labelTip = new QLabel;
     m_labelTip->setObjectName(QStringLiteral("labelTip"));
     m_labelVersions = new QLabel(QStringLiteral("V5.4.1"));
     m_labelVersions->setObjectName(QStringLiteral("label_versions"));
     info->addLayout(centredRow("horizontalLayout_8", { m_labelTip, m_labelVersions }));
+    ZuRetranslate::text(m_labelTip, "UpdateDialog", "请升级至最新版本");
     m_textEdit = new QTextEdit;
     m_textEdit->setObjectName(QStringLiteral("textEdit"));
     m_textEdit->setFixedSize(300, 90);
@@ -90,9 +92,11 @@ void UpdateDialog::buildForm()
     m_textEdit->setStyleSheet(QStringLiteral("color:#FFFFFF;font:14px \"微软雅黑\";background:rgb(24, 48, 89);"
                                              "border:1px solid #FFFFFF;border-radius:4px;"));
     info->addLayout(centredRow("horizontalLayout_6", { m_textEdit }));
-    m_btnIgnore = button("btnIgnore", QCoreApplication::translate("UpdateDialog", "忽略"));
-    m_btnUpdate = button("btnUpdate", QCoreApplication::translate("UpdateDialog", "升级"));
+    m_btnIgnore = button("btnIgnore", QString());
+    m_btnUpdate = button("btnUpdate", QString());
     info->addLayout(centredRow("horizontalLayout_7", { m_btnIgnore, m_btnUpdate }, 40));
+    ZuRetranslate::text(m_btnIgnore, "UpdateDialog", "忽略");
+    ZuRetranslate::text(m_btnUpdate, "UpdateDialog", "升级");
     info->addItem(verticalStretch());
     m_stack->addWidget(pageInfo);
 
@@ -110,12 +114,14 @@ void UpdateDialog::buildForm()
     m_progressBar->setFormat(QStringLiteral("%p%"));
     down->addLayout(centredRow("horizontalLayout_2", { m_progressBar }));
     down->addItem(verticalStretch());
-    m_labelTip1 = new QLabel(QCoreApplication::translate("UpdateDialog", "下载完成，请重启"));
+    m_labelTip1 = new QLabel;
     m_labelTip1->setObjectName(QStringLiteral("labelTip_1"));
     down->addLayout(centredRow("horizontalLayout_3", { m_labelTip1 }));
+    ZuRetranslate::bind(m_labelTip1, [this] { m_labelTip1->setText(tr(m_downloadState)); });
     down->addItem(verticalStretch());
-    m_btnReboot = button("btnReboot", QCoreApplication::translate("UpdateDialog", "重启"));
+    m_btnReboot = button("btnReboot", QString());
     QHBoxLayout *rebootRow = centredRow("horizontalLayout_4", { m_btnReboot }, 0);
+    ZuRetranslate::text(m_btnReboot, "UpdateDialog", "重启");
     rebootRow->setContentsMargins(0, 0, 0, 0);
     down->addLayout(rebootRow);
     m_stack->addWidget(pageDown);
@@ -149,7 +155,7 @@ void UpdateDialog::on_btnUpdate_clicked()
         return;
     }
     m_stack->setCurrentIndex(1);
-    m_labelTip1->setText(tr("Download, please be patient..."));
+    showDownloadState(QT_TR_NOOP("Download, please be patient..."));
     m_btnReboot->hide();
     m_progressBar->show();
     m_progressBar->setValue(0);
@@ -169,7 +175,7 @@ void UpdateDialog::onDownloadFinished(bool isSuccessed)
     m_progressBar->hide();
     if (isSuccessed) {
         m_btnReboot->show();
-        m_labelTip1->setText(tr("The download is complete"));
+        showDownloadState(QT_TR_NOOP("The download is complete"));
         return;
     }
     m_stack->setCurrentIndex(0);
@@ -178,6 +184,12 @@ void UpdateDialog::onDownloadFinished(bool isSuccessed)
     box.setObjectName(QStringLiteral("updateFailedBox"));
     box.addButton(tr("OK"), QMessageBox::AcceptRole);
     box.exec();
+}
+
+void UpdateDialog::showDownloadState(const char *source)
+{
+    m_downloadState = source;
+    m_labelTip1->setText(tr(source));
 }
 
 void UpdateDialog::on_btnReboot_clicked()

@@ -30,6 +30,7 @@ private slots:
     void on_btnUpdate_clicked();
 
 private:
+    void showDownloadState(const char *source);
     void buildForm();
 
     QStackedWidget *m_stack = nullptr;
@@ -42,4 +43,5 @@ private:
     QLabel *m_labelTip1 = nullptr;
     QPushButton *m_btnReboot = nullptr;
     UpdateMain *m_updateMain = nullptr;
+    const char *m_downloadState = QT_TR_NOOP("下载完成，请重启"); // the source of the line under the bar
 };

@@ -2,6 +2,7 @@
 
 #include "ncframelesshelper.h"
 #include "updatemain.h"
+#include "zuretranslate.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -113,8 +114,8 @@ void UpdateProgramDialog::buildForm()
     const QString white18 = QStringLiteral("color:#FFFFFF;font-size:18px;font-weight:400;");
     const QString white16 = QStringLiteral("color:#FFFFFF;font-size:16px;font-weight:400;");
     const QString white14 = QStringLiteral("color:#FFFFFF;font-size:14px;font-weight:400;");
-    m_title = label(m_frame, "label_3", QRect(30, 20, 141, 30), white18,
-        QCoreApplication::translate("UpdateProgramDialog", "发现新版本"));
+    m_title = ZuRetranslate::text(
+        label(m_frame, "label_3", QRect(30, 20, 141, 30), white18, QString()), "UpdateProgramDialog", "发现新版本");
     m_closeButton = new QPushButton(m_frame);
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
     m_closeButton->setGeometry(612, 20, 17, 17);
@@ -122,11 +123,14 @@ void UpdateProgramDialog::buildForm()
                                                 "QPushButton:pressed{border-image:url(:/resource/ID_Close_P.svg);}"));
     m_logo = label(m_frame, "label", QRect(288, 65, 72, 72),
         QStringLiteral("border-image:url(://resource/updateLogo2.png);"), QString());
-    m_appLabel = label(m_frame, "label_2", QRect(246, 145, 141, 30), white16,
-        QCoreApplication::translate("UpdateProgramDialog", "澄岭远程互动"));
+    m_appLabel = label(m_frame, "label_2", QRect(246, 145, 141, 30), white16, QString());
+    ZuRetranslate::bind(m_appLabel, [this] { // the name in the offer replaces it
+        if (!m_hasInfo)
+            m_appLabel->setText(tr("澄岭远程互动"));
+    });
     m_sizeLabel = label(m_frame, "sizelabel", QRect(385, 146, 35, 23), white14, QStringLiteral("TextLabel"));
-    m_verDescLabel = label(m_frame, "verDescLabel", QRect(10, 190, 631, 23), white14,
-        QCoreApplication::translate("UpdateProgramDialog", "版本描述"));
+    m_verDescLabel = ZuRetranslate::text(
+        label(m_frame, "verDescLabel", QRect(10, 190, 631, 23), white14, QString()), "UpdateProgramDialog", "版本描述");
     m_verDescLabel->setAlignment(Qt::AlignCenter);
     m_textEdit = new QTextEdit(m_frame);
     m_textEdit->setObjectName(QStringLiteral("textEdit"));
@@ -134,6 +138,10 @@ void UpdateProgramDialog::buildForm()
     m_textEdit->setStyleSheet(white14);
     m_textEdit->setReadOnly(true);
     m_textEdit->setHtml(QStringLiteral("<html><body style=\"font-family:'SimSun'; font-size:14px;\"></body></html>"));
+    ZuRetranslate::bind(m_textEdit, [this] {
+        if (m_versionContent)
+            m_textEdit->setText(tr("Version description:") + *m_versionContent);
+    });
 
     m_stack = new QStackedWidget(m_frame);
     m_stack->setObjectName(QStringLiteral("stackedWidget"));
@@ -147,10 +155,10 @@ void UpdateProgramDialog::buildForm()
     auto *row = new QHBoxLayout(rowHolder);
     row->setObjectName(QStringLiteral("horizontalLayout"));
     row->setContentsMargins(0, 0, 0, 0);
-    m_ignoreBtn
-        = fixedButton(rowHolder, "ignoreBtn", QCoreApplication::translate("UpdateProgramDialog", "忽略"), kButtonStyle);
-    m_acceptBtn
-        = fixedButton(rowHolder, "acceptBtn", QCoreApplication::translate("UpdateProgramDialog", "更新"), kButtonStyle);
+    m_ignoreBtn = ZuRetranslate::text(
+        fixedButton(rowHolder, "ignoreBtn", QString(), kButtonStyle), "UpdateProgramDialog", "忽略");
+    m_acceptBtn = ZuRetranslate::text(
+        fixedButton(rowHolder, "acceptBtn", QString(), kButtonStyle), "UpdateProgramDialog", "更新");
     row->addWidget(m_ignoreBtn);
     row->addWidget(m_acceptBtn);
     m_stack->addWidget(page);
@@ -175,8 +183,8 @@ void UpdateProgramDialog::buildForm()
 
     auto *page3 = new QWidget;
     page3->setObjectName(QStringLiteral("page_3"));
-    m_installBtn
-        = fixedButton(page3, "installBtn", QCoreApplication::translate("UpdateProgramDialog", "安装"), kInstallStyle);
+    m_installBtn = ZuRetranslate::text(
+        fixedButton(page3, "installBtn", QString(), kInstallStyle), "UpdateProgramDialog", "安装");
     m_installBtn->move(255, 2);
     m_stack->addWidget(page3);
 
@@ -198,7 +206,9 @@ void UpdateProgramDialog::setUpdateInfo(const QVariantMap &info)
     m_sizeLabel->setText(
         QString::number(info.value(QStringLiteral("totalsize")).toLongLong() / 1024 / 1024) + QLatin1Char('M'));
     m_textEdit->clear();
+    m_versionContent.reset();
     m_textEdit->setText(info.value(QStringLiteral("updateDesc")).toString());
+    m_hasInfo = true;
     m_appLabel->setText(info.value(QStringLiteral("appName")).toString() + QStringLiteral("  V")
         + info.value(QStringLiteral("ver")).toString());
     m_appLabel->adjustSize();
@@ -256,6 +266,7 @@ void UpdateProgramDialog::onNetworkChanged(bool connected) { m_updateMain->onNet
 void UpdateProgramDialog::onUpdateInfo(int totalSize, QString versioncontent)
 {
     m_sizeLabel->setText(QString::number(totalSize / 1048576) + QLatin1Char('M'));
+    m_versionContent = versioncontent;
     m_textEdit->setText(tr("Version description:") + versioncontent);
     qDebug() << "UpdateProgramDialog::onUpdateInfo" << versioncontent;
 }

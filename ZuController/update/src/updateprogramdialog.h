@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QVariantMap>
 
+#include <optional>
+
 class QFrame;
 class QLabel;
 class QProgressBar;
@@ -61,6 +63,8 @@ private:
     QLabel *m_valueLabel = nullptr;
     QPushButton *m_installBtn = nullptr;
     UpdateMain *m_updateMain = nullptr;
+    bool m_hasInfo = false; // the offer's name and version replaced the program's name
+    std::optional<QString> m_versionContent; // the description under the translated caption
 };
 
 // Progress bars hold 32-bit numbers: above that both numbers are scaled to thousandths of the total.

@@ -16,6 +16,7 @@
 #include "zulatestframe.h"
 #include "zuloadingui.h"
 #include "zumessagedialog.h"
+#include "zuretranslate.h"
 #include "zusettingkeys.h"
 #include "zusettingscontrol.h"
 #include "zutextbutton.h"
@@ -70,6 +71,12 @@ QLabel *label(QWidget *parent, const char *name, const QString &text, QSize fixe
     return result;
 }
 
+// A label showing source of the dialog's context, in the language shown now and after each switch.
+QLabel *label(QWidget *parent, const char *name, const char *source, QSize fixed = QSize())
+{
+    return ZuRetranslate::text(label(parent, name, QString(), fixed), "ZuRoomSetting", source);
+}
+
 QLabel *line(QWidget *parent, const char *name)
 {
     auto *result = new QLabel(parent);
@@ -79,11 +86,10 @@ QLabel *line(QWidget *parent, const char *name)
     return result;
 }
 
-ZuTextButton *textButton(QWidget *parent, const char *name, const QString &text, QSize size, bool filled)
+ZuTextButton *textButton(QWidget *parent, const char *name, QSize size, bool filled)
 {
     auto *button = new ZuTextButton(parent);
     button->setObjectName(QLatin1String(name));
-    button->setText(text);
     button->setFixedSize(size);
     if (filled) {
         button->setBackgroundColor(QColor(QStringLiteral("#2C7DFB")));
@@ -111,12 +117,13 @@ void fitFontSize(ZuTextButton *button, const QStringList &texts, int pixelSize)
     button->updateStyle();
 }
 
-ZuCourseComboBoxListItem *deviceBox(QWidget *parent, int width, const QString &emptyText)
+ZuCourseComboBoxListItem *deviceBox(QWidget *parent, int width)
 {
     auto *box = new ZuCourseComboBoxListItem(parent);
     box->setObjectName(QStringLiteral("cbEquipment"));
     box->setFixedSize(width, 34);
-    box->setEmptyText(emptyText);
+    ZuRetranslate::bind(
+        box, [box] { box->setEmptyText(QCoreApplication::translate("ZuRoomSetting", "No equipment")); });
     box->updateStyle();
     return box;
 }
@@ -200,7 +207,8 @@ ZuRoomSetting::ZuRoomSetting(QWidget *parent)
 
 ZuRoomSetting::~ZuRoomSetting() = default;
 
-QWidget *ZuRoomSetting::deviceRow(QVBoxLayout *into, int leftMargin, QWidget *first, QWidget *second, bool stretchBefore)
+QWidget *ZuRoomSetting::deviceRow(
+    QVBoxLayout *into, int leftMargin, QWidget *first, QWidget *second, bool stretchBefore)
 {
     auto *row = new QHBoxLayout;
     row->setContentsMargins(leftMargin, 0, 15, 0);
@@ -219,7 +227,7 @@ QWidget *ZuRoomSetting::deviceRow(QVBoxLayout *into, int leftMargin, QWidget *fi
 void ZuRoomSetting::initUI()
 {
     m_screen = QGuiApplication::primaryScreen();
-    setWindowTitle(tr("ZuRoomSetting"));
+    ZuRetranslate::bind(this, [this] { setWindowTitle(tr("ZuRoomSetting")); });
     setObjectName(QStringLiteral("ZuRoomSetting"));
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
     setStyleSheet(QStringLiteral("QDialog#ZuRoomSetting{background:#232323;}"));
@@ -256,11 +264,11 @@ void ZuRoomSetting::initUI()
     auto *topLayout = new QHBoxLayout(m_topBar);
     topLayout->setContentsMargins(15, 10, 15, 0);
     topLayout->setSpacing(0);
-    topLayout->addWidget(label(m_topBar, "labTopbarTitle", tr("Enable the recording device"), QSize(0, 17)));
+    topLayout->addWidget(label(m_topBar, "labTopbarTitle", QT_TR_NOOP("Enable the recording device"), QSize(0, 17)));
     topLayout->addStretch();
     m_settingButton = new ZuTextButton(m_topBar);
     m_settingButton->setObjectName(QStringLiteral("pbSettingDevice"));
-    m_settingButton->setText(tr("Setting"));
+    ZuRetranslate::text(m_settingButton, "ZuRoomSetting", "Setting");
     m_settingButton->setBorderWidth(0);
     m_settingButton->updateStyle();
     m_settingButton->hide();
@@ -293,50 +301,53 @@ void ZuRoomSetting::initUI()
     m_views->setCurrentWidget(m_deviceView);
     containerLayout->addWidget(m_views, 1);
 
-    const QString emptyText = tr("No equipment");
     auto *rows = new QVBoxLayout(m_deviceView);
     rows->setContentsMargins(0, 12, 0, 12);
     rows->setSpacing(12);
     // Camera.
     m_cameraSwitch = onOff(m_deviceView, true);
-    deviceRow(rows, 15, label(m_deviceView, "labCamera", tr("Camera"), QSize(0, 13)), m_cameraSwitch, true);
-    m_cameraBox = deviceBox(m_deviceView, kPanelWidth - 200, emptyText);
-    deviceRow(rows, 25, label(m_deviceView, "labCameraDevice", tr("Select equipment"), QSize(100, 13)), m_cameraBox,
-        false);
+    deviceRow(rows, 15, label(m_deviceView, "labCamera", QT_TR_NOOP("Camera"), QSize(0, 13)), m_cameraSwitch, true);
+    m_cameraBox = deviceBox(m_deviceView, kPanelWidth - 200);
+    deviceRow(rows, 25, label(m_deviceView, "labCameraDevice", QT_TR_NOOP("Select equipment"), QSize(100, 13)),
+        m_cameraBox, false);
     rows->addWidget(line(m_deviceView, "labLine2"));
     // Microphone.
     m_micSwitch = onOff(m_deviceView, true);
-    deviceRow(rows, 15, label(m_deviceView, "labMicrophone", tr("Microphone"), QSize(0, 13)), m_micSwitch, true);
-    m_micBox = deviceBox(m_deviceView, kPanelWidth - 200, emptyText);
-    deviceRow(rows, 25, label(m_deviceView, "labMicrophoneDevice", tr("Select equipment"), QSize(100, 13)), m_micBox,
-        false);
+    deviceRow(
+        rows, 15, label(m_deviceView, "labMicrophone", QT_TR_NOOP("Microphone"), QSize(0, 13)), m_micSwitch, true);
+    m_micBox = deviceBox(m_deviceView, kPanelWidth - 200);
+    deviceRow(rows, 25, label(m_deviceView, "labMicrophoneDevice", QT_TR_NOOP("Select equipment"), QSize(100, 13)),
+        m_micBox, false);
     m_micLevelBar = levelBar(m_deviceView);
-    deviceRow(rows, 25, label(m_deviceView, "labMicrophoneLevel", tr("Input level"), QSize(100, 13)),
+    deviceRow(rows, 25, label(m_deviceView, "labMicrophoneLevel", QT_TR_NOOP("Input level"), QSize(100, 13)),
         m_micLevelBar, false);
     m_micVolumeSlider = volumeSlider(m_deviceView);
-    deviceRow(rows, 25, label(m_deviceView, "labMicrophoneVolume", tr("The volume"), QSize(100, 13)),
+    deviceRow(rows, 25, label(m_deviceView, "labMicrophoneVolume", QT_TR_NOOP("The volume"), QSize(100, 13)),
         m_micVolumeSlider, false);
     rows->addWidget(line(m_deviceView, "labLine3"));
     // Speaker.
     m_speakerSwitch = onOff(m_deviceView, true);
-    deviceRow(rows, 15, label(m_deviceView, "labSpeaker", tr("Speaker"), QSize(0, 13)), m_speakerSwitch, true);
+    deviceRow(rows, 15, label(m_deviceView, "labSpeaker", QT_TR_NOOP("Speaker"), QSize(0, 13)), m_speakerSwitch, true);
     auto *speakerRow = new QHBoxLayout;
     speakerRow->setContentsMargins(25, 0, 15, 0);
     speakerRow->setSpacing(0);
-    speakerRow->addWidget(label(m_deviceView, "labSpeakerDevice", tr("Select equipment"), QSize(100, 13)));
-    m_speakerBox = deviceBox(m_deviceView, kPanelWidth - 285, emptyText);
+    speakerRow->addWidget(label(m_deviceView, "labSpeakerDevice", QT_TR_NOOP("Select equipment"), QSize(100, 13)));
+    m_speakerBox = deviceBox(m_deviceView, kPanelWidth - 285);
     speakerRow->addWidget(m_speakerBox);
     speakerRow->addSpacing(5);
-    m_speakerTestButton = textButton(m_deviceView, "pbSpeaker", tr("Start Speaker"), QSize(80, 25), false);
-    fitFontSize(m_speakerTestButton, { tr("Start Speaker"), tr("Stop Speaker") }, 11);
+    m_speakerTestButton = textButton(m_deviceView, "pbSpeaker", QSize(80, 25), false);
+    ZuRetranslate::bind(m_speakerTestButton, [this] {
+        m_speakerTestButton->setText(m_speakerTestOn ? tr("Stop Speaker") : tr("Start Speaker"));
+        fitFontSize(m_speakerTestButton, { tr("Start Speaker"), tr("Stop Speaker") }, 11);
+    });
     speakerRow->addWidget(m_speakerTestButton);
     speakerRow->addStretch();
     rows->addLayout(speakerRow);
     m_speakerLevelBar = levelBar(m_deviceView);
-    deviceRow(rows, 25, label(m_deviceView, "labSpeakerLevel", tr("The output level"), QSize(100, 13)),
+    deviceRow(rows, 25, label(m_deviceView, "labSpeakerLevel", QT_TR_NOOP("The output level"), QSize(100, 13)),
         m_speakerLevelBar, false);
     m_speakerVolumeSlider = volumeSlider(m_deviceView);
-    deviceRow(rows, 25, label(m_deviceView, "labSpeakerVolume", tr("The volume"), QSize(100, 13)),
+    deviceRow(rows, 25, label(m_deviceView, "labSpeakerVolume", QT_TR_NOOP("The volume"), QSize(100, 13)),
         m_speakerVolumeSlider, false);
     rows->addStretch();
 
@@ -345,16 +356,23 @@ void ZuRoomSetting::initUI()
     bottom->setContentsMargins(15, 0, 15, 10);
     bottom->setSpacing(0);
     bottom->addStretch();
-    m_cancelButton = textButton(m_container, "pbCancel", tr("Cancel"), QSize(105, 31), false);
+    m_cancelButton = textButton(m_container, "pbCancel", QSize(105, 31), false);
+    ZuRetranslate::text(m_cancelButton, "ZuRoomSetting", "Cancel");
     bottom->addWidget(m_cancelButton);
     bottom->addSpacing(10);
     m_bottomStack = new QStackedWidget(m_container);
     m_bottomStack->setFixedSize(105, 31);
-    m_enterButton = textButton(m_bottomStack, "pbSubmit", tr("In the classroom"), QSize(105, 31), true);
+    m_enterButton = textButton(m_bottomStack, "pbSubmit", QSize(105, 31), true);
     m_enterButton->setEnabled(false);
-    m_redetectButton = textButton(m_bottomStack, "pbSubmit", tr("Redetect"), QSize(105, 31), true);
-    fitFontSize(m_enterButton, { m_enterButton->text() }, kButtonFontPx);
-    fitFontSize(m_redetectButton, { m_redetectButton->text() }, kButtonFontPx);
+    m_redetectButton = textButton(m_bottomStack, "pbSubmit", QSize(105, 31), true);
+    for (const auto &[button, source] :
+        { std::pair<ZuTextButton *, const char *> { m_enterButton, QT_TR_NOOP("In the classroom") },
+            { m_redetectButton, QT_TR_NOOP("Redetect") } }) {
+        ZuRetranslate::bind(button, [button = button, source = source] {
+            button->setText(tr(source));
+            fitFontSize(button, { button->text() }, kButtonFontPx);
+        });
+    }
     m_bottomStack->addWidget(m_enterButton);
     m_bottomStack->addWidget(m_redetectButton);
     m_bottomStack->setCurrentWidget(m_enterButton);
@@ -374,8 +392,8 @@ void ZuRoomSetting::initConnect()
     connect(m_speakerSwitch, &ZuCourseSwitch::signalClicked, this, &ZuRoomSetting::onSpeakerSwitch);
     connect(m_cameraBox, &ZuCourseComboBoxListItem::signalCurrentRow, this, &ZuRoomSetting::onCameraRow,
         Qt::UniqueConnection);
-    connect(m_micBox, &ZuCourseComboBoxListItem::signalCurrentRow, this, &ZuRoomSetting::onMicRow,
-        Qt::UniqueConnection);
+    connect(
+        m_micBox, &ZuCourseComboBoxListItem::signalCurrentRow, this, &ZuRoomSetting::onMicRow, Qt::UniqueConnection);
     connect(m_speakerBox, &ZuCourseComboBoxListItem::signalCurrentRow, this, &ZuRoomSetting::onSpeakerRow,
         Qt::UniqueConnection);
     connect(m_micVolumeSlider, &ZuRemoteSlider::sigSliderReleased, this, &ZuRoomSetting::onMicSliderReleased);
@@ -410,7 +428,8 @@ void ZuRoomSetting::init()
     // Cameras, and whether one is usable.
     m_cameras = rtc::RtcDeviceInfo::getCameraList();
     const int systemCameras = int(m_cameras.size());
-    m_noCamera = m_cameras.empty() || (m_cameras.size() == 1 && m_cameras.front().deviceUuid() == "screen-capture-recorder");
+    m_noCamera
+        = m_cameras.empty() || (m_cameras.size() == 1 && m_cameras.front().deviceUuid() == "screen-capture-recorder");
     const bool ipCamera = value(kDevice, kIpCamera, false).toBool();
     if (ipCamera)
         m_noCamera = false;
@@ -667,8 +686,7 @@ void ZuRoomSetting::onCameraSwitch(bool on)
 
 void ZuRoomSetting::startSelectedCamera()
 {
-    if (value(kDevice, kCameraOpen, false).toBool() && !value(kDevice, kIpCamera, false).toBool()
-        && !m_cameras.empty())
+    if (value(kDevice, kCameraOpen, false).toBool() && !value(kDevice, kIpCamera, false).toBool() && !m_cameras.empty())
         emit m_cameraBox->signalCurrentRow(m_cameraBox->currentIndex());
 }
 
@@ -690,8 +708,9 @@ void ZuRoomSetting::initIpCamera(bool on)
             if (yuv420IntoImage(data, width, height, &image))
                 updatePicture();
         });
-        connect(m_streamPlayer, &RtspPlayer::playResult, this,
-            [this](bool ok) { m_cameraPlaceholder->setVisible(!ok); }, Qt::QueuedConnection);
+        connect(
+            m_streamPlayer, &RtspPlayer::playResult, this, [this](bool ok) { m_cameraPlaceholder->setVisible(!ok); },
+            Qt::QueuedConnection);
     }
     qDebug() << "ZuRoomSetting: network camera" << urlForLog(url);
     m_streamPlayer->stop();
@@ -712,7 +731,8 @@ void ZuRoomSetting::resetCameraImage()
 
 void ZuRoomSetting::centrePlaceholder()
 {
-    m_cameraPlaceholder->move((width() - m_cameraPlaceholder->width()) / 2, (height() - m_cameraPlaceholder->height()) / 2);
+    m_cameraPlaceholder->move(
+        (width() - m_cameraPlaceholder->width()) / 2, (height() - m_cameraPlaceholder->height()) / 2);
 }
 
 void ZuRoomSetting::onMicRow(int row)
@@ -854,7 +874,7 @@ void ZuRoomSetting::buildPairedView()
     auto *title = new QHBoxLayout;
     title->setContentsMargins(10, 10, 10, 0);
     title->setSpacing(0);
-    title->addWidget(label(m_pairedView, "labPairDeviceTitle", tr("Paired device:"), QSize(0, 15)));
+    title->addWidget(label(m_pairedView, "labPairDeviceTitle", QT_TR_NOOP("Paired device:"), QSize(0, 15)));
     m_pairDeviceLabel = label(m_pairedView, "labPairDevice", QString(), QSize(0, 15));
     title->addWidget(m_pairDeviceLabel, 1);
     layout->addLayout(title);
@@ -875,14 +895,15 @@ void ZuRoomSetting::buildPairedView()
     loading->start();
     starting->addWidget(loading, 0, Qt::AlignHCenter);
     starting->addSpacing(10);
-    QLabel *startingText = label(m_pairStates->widget(0), "labOpenLoading", tr("Equipment starting"), QSize(0, 15));
+    QLabel *startingText
+        = label(m_pairStates->widget(0), "labOpenLoading", QT_TR_NOOP("Equipment starting"), QSize(0, 15));
     startingText->setAlignment(Qt::AlignCenter);
     starting->addWidget(startingText);
     starting->addStretch();
 
     QVBoxLayout *message = centred("widgetOpenText");
-    m_pairText = label(m_pairStates->widget(1), "labOpenText",
-        tr("The current device is in class. Continuing the class will end the current class"), QSize(0, 15));
+    m_pairText = label(m_pairStates->widget(1), "labOpenText", QString(), QSize(0, 15));
+    ZuRetranslate::bind(m_pairText, [this] { m_pairText->setText(tr(m_pairTextSource)); });
     m_pairText->setAlignment(Qt::AlignCenter);
     message->addWidget(m_pairText);
     message->addStretch();
@@ -895,7 +916,7 @@ void ZuRoomSetting::buildPairedView()
         QStringLiteral("QLabel#labIconSuccess{image:url(:/ZuCourseSetting/res/img/Success.svg);border:0px;}"));
     success->addWidget(icon, 0, Qt::AlignHCenter);
     success->addSpacing(10);
-    QLabel *successText = label(m_pairStates->widget(2), "labSuccess", tr("Successful pairing"), QSize(0, 15));
+    QLabel *successText = label(m_pairStates->widget(2), "labSuccess", QT_TR_NOOP("Successful pairing"), QSize(0, 15));
     successText->setAlignment(Qt::AlignCenter);
     success->addWidget(successText);
     success->addStretch();
@@ -923,6 +944,12 @@ void ZuRoomSetting::initMqttArm()
     login->findMqttArm(mqttIp);
 }
 
+void ZuRoomSetting::showPairText(const char *source)
+{
+    m_pairTextSource = source;
+    m_pairText->setText(tr(source));
+}
+
 void ZuRoomSetting::onMqttArmAnswer(int result, const QString &ip, const QString &msg)
 {
     disconnect(m_mqttAnswer);
@@ -935,13 +962,13 @@ void ZuRoomSetting::onMqttArmAnswer(int result, const QString &ip, const QString
         break;
     case 1:
     case 2:
-        m_pairText->setText(tr("The current device is in class. Continuing the class will end the current class"));
+        showPairText(QT_TR_NOOP("The current device is in class. Continuing the class will end the current class"));
         m_enterButton->setEnabled(true);
         m_bottomStack->setCurrentWidget(m_enterButton);
         m_pairStates->setCurrentWidget(m_pairMessage);
         break;
     case -1:
-        m_pairText->setText(tr("Check the power-on status and network connection Settings"));
+        showPairText(QT_TR_NOOP("Check the power-on status and network connection Settings"));
         m_enterButton->setEnabled(false);
         m_bottomStack->setCurrentWidget(m_redetectButton);
         m_pairStates->setCurrentWidget(m_pairMessage);
@@ -998,8 +1025,7 @@ void ZuRoomSetting::onEnterClicked()
     if (!m_speaker.deviceUuid().empty())
         setValue(kDevice, kSpeaker, encodeDeviceId(uuidOf(m_speaker)));
     const bool networkCamera = QString::fromStdString(m_camera.deviceName()) == tr("IP camera")
-        || (!m_cameras.empty() && m_camera.deviceIndex() == int(m_cameras.size()) - 1
-            && m_camera.deviceUuid().empty());
+        || (!m_cameras.empty() && m_camera.deviceIndex() == int(m_cameras.size()) - 1 && m_camera.deviceUuid().empty());
     if (networkCamera && !value(kDevice, kIpCameraUrl, QString()).toString().isEmpty()) {
         setValue(kDevice, kIpCamera, true);
     } else {
@@ -1021,9 +1047,9 @@ void ZuRoomSetting::onGroupList(const QString &userId, int count)
     }
     ZuMessageDialog ask(this);
     ask.setIsCancel(true);
-    ask.setMsgText(tr("Your account is already in, Switch account?"));
-    ask.setCancelButtonText(tr("Cancel"));
-    ask.setOkButtonText(tr("Switch account"));
+    ask.setMsgText("ZuRoomSetting", "Your account is already in, Switch account?");
+    ask.setCancelButtonText("ZuRoomSetting", "Cancel");
+    ask.setOkButtonText("ZuRoomSetting", "Switch account");
     ask.setModal(true);
     if (ask.exec() != 1)
         return;

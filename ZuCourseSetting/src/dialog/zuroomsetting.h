@@ -93,6 +93,7 @@ private:
     void buildPairedView();
     void onEnterClicked();
     void onGroupList(const QString &userId, int count);
+    void showPairText(const char *source); // the pairing message, in the language shown now and later
     void onMqttArmAnswer(int result, const QString &ip, const QString &msg);
     void onRecordingSwitch(bool on);
     // The hall's settings window, to pair a recording device; a pairing there rebuilds this dialog.
@@ -155,6 +156,8 @@ private:
     QWidget *m_pairMessage = nullptr;
     QWidget *m_pairSuccess = nullptr;
     QLabel *m_pairText = nullptr;
+    const char *m_pairTextSource
+        = QT_TR_NOOP("The current device is in class. Continuing the class will end the current class");
     QTimer *m_signOutTimer = nullptr;
     int m_signOutWaitMs = 15000;
     // The enter button's group list query is unanswered; other answers are someone else's.

@@ -163,9 +163,9 @@ void ZuCourseSetting::onDeviceLogout()
     loggingOut = true;
     ZuMessageDialog dialog(ZuHallMainControl::getInstance()->hallMainWidget());
     dialog.showCloseBtn(false);
-    dialog.setMsgText(tr("The account has been logged in to another device"));
+    dialog.setMsgText("ZuCourseSetting", "The account has been logged in to another device");
     dialog.setIsCancel(false);
-    dialog.setOkButtonText(tr("Now I know"));
+    dialog.setOkButtonText("ZuCourseSetting", "Now I know");
     dialog.exec();
     ZuRestart::restartApplication();
 }

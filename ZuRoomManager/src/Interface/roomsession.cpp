@@ -49,10 +49,7 @@ QByteArray compact(const QJsonObject &object)
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-QString reconnectingText()
-{
-    return QCoreApplication::translate("RoomSession", "The broken line is being reconnected");
-}
+const char kReconnecting[] = QT_TRANSLATE_NOOP("RoomSession", "The broken line is being reconnected");
 } // namespace
 
 void RoomSession::setEnterSoundPlayer(std::function<void()> player)
@@ -115,8 +112,8 @@ RoomSession::RoomSession()
         LoginSession::getInstance()->leaveRoom();
         ZuMessageDialog dialog(ZuRoomMainControl::getInstance()->roomMainWidget());
         dialog.setIsCancel(false);
-        dialog.setMsgText(tr("Your account is already in"));
-        dialog.setOkButtonText(tr("Know"));
+        dialog.setMsgText("RoomSession", "Your account is already in");
+        dialog.setOkButtonText("RoomSession", "Know");
         dialog.exec();
         ZuMainController::getInstance()->gotoLogin(1);
     });
@@ -230,7 +227,10 @@ void RoomSession::showReconnecting(bool show)
     if (m_reconnecting == show)
         return;
     m_reconnecting = show;
-    ZuRoomMainControl::getInstance()->showLoadingWithText(show, show ? reconnectingText() : QString());
+    if (show)
+        ZuRoomMainControl::getInstance()->showLoadingWithText(true, "RoomSession", kReconnecting);
+    else
+        ZuRoomMainControl::getInstance()->showLoadingWithText(false, QString());
 }
 
 void RoomSession::onLoginResult(bool ok)
@@ -397,9 +397,9 @@ void RoomSession::askSwitchAccount()
 {
     ZuMessageDialog dialog(ZuRoomMainControl::getInstance()->roomMainWidget());
     dialog.setIsCancel(true);
-    dialog.setMsgText(tr("Your account is already in, Switch account?"));
-    dialog.setCancelButtonText(tr("Cancel"));
-    dialog.setOkButtonText(tr("Switch account"));
+    dialog.setMsgText("RoomSession", "Your account is already in, Switch account?");
+    dialog.setCancelButtonText("RoomSession", "Cancel");
+    dialog.setOkButtonText("RoomSession", "Switch account");
     if (dialog.exec() != QDialog::Accepted) {
         leaveToHall(0);
         return;
@@ -449,8 +449,8 @@ void RoomSession::onSignOutRequest(const Sdk::Rpc &rpc)
     MsgSession::getInstance()->sendUserRpc(answer, false, true, 0);
     ZuMessageDialog dialog(ZuRoomMainControl::getInstance()->roomMainWidget());
     dialog.setIsCancel(false);
-    dialog.setMsgText(tr("You have joined the course on another device"));
-    dialog.setOkButtonText(tr("Know"));
+    dialog.setMsgText("RoomSession", "You have joined the course on another device");
+    dialog.setOkButtonText("RoomSession", "Know");
     dialog.exec();
     ZuMainController::getInstance()->quitRoom();
     ZuMainController::getInstance()->joinHall(2);
@@ -497,7 +497,7 @@ void RoomSession::onClassEnd()
     dialog->showCloseBtn(true);
     dialog->setIsCancel(true);
     dialog->setOkButtonVisible(false);
-    dialog->setMsgText(tr("The course is over"));
+    dialog->setMsgText("RoomSession", "The course is over");
     const int count = RoomTimings::current().quitCount;
     dialog->setCancelButtonText(tr("Quit the course(%1s)").arg(count));
     // The dialog's standard button is too narrow for the countdown text: widen it to the longest one.

@@ -4,6 +4,7 @@
 #include "zubordershadow.h"
 #include "zucheckbutton.h"
 #include "zuimagebutton.h"
+#include "zuretranslate.h"
 #include "zutextbutton.h"
 
 #include <QAbstractButton>
@@ -26,7 +27,8 @@ ZuCourseEndDialog::ZuCourseEndDialog(QWidget *parent)
     m_closeButton = new ZuImageButton(QStringLiteral(":/ZuUIFramework/btn_close"), inner);
     layout->addWidget(m_closeButton, 0, Qt::AlignRight);
     layout->addSpacing(30);
-    m_message = new QLabel(tr("End of the meeting time, whether to continue?"), inner);
+    m_message
+        = ZuRetranslate::text(new QLabel(inner), "ZuCourseEndDialog", "End of the meeting time, whether to continue?");
     m_message->setStyleSheet(QStringLiteral("font-size: 18px;color: #FFFFFF;font-weight: 400;"));
     // Centred, and wrapped where a translation is wider than the dialog.
     m_message->setAlignment(Qt::AlignCenter);
@@ -40,12 +42,13 @@ ZuCourseEndDialog::ZuCourseEndDialog(QWidget *parent)
     durationRow->addStretch();
     m_group = new QButtonGroup(this);
     m_group->setExclusive(true);
-    const QList<QPair<int, QString>> durations { { 5, tr("5min") }, { 10, tr("10min") }, { 15, tr("15min") } };
+    const QList<QPair<int, const char *>> durations { { 5, QT_TR_NOOP("5min") }, { 10, QT_TR_NOOP("10min") },
+        { 15, QT_TR_NOOP("15min") } };
     for (const auto &duration : durations) {
         auto *radio = new ZuRadioButton(inner);
         radio->setTextStyle(16, QColor(QStringLiteral("#FFFFFF")));
         radio->setImagePath(QStringLiteral(":/ZuUIFramework/btn_radio"));
-        radio->setButtonName(duration.second);
+        ZuRetranslate::bind(radio, [radio, source = duration.second] { radio->setButtonName(tr(source)); });
         radio->imageButton()->setCheckable(true);
         m_group->addButton(radio->imageButton(), duration.first);
         durationRow->addWidget(radio);
@@ -69,8 +72,8 @@ ZuCourseEndDialog::ZuCourseEndDialog(QWidget *parent)
         button->updateStyle();
         buttonRow->addWidget(button);
     }
-    m_continueButton->setText(tr("Continue"));
-    m_endedButton->setText(tr("Ended(%1s)").arg(m_countdown));
+    ZuRetranslate::text(m_continueButton, "ZuCourseEndDialog", "Continue");
+    ZuRetranslate::bind(m_endedButton, [this] { m_endedButton->setText(tr("Ended(%1s)").arg(m_countdown)); });
     buttonRow->addStretch();
     layout->addLayout(buttonRow);
     layout->addStretch();

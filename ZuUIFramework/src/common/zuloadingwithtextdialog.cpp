@@ -1,6 +1,10 @@
 #include "zuloadingwithtextdialog.h"
 #include "zuloadingwidget.h"
 
+#include "zuretranslate.h"
+
+#include <QCoreApplication>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -41,9 +45,24 @@ ZuLoadingWithTextDialog::ZuLoadingWithTextDialog(QWidget *parent)
     column->setSpacing(3);
     column->addWidget(m_spinner, 0, Qt::AlignHCenter);
     column->addWidget(m_label, 0, Qt::AlignHCenter);
+    ZuRetranslate::bind(this, [this] {
+        if (m_source)
+            m_label->setText(QCoreApplication::translate(m_context, m_source));
+    });
 }
 
 ZuLoadingWithTextDialog::~ZuLoadingWithTextDialog() = default;
 
-void ZuLoadingWithTextDialog::setLabelText(const QString &text) { m_label->setText(text); }
+void ZuLoadingWithTextDialog::setLabelText(const QString &text)
+{
+    m_source = nullptr;
+    m_label->setText(text);
+}
+
+void ZuLoadingWithTextDialog::setLabelText(const char *context, const char *source)
+{
+    m_context = context;
+    m_source = source;
+    m_label->setText(QCoreApplication::translate(context, source));
+}
 QString ZuLoadingWithTextDialog::labelText() const { return m_label->text(); }

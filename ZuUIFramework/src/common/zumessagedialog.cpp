@@ -2,6 +2,10 @@
 
 #include "ncframelesshelper.h"
 
+#include "zuretranslate.h"
+
+#include <QCoreApplication>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -50,14 +54,14 @@ ZuMessageDialog::ZuMessageDialog(QWidget *parent)
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(10);
     buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    m_ui->cancelButton = new QPushButton(tr("取消"), m_ui->backWidget);
+    m_ui->cancelButton = new QPushButton(m_ui->backWidget);
     m_ui->cancelButton->setObjectName(QStringLiteral("cancelButton"));
     m_ui->cancelButton->setFixedSize(120, 40);
     m_ui->cancelButton->setStyleSheet(QStringLiteral("QPushButton{background:rgba(0,0,0,0);border-radius: 4px;border: "
                                                      "1px solid #2C7DFB;color:#2C7DFB;font-size: 14px;}\n"
                                                      "QPushButton:pressed{background:#2C7DFB;color:#FFFFFF}"));
     buttons->addWidget(m_ui->cancelButton);
-    m_ui->okButton = new QPushButton(tr("确定"), m_ui->backWidget);
+    m_ui->okButton = new QPushButton(m_ui->backWidget);
     m_ui->okButton->setObjectName(QStringLiteral("okButton"));
     m_ui->okButton->setFixedSize(120, 40);
     m_ui->okButton->setStyleSheet(
@@ -75,6 +79,18 @@ ZuMessageDialog::ZuMessageDialog(QWidget *parent)
     m_helper->setWidgetResizable(false);
     m_helper->activateOn(this);
     m_ui->closeBtn->hide();
+    ZuRetranslate::bind(this, [this] { retranslate(); });
+}
+
+void ZuMessageDialog::retranslate()
+{
+    const auto show = [](const Source &from, auto set) {
+        if (from.source)
+            set(QCoreApplication::translate(from.context, from.source));
+    };
+    show(m_msgSource, [this](const QString &text) { m_ui->label->setText(text); });
+    show(m_okSource, [this](const QString &text) { m_ui->okButton->setText(text); });
+    show(m_cancelSource, [this](const QString &text) { m_ui->cancelButton->setText(text); });
 }
 
 ZuMessageDialog::~ZuMessageDialog() { delete m_ui; }
@@ -88,11 +104,41 @@ int ZuMessageDialog::information(QWidget *parent, const QString &text, bool show
     return dialog.exec();
 }
 
-void ZuMessageDialog::setMsgText(const QString &text) { m_ui->label->setText(text); }
+void ZuMessageDialog::setMsgText(const QString &text)
+{
+    m_msgSource = {};
+    m_ui->label->setText(text);
+}
 
-void ZuMessageDialog::setOkButtonText(QString text) { m_ui->okButton->setText(text); }
+void ZuMessageDialog::setOkButtonText(QString text)
+{
+    m_okSource = {};
+    m_ui->okButton->setText(text);
+}
 
-void ZuMessageDialog::setCancelButtonText(QString text) { m_ui->cancelButton->setText(text); }
+void ZuMessageDialog::setCancelButtonText(QString text)
+{
+    m_cancelSource = {};
+    m_ui->cancelButton->setText(text);
+}
+
+void ZuMessageDialog::setMsgText(const char *context, const char *source)
+{
+    m_msgSource = { context, source };
+    retranslate();
+}
+
+void ZuMessageDialog::setOkButtonText(const char *context, const char *source)
+{
+    m_okSource = { context, source };
+    retranslate();
+}
+
+void ZuMessageDialog::setCancelButtonText(const char *context, const char *source)
+{
+    m_cancelSource = { context, source };
+    retranslate();
+}
 
 void ZuMessageDialog::setOkButtonVisible(bool visible) { m_ui->okButton->setVisible(visible); }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The dark modal message box: a text, OK, an optional cancel and an optional close button. Answers through
-// the QDialog result: 1 for OK, 0 for cancel, close or Escape. GUI thread only.
+// the QDialog result: 1 for OK, 0 for cancel, close or Escape. Its own button texts, and texts given as a
+// source and its translation context, follow the language while it shows; a text given as a QString stays
+// as it was given. GUI thread only.
 #include "zuuiframework_global.h"
 
 #include <QDialog>
@@ -21,6 +23,10 @@ public:
     void setMsgText(const QString &text);
     void setOkButtonText(QString text);
     void setCancelButtonText(QString text);
+    // source: a literal, translated in context now and at each language change.
+    void setMsgText(const char *context, const char *source);
+    void setOkButtonText(const char *context, const char *source);
+    void setCancelButtonText(const char *context, const char *source);
     void setOkButtonVisible(bool visible);
     void setIsCancel(bool visible);
     void showCloseBtn(bool visible);
@@ -43,4 +49,14 @@ private:
         QPushButton *okButton;
     } * m_ui;
     bool m_closeClicked = false;
+    // Where a text comes from: a source in its context, or none when a caller gave the text itself.
+    struct Source
+    {
+        const char *context = nullptr;
+        const char *source = nullptr;
+    };
+    Source m_msgSource;
+    Source m_okSource { "ZuMessageDialog", QT_TRANSLATE_NOOP("ZuMessageDialog", "确定") };
+    Source m_cancelSource { "ZuMessageDialog", QT_TRANSLATE_NOOP("ZuMessageDialog", "取消") };
+    void retranslate();
 };
