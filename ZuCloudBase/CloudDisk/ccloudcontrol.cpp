@@ -13,6 +13,7 @@
 #include "clouddispatcher.h"
 #include "cloudmessageids.h"
 #include "messagedispatcher.h"
+#include "zulibrarycatalogue.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -22,30 +23,10 @@
 #include <QQmlEngine>
 #include <QQuickWidget>
 #include <QStandardPaths>
-#include <QTranslator>
 
 namespace {
 
 const char kKeyboardProgram[] = "onboard";
-
-// One translator for the process, however many facades are made. The program's catalogues carry the
-// library's texts in every language; installed after them, this Chinese one would be searched first and show
-// Chinese in English or Japanese, so it stands in only where no catalogue translates them (the library alone).
-void installTranslation()
-{
-    static bool installed = false;
-    if (installed || !QCoreApplication::instance())
-        return;
-    installed = true;
-    const char probe[] = "open file failed";
-    if (QCoreApplication::translate("CCloudControl", probe) != QLatin1String(probe))
-        return;
-    auto *translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QStringLiteral(":/trans/lfcloud_zh_CN.qm")))
-        QCoreApplication::installTranslator(translator);
-    else
-        qWarning() << "cloud translation not loaded";
-}
 
 void registerQmlTypes()
 {
@@ -69,7 +50,7 @@ CCloudControl::CCloudControl(QObject *parent)
     pushCtr = new CCoursePushControl(this);
     historyCtr = new CCloudHistoryController(this);
     connect(fileCtr, &CCloudControllerI::msgString, this, &CCloudControl::msgString);
-    installTranslation();
+    ZuLibraryCatalogue::installOnce(QStringLiteral(":/trans/lfcloud_zh_CN.qm"), "CCloudControl", "open file failed");
     CloudDispatcher::Register(DEF_CLOUD_OPEN_FILE, this);
 }
 

@@ -2,6 +2,7 @@
 #include "private/zugraphicsview_p.h"
 #include "zugraphicsscene.h"
 #include "zusceneundocommand.h"
+#include "zulibrarycatalogue.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -9,10 +10,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTranslator>
 #include <QUndoStack>
 
 namespace {
+// Translated to a different text in each of the program's catalogues ("Paste" reads the same in English).
+const char kCatalogueProbe[] = QT_TRANSLATE_NOOP("ZuGraphicsScene", "Language");
+
 constexpr int kItemTypeFirst = 65537;
 constexpr int kItemTypeLast = 70000;
 
@@ -60,11 +63,7 @@ ZuGraphicsView::ZuGraphicsView(QWidget *parent) : QGraphicsView(parent), d(new Z
     setInteractive(true);
     setContextMenuPolicy(Qt::NoContextMenu);
 
-    auto *translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QStringLiteral(":/trans/ZuGraphicsCore_CN")))
-        QCoreApplication::installTranslator(translator);
-    else
-        delete translator;
+    ZuLibraryCatalogue::installOnce(QStringLiteral(":/trans/ZuGraphicsCore_CN"), "ZuGraphicsScene", kCatalogueProbe);
 }
 
 ZuGraphicsView::~ZuGraphicsView()

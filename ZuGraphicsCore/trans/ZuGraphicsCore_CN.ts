@@ -7,5 +7,9 @@
         <source>Paste</source>
         <translation>粘贴</translation>
     </message>
+    <message>
+        <source>Language</source>
+        <translation>中文</translation>
+    </message>
 </context>
 </TS>

@@ -2761,6 +2761,10 @@
         <source>Paste</source>
         <translation>Paste</translation>
     </message>
+    <message>
+        <source>Language</source>
+        <translation>English</translation>
+    </message>
 </context>
 <context>
     <name>ZuHallMainControlPrivate</name>

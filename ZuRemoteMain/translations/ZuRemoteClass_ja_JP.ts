@@ -2103,6 +2103,10 @@
         <source>Paste</source>
         <translation>Paste</translation>
     </message>
+    <message>
+        <source>Language</source>
+        <translation>日本語</translation>
+    </message>
 </context>
 <context>
     <name>ZuHallMainControlPrivate</name>

@@ -2832,6 +2832,10 @@
         <source>Paste</source>
         <translation>粘贴</translation>
     </message>
+    <message>
+        <source>Language</source>
+        <translation>中文</translation>
+    </message>
 </context>
 <context>
     <name>ZuHallMainControlPrivate</name>

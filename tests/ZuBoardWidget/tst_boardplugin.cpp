@@ -5,6 +5,7 @@
 #include "eventrecorder.h"
 #include "httppeerprocess.h"
 #include "languageswitch.h"
+#include "pastemenus.h"
 #include "logintips.h"
 
 #include "ctkPlugin.h"
@@ -787,10 +788,9 @@ void tst_BoardPlugin::textsFollowTheLanguage()
     // The controller's catalogues alone, as in the program, where the plug-in's Chinese one goes with English.
     qApp->removeTranslator(&m_catalogue);
     const auto restore = qScopeGuard([this] { qApp->installTranslator(&m_catalogue); });
-    enterRoom(QStringLiteral("{\"mode\":1,\"role\":1}"));
-    // Chosen once the room shows: the board's view installs a Chinese catalogue of its own when it is made,
-    // which only a language chosen later covers.
+    // Chosen before the room opens, as the program does: the board's views keep to the program's catalogues.
     languageswitch::Session session(catalogueDir);
+    enterRoom(QStringLiteral("{\"mode\":1,\"role\":1}"));
     QList<Probe> probes;
     if (what == QLatin1String("page")) {
         board()->setSnapshotLoadFinished(true);
@@ -810,19 +810,9 @@ void tst_BoardPlugin::textsFollowTheLanguage()
                 "ZuBoardWidgetImpl", source };
         }
     } else {
-        // Each board page keeps a paste menu of its own, a window without parent: all of them, once each text.
-        const auto pasteTexts = [] {
-            QStringList texts;
-            for (QWidget *widget : QApplication::topLevelWidgets()) {
-                auto *menu = qobject_cast<QMenu *>(widget);
-                QAction *paste = menu ? menu->actions().value(0) : nullptr;
-                if (paste && paste->shortcut() == QKeySequence(QKeySequence::Paste) && !texts.contains(paste->text()))
-                    texts << paste->text();
-            }
-            return texts.join(QLatin1Char('|'));
-        };
-        QVERIFY(!pasteTexts().isEmpty());
-        probes << Probe { "paste", pasteTexts, "ZuGraphicsScene", "Paste" };
+        // Every board page's paste menu.
+        QVERIFY(!pasteMenuTexts().isEmpty());
+        probes << Probe { "paste", pasteMenuTexts, "ZuGraphicsScene", "Paste" };
     }
     languageswitch::switchAndVerify(probes, catalogueDir, [&] {
         screenshot(QStringLiteral("languagelive-board-%1-zh_CN").arg(what));

@@ -1,4 +1,5 @@
 // Pages of the view with their undo, thumbnails, document fitting and background painting.
+#include "pastemenus.h"
 #include "zutestitems.h"
 
 #include <zugraphicsscene.h>
@@ -7,7 +8,9 @@
 
 #include <QApplication>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTranslator>
 #include <QUndoStack>
 
 class tst_ZuGraphicsView : public QObject
@@ -27,6 +30,9 @@ private slots:
     void backgroundPainting();
     void pageThumbnails();
     void installsTranslation();
+    void programCatalogueGoesFirst_data();
+    void programCatalogueGoesFirst();
+    void laterViewsInstallNothing();
 };
 
 namespace {
@@ -60,6 +66,20 @@ void compareGolden(const QImage &image, const QString &name)
     const double off = pixelsOff(image.convertToFormat(QImage::Format_ARGB32), golden.convertToFormat(QImage::Format_ARGB32));
     QVERIFY2(off <= 0.01, qPrintable(QStringLiteral("%1: %2 of pixels off").arg(name).arg(off)));
 }
+
+class LanguageChanges : public QObject
+{
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::LanguageChange)
+            ++count;
+        return false;
+    }
+};
 } // namespace
 
 // Each row: the operation, the page order and current page after it, after undo and after redo.
@@ -286,10 +306,58 @@ void tst_ZuGraphicsView::pageThumbnails()
     compareGolden(large.toImage(), QStringLiteral("thumb_768x432.png"));
 }
 
+// Where no program catalogue carries the view's texts (the library alone), its own Chinese one does.
 void tst_ZuGraphicsView::installsTranslation()
 {
     ZuGraphicsView view;
     QCOMPARE(QCoreApplication::translate("ZuGraphicsScene", "Paste"), QString::fromUtf8("\u7C98\u8D34"));
+}
+
+void tst_ZuGraphicsView::programCatalogueGoesFirst_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("paste");
+    QTest::newRow("English") << "en_US" << "Paste";
+    QTest::newRow("Japanese") << "ja_JP" << "Paste";
+    QTest::newRow("Chinese") << "zh_CN" << QString::fromUtf8("\u7C98\u8D34");
+}
+
+// With the program's catalogue installed, a new view's pages read its language at once, before and after the
+// window events of the view's making, whether or not the library's own catalogue was installed before it.
+void tst_ZuGraphicsView::programCatalogueGoesFirst()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, paste);
+    QTranslator program;
+    QVERIFY(program.load(QStringLiteral(CATALOGUE_DIR "/ZuRemoteClass_") + language + QStringLiteral(".qm")));
+    QCoreApplication::installTranslator(&program);
+    const auto remove = qScopeGuard([&program] { QCoreApplication::removeTranslator(&program); });
+    ZuGraphicsView view;
+    QCOMPARE(pasteMenuTexts(), paste);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(pasteMenuTexts(), paste);
+    view.addScene(false);
+    QCOMPARE(pasteMenuTexts(), paste);
+}
+
+// Only the first view may install a catalogue: later ones send the open windows no LanguageChange.
+void tst_ZuGraphicsView::laterViewsInstallNothing()
+{
+    ZuGraphicsView first;
+    QWidget window;
+    LanguageChanges changes;
+    window.installEventFilter(&changes);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::sendPostedEvents();
+    changes.count = 0;
+    {
+        ZuGraphicsView second;
+        ZuGraphicsView third;
+        QCoreApplication::sendPostedEvents();
+    }
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(changes.count, 0);
 }
 
 static int runTests(int argc, char **argv)
