@@ -34,17 +34,21 @@ public:
                 if (!w || !w->isVisible() || m_seen.contains(w) || (m_ready && !m_ready(w)))
                     continue;
                 m_seen.insert(w);
+                ++m_count;
+                // The next dialog may be built where this one was freed: it is a new one to answer.
+                connect(w, &QObject::destroyed, this, [this, w] { m_seen.remove(w); });
                 m_act(w);
             }
         });
         timer->start(50);
     }
-    int count() const { return m_seen.size(); }
+    int count() const { return m_count; }
 
 private:
     std::function<void(T *)> m_act;
     std::function<bool(T *)> m_ready;
     QSet<T *> m_seen;
+    int m_count = 0;
 };
 
 // The texts of the hall tooltips alive now.
