@@ -57,6 +57,15 @@ Opened createCourse()
             child<QAbstractButton>(dialog, "pbSubmit", "ZuCourseAdd", "Course Create") } };
 }
 
+Opened createCourseWithPrompt()
+{
+    auto *dialog = new ZuCourseAdd;
+    // No topic: the form's first prompt shows.
+    QMetaObject::invokeMethod(dialog->findChild<QAbstractButton *>(QStringLiteral("pbSubmit")), "signalClicked");
+    return { std::unique_ptr<QWidget>(dialog),
+        { child<QLabel>(dialog, "labPrompt1", "ZuCourseAdd", "The topic cannot be empty") } };
+}
+
 Opened editCourse()
 {
     auto *dialog = new ZuCourseEdit;
@@ -74,6 +83,7 @@ Opened joinCourse()
         { title(dialog, "ZuCourseJoin", "ZuCourseJoin"),
             child<QLabel>(dialog, "labTopbarTitle", "ZuCourseJoin", "Course Join"),
             child<QAbstractButton>(dialog, "pbSearch", "ZuCourseJoin", "Search"),
+            child<QLabel>(dialog, "labIconEmptyText", "ZuCourseJoin", "No meeting information"),
             child<QAbstractButton>(dialog, "pbSubmit", "ZuCourseJoin", "Course Submit") } };
 }
 
@@ -139,11 +149,15 @@ Opened updatePrompt()
 Opened updateProgress()
 {
     auto *dialog = new UpdateProgramDialog;
+    Probe noSizeBeforeAnOffer = child<QLabel>(dialog, "sizelabel", "", "");
+    noSizeBeforeAnOffer.expected = [](int) { return QString(); };
+    noSizeBeforeAnOffer.followsLanguage = false;
     return { std::unique_ptr<QWidget>(dialog),
         { child<QLabel>(dialog, "label_3", "UpdateProgramDialog", "发现新版本"),
             child<QLabel>(dialog, "label_2", "UpdateProgramDialog", "澄岭远程互动"),
             child<QAbstractButton>(dialog, "ignoreBtn", "UpdateProgramDialog", "忽略"),
-            child<QAbstractButton>(dialog, "acceptBtn", "UpdateProgramDialog", "更新") } };
+            child<QAbstractButton>(dialog, "acceptBtn", "UpdateProgramDialog", "更新"),
+            child<QLabel>(dialog, "updatelabel", "UpdateProgramDialog", "更新中"), noSizeBeforeAnOffer } };
 }
 
 } // namespace
@@ -167,6 +181,7 @@ void tst_DialogLanguage::openDialogFollowsTheLanguage_data()
     QTest::newRow("message box's own buttons") << Opener(messageBox);
     QTest::newRow("message box with a caller's texts") << Opener(messageBoxOfCaller);
     QTest::newRow("create course") << Opener(createCourse);
+    QTest::newRow("create course with a prompt") << Opener(createCourseWithPrompt);
     QTest::newRow("edit course") << Opener(editCourse);
     QTest::newRow("join course") << Opener(joinCourse);
     QTest::newRow("course password") << Opener(coursePassword);

@@ -128,7 +128,8 @@ void UpdateProgramDialog::buildForm()
         if (!m_hasInfo)
             m_appLabel->setText(tr("澄岭远程互动"));
     });
-    m_sizeLabel = label(m_frame, "sizelabel", QRect(385, 146, 35, 23), white14, QStringLiteral("TextLabel"));
+    // Empty until an offer gives the size: the form's placeholder would show cut to "TextL".
+    m_sizeLabel = label(m_frame, "sizelabel", QRect(385, 146, 35, 23), white14, QString());
     m_verDescLabel = ZuRetranslate::text(
         label(m_frame, "verDescLabel", QRect(10, 190, 631, 23), white14, QString()), "UpdateProgramDialog", "版本描述");
     m_verDescLabel->setAlignment(Qt::AlignCenter);
@@ -175,8 +176,11 @@ void UpdateProgramDialog::buildForm()
     m_progressBar->setStyleSheet(
         QStringLiteral("QProgressBar{border:2px solid #2C7DFB;border-radius:8px;background:transparent;}"
                        "QProgressBar::chunk{background:#2C7DFB;border-radius:5px;margin:1px;}"));
-    m_updateLabel = label(page2, "updatelabel", QRect(302, 35, 45, 21),
-        QStringLiteral("font:15px \"微软雅黑\";font-weight:400;color:#2C7DFB;"), QStringLiteral("更新中"));
+    // Centred where the Chinese text stood, wide enough for the English one.
+    m_updateLabel = label(page2, "updatelabel", QRect(265, 35, 120, 21),
+        QStringLiteral("font:15px \"微软雅黑\";font-weight:400;color:#2C7DFB;"), QString());
+    m_updateLabel->setAlignment(Qt::AlignCenter);
+    ZuRetranslate::text(m_updateLabel, "UpdateProgramDialog", "更新中");
     m_valueLabel = label(page2, "valuelabel", QRect(560, 3, 40, 21),
         QStringLiteral("font:15px \"微软雅黑\";font-weight:300;color:#2C7DFB;"), QStringLiteral("0%"));
     m_stack->addWidget(page2);
