@@ -14,6 +14,7 @@
 #include "zumessagedialog.h"
 
 #include <QApplication>
+#include <QStackedWidget>
 
 using namespace dialoglanguage;
 
@@ -152,6 +153,8 @@ Opened updateProgress()
     Probe noSizeBeforeAnOffer = child<QLabel>(dialog, "sizelabel", "", "");
     noSizeBeforeAnOffer.expected = [](int) { return QString(); };
     noSizeBeforeAnOffer.followsLanguage = false;
+    // The download page, as the accept button shows it, with its "updating" label in the screenshots.
+    dialog->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"))->setCurrentIndex(1);
     return { std::unique_ptr<QWidget>(dialog),
         { child<QLabel>(dialog, "label_3", "UpdateProgramDialog", "发现新版本"),
             child<QLabel>(dialog, "label_2", "UpdateProgramDialog", "澄岭远程互动"),

@@ -124,12 +124,18 @@ void UpdateProgramDialog::buildForm()
     m_logo = label(m_frame, "label", QRect(288, 65, 72, 72),
         QStringLiteral("border-image:url(://resource/updateLogo2.png);"), QString());
     m_appLabel = label(m_frame, "label_2", QRect(246, 145, 141, 30), white16, QString());
+    m_appLabel->setAlignment(Qt::AlignCenter);
     ZuRetranslate::bind(m_appLabel, [this] { // the name in the offer replaces it
-        if (!m_hasInfo)
-            m_appLabel->setText(tr("澄岭远程互动"));
+        if (m_hasInfo)
+            return;
+        m_appLabel->setText(tr("澄岭远程互动"));
+        // Centred across the frame: the English name is wider than the form's label.
+        m_appLabel->setGeometry(0, m_appLabel->y(), m_frame->maximumWidth(), m_appLabel->height());
     });
-    // Empty until an offer gives the size: the form's placeholder would show cut to "TextL".
+    // Hidden and empty until an offer gives the size: the form's placeholder showed cut to "TextL", and the
+    // empty label's background would cover the end of a long application name.
     m_sizeLabel = label(m_frame, "sizelabel", QRect(385, 146, 35, 23), white14, QString());
+    m_sizeLabel->hide();
     m_verDescLabel = ZuRetranslate::text(
         label(m_frame, "verDescLabel", QRect(10, 190, 631, 23), white14, QString()), "UpdateProgramDialog", "版本描述");
     m_verDescLabel->setAlignment(Qt::AlignCenter);
@@ -207,6 +213,7 @@ void UpdateProgramDialog::setUpdateInfo(const QVariantMap &info)
 {
     m_updateMain->initSettings(QCoreApplication::applicationDirPath());
     m_sizeLabel->setFixedSize(100, 25);
+    m_sizeLabel->show();
     m_sizeLabel->setText(
         QString::number(info.value(QStringLiteral("totalsize")).toLongLong() / 1024 / 1024) + QLatin1Char('M'));
     m_textEdit->clear();
