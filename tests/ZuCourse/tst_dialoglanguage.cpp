@@ -1,6 +1,7 @@
 // Dialogs that are open while the language is switched show their own texts in the new language at once:
 // the message box, the course dialogs, the course end dialog of the room and the two update dialogs. Texts
 // a caller handed in as they are stay as they are.
+#include "askdlg.h"
 #include "dialoglanguage.h"
 #include "noonzone.h"
 #include "updatedialog.h"
@@ -42,6 +43,28 @@ Opened messageBoxOfCaller()
     fixed.followsLanguage = false;
     return { std::unique_ptr<QWidget>(dialog),
         { body, child<QAbstractButton>(dialog, "okButton", "RoomSession", "Switch account"), fixed } };
+}
+
+Opened askOwnButtons()
+{
+    auto *dialog = new AskDlg;
+    dialog->initUI(QStringLiteral("Keep 42"), QString(), QString()); // handed in as it is: it stays
+    Probe fixed = child<QLabel>(dialog, "label", "", "");
+    fixed.expected = [](int) { return QStringLiteral("Keep 42"); };
+    fixed.followsLanguage = false;
+    return { std::unique_ptr<QWidget>(dialog),
+        { fixed, child<QAbstractButton>(dialog, "okBtn", "AskDlg", "确定"),
+            child<QAbstractButton>(dialog, "cancelBtn", "AskDlg", "取消") } };
+}
+
+Opened askOfCaller()
+{
+    auto *dialog = new AskDlg;
+    dialog->initUI("NewLoginHandler", "是否要使用新账号重新登录？", "确定", "取消");
+    return { std::unique_ptr<QWidget>(dialog),
+        { child<QLabel>(dialog, "label", "NewLoginHandler", "是否要使用新账号重新登录？"),
+            child<QAbstractButton>(dialog, "okBtn", "NewLoginHandler", "确定"),
+            child<QAbstractButton>(dialog, "cancelBtn", "NewLoginHandler", "取消") } };
 }
 
 Opened createCourse()
@@ -183,6 +206,8 @@ void tst_DialogLanguage::openDialogFollowsTheLanguage_data()
     QTest::addColumn<Opener>("open");
     QTest::newRow("message box's own buttons") << Opener(messageBox);
     QTest::newRow("message box with a caller's texts") << Opener(messageBoxOfCaller);
+    QTest::newRow("ask with its own buttons") << Opener(askOwnButtons);
+    QTest::newRow("ask of the new login") << Opener(askOfCaller);
     QTest::newRow("create course") << Opener(createCourse);
     QTest::newRow("create course with a prompt") << Opener(createCourseWithPrompt);
     QTest::newRow("edit course") << Opener(editCourse);
