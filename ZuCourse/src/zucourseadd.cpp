@@ -86,7 +86,7 @@ void ZuCourseAdd::send(bool resend)
                 ZuMessageDialog ask(ZuHallMainControl::getInstance()->hallMainWidget());
                 ask.setModal(true);
                 ask.showCloseBtn(true);
-                ask.setMsgText(QStringLiteral("Meeting time conflits,continue?"));
+                ask.setMsgText("ZuCourseAdd", QT_TRANSLATE_NOOP("ZuCourseAdd", "Meeting time conflits,continue?"));
                 ask.setIsCancel(true);
                 if (ask.exec() == 1) {
                     m_body.insert(QStringLiteral("violenceType"), 1);

@@ -115,7 +115,7 @@ void ZuCourseEdit::send(bool resend)
                 ask.setModal(true);
                 ask.showCloseBtn(false);
                 ask.setIsCancel(true);
-                ask.setMsgText(QStringLiteral("Meeting time conflits,continue?"));
+                ask.setMsgText("ZuCourseEdit", QT_TRANSLATE_NOOP("ZuCourseEdit", "Meeting time conflits,continue?"));
                 if (ask.exec() == 1) {
                     m_body.insert(QStringLiteral("violenceType"), 1);
                     send(true);

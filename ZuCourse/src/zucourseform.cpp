@@ -57,6 +57,16 @@ const QString kDay = QStringLiteral("yyyy-MM-dd");
     QT_TRANSLATE_NOOP("ZuCourseEdit", "Please enter the course password, which can be numbers or letters"),
     QT_TRANSLATE_NOOP("ZuCourseEdit", "Course Mode"),
     QT_TRANSLATE_NOOP("ZuCourseEdit", "Meeting Mode"),
+    QT_TRANSLATE_NOOP("ZuCourseAdd", "The topic cannot be empty"),
+    QT_TRANSLATE_NOOP("ZuCourseAdd", "Please select a start time"),
+    QT_TRANSLATE_NOOP("ZuCourseAdd", "Please select a meeting duration"),
+    QT_TRANSLATE_NOOP("ZuCourseAdd", "The end time cannot be earlier than the start time"),
+    QT_TRANSLATE_NOOP("ZuCourseAdd", "Please enter a 4-digit password"),
+    QT_TRANSLATE_NOOP("ZuCourseEdit", "The topic cannot be empty"),
+    QT_TRANSLATE_NOOP("ZuCourseEdit", "Please select a start time"),
+    QT_TRANSLATE_NOOP("ZuCourseEdit", "Please select a meeting duration"),
+    QT_TRANSLATE_NOOP("ZuCourseEdit", "The end time cannot be earlier than the start time"),
+    QT_TRANSLATE_NOOP("ZuCourseEdit", "Please enter a 4-digit password"),
 };
 
 QString captionStyle(int px = 14, const char *colour = "#FFFFFF")
@@ -173,6 +183,10 @@ void ZuCourseForm::build(QWidget *c)
         m_prompt[i]->setMinimumWidth(0);
         m_prompt[i]->setMaximumWidth(QWIDGETSIZE_MAX);
         m_prompt[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        ZuRetranslate::bind(m_prompt[i], [this, i] {
+            if (m_promptSource[i])
+                m_prompt[i]->setText(text(m_promptSource[i]));
+        });
         layout->addWidget(m_prompt[i]);
         layout->addStretch();
         m_promptRow[i]->hide();
@@ -405,9 +419,10 @@ void ZuCourseForm::setSwitch(ZuCourseSwitch *sw, bool open)
     emit sw->signalClicked(sw->isOpen());
 }
 
-void ZuCourseForm::prompt(int i, const QString &text)
+void ZuCourseForm::prompt(int i, const char *source)
 {
-    m_prompt[i]->setText(text);
+    m_promptSource[i] = source;
+    m_prompt[i]->setText(text(source));
     m_promptRow[i]->show();
 }
 
@@ -416,18 +431,18 @@ bool ZuCourseForm::check()
     for (QWidget *row : m_promptRow)
         row->hide();
     if (leTitle->text().isEmpty())
-        return prompt(0, QStringLiteral("The topic cannot be empty")), false;
+        return prompt(0, "The topic cannot be empty"), false;
     if (leOpenDate->text().isEmpty())
-        return prompt(1, QStringLiteral("Please select a start time")), false;
+        return prompt(1, "Please select a start time"), false;
     if (cbBegin->text().isEmpty() || cbEnd->text().isEmpty())
-        return prompt(3, QStringLiteral("Please select a meeting duration")), false;
+        return prompt(3, "Please select a meeting duration"), false;
     const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
     m_start = QDateTime::fromString(QStringLiteral("%1 %2:00").arg(leOpenDate->text(), cbBegin->text()), format);
     m_end = QDateTime::fromString(QStringLiteral("%1 %2:00").arg(leOpenDate->text(), cbEnd->text()), format);
     if (!(m_start.toMSecsSinceEpoch() < m_end.toMSecsSinceEpoch()))
-        return prompt(3, QStringLiteral("The end time cannot be earlier than the start time")), false;
+        return prompt(3, "The end time cannot be earlier than the start time"), false;
     if (passwordSwitch->isOpen() && leCoursePasswd->text().length() != 4)
-        return prompt(2, QStringLiteral("Please enter a 4-digit password")), false;
+        return prompt(2, "Please enter a 4-digit password"), false;
     return true;
 }
 

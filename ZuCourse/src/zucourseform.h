@@ -78,7 +78,7 @@ signals:
 private:
     void build(QWidget *c);
     void connectAll();
-    void prompt(int row, const QString &text);
+    void prompt(int row, const char *source); // source in the dialog's context, following the language
     void showState(ZuCourseSwitch *sw, QLabel *state) const; // "on" or "off" as the switch stands
     void showPopup(QWidget *popup, QWidget *field);
 
@@ -91,5 +91,6 @@ private:
     QLabel *m_passwordState = nullptr;
     QWidget *m_promptRow[4] = {};
     QLabel *m_prompt[4] = {};
+    const char *m_promptSource[4] = {};
     QDateTime m_start, m_end;
 };

@@ -161,6 +161,7 @@ void ZuCourseJoin::initUI()
     m_labOpenDate = label(m_pageData, QStringLiteral("labCourseOpenDate"), 80, 20);
     m_labOpenTime = label(m_pageData, QStringLiteral("labCourseOpenTime"), 50, 20);
     m_labDuration = label(m_pageData, QStringLiteral("labCourseDuration"), 400, 20);
+    ZuRetranslate::bind(m_labDuration, [this] { showDuration(); });
     m_labSectionCount = label(m_pageData, QStringLiteral("labCectionCount"), 400, 20);
     detailRow(QT_TR_NOOP("PresenterName:"), m_labPresenter, nullptr);
     detailRow(QT_TR_NOOP("CourseID:"), m_labCourseId, nullptr);
@@ -173,7 +174,7 @@ void ZuCourseJoin::initUI()
     m_pbSubmit = new ZuCourseButton(m_pageData, ZuCourseButton::Outline);
     m_pbSubmit->setObjectName(QStringLiteral("pbSubmit"));
     m_pbSubmit->setFixedSize(100, 30);
-    ZuRetranslate::text(m_pbSubmit, "ZuCourseJoin", "Course Submit");
+    ZuRetranslate::bind(m_pbSubmit, [this] { setSubmitText(tr(m_submitSource)); });
     submitRow->addWidget(m_pbSubmit);
     submitRow->addStretch();
     data->addLayout(submitRow);
@@ -200,7 +201,7 @@ void ZuCourseJoin::initUI()
     m_labEmptyText->setFixedHeight(30);
     m_labEmptyText->setAlignment(Qt::AlignCenter);
     m_labEmptyText->setStyleSheet(labelStyle(13, 400));
-    m_labEmptyText->setText(QStringLiteral("No meeting information"));
+    ZuRetranslate::bind(m_labEmptyText, [this] { m_labEmptyText->setText(emptyText()); });
     empty->addWidget(m_labEmptyText);
     empty->addStretch();
     m_stack->addWidget(m_pageEmpty);
@@ -249,9 +250,7 @@ void ZuCourseJoin::search()
             if (outcome != ZuCourseRequest::Outcome::Succeeded && outcome != ZuCourseRequest::Outcome::Failed)
                 return; // the page reports network errors and a 403; the dialog keeps its page
             if (code != kCodeOk) {
-                m_labEmptyText->setText(code == kCodeNoCourse ? QStringLiteral("No meeting information")
-                                                              : QStringLiteral("Error ID:%1").arg(code));
-                m_stack->setCurrentWidget(m_pageEmpty);
+                showEmpty(code);
                 return;
             }
             showFound(data.toObject());
@@ -264,7 +263,9 @@ void ZuCourseJoin::showFound(const QJsonObject &data)
     auto text = [&data](const char *key) { return data.value(QLatin1String(key)).toString(); };
     m_course.courseName = text("courseName");
     m_labTitle->setText(m_course.courseName);
-    m_labDuration->setText(integer("deliverType") == 0 ? QStringLiteral("Forver") : text("lengthString"));
+    m_durationText = text("lengthString");
+    m_durationForever = integer("deliverType") == 0;
+    showDuration();
     m_course.courseNumber = text("courseNumber");
     m_labCourseId->setText(m_course.courseNumber);
     m_course.teachStartTime = CourseListStruct::parseTime(text("teachStime"));
@@ -294,19 +295,41 @@ void ZuCourseJoin::showFound(const QJsonObject &data)
     m_stack->setCurrentWidget(m_pageData);
     switch (m_status) {
     case 0:
-        setSubmitText(m_course.isLecturer ? QStringLiteral("Prepare Meeting") : QStringLiteral("Apply"));
+        setSubmitSource(m_course.isLecturer ? QT_TR_NOOP("Prepare Meeting") : QT_TR_NOOP("Apply"));
         break;
     case 1:
-        setSubmitText(QStringLiteral("Start Meeting"));
+        setSubmitSource(QT_TR_NOOP("Start Meeting"));
         break;
     case 2:
-        setSubmitText(QStringLiteral("Over Meeting"));
-        m_labEmptyText->setText(QStringLiteral("No meeting information"));
-        m_stack->setCurrentWidget(m_pageEmpty);
+        setSubmitSource(QT_TR_NOOP("Over Meeting"));
+        showEmpty(kCodeNoCourse);
         break;
     default:
         break;
     }
+}
+
+void ZuCourseJoin::showEmpty(int code)
+{
+    m_emptyCode = code;
+    m_labEmptyText->setText(emptyText());
+    m_stack->setCurrentWidget(m_pageEmpty);
+}
+
+QString ZuCourseJoin::emptyText() const
+{
+    return m_emptyCode == kCodeNoCourse ? tr("No meeting information") : tr("Error ID:%1").arg(m_emptyCode);
+}
+
+void ZuCourseJoin::showDuration()
+{
+    m_labDuration->setText(m_durationForever ? tr("Forver") : m_durationText);
+}
+
+void ZuCourseJoin::setSubmitSource(const char *source)
+{
+    m_submitSource = source;
+    setSubmitText(tr(source));
 }
 
 void ZuCourseJoin::setSubmitText(const QString &text)
@@ -344,7 +367,7 @@ void ZuCourseJoin::applyCourse()
     connect(request, &ZuCourseRequest::finished, this,
         [this, number](ZuCourseRequest::Outcome outcome, const QString &msg) {
             if (outcome == ZuCourseRequest::Outcome::Succeeded) {
-                setSubmitText(QStringLiteral("Apply Succeed"));
+                setSubmitSource(QT_TR_NOOP("Apply Succeed"));
                 emit signalApplySuccess(tr("Apply Succeed"), number);
             } else if (outcome == ZuCourseRequest::Outcome::Failed) {
                 emit signalApplyFaliure(msg, number);

@@ -42,6 +42,10 @@ private:
     void showFound(const QJsonObject &data);
     void submit();
     void setSubmitText(const QString &text);
+    void setSubmitSource(const char *source); // the button follows the language from now on
+    void showEmpty(int code);                 // the empty page with the text for a search reply's code
+    QString emptyText() const;
+    void showDuration();
 
     NcFramelessHelper *m_helper = nullptr;
     ZuCourseButton *m_pbClose = nullptr;
@@ -65,5 +69,9 @@ private:
     QLabel *m_labEmptyText = nullptr;
     CourseListStruct m_course;
     int m_status = 0; // as the server sent it
+    const char *m_submitSource = QT_TR_NOOP("Course Submit");
+    int m_emptyCode = 2001; // the empty page's text: "No meeting information" for 2001, else the code
+    QString m_durationText;
+    bool m_durationForever = false;
     bool m_busy = false;
 };

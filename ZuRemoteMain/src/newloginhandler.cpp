@@ -38,8 +38,8 @@ void NewLoginHandler::onMessage(const QString &message)
         return;
 
     auto *dialog = new AskDlg;
-    dialog->initUI(QCoreApplication::translate("NewLoginHandler", "是否要使用新账号重新登录？"),
-        QCoreApplication::translate("NewLoginHandler", "确定"), QCoreApplication::translate("NewLoginHandler", "取消"));
+    dialog->initUI("NewLoginHandler", QT_TRANSLATE_NOOP("NewLoginHandler", "是否要使用新账号重新登录？"),
+        QT_TRANSLATE_NOOP("NewLoginHandler", "确定"), QT_TRANSLATE_NOOP("NewLoginHandler", "取消"));
     dialog->setFixedSize(380, 241);
     dialog->setModal(true);
     if (dialog->exec() == QDialog::Accepted) {

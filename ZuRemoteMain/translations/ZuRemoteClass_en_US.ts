@@ -1123,6 +1123,34 @@
         <source>Apply Succeed</source>
         <translation>Applied</translation>
     </message>
+    <message>
+        <source>No meeting information</source>
+        <translation>No meeting information</translation>
+    </message>
+    <message>
+        <source>Error ID:%1</source>
+        <translation>Error ID:%1</translation>
+    </message>
+    <message>
+        <source>Prepare Meeting</source>
+        <translation>Prepare Meeting</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Start Meeting</source>
+        <translation>Start Meeting</translation>
+    </message>
+    <message>
+        <source>Over Meeting</source>
+        <translation>Over Meeting</translation>
+    </message>
+    <message>
+        <source>Forver</source>
+        <translation>Forever</translation>
+    </message>
 </context>
 <context>
     <name>ZuCourseListDetail</name>
@@ -1259,6 +1287,30 @@
     <message>
         <source>创建课程成功</source>
         <translation>Course created</translation>
+    </message>
+    <message>
+        <source>Meeting time conflits,continue?</source>
+        <translation>Meeting time conflits,continue?</translation>
+    </message>
+    <message>
+        <source>The topic cannot be empty</source>
+        <translation>The topic cannot be empty</translation>
+    </message>
+    <message>
+        <source>Please select a start time</source>
+        <translation>Please select a start time</translation>
+    </message>
+    <message>
+        <source>Please select a meeting duration</source>
+        <translation>Please select a meeting duration</translation>
+    </message>
+    <message>
+        <source>The end time cannot be earlier than the start time</source>
+        <translation>The end time cannot be earlier than the start time</translation>
+    </message>
+    <message>
+        <source>Please enter a 4-digit password</source>
+        <translation>Please enter a 4-digit password</translation>
     </message>
 </context>
 <context>
@@ -1573,6 +1625,30 @@
     <message>
         <source>Edit</source>
         <translation>Edit</translation>
+    </message>
+    <message>
+        <source>Meeting time conflits,continue?</source>
+        <translation>Meeting time conflits,continue?</translation>
+    </message>
+    <message>
+        <source>The topic cannot be empty</source>
+        <translation>The topic cannot be empty</translation>
+    </message>
+    <message>
+        <source>Please select a start time</source>
+        <translation>Please select a start time</translation>
+    </message>
+    <message>
+        <source>Please select a meeting duration</source>
+        <translation>Please select a meeting duration</translation>
+    </message>
+    <message>
+        <source>The end time cannot be earlier than the start time</source>
+        <translation>The end time cannot be earlier than the start time</translation>
+    </message>
+    <message>
+        <source>Please enter a 4-digit password</source>
+        <translation>Please enter a 4-digit password</translation>
     </message>
 </context>
 <context>
@@ -2615,6 +2691,10 @@
     <message>
         <source>安装</source>
         <translation>Install</translation>
+    </message>
+    <message>
+        <source>更新中</source>
+        <translation>Updating</translation>
     </message>
 </context>
 <context>

@@ -1371,6 +1371,10 @@
         <source>安装</source>
         <translation>Install</translation>
     </message>
+    <message>
+        <source>更新中</source>
+        <translation>Updating</translation>
+    </message>
 </context>
 <context>
     <name>VideoControl</name>
@@ -1541,6 +1545,30 @@
         <source>Meeting Mode</source>
         <translation>Meeting</translation>
     </message>
+    <message>
+        <source>Meeting time conflits,continue?</source>
+        <translation>Meeting time conflits,continue?</translation>
+    </message>
+    <message>
+        <source>The topic cannot be empty</source>
+        <translation>The topic cannot be empty</translation>
+    </message>
+    <message>
+        <source>Please select a start time</source>
+        <translation>Please select a start time</translation>
+    </message>
+    <message>
+        <source>Please select a meeting duration</source>
+        <translation>Please select a meeting duration</translation>
+    </message>
+    <message>
+        <source>The end time cannot be earlier than the start time</source>
+        <translation>The end time cannot be earlier than the start time</translation>
+    </message>
+    <message>
+        <source>Please enter a 4-digit password</source>
+        <translation>Please enter a 4-digit password</translation>
+    </message>
 </context>
 <context>
     <name>ZuCourseCalendar</name>
@@ -1696,6 +1724,30 @@
         <source>Edit</source>
         <translation>Edit</translation>
     </message>
+    <message>
+        <source>Meeting time conflits,continue?</source>
+        <translation>Meeting time conflits,continue?</translation>
+    </message>
+    <message>
+        <source>The topic cannot be empty</source>
+        <translation>The topic cannot be empty</translation>
+    </message>
+    <message>
+        <source>Please select a start time</source>
+        <translation>Please select a start time</translation>
+    </message>
+    <message>
+        <source>Please select a meeting duration</source>
+        <translation>Please select a meeting duration</translation>
+    </message>
+    <message>
+        <source>The end time cannot be earlier than the start time</source>
+        <translation>The end time cannot be earlier than the start time</translation>
+    </message>
+    <message>
+        <source>Please enter a 4-digit password</source>
+        <translation>Please enter a 4-digit password</translation>
+    </message>
 </context>
 <context>
     <name>ZuCourseHttpSession</name>
@@ -1792,6 +1844,34 @@
     <message>
         <source>Apply Succeed</source>
         <translation>Applied</translation>
+    </message>
+    <message>
+        <source>No meeting information</source>
+        <translation>No meeting information</translation>
+    </message>
+    <message>
+        <source>Error ID:%1</source>
+        <translation>Error ID:%1</translation>
+    </message>
+    <message>
+        <source>Prepare Meeting</source>
+        <translation>Prepare Meeting</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Start Meeting</source>
+        <translation>Start Meeting</translation>
+    </message>
+    <message>
+        <source>Over Meeting</source>
+        <translation>Over Meeting</translation>
+    </message>
+    <message>
+        <source>Forver</source>
+        <translation>Forever</translation>
     </message>
 </context>
 <context>

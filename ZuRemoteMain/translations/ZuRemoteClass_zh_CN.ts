@@ -769,6 +769,34 @@
         <source>Apply Succeed</source>
         <translation>报名成功</translation>
     </message>
+    <message>
+        <source>No meeting information</source>
+        <translation>暂无会议信息</translation>
+    </message>
+    <message>
+        <source>Error ID:%1</source>
+        <translation>错误码：%1</translation>
+    </message>
+    <message>
+        <source>Prepare Meeting</source>
+        <translation>备课</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>报名</translation>
+    </message>
+    <message>
+        <source>Start Meeting</source>
+        <translation>进入课堂</translation>
+    </message>
+    <message>
+        <source>Over Meeting</source>
+        <translation>已结束</translation>
+    </message>
+    <message>
+        <source>Forver</source>
+        <translation>永久</translation>
+    </message>
 </context>
 <context>
     <name>ZuCourseAdd</name>
@@ -835,6 +863,30 @@
     <message>
         <source>创建课程成功</source>
         <translation>创建课程成功</translation>
+    </message>
+    <message>
+        <source>Meeting time conflits,continue?</source>
+        <translation>会议时间冲突，是否继续？</translation>
+    </message>
+    <message>
+        <source>The topic cannot be empty</source>
+        <translation>主题不能为空</translation>
+    </message>
+    <message>
+        <source>Please select a start time</source>
+        <translation>请选择开始时间</translation>
+    </message>
+    <message>
+        <source>Please select a meeting duration</source>
+        <translation>请选择会议时长</translation>
+    </message>
+    <message>
+        <source>The end time cannot be earlier than the start time</source>
+        <translation>结束时间不能早于开始时间</translation>
+    </message>
+    <message>
+        <source>Please enter a 4-digit password</source>
+        <translation>请输入4位密码</translation>
     </message>
 </context>
 <context>
@@ -1555,6 +1607,30 @@
     <message>
         <source>Edit</source>
         <translation>编辑</translation>
+    </message>
+    <message>
+        <source>Meeting time conflits,continue?</source>
+        <translation>会议时间冲突，是否继续？</translation>
+    </message>
+    <message>
+        <source>The topic cannot be empty</source>
+        <translation>主题不能为空</translation>
+    </message>
+    <message>
+        <source>Please select a start time</source>
+        <translation>请选择开始时间</translation>
+    </message>
+    <message>
+        <source>Please select a meeting duration</source>
+        <translation>请选择会议时长</translation>
+    </message>
+    <message>
+        <source>The end time cannot be earlier than the start time</source>
+        <translation>结束时间不能早于开始时间</translation>
+    </message>
+    <message>
+        <source>Please enter a 4-digit password</source>
+        <translation>请输入4位密码</translation>
     </message>
 </context>
 <context>
@@ -2719,6 +2795,10 @@
     <message>
         <source>安装</source>
         <translation>安装</translation>
+    </message>
+    <message>
+        <source>更新中</source>
+        <translation>更新中</translation>
     </message>
 </context>
 <context>

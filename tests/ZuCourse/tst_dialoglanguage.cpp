@@ -1,6 +1,7 @@
 // Dialogs that are open while the language is switched show their own texts in the new language at once:
 // the message box, the course dialogs, the course end dialog of the room and the two update dialogs. Texts
 // a caller handed in as they are stay as they are.
+#include "askdlg.h"
 #include "dialoglanguage.h"
 #include "noonzone.h"
 #include "updatedialog.h"
@@ -14,6 +15,7 @@
 #include "zumessagedialog.h"
 
 #include <QApplication>
+#include <QStackedWidget>
 
 using namespace dialoglanguage;
 
@@ -43,6 +45,28 @@ Opened messageBoxOfCaller()
         { body, child<QAbstractButton>(dialog, "okButton", "RoomSession", "Switch account"), fixed } };
 }
 
+Opened askOwnButtons()
+{
+    auto *dialog = new AskDlg;
+    dialog->initUI(QStringLiteral("Keep 42"), QString(), QString()); // handed in as it is: it stays
+    Probe fixed = child<QLabel>(dialog, "label", "", "");
+    fixed.expected = [](int) { return QStringLiteral("Keep 42"); };
+    fixed.followsLanguage = false;
+    return { std::unique_ptr<QWidget>(dialog),
+        { fixed, child<QAbstractButton>(dialog, "okBtn", "AskDlg", "确定"),
+            child<QAbstractButton>(dialog, "cancelBtn", "AskDlg", "取消") } };
+}
+
+Opened askOfCaller()
+{
+    auto *dialog = new AskDlg;
+    dialog->initUI("NewLoginHandler", "是否要使用新账号重新登录？", "确定", "取消");
+    return { std::unique_ptr<QWidget>(dialog),
+        { child<QLabel>(dialog, "label", "NewLoginHandler", "是否要使用新账号重新登录？"),
+            child<QAbstractButton>(dialog, "okBtn", "NewLoginHandler", "确定"),
+            child<QAbstractButton>(dialog, "cancelBtn", "NewLoginHandler", "取消") } };
+}
+
 Opened createCourse()
 {
     auto *dialog = new ZuCourseAdd;
@@ -55,6 +79,15 @@ Opened createCourse()
             child<QLineEdit>(dialog, "leCoursePasswd", "ZuCourseAdd",
                 "Please enter the course password, which can be numbers or letters"),
             child<QAbstractButton>(dialog, "pbSubmit", "ZuCourseAdd", "Course Create") } };
+}
+
+Opened createCourseWithPrompt()
+{
+    auto *dialog = new ZuCourseAdd;
+    // No topic: the form's first prompt shows.
+    QMetaObject::invokeMethod(dialog->findChild<QAbstractButton *>(QStringLiteral("pbSubmit")), "signalClicked");
+    return { std::unique_ptr<QWidget>(dialog),
+        { child<QLabel>(dialog, "labPrompt1", "ZuCourseAdd", "The topic cannot be empty") } };
 }
 
 Opened editCourse()
@@ -74,6 +107,7 @@ Opened joinCourse()
         { title(dialog, "ZuCourseJoin", "ZuCourseJoin"),
             child<QLabel>(dialog, "labTopbarTitle", "ZuCourseJoin", "Course Join"),
             child<QAbstractButton>(dialog, "pbSearch", "ZuCourseJoin", "Search"),
+            child<QLabel>(dialog, "labIconEmptyText", "ZuCourseJoin", "No meeting information"),
             child<QAbstractButton>(dialog, "pbSubmit", "ZuCourseJoin", "Course Submit") } };
 }
 
@@ -139,11 +173,17 @@ Opened updatePrompt()
 Opened updateProgress()
 {
     auto *dialog = new UpdateProgramDialog;
+    Probe noSizeBeforeAnOffer = child<QLabel>(dialog, "sizelabel", "", "");
+    noSizeBeforeAnOffer.expected = [](int) { return QString(); };
+    noSizeBeforeAnOffer.followsLanguage = false;
+    // The download page, as the accept button shows it, with its "updating" label in the screenshots.
+    dialog->findChild<QStackedWidget *>(QStringLiteral("stackedWidget"))->setCurrentIndex(1);
     return { std::unique_ptr<QWidget>(dialog),
         { child<QLabel>(dialog, "label_3", "UpdateProgramDialog", "发现新版本"),
             child<QLabel>(dialog, "label_2", "UpdateProgramDialog", "澄岭远程互动"),
             child<QAbstractButton>(dialog, "ignoreBtn", "UpdateProgramDialog", "忽略"),
-            child<QAbstractButton>(dialog, "acceptBtn", "UpdateProgramDialog", "更新") } };
+            child<QAbstractButton>(dialog, "acceptBtn", "UpdateProgramDialog", "更新"),
+            child<QLabel>(dialog, "updatelabel", "UpdateProgramDialog", "更新中"), noSizeBeforeAnOffer } };
 }
 
 } // namespace
@@ -166,7 +206,10 @@ void tst_DialogLanguage::openDialogFollowsTheLanguage_data()
     QTest::addColumn<Opener>("open");
     QTest::newRow("message box's own buttons") << Opener(messageBox);
     QTest::newRow("message box with a caller's texts") << Opener(messageBoxOfCaller);
+    QTest::newRow("ask with its own buttons") << Opener(askOwnButtons);
+    QTest::newRow("ask of the new login") << Opener(askOfCaller);
     QTest::newRow("create course") << Opener(createCourse);
+    QTest::newRow("create course with a prompt") << Opener(createCourseWithPrompt);
     QTest::newRow("edit course") << Opener(editCourse);
     QTest::newRow("join course") << Opener(joinCourse);
     QTest::newRow("course password") << Opener(coursePassword);

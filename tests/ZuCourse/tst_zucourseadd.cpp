@@ -103,25 +103,25 @@ private slots:
                                   << "11:00"
                                   << ""
                                   << "labPrompt1"
-                                  << "The topic cannot be empty";
+                                  << "主题不能为空";
         QTest::newRow("equal times") << "T"
                                      << "10:00"
                                      << "10:00"
                                      << ""
                                      << "labPrompt4"
-                                     << "The end time cannot be earlier than the start time";
+                                     << "结束时间不能早于开始时间";
         QTest::newRow("end first") << "T"
                                    << "10:00"
                                    << "09:59"
                                    << ""
                                    << "labPrompt4"
-                                   << "The end time cannot be earlier than the start time";
+                                   << "结束时间不能早于开始时间";
         QTest::newRow("3-character password") << "T"
                                               << "10:00"
                                               << "11:00"
                                               << "ab1"
                                               << "labPrompt3"
-                                              << "Please enter a 4-digit password";
+                                              << "请输入4位密码";
     }
 
     void checks()
@@ -174,7 +174,7 @@ private slots:
         QCOMPARE(d.end->text(), QStringLiteral("00:10"));
         d.title->setText(QStringLiteral("Late"));
         QTest::mouseClick(d.submit, Qt::LeftButton);
-        QCOMPARE(d.prompt().second, QStringLiteral("The end time cannot be earlier than the start time"));
+        QCOMPARE(d.prompt().second, QStringLiteral("结束时间不能早于开始时间"));
     }
 
     void bodyAtThePlatform_data()
@@ -241,7 +241,7 @@ private slots:
         Answerer<ZuMessageDialog> answer([&](ZuMessageDialog *ask) {
             QVERIFY(!d.dialog.isVisible());
             QCOMPARE(ask->findChild<QLabel *>(QStringLiteral("label"))->text(),
-                QStringLiteral("Meeting time conflits,continue?"));
+                QStringLiteral("会议时间冲突，是否继续？"));
             if (resendFails)
                 QVERIFY(m_peer.platform->set(path(), { { "close", true } }));
             QTest::mouseClick(ask->findChild<QPushButton *>(confirm ? "okButton" : "cancelButton"), Qt::LeftButton);

@@ -571,7 +571,7 @@ private slots:
             QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("pbSubmit")), Qt::LeftButton);
         });
         const int applies = requests(API_CLIENT_APPLY);
-        QPointer<ZuCourseJoin> join = openJoin(QStringLiteral("3302"), QStringLiteral("Start Meeting"));
+        QPointer<ZuCourseJoin> join = openJoin(QStringLiteral("3302"), QStringLiteral("进入课堂"));
         QVERIFY(join);
         QTRY_COMPARE_WITH_TIMEOUT(joined.count(), 1, 8000);
         QCOMPARE(answer.count(), 1);
@@ -584,7 +584,7 @@ private slots:
     void joinDialogAppliesToANotStartedCourse()
     {
         QSignalSpy selected(m_page, &ZuCourseCalendar::signalSelectedListItem);
-        QVERIFY(openJoin(QStringLiteral("3307"), QStringLiteral("Apply")));
+        QVERIFY(openJoin(QStringLiteral("3307"), QStringLiteral("报名")));
         QTRY_COMPARE_WITH_TIMEOUT(selected.count(), 1, 8000);
         QCOMPARE(selected.at(0).at(0).value<CourseListStruct>().deliverId, QStringLiteral("d307"));
         QTRY_VERIFY(tooltips().contains(QStringLiteral("报名成功")));
@@ -593,7 +593,7 @@ private slots:
     void joinDialogPrepareMeetingJoins()
     {
         QSignalSpy joined(m_page->dayList(), &ZuCourseCalendarList::signalStatusJoinSuccess);
-        QVERIFY(openJoin(QStringLiteral("3301"), QStringLiteral("Prepare Meeting")));
+        QVERIFY(openJoin(QStringLiteral("3301"), QStringLiteral("备课")));
         QTRY_COMPARE_WITH_TIMEOUT(joined.count(), 1, 8000);
         QCOMPARE(joined.at(0).at(0).value<CourseListStruct>().courseSectionId, QStringLiteral("s301"));
     }

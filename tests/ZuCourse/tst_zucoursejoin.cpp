@@ -99,35 +99,44 @@ private slots:
         QTest::addColumn<QString>("number");
         QTest::addColumn<QJsonObject>("knobs");
         QTest::addColumn<QString>("page");
-        QTest::addColumn<QString>("text"); // the empty page's text, or the button's
-        QTest::newRow("200, the presenter's course") << "100101" << QJsonObject() << "widgetSearchData"
+        QTest::addColumn<QString>("chinese"); // the empty page's text, or the button's
+        QTest::addColumn<QString>("english");
+        const QJsonObject none;
+        const QJsonObject fails { { "json", QJsonObject { { "code", 500 }, { "msg", "boom" } } } };
+        QTest::newRow("200, the presenter's course") << "100101" << none << "widgetSearchData" << "备课"
                                                      << "Prepare Meeting";
-        QTest::newRow("200, someone else's course") << "100103" << QJsonObject() << "widgetSearchData"
+        QTest::newRow("200, someone else's course") << "100103" << none << "widgetSearchData" << "报名"
                                                     << "Apply";
-        QTest::newRow("200, in progress") << "100102" << QJsonObject() << "widgetSearchData"
+        QTest::newRow("200, in progress") << "100102" << none << "widgetSearchData" << "进入课堂"
                                           << "Start Meeting";
-        QTest::newRow("200, ended") << "100105" << QJsonObject() << "widgetSearchEmpty"
+        QTest::newRow("200, ended") << "100105" << none << "widgetSearchEmpty" << "暂无会议信息"
                                     << "No meeting information";
-        QTest::newRow("2001") << "999999" << QJsonObject() << "widgetSearchEmpty"
+        QTest::newRow("2001") << "999999" << none << "widgetSearchEmpty" << "暂无会议信息"
                               << "No meeting information";
-        QTest::newRow("500") << "100101"
-                             << QJsonObject { { "json", QJsonObject { { "code", 500 }, { "msg", "boom" } } } }
-                             << "widgetSearchEmpty"
+        QTest::newRow("500") << "100101" << fails << "widgetSearchEmpty" << "错误码：500"
                              << "Error ID:500";
     }
 
+    // The page a reply shows, in Chinese, then without the catalogue (the English source) and back.
     void searchReplies()
     {
         QFETCH(QString, number);
         QFETCH(QJsonObject, knobs);
         QFETCH(QString, page);
-        QFETCH(QString, text);
+        QFETCH(QString, chinese);
+        QFETCH(QString, english);
         if (!knobs.isEmpty())
             QVERIFY(m_peer.platform->set(path(API_GET_SIMPLE_COURSE_INFO), knobs));
         Dialog d;
         searchFor(d, number);
         QCOMPARE(d.page(), page);
-        QCOMPARE(page == QLatin1String("widgetSearchData") ? d.submit->text() : d.emptyText->text(), text);
+        QLabel *shown = page == QLatin1String("widgetSearchData") ? nullptr : d.emptyText;
+        const auto text = [&] { return shown ? shown->text() : d.submit->text(); };
+        QCOMPARE(text(), chinese);
+        QCoreApplication::removeTranslator(&m_chinese);
+        QTRY_COMPARE(text(), english);
+        QCoreApplication::installTranslator(&m_chinese);
+        QTRY_COMPARE(text(), chinese);
     }
 
     void foundCourseDetails()
@@ -137,7 +146,7 @@ private slots:
         QCOMPARE(d.label("labCourseDetailTitle"), QStringLiteral("Algebra"));
         QCOMPARE(d.label("labPresenterName"), QStringLiteral("Demo Teacher"));
         QCOMPARE(d.label("labCourseID"), QStringLiteral("100101"));
-        QCOMPARE(d.label("labCourseDuration"), QStringLiteral("Forver")); // the fixture sends no "deliverType"
+        QCOMPARE(d.label("labCourseDuration"), QStringLiteral("永久")); // the fixture sends no "deliverType"
         QCOMPARE(d.label("labCourseOpenDate"), QDate::currentDate().addDays(1).toString("yyyy-MM-dd"));
         QCOMPARE(d.label("labCourseOpenTime"), QStringLiteral("09:00"));
         const CourseListStruct found = d.dialog.getCourseListStruct();
@@ -188,7 +197,7 @@ private slots:
         d.dialog.applyCourse(); // 200
         QTRY_COMPARE_WITH_TIMEOUT(accepted.count(), 1, 8000);
         QCOMPARE(accepted.at(0).at(1).toString(), QStringLiteral("100103"));
-        QCOMPARE(d.submit->text(), QStringLiteral("Apply Succeed"));
+        QCOMPARE(d.submit->text(), QStringLiteral("报名成功"));
         const QJsonObject sent = m_peer.platform->requests(path(API_CLIENT_APPLY)).last();
         QCOMPARE(PlatformPeer::body(sent), QJsonObject({ { "deliverId", "d103" }, { "userSourceType", 2 } }));
         d.dialog.applyCourse(); // 2004: applied already, still a success

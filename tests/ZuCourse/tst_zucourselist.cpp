@@ -962,14 +962,26 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(e.title->text(), QStringLiteral("Meeting to move"), 8000);
         e.date->setText(QDate::currentDate().addDays(6).toString("yyyy-MM-dd")); // onto d406's hour
         int asked = 0;
+        QStringList questions; // the overlap question with the program's Chinese catalogue, then without
         // One answerer per question: the second question may reuse the first one's address.
         auto answerer = std::make_unique<Answerer<ZuMessageDialog>>([&](ZuMessageDialog *dialog) {
             ++asked;
+            QLabel *question = dialog->findChild<QLabel *>(QStringLiteral("label"));
+            QTranslator program;
+            QVERIFY(program.load(QStringLiteral(CATALOGUE_DIR "/ZuRemoteClass_zh_CN.qm")));
+            QCoreApplication::installTranslator(&program);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+            questions << question->text();
+            QCoreApplication::removeTranslator(&program);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+            questions << question->text();
             QTest::mouseClick(dialog->findChild<QPushButton *>("okButton"), Qt::LeftButton);
         });
         QTest::mouseClick(e.submit, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(e.status.count(), 1, 8000);
         QCOMPARE(asked, 1);
+        QCOMPARE(questions,
+            QStringList({ QStringLiteral("会议时间冲突，是否继续？"), QStringLiteral("Meeting time conflits,continue?") }));
         QVERIFY(e.status.at(0).at(0).toBool());
         QCOMPARE(e.status.at(0).at(1).toString(), QStringLiteral("编辑课程成功"));
         QCOMPARE(lastBody(API_CLIENT_OPERATE).value("violenceType").toInt(), 1);

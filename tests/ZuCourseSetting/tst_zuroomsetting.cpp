@@ -121,6 +121,7 @@ private slots:
     void catalogueTexts_data();
     void catalogueTexts();
     void followsALanguageSwitch();
+    void ipCameraAfterALanguageSwitch();
     void screenshots();
 
 private:
@@ -610,6 +611,28 @@ void tst_ZuRoomSetting::catalogueTexts()
         artefact("roomsetting-texts-" + QString(QTest::currentDataTag()).replace(", ", "-") + ".png")));
     QCoreApplication::removeTranslator(&translator);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// The IP camera row was built in English; after a switch to Chinese its row is still the IP camera (and its
+// name shows in Chinese).
+void tst_ZuRoomSetting::ipCameraAfterALanguageSwitch()
+{
+    using namespace dialoglanguage;
+    prepare();
+    choose(English);
+    setValue(kDevice, kIpCameraUrl, QStringLiteral("rtsp://127.0.0.1:1/none"));
+    ZuRoomSetting *dialog = openDialog();
+    QVERIFY(dialog);
+    Controls c(dialog);
+    choose(Chinese);
+    QTRY_COMPARE(c.cameraBox->itemText(2), shown(Chinese, "ZuRoomSetting", "IP camera"));
+    QSignalSpy ipChanged(ZuSettingsControl::getInstance(), &ZuSettingsControl::ipCameraChanged);
+    c.cameraBox->setCurrentIndex(2);
+    emit c.cameraBox->signalCurrentRow(2);
+    choose(English);
+    QCOMPARE(ipChanged.size(), 1);
+    QVERIFY(ZuSettingsControl::getInstance()->getVideoOption().ipCamera);
+    QTRY_COMPARE(c.cameraBox->itemText(2), shown(English, "ZuRoomSetting", "IP camera"));
 }
 
 void tst_ZuRoomSetting::screenshots()

@@ -2,12 +2,15 @@
 // shows from setting.ini, what a confirm writes (and nothing else), cancel and close, the window's end of
 // the login after a confirmed change; the notes of the running version shown once and their file deleted.
 #include "accountconfig.h"
+#include "dialoglanguage.h"
+#include "loginaskdlg.h"
 #include "loginfixture.h"
 #include "logintips.h"
 #include "loginmain.h"
 #include "loginsession.h"
 #include "modalhand.h"
 #include "privatesettingdlg.h"
+#include "toast.h"
 #include "updatecontextdlg.h"
 #include "zumaincontroller.h"
 
@@ -47,6 +50,8 @@ private slots:
     void notes();
     void notesShownOnceByWindow();
     void notesVersionInEnglish();
+    void openDialogFollowsTheLanguage_data();
+    void openDialogFollowsTheLanguage();
 
 private:
     template<typename T> static T *child(QWidget *w, const char *name) { return w->findChild<T *>(name); }
@@ -392,6 +397,52 @@ void tst_LoginDialogs::notesVersionInEnglish()
     QCoreApplication::removeTranslator(&english);
     QCOMPARE(shown, QStringLiteral("Updated to 1.0.6.0"));
     delete dialog;
+}
+
+void tst_LoginDialogs::openDialogFollowsTheLanguage_data()
+{
+    using namespace dialoglanguage;
+    QTest::addColumn<Opener>("open");
+    QTest::newRow("sign-in notice") << Opener([] {
+        auto *dialog = new LoginAskDlg;
+        dialog->setInfo("LoginWidget", "Please log in to the Zevad uze platform", QStringLiteral("https://example.test"),
+            "I known", nullptr);
+        Probe address = dialoglanguage::child<QAbstractButton>(dialog, "addressBtn", "", "");
+        address.expected = [](int) { return QStringLiteral("https://example.test"); };
+        address.followsLanguage = false;
+        return Opened { std::unique_ptr<QWidget>(dialog),
+            { dialoglanguage::child<QLabel>(dialog, "label", "LoginWidget", "Please log in to the Zevad uze platform"),
+                dialoglanguage::child<QLabel>(dialog, "label_3", "LoginAskDlg", "网址:"),
+                dialoglanguage::child<QAbstractButton>(dialog, "okBtn", "LoginWidget", "I known"), address } };
+    });
+    QTest::newRow("update notes") << Opener([] {
+        writeNotes({ "1.0.6.0" });
+        auto *dialog = new UpdateContextDlg;
+        dialog->initUI();
+        dialog->setAttribute(Qt::WA_DeleteOnClose, false); // the row owns it
+        QPointer<QLabel> version = dialog->findChild<QLabel *>(QStringLiteral("verLabel"));
+        const Probe line { QStringLiteral("version line"), [version] { return version ? version->text() : QString(); },
+            [](int language) { return shown(language, "UpdateContextDlg", "更新至%1").arg(QLatin1String("1.0.6.0")); } };
+        return Opened { std::unique_ptr<QWidget>(dialog),
+            { dialoglanguage::child<QLabel>(dialog, "labelTitle", "UpdateContextDlg", "更新"), line,
+                dialoglanguage::child<QAbstractButton>(dialog, "btnOk", "UpdateContextDlg", "我知道了") } };
+    });
+    QTest::newRow("toast") << Opener([] {
+        auto *toast = new Toast;
+        toast->showMessage("LoginWidget", "Network exception, please check the network settings", 1, nullptr);
+        return Opened { std::unique_ptr<QWidget>(toast),
+            { dialoglanguage::child<QLabel>(toast, "tlToast", "LoginWidget", "Network exception, please check the network settings") } };
+    });
+}
+
+// Open while the language is switched to Chinese and back: the login window's notices follow at once.
+void tst_LoginDialogs::openDialogFollowsTheLanguage()
+{
+    using namespace dialoglanguage;
+    QFETCH(Opener, open);
+    prepare();
+    run(QString::fromLatin1(QTest::currentDataTag()), open);
+    choose(English);
 }
 
 QTEST_MAIN(tst_LoginDialogs)

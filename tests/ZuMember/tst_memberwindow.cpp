@@ -3,6 +3,7 @@
 // the removal confirmation (2002 with the re-entry flag, nothing when cancelled), the video layout's
 // stage-limit text as a tooltip, and the enter notices: three at once, the fourth after the first fades.
 // Screenshots go to test-artefacts.
+#include "dialoglanguage.h"
 #include "enterroomnotify.h"
 #include "loginsession.h"
 #include "membermodel.h"
@@ -77,6 +78,7 @@ private slots:
     void fourNotices();
     void textsFromTheApplicationCatalogue_data();
     void textsFromTheApplicationCatalogue();
+    void removalQuestionFollowsALanguageSwitch();
 
 private:
     ZuMemberWidget *open(int role, int roomType);
@@ -335,6 +337,22 @@ void tst_MemberWindow::textsFromTheApplicationCatalogue()
     QVERIFY(window->grab().save(shotPath(QStringLiteral("texts-members-") + language)));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     QCoreApplication::removeTranslator(&catalogue);
+}
+
+// The removal question open while the language is switched to Chinese and back.
+void tst_MemberWindow::removalQuestionFollowsALanguageSwitch()
+{
+    using namespace dialoglanguage;
+    prepare();
+    run(QStringLiteral("member removal"), [] {
+        auto *dialog = new ZuKickedRoomDlg;
+        return Opened { std::unique_ptr<QWidget>(dialog),
+            { child<QLabel>(dialog, "labelMsg", "ZuKickedRoomDlg", "确认将该成员移出课堂？"),
+                child<QAbstractButton>(dialog, "checkBox", "ZuKickedRoomDlg", "允许再次加入"),
+                child<QAbstractButton>(dialog, "btnCancel", "ZuKickedRoomDlg", "取消"),
+                child<QAbstractButton>(dialog, "btnConfirm", "ZuKickedRoomDlg", "确定") } };
+    });
+    choose(English);
 }
 
 QTEST_MAIN(tst_MemberWindow)

@@ -338,6 +338,18 @@ void tst_RoomMembers::teacherEndsTheClass()
         QVERIFY(buttonNamed(dialog, "closeBtn")->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         screenshot(QStringLiteral("roommembers_classend"));
+        // A language switch shows at once: no countdown tick runs between the switch and the check.
+        QAbstractButton *quit = buttonNamed(dialog, "cancelButton");
+        QTranslator english;
+        QVERIFY(english.load(QStringLiteral(CATALOGUE_DIR "/ZuRemoteClass_en_US.qm")));
+        const QString number = QRegularExpression(QStringLiteral("\\d+")).match(quit->text()).captured();
+        QCoreApplication::installTranslator(&english);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        const QString switched = quit->text();
+        QCoreApplication::removeTranslator(&english);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QCOMPARE(switched, QStringLiteral("Exit(%1s)").arg(number));
+        QCOMPARE(quit->text(), QStringLiteral("Quit the course(%1s)").arg(number));
     });
     m_teacher->command(QStringLiteral("sendGroupRpc"), { { "type", 20 }, { "storage", 0 } });
     // The dialog closes by itself after its countdown; the student leaves for the hall.

@@ -54,6 +54,7 @@ private slots:
     void unknownIndexChangesNothing();
     void partsAndScreenshot();
     void chineseCaptions();
+    void captionsFollowALanguageSwitch();
 };
 
 void tst_LayoutChoice::choices_data()
@@ -152,6 +153,37 @@ void tst_LayoutChoice::chineseCaptions()
     for (const QString &text : { QStringLiteral("布局"), QStringLiteral("布局一"), QStringLiteral("布局二"),
              QStringLiteral("布局三"), QStringLiteral("布局四") })
         QVERIFY2(captions.contains(text), qPrintable(text));
+}
+
+// Open while the Chinese catalogue comes and goes: the title and the four captions follow at once.
+void tst_LayoutChoice::captionsFollowALanguageSwitch()
+{
+    ZuLayoutChoiceWidget dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const auto captions = [&dialog] {
+        QStringList texts;
+        for (QLabel *label : dialog.findChildren<QLabel *>())
+            texts << label->text();
+        return texts;
+    };
+    const QStringList chinese { QStringLiteral("布局"), QStringLiteral("布局一"), QStringLiteral("布局二"),
+        QStringLiteral("布局三"), QStringLiteral("布局四") };
+    const QStringList english = captions();
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(CATALOGUE_DIR "/ZuRemoteClass_zh_CN.qm")));
+    QCoreApplication::installTranslator(&translator);
+    QTRY_VERIFY2([&] {
+        for (const QString &text : chinese) {
+            if (!captions().contains(text))
+                return false;
+        }
+        return true;
+    }(), qPrintable(captions().join(QLatin1Char(','))));
+    QVERIFY(dialog.grab().save(artefact("layoutchoice-zh_CN.png")));
+    QCoreApplication::removeTranslator(&translator);
+    QTRY_COMPARE(captions(), english);
+    QVERIFY(dialog.grab().save(artefact("layoutchoice-en_US.png")));
 }
 
 QTEST_MAIN(tst_LayoutChoice)

@@ -124,11 +124,18 @@ void UpdateProgramDialog::buildForm()
     m_logo = label(m_frame, "label", QRect(288, 65, 72, 72),
         QStringLiteral("border-image:url(://resource/updateLogo2.png);"), QString());
     m_appLabel = label(m_frame, "label_2", QRect(246, 145, 141, 30), white16, QString());
+    m_appLabel->setAlignment(Qt::AlignCenter);
     ZuRetranslate::bind(m_appLabel, [this] { // the name in the offer replaces it
-        if (!m_hasInfo)
-            m_appLabel->setText(tr("澄岭远程互动"));
+        if (m_hasInfo)
+            return;
+        m_appLabel->setText(tr("澄岭远程互动"));
+        // Centred across the frame: the English name is wider than the form's label.
+        m_appLabel->setGeometry(0, m_appLabel->y(), m_frame->maximumWidth(), m_appLabel->height());
     });
-    m_sizeLabel = label(m_frame, "sizelabel", QRect(385, 146, 35, 23), white14, QStringLiteral("TextLabel"));
+    // Hidden and empty until an offer gives the size: the form's placeholder showed cut to "TextL", and the
+    // empty label's background would cover the end of a long application name.
+    m_sizeLabel = label(m_frame, "sizelabel", QRect(385, 146, 35, 23), white14, QString());
+    m_sizeLabel->hide();
     m_verDescLabel = ZuRetranslate::text(
         label(m_frame, "verDescLabel", QRect(10, 190, 631, 23), white14, QString()), "UpdateProgramDialog", "版本描述");
     m_verDescLabel->setAlignment(Qt::AlignCenter);
@@ -175,8 +182,11 @@ void UpdateProgramDialog::buildForm()
     m_progressBar->setStyleSheet(
         QStringLiteral("QProgressBar{border:2px solid #2C7DFB;border-radius:8px;background:transparent;}"
                        "QProgressBar::chunk{background:#2C7DFB;border-radius:5px;margin:1px;}"));
-    m_updateLabel = label(page2, "updatelabel", QRect(302, 35, 45, 21),
-        QStringLiteral("font:15px \"微软雅黑\";font-weight:400;color:#2C7DFB;"), QStringLiteral("更新中"));
+    // Centred where the Chinese text stood, wide enough for the English one.
+    m_updateLabel = label(page2, "updatelabel", QRect(265, 35, 120, 21),
+        QStringLiteral("font:15px \"微软雅黑\";font-weight:400;color:#2C7DFB;"), QString());
+    m_updateLabel->setAlignment(Qt::AlignCenter);
+    ZuRetranslate::text(m_updateLabel, "UpdateProgramDialog", "更新中");
     m_valueLabel = label(page2, "valuelabel", QRect(560, 3, 40, 21),
         QStringLiteral("font:15px \"微软雅黑\";font-weight:300;color:#2C7DFB;"), QStringLiteral("0%"));
     m_stack->addWidget(page2);
@@ -203,6 +213,7 @@ void UpdateProgramDialog::setUpdateInfo(const QVariantMap &info)
 {
     m_updateMain->initSettings(QCoreApplication::applicationDirPath());
     m_sizeLabel->setFixedSize(100, 25);
+    m_sizeLabel->show();
     m_sizeLabel->setText(
         QString::number(info.value(QStringLiteral("totalsize")).toLongLong() / 1024 / 1024) + QLatin1Char('M'));
     m_textEdit->clear();

@@ -308,6 +308,10 @@ void ZuRoomSetting::initUI()
     m_cameraSwitch = onOff(m_deviceView, true);
     deviceRow(rows, 15, label(m_deviceView, "labCamera", QT_TR_NOOP("Camera"), QSize(0, 13)), m_cameraSwitch, true);
     m_cameraBox = deviceBox(m_deviceView, kPanelWidth - 200);
+    ZuRetranslate::bind(m_cameraBox, [this] {
+        if (!m_cameras.empty() && m_cameraBox->count() == int(m_cameras.size()))
+            m_cameraBox->setItemText(m_cameraBox->count() - 1, tr("IP camera"));
+    });
     deviceRow(rows, 25, label(m_deviceView, "labCameraDevice", QT_TR_NOOP("Select equipment"), QSize(100, 13)),
         m_cameraBox, false);
     rows->addWidget(line(m_deviceView, "labLine2"));
@@ -451,7 +455,7 @@ void ZuRoomSetting::init()
     m_cameraBox->setItems(names);
 
     if (ipCamera) {
-        m_cameraBox->selectText(tr("IP camera"));
+        m_cameraBox->setCurrentIndex(int(m_cameras.size()) - 1);
         emit m_cameraBox->signalCurrentRow(int(m_cameras.size()) - 1);
     } else {
         const QString stored = decodeDeviceId(value(kDevice, kCamera));
@@ -561,6 +565,13 @@ void ZuRoomSetting::showView(bool pairedDevice)
     m_panel->move(screen.width() - kPanelWidth - kPanelRight, (screen.height() - m_panel->height()) / 2);
 }
 
+// The IP camera is the row init appends after the system's cameras; its name is translated, so it is known by
+// its place, never by the name (which a language switch changes).
+bool ZuRoomSetting::isIpCamera(const rtc::RtcDeviceInfo &camera) const
+{
+    return !m_cameras.empty() && camera.deviceUuid().empty() && camera.deviceIndex() == int(m_cameras.size()) - 1;
+}
+
 void ZuRoomSetting::onCameraRow(int row)
 {
     stopTest();
@@ -569,8 +580,7 @@ void ZuRoomSetting::onCameraRow(int row)
     m_camera = m_cameras[size_t(row)];
     if (m_camera.deviceIndex() == -1)
         return;
-    if (QString::fromStdString(m_camera.deviceName()) == tr("IP camera")
-        || m_camera.deviceIndex() == int(m_cameras.size())) {
+    if (isIpCamera(m_camera)) {
         const QString url = value(kDevice, kIpCameraUrl, QString()).toString();
         initIpCamera(true);
         ZuSettingsControl *control = ZuSettingsControl::getInstance();
@@ -1024,9 +1034,7 @@ void ZuRoomSetting::onEnterClicked()
         setValue(kDevice, kMicrophone, encodeDeviceId(uuidOf(m_microphone)));
     if (!m_speaker.deviceUuid().empty())
         setValue(kDevice, kSpeaker, encodeDeviceId(uuidOf(m_speaker)));
-    const bool networkCamera = QString::fromStdString(m_camera.deviceName()) == tr("IP camera")
-        || (!m_cameras.empty() && m_camera.deviceIndex() == int(m_cameras.size()) - 1 && m_camera.deviceUuid().empty());
-    if (networkCamera && !value(kDevice, kIpCameraUrl, QString()).toString().isEmpty()) {
+    if (isIpCamera(m_camera) && !value(kDevice, kIpCameraUrl, QString()).toString().isEmpty()) {
         setValue(kDevice, kIpCamera, true);
     } else {
         setValue(kDevice, kIpCamera, false);

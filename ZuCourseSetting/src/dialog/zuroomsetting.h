@@ -103,6 +103,7 @@ private:
     void initUI();
     void initConnect();
     void onCameraRow(int row);
+    bool isIpCamera(const rtc::RtcDeviceInfo &camera) const;
     void onMicRow(int row);
     void onSpeakerRow(int row);
     void onCameraSwitch(bool on);

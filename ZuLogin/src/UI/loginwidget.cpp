@@ -208,7 +208,7 @@ void LoginWidget::onLoginClicked()
     qApp->setProperty(ZuAppProperty::kUserNamePhone, account);
     qApp->setProperty(ZuAppProperty::kPassword, password);
     if (password.size() < 6 || password.size() > 16) {
-        m_toast->showMessage(tr("Account password error"), 0, this);
+        m_toast->showMessage("LoginWidget", QT_TR_NOOP("Account password error"), 0, this);
         return;
     }
     m_loading->startLoading();
@@ -249,7 +249,8 @@ void LoginWidget::onLoginResult(bool result, const QString &err, bool isOrgan, b
     } else if (session->m_loginErrorType == 2) {
         LoginAskDlg dialog;
         dialog.setWindowTitle(QString());
-        dialog.setInfo(tr("Please log in to the Zevad uze platform"), platformAddress(), tr("I known"), QString());
+        dialog.setInfo("LoginWidget", QT_TR_NOOP("Please log in to the Zevad uze platform"), platformAddress(),
+            QT_TR_NOOP("I known"), nullptr);
         dialog.setFixedSize(380, 241);
         dialog.setModal(true);
         dialog.exec();
@@ -261,7 +262,7 @@ void LoginWidget::onNetworkError()
     if (m_loading->isVisible())
         endWaiting();
     showWindowIfHidden();
-    m_toast->showMessage(tr("Network exception, please check the network settings"), 0, this);
+    m_toast->showMessage("LoginWidget", QT_TR_NOOP("Network exception, please check the network settings"), 0, this);
 }
 
 // --- QR-code panel -------------------------------------------------------------------------------

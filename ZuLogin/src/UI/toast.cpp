@@ -1,6 +1,9 @@
 #include "toast.h"
 #include "ui_toast.h"
 
+#include "zuretranslate.h"
+
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QTimerEvent>
@@ -13,6 +16,10 @@ Toast::Toast(QWidget *parent)
     setWindowOpacity(0.7);
     setAttribute(Qt::WA_TranslucentBackground);
     setContentsMargins(0, 0, 0, 0);
+    ZuRetranslate::bind(this, [this] {
+        if (m_source)
+            fit(QCoreApplication::translate(m_context, m_source));
+    });
 }
 
 Toast::~Toast() { delete ui; }
@@ -20,6 +27,30 @@ Toast::~Toast() { delete ui; }
 QString Toast::text() const { return ui->tlToast->text(); }
 
 void Toast::showMessage(const QString &text, int kind, QWidget *anchor)
+{
+    m_context = m_source = nullptr;
+    present(text, kind, anchor);
+}
+
+void Toast::showMessage(const char *context, const char *source, int kind, QWidget *anchor)
+{
+    m_context = context;
+    m_source = source;
+    present(QCoreApplication::translate(context, source), kind, anchor);
+}
+
+void Toast::present(const QString &text, int kind, QWidget *anchor)
+{
+    m_anchor = anchor;
+    fit(text);
+    show();
+    if (m_timerId)
+        killTimer(m_timerId);
+    m_intervalMs = kind == 1 ? 3500 : 2000;
+    m_timerId = startTimer(m_intervalMs, Qt::CoarseTimer);
+}
+
+void Toast::fit(const QString &text)
 {
     ui->tlToast->setText(text);
     QFont font(QStringLiteral("PingFang SC"));
@@ -31,17 +62,12 @@ void Toast::showMessage(const QString &text, int kind, QWidget *anchor)
     ui->tlToast->setFixedWidth(w);
     ui->frameToast->setFixedWidth(w + 30);
     setFixedWidth(w + 30);
-    if (anchor) {
-        const QPoint g = anchor->mapToGlobal(QPoint(0, 0));
-        move(g.x() + (anchor->width() - width()) / 2, g.y() + (anchor->height() - height()) / 2);
+    if (m_anchor) {
+        const QPoint g = m_anchor->mapToGlobal(QPoint(0, 0));
+        move(g.x() + (m_anchor->width() - width()) / 2, g.y() + (m_anchor->height() - height()) / 2);
     } else {
         move(0, 0);
     }
-    show();
-    if (m_timerId)
-        killTimer(m_timerId);
-    m_intervalMs = kind == 1 ? 3500 : 2000;
-    m_timerId = startTimer(m_intervalMs, Qt::CoarseTimer);
 }
 
 void Toast::timerEvent(QTimerEvent *event)

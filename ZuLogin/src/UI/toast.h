@@ -2,6 +2,7 @@
 // Short-lived message bubble: 330 x 60 for short texts, wider for long ones, centred over an anchor,
 // hidden after 2000 ms (3500 ms for kind 1) or by a click outside it. GUI thread only.
 #include <QDialog>
+#include <QPointer>
 
 namespace Ui {
 class Toast;
@@ -15,6 +16,8 @@ public:
     ~Toast() override;
 
     void showMessage(const QString &text, int kind, QWidget *anchor);
+    // source (a literal) translated in context, following the language while it shows.
+    void showMessage(const char *context, const char *source, int kind, QWidget *anchor);
     QString text() const;
     int hideIntervalMs() const { return m_intervalMs; }
 
@@ -23,7 +26,13 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    void present(const QString &text, int kind, QWidget *anchor);
+    void fit(const QString &text); // sized to text, centred over the anchor
+
     Ui::Toast *ui;
+    QPointer<QWidget> m_anchor;
+    const char *m_context = nullptr;
+    const char *m_source = nullptr; // null: a text given as it is
     int m_timerId = 0;
     int m_intervalMs = 0;
 };

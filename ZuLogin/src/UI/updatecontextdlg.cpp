@@ -2,6 +2,7 @@
 #include "ui_updatecontextdlg.h"
 
 #include "zumaincontroller.h"
+#include "zuretranslate.h"
 
 #include <QFile>
 #include <QGraphicsDropShadowEffect>
@@ -14,6 +15,11 @@ UpdateContextDlg::UpdateContextDlg(QWidget *parent)
     , ui(new Ui::UpdateContextDlg)
 {
     ui->setupUi(this);
+    ZuRetranslate::bind(this, [this] {
+        ui->retranslateUi(this);
+        if (m_matched)
+            ui->verLabel->setText(tr("更新至%1").arg(m_version));
+    });
 }
 
 UpdateContextDlg::~UpdateContextDlg() { delete ui; }
@@ -71,6 +77,7 @@ void UpdateContextDlg::readNotes()
             // Text comparison of the first three parts: 01.0.6 is not 1.0.6.
             if (parts.size() >= 3 && current.size() >= 3 && parts.mid(0, 3) == current.mid(0, 3)) {
                 m_matched = true;
+                m_version = key;
                 ui->verLabel->setText(tr("更新至%1").arg(key));
                 ui->textEdit->setPlainText(notes.value(key).toString());
             }

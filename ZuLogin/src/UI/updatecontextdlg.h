@@ -24,5 +24,6 @@ private:
     void readNotes();
 
     bool m_matched = false;
+    QString m_version; // the notes' version, shown in the title line
     Ui::UpdateContextDlg *ui;
 };

@@ -1,6 +1,7 @@
 #include "zukickedroomdlg.h"
 
 #include "framedpanel.h"
+#include "zuretranslate.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -36,10 +37,10 @@ QHBoxLayout *centredRow(QWidget *middle, QWidget *second = nullptr, int spacing 
 
 ZuKickedRoomDlg::ZuKickedRoomDlg(QWidget *parent)
     : QDialog(parent)
-    , m_labelMsg(new QLabel(tr("确认将该成员移出课堂？")))
-    , m_checkBox(new QCheckBox(tr("允许再次加入")))
-    , m_btnCancel(new QPushButton(tr("取消")))
-    , m_btnConfirm(new QPushButton(tr("确定")))
+    , m_labelMsg(ZuRetranslate::text(new QLabel, "ZuKickedRoomDlg", "确认将该成员移出课堂？"))
+    , m_checkBox(ZuRetranslate::text(new QCheckBox, "ZuKickedRoomDlg", "允许再次加入"))
+    , m_btnCancel(ZuRetranslate::text(new QPushButton, "ZuKickedRoomDlg", "取消"))
+    , m_btnConfirm(ZuRetranslate::text(new QPushButton, "ZuKickedRoomDlg", "确定"))
 {
     setObjectName(QStringLiteral("ZuKickedRoomDlg"));
     setFixedSize(370, 232);

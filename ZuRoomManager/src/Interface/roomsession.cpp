@@ -13,6 +13,7 @@
 #include "zuhallmaincontrol.h"
 #include "zumaincontroller.h"
 #include "zumessagedialog.h"
+#include "zuretranslate.h"
 #include "zuroommaincontrol.h"
 #include "zusettingscontrol.h"
 
@@ -499,13 +500,17 @@ void RoomSession::onClassEnd()
     dialog->setOkButtonVisible(false);
     dialog->setMsgText("RoomSession", "The course is over");
     const int count = RoomTimings::current().quitCount;
-    dialog->setCancelButtonText(tr("Quit the course(%1s)").arg(count));
-    // The dialog's standard button is too narrow for the countdown text: widen it to the longest one.
-    if (auto *button = dialog->findChild<QPushButton *>(QStringLiteral("cancelButton"))) {
-        const int needed = button->fontMetrics().horizontalAdvance(button->text()) + 24;
-        button->setFixedWidth(qMax(button->width(), needed));
-    }
     m_quitCountdown = count;
+    dialog->setCancelButtonText(tr("Quit the course(%1s)").arg(count));
+    if (auto *button = dialog->findChild<QPushButton *>(QStringLiteral("cancelButton"))) {
+        // A language switch shows at once, not at the next tick; the dialog's standard button is too narrow
+        // for the countdown text: widen it to the longest one.
+        ZuRetranslate::bind(button, [this, dialog, button] {
+            dialog->setCancelButtonText(tr("Quit the course(%1s)").arg(m_quitCountdown));
+            const int needed = button->fontMetrics().horizontalAdvance(button->text()) + 24;
+            button->setFixedWidth(qMax(button->width(), needed));
+        });
+    }
     m_quitTimer.start(RoomTimings::current().tickMs);
     dialog->exec();
     m_quitTimer.stop();

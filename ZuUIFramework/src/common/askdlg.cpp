@@ -1,5 +1,7 @@
 #include "askdlg.h"
 
+#include "zusourcetext.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -34,10 +36,12 @@ AskDlg::AskDlg(QWidget *parent)
     auto *row = new QHBoxLayout;
     row->setSpacing(17);
     row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    m_ui->cancelBtn = new QPushButton(tr("取消"), m_ui->askBgWidget);
+    m_ui->cancelBtn = new QPushButton(m_ui->askBgWidget);
     m_ui->cancelBtn->setObjectName(QStringLiteral("cancelBtn"));
-    m_ui->okBtn = new QPushButton(tr("确定"), m_ui->askBgWidget);
+    ZuSourceText::set(m_ui->cancelBtn, "AskDlg", QT_TRANSLATE_NOOP("AskDlg", "取消"));
+    m_ui->okBtn = new QPushButton(m_ui->askBgWidget);
     m_ui->okBtn->setObjectName(QStringLiteral("okBtn"));
+    ZuSourceText::set(m_ui->okBtn, "AskDlg", QT_TRANSLATE_NOOP("AskDlg", "确定"));
     for (QPushButton *button : { m_ui->cancelBtn, m_ui->okBtn }) {
         button->setMinimumSize(89, 30);
         button->setCursor(Qt::PointingHandCursor);
@@ -49,30 +53,41 @@ AskDlg::AskDlg(QWidget *parent)
 
 AskDlg::~AskDlg() { delete m_ui; }
 
-void AskDlg::setUp(const QString &text)
+void AskDlg::setUp()
 {
     setWindowModality(Qt::ApplicationModal);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
-    m_ui->label->setText(text);
     connect(m_ui->okBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_ui->cancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void AskDlg::initUI(const QString &text, const QString &okText, const QString &cancelText)
 {
-    setUp(text);
+    setUp();
+    ZuSourceText::fixed(m_ui->label, text);
     if (!okText.isEmpty())
-        m_ui->okBtn->setText(okText);
+        ZuSourceText::fixed(m_ui->okBtn, okText);
     if (!cancelText.isEmpty())
-        m_ui->cancelBtn->setText(cancelText);
+        ZuSourceText::fixed(m_ui->cancelBtn, cancelText);
+}
+
+void AskDlg::initUI(const char *context, const char *text, const char *okText, const char *cancelText)
+{
+    setUp();
+    ZuSourceText::set(m_ui->label, context, text);
+    if (okText)
+        ZuSourceText::set(m_ui->okBtn, context, okText);
+    if (cancelText)
+        ZuSourceText::set(m_ui->cancelBtn, context, cancelText);
 }
 
 void AskDlg::initUI1(const QString &text, const QString &okText, const QString &cancelText)
 {
-    setUp(text);
-    m_ui->okBtn->setText(okText);
+    setUp();
+    ZuSourceText::fixed(m_ui->label, text);
+    ZuSourceText::fixed(m_ui->okBtn, okText);
     m_ui->okBtn->setVisible(!okText.isEmpty());
-    m_ui->cancelBtn->setText(cancelText);
+    ZuSourceText::fixed(m_ui->cancelBtn, cancelText);
     m_ui->cancelBtn->setVisible(!cancelText.isEmpty());
 }

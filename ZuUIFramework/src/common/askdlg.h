@@ -15,13 +15,16 @@ public:
     explicit AskDlg(QWidget *parent = nullptr);
     ~AskDlg() override;
 
-    // Empty texts keep the buttons' own texts.
+    // Empty texts keep the buttons' own texts; texts given as they are stay through language changes.
     void initUI(const QString &text, const QString &okText, const QString &cancelText);
+    // Sources (literals) translated in context, following the language; a null button source keeps the
+    // button's own text.
+    void initUI(const char *context, const char *text, const char *okText, const char *cancelText);
     // Empty texts hide the buttons.
     void initUI1(const QString &text, const QString &okText, const QString &cancelText);
 
 private:
-    void setUp(const QString &text);
+    void setUp();
     struct Form
     {
         QWidget *askBgWidget;
