@@ -1,9 +1,8 @@
 #include "zuloadingwithtextdialog.h"
 #include "zuloadingwidget.h"
 
-#include "zuretranslate.h"
+#include "zusourcetext.h"
 
-#include <QCoreApplication>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,24 +44,17 @@ ZuLoadingWithTextDialog::ZuLoadingWithTextDialog(QWidget *parent)
     column->setSpacing(3);
     column->addWidget(m_spinner, 0, Qt::AlignHCenter);
     column->addWidget(m_label, 0, Qt::AlignHCenter);
-    ZuRetranslate::bind(this, [this] {
-        if (m_source)
-            m_label->setText(QCoreApplication::translate(m_context, m_source));
-    });
 }
 
 ZuLoadingWithTextDialog::~ZuLoadingWithTextDialog() = default;
 
 void ZuLoadingWithTextDialog::setLabelText(const QString &text)
 {
-    m_source = nullptr;
-    m_label->setText(text);
+    ZuSourceText::fixed(m_label, text);
 }
 
 void ZuLoadingWithTextDialog::setLabelText(const char *context, const char *source)
 {
-    m_context = context;
-    m_source = source;
-    m_label->setText(QCoreApplication::translate(context, source));
+    ZuSourceText::set(m_label, context, source);
 }
 QString ZuLoadingWithTextDialog::labelText() const { return m_label->text(); }

@@ -20,6 +20,4 @@ public:
 private:
     ZuLoadingWidget *m_spinner = nullptr;
     QLabel *m_label = nullptr;
-    const char *m_context = nullptr;
-    const char *m_source = nullptr;
 };

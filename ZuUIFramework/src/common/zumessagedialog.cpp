@@ -2,9 +2,8 @@
 
 #include "ncframelesshelper.h"
 
-#include "zuretranslate.h"
+#include "zusourcetext.h"
 
-#include <QCoreApplication>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -79,18 +78,8 @@ ZuMessageDialog::ZuMessageDialog(QWidget *parent)
     m_helper->setWidgetResizable(false);
     m_helper->activateOn(this);
     m_ui->closeBtn->hide();
-    ZuRetranslate::bind(this, [this] { retranslate(); });
-}
-
-void ZuMessageDialog::retranslate()
-{
-    const auto show = [](const Source &from, auto set) {
-        if (from.source)
-            set(QCoreApplication::translate(from.context, from.source));
-    };
-    show(m_msgSource, [this](const QString &text) { m_ui->label->setText(text); });
-    show(m_okSource, [this](const QString &text) { m_ui->okButton->setText(text); });
-    show(m_cancelSource, [this](const QString &text) { m_ui->cancelButton->setText(text); });
+    ZuSourceText::set(m_ui->okButton, "ZuMessageDialog", QT_TRANSLATE_NOOP("ZuMessageDialog", "确定"));
+    ZuSourceText::set(m_ui->cancelButton, "ZuMessageDialog", QT_TRANSLATE_NOOP("ZuMessageDialog", "取消"));
 }
 
 ZuMessageDialog::~ZuMessageDialog() { delete m_ui; }
@@ -106,38 +95,32 @@ int ZuMessageDialog::information(QWidget *parent, const QString &text, bool show
 
 void ZuMessageDialog::setMsgText(const QString &text)
 {
-    m_msgSource = {};
-    m_ui->label->setText(text);
+    ZuSourceText::fixed(m_ui->label, text);
 }
 
 void ZuMessageDialog::setOkButtonText(QString text)
 {
-    m_okSource = {};
-    m_ui->okButton->setText(text);
+    ZuSourceText::fixed(m_ui->okButton, text);
 }
 
 void ZuMessageDialog::setCancelButtonText(QString text)
 {
-    m_cancelSource = {};
-    m_ui->cancelButton->setText(text);
+    ZuSourceText::fixed(m_ui->cancelButton, text);
 }
 
 void ZuMessageDialog::setMsgText(const char *context, const char *source)
 {
-    m_msgSource = { context, source };
-    retranslate();
+    ZuSourceText::set(m_ui->label, context, source);
 }
 
 void ZuMessageDialog::setOkButtonText(const char *context, const char *source)
 {
-    m_okSource = { context, source };
-    retranslate();
+    ZuSourceText::set(m_ui->okButton, context, source);
 }
 
 void ZuMessageDialog::setCancelButtonText(const char *context, const char *source)
 {
-    m_cancelSource = { context, source };
-    retranslate();
+    ZuSourceText::set(m_ui->cancelButton, context, source);
 }
 
 void ZuMessageDialog::setOkButtonVisible(bool visible) { m_ui->okButton->setVisible(visible); }

@@ -49,14 +49,4 @@ private:
         QPushButton *okButton;
     } * m_ui;
     bool m_closeClicked = false;
-    // Where a text comes from: a source in its context, or none when a caller gave the text itself.
-    struct Source
-    {
-        const char *context = nullptr;
-        const char *source = nullptr;
-    };
-    Source m_msgSource;
-    Source m_okSource { "ZuMessageDialog", QT_TRANSLATE_NOOP("ZuMessageDialog", "确定") };
-    Source m_cancelSource { "ZuMessageDialog", QT_TRANSLATE_NOOP("ZuMessageDialog", "取消") };
-    void retranslate();
 };
