@@ -114,10 +114,23 @@ std::unique_ptr<ZuBroadBrushObject> newBoard()
     return board;
 }
 
+// One untimed load first, so that every size is timed on a heap its own load has already grown. The
+// largest load takes long enough that the framework times it once or twice: without this, its figure
+// alone would hold the heap's first growth and page faults, which the smaller sizes spread over dozens
+// of loads.
+void loadOnce(const QByteArray &body)
+{
+    std::unique_ptr<ZuBroadBrushObject> board = newBoard();
+    SnapshotLoadBench::load(board.get(), body);
+    board.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void LoadReply(benchmark::State &state)
 {
     const int strokes = int(state.range(0));
     const QByteArray &body = reply(strokes).compressed;
+    loadOnce(body);
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<ZuBroadBrushObject> board = newBoard();
