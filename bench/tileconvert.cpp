@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QRandomGenerator>
+#include <QThread>
 
 #include <ctime>
 
@@ -77,6 +78,48 @@ void BM_SwscaleAlone(benchmark::State &state)
         sws_scale(scaler, source, sourceStrides, 0, height, target, targetStrides);
         benchmark::DoNotOptimize(image.constBits());
     }
+    sws_freeContext(scaler);
+}
+
+// sws_scale behind the same two hand-overs as the meeting's thread: queued to a thread of its own, its
+// result announced back through the GUI thread's event queue. At the smallest size those two wake-ups
+// cost more than the conversion; beside this, the meeting's path shows what its own conversion adds.
+void BM_SwscaleThread(benchmark::State &state)
+{
+    const int width = int(state.range(0));
+    const int height = int(state.range(1));
+    const QByteArray frame = noiseFrame(width, height);
+    SwsContext *scaler = sws_getContext(
+        width, height, AV_PIX_FMT_YUV420P, width, height, AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    const auto *luma = reinterpret_cast<const uint8_t *>(frame.constData());
+    const uint8_t *source[3] = { luma, luma + width * height, luma + width * height * 5 / 4 };
+    const int sourceStrides[3] = { width, width / 2, width / 2 };
+    QImage image(width, height, QImage::Format_ARGB32);
+    uint8_t *target[1] = { image.bits() };
+    const int targetStrides[1] = { int(image.bytesPerLine()) };
+    QThread thread;
+    QObject worker;
+    worker.moveToThread(&thread);
+    thread.start();
+    QObject announcer;
+    int announced = 0;
+    auto convertOne = [&] {
+        const int before = announced;
+        QMetaObject::invokeMethod(
+            &worker,
+            [&] {
+                sws_scale(scaler, source, sourceStrides, 0, height, target, targetStrides);
+                QMetaObject::invokeMethod(&announcer, [&] { ++announced; }, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+        while (announced == before)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+    convertOne();
+    for (auto _ : state)
+        convertOne();
+    thread.quit();
+    thread.wait();
     sws_freeContext(scaler);
 }
 
@@ -160,6 +203,7 @@ void sizes(benchmark::internal::Benchmark *bench)
 
 BENCHMARK(BM_TileSetYuvData)->Apply(sizes);
 BENCHMARK(BM_SwscaleAlone)->Apply(sizes);
+BENCHMARK(BM_SwscaleThread)->Apply(sizes);
 BENCHMARK(BM_MeetingConvertThread)->Apply(sizes);
 BENCHMARK(BM_MeetingConvertThreadCpu)->Apply(frameSizes)->UseManualTime();
 BENCHMARK(BM_MeetingConvertRows)->Apply(sizes);
@@ -178,6 +222,7 @@ int main(int argc, char **argv)
         pairs.emplace_back("BM_TileSetYuvData" + args, "BM_SwscaleAlone" + args);
         for (const char *meeting : { "BM_MeetingConvertThread", "BM_MeetingConvertRows", "BM_MeetingSetPixelForm" })
             pairs.emplace_back(meeting + args, "BM_SwscaleAlone" + args);
+        pairs.emplace_back("BM_MeetingConvertThread" + args, "BM_SwscaleThread" + args);
         const std::string sizeArgs = "/" + std::to_string(size[0]) + "/" + std::to_string(size[1]);
         pairs.emplace_back("BM_MeetingConvertThreadCpu" + sizeArgs + "/manual_time", "BM_SwscaleAlone" + args);
     }
