@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainterPath>
+#include <QPicture>
 #include <QPointer>
 #include <QScroller>
 #include <QSignalSpy>
@@ -144,6 +145,10 @@ private slots:
     void shadowRings_data();
     void shadowRings();
     void shadowRebind();
+    void shadowOnScreenAsDrawnRings_data();
+    void shadowOnScreenAsDrawnRings();
+    void shadowInPartialRepaints_data();
+    void shadowInPartialRepaints();
     void hoverBarGeometry();
     void hoverBarHorizontalGeometry();
     void hoverBarMirrorsAndHides();
@@ -325,6 +330,96 @@ void tst_ZuBindWidgets::shadowRebind()
     third->setBlurRadius(2);
     third->bind(&widget);
     QCOMPARE(paintOnce(&widget).size(), 2);
+}
+
+void tst_ZuBindWidgets::shadowOnScreenAsDrawnRings_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("as first shown") << QString();
+    QTest::newRow("after a colour change") << QStringLiteral("colour");
+    QTest::newRow("after a resize") << QStringLiteral("size");
+    QTest::newRow("after a wider band") << QStringLiteral("blur");
+    QTest::newRow("after rounder corners") << QStringLiteral("round");
+}
+
+// What a screen shows (raster) matches the rings drawn one by one (a picture, played onto an image),
+// also once a setting or the size has changed since the last paint.
+void tst_ZuBindWidgets::shadowOnScreenAsDrawnRings()
+{
+    QFETCH(QString, change);
+    QWidget widget;
+    widget.resize(240, 160);
+    widget.setAutoFillBackground(true);
+    auto *shadow = new ZuBorderShadow(&widget);
+    shadow->setColor(Qt::black);
+    shadow->bind(&widget);
+    widget.grab();
+    if (change == QLatin1String("colour"))
+        shadow->setColor(Qt::red);
+    else if (change == QLatin1String("size"))
+        widget.resize(200, 180);
+    else if (change == QLatin1String("blur"))
+        shadow->setBlurRadius(14);
+    else if (change == QLatin1String("round"))
+        shadow->setRoundRadius(30);
+    const QImage shown = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QPicture rings;
+    widget.render(&rings);
+    QImage drawn(widget.size(), QImage::Format_RGB32);
+    drawn.fill(Qt::magenta);
+    {
+        QPainter painter(&drawn);
+        rings.play(&painter);
+    }
+    QCOMPARE(shown.size(), drawn.size());
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor a = QColor(shown.pixel(x, y));
+            const QColor b = QColor(drawn.pixel(x, y));
+            // Composed once from a layer or ring by ring: the blends round apart by a level or two.
+            if (qAbs(a.red() - b.red()) > 2 || qAbs(a.green() - b.green()) > 2 || qAbs(a.blue() - b.blue()) > 2)
+                QFAIL(qPrintable(QStringLiteral("(%1, %2): %3 shown, %4 drawn")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(a.name(), b.name())));
+        }
+}
+
+void tst_ZuBindWidgets::shadowInPartialRepaints_data()
+{
+    QTest::addColumn<QRect>("repainted");
+    // 300 x 200 at roundness 20: the arcs run 60 px wide and 40 px high in from each corner.
+    QTest::newRow("top edge") << QRect(120, 0, 40, 30);
+    QTest::newRow("left edge") << QRect(0, 80, 30, 40);
+    QTest::newRow("the innermost ring only") << QRect(120, 9, 40, 3);
+    QTest::newRow("inside the top-left arc, clear of the edges") << QRect(12, 12, 30, 20);
+    QTest::newRow("inside the bottom-right arc, clear of the edges") << QRect(250, 165, 38, 23);
+    QTest::newRow("the centre, no ring") << QRect(100, 60, 100, 80);
+}
+
+// A repaint of part of the widget shows exactly what a whole repaint shows there.
+void tst_ZuBindWidgets::shadowInPartialRepaints()
+{
+    QFETCH(QRect, repainted);
+    QWidget widget;
+    widget.resize(300, 200);
+    widget.setAutoFillBackground(true);
+    auto *shadow = new ZuBorderShadow(&widget);
+    shadow->setColor(Qt::black);
+    shadow->setRoundRadius(20);
+    shadow->bind(&widget);
+    const QImage whole = widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage part(widget.size(), QImage::Format_RGB32);
+    part.fill(Qt::magenta);
+    widget.render(&part, repainted.topLeft(), QRegion(repainted));
+    int inked = 0;
+    for (int y = repainted.top(); y <= repainted.bottom(); ++y)
+        for (int x = repainted.left(); x <= repainted.right(); ++x) {
+            QCOMPARE(part.pixel(x, y), whole.pixel(x, y));
+            if (whole.pixel(x, y) != widget.palette().color(QPalette::Window).rgb())
+                ++inked;
+        }
+    QCOMPARE(inked > 0, !QByteArray(QTest::currentDataTag()).contains("no ring"));
 }
 
 void tst_ZuBindWidgets::hoverBarGeometry()

@@ -1,6 +1,8 @@
 #include "zubordershadow.h"
 
 #include <QEvent>
+#include <QPaintEngine>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -31,22 +33,80 @@ void ZuBorderShadow::bind(QWidget *widget)
     widget->installEventFilter(this);
 }
 
-void ZuBorderShadow::setColor(const QColor &color) { m_color = color; }
+void ZuBorderShadow::setColor(const QColor &color)
+{
+    m_color = color;
+    m_layer = QImage();
+}
+
 QColor ZuBorderShadow::color() const { return m_color; }
-void ZuBorderShadow::setBlurRadius(int radius) { m_blurRadius = radius; }
-void ZuBorderShadow::setRoundRadius(int radius) { m_roundRadius = radius; }
+
+void ZuBorderShadow::setBlurRadius(int radius)
+{
+    m_blurRadius = radius;
+    m_layer = QImage();
+}
+
+void ZuBorderShadow::setRoundRadius(int radius)
+{
+    m_roundRadius = radius;
+    m_layer = QImage();
+}
 
 bool ZuBorderShadow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Paint && watched->isWidgetType())
-        drawShadow(static_cast<QWidget *>(watched));
+    // A repaint inside the band's hole (a live preview, a list) would stroke every ring again only
+    // for the clip to throw it all away.
+    if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (static_cast<QPaintEvent *>(event)->region().intersects(band(widget->rect())))
+            drawShadow(widget);
+    }
     return QObject::eventFilter(watched, event);
+}
+
+// Where the rings can leave ink: the outer band, and at each corner the box the rounded arcs cut across.
+QRegion ZuBorderShadow::band(const QRect &whole) const
+{
+    if (m_blurRadius <= 0)
+        return QRegion();
+    const int edge = m_blurRadius + 1; // the innermost ring, and half its pen's antialiased spread
+    QRegion band(whole);
+    band -= whole.adjusted(edge, edge, -edge, -edge);
+    // A relative roundness r gives corners r % of the rectangle's width and height across.
+    const int cornerWidth = edge + whole.width() * qBound(0, m_roundRadius, 99) / 100 + 1;
+    const int cornerHeight = edge + whole.height() * qBound(0, m_roundRadius, 99) / 100 + 1;
+    band += QRect(whole.left(), whole.top(), cornerWidth, cornerHeight);
+    band += QRect(whole.right() - cornerWidth + 1, whole.top(), cornerWidth, cornerHeight);
+    band += QRect(whole.left(), whole.bottom() - cornerHeight + 1, cornerWidth, cornerHeight);
+    band += QRect(whole.right() - cornerWidth + 1, whole.bottom() - cornerHeight + 1, cornerWidth, cornerHeight);
+    return band;
 }
 
 void ZuBorderShadow::drawShadow(QWidget *widget)
 {
     QPainter painter(widget);
-    painter.setRenderHint(QPainter::Antialiasing);
+    if (painter.paintEngine()->type() != QPaintEngine::Raster) {
+        paintRings(&painter, widget->size()); // a printer, a picture: the rings themselves
+        return;
+    }
+    // Stroking the antialiased rings is the cost of every repaint under a live picture; they change
+    // only with the size and the settings, so they are drawn once into a layer and composed from it.
+    const qreal ratio = widget->devicePixelRatioF();
+    if (m_layer.isNull() || m_layerSize != widget->size() || m_layer.devicePixelRatio() != ratio) {
+        m_layerSize = widget->size();
+        m_layer = QImage(m_layerSize * ratio, QImage::Format_ARGB32_Premultiplied);
+        m_layer.setDevicePixelRatio(ratio);
+        m_layer.fill(Qt::transparent);
+        QPainter layer(&m_layer);
+        paintRings(&layer, m_layerSize);
+    }
+    painter.drawImage(0, 0, m_layer);
+}
+
+void ZuBorderShadow::paintRings(QPainter *painter, const QSize &size) const
+{
+    painter->setRenderHint(QPainter::Antialiasing);
     const int b = m_blurRadius;
     for (int i = 0; i < b; ++i) {
         const int inset = b - i;
@@ -55,14 +115,13 @@ void ZuBorderShadow::drawShadow(QWidget *widget)
         // The relative roundness of addRoundRect is what callers set; it has no non-deprecated form.
         QT_WARNING_PUSH
         QT_WARNING_DISABLE_DEPRECATED
-        path.addRoundRect(
-            QRect(inset, inset, widget->width() - 2 * inset, widget->height() - 2 * inset), m_roundRadius);
+        path.addRoundRect(QRect(inset, inset, size.width() - 2 * inset, size.height() - 2 * inset), m_roundRadius);
         QT_WARNING_POP
         QColor color = m_color;
         color.setAlpha(qMax(0, int(150 - 50 * qSqrt(i))));
-        painter.setPen(QPen(color, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(path);
+        painter->setPen(QPen(color, 1));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawPath(path);
     }
 }
 

@@ -5,9 +5,13 @@
 #include "zuuiframework_global.h"
 
 #include <QColor>
+#include <QImage>
 #include <QObject>
 #include <QString>
 
+class QPainter;
+class QRect;
+class QRegion;
 class QWidget;
 
 class ZUUIFRAMEWORK_EXPORT ZuBorderShadow : public QObject
@@ -33,8 +37,12 @@ protected:
 
 private:
     void drawShadow(QWidget *widget);
+    void paintRings(QPainter *painter, const QSize &size) const;
+    QRegion band(const QRect &whole) const;
 
     QColor m_color { Qt::lightGray };
     int m_blurRadius = 10;
     int m_roundRadius = 5;
+    QImage m_layer; // the rings as last drawn on a raster surface
+    QSize m_layerSize;
 };
