@@ -36,7 +36,7 @@ void ZuBorderShadow::bind(QWidget *widget)
 void ZuBorderShadow::setColor(const QColor &color)
 {
     m_color = color;
-    m_layer = QImage();
+    m_layer.clear();
 }
 
 QColor ZuBorderShadow::color() const { return m_color; }
@@ -44,13 +44,13 @@ QColor ZuBorderShadow::color() const { return m_color; }
 void ZuBorderShadow::setBlurRadius(int radius)
 {
     m_blurRadius = radius;
-    m_layer = QImage();
+    m_layer.clear();
 }
 
 void ZuBorderShadow::setRoundRadius(int radius)
 {
     m_roundRadius = radius;
-    m_layer = QImage();
+    m_layer.clear();
 }
 
 bool ZuBorderShadow::eventFilter(QObject *watched, QEvent *event)
@@ -91,17 +91,29 @@ void ZuBorderShadow::drawShadow(QWidget *widget)
         return;
     }
     // Stroking the antialiased rings is the cost of every repaint under a live picture; they change
-    // only with the size and the settings, so they are drawn once into a layer and composed from it.
+    // only with the size and the settings, so they are drawn once and composed from then on. Only the
+    // pieces over their band are kept, not a window's worth of pixels for a ten-pixel rim; they are cut
+    // from one whole drawing, as rings stroked piece by piece come out a few levels apart at the seams.
     const qreal ratio = widget->devicePixelRatioF();
-    if (m_layer.isNull() || m_layerSize != widget->size() || m_layer.devicePixelRatio() != ratio) {
+    if (m_layer.empty() || m_layerSize != widget->size() || m_layerRatio != ratio) {
+        m_layer.clear();
         m_layerSize = widget->size();
-        m_layer = QImage(m_layerSize * ratio, QImage::Format_ARGB32_Premultiplied);
-        m_layer.setDevicePixelRatio(ratio);
-        m_layer.fill(Qt::transparent);
-        QPainter layer(&m_layer);
-        paintRings(&layer, m_layerSize);
+        m_layerRatio = ratio;
+        QImage whole(m_layerSize * ratio, QImage::Format_ARGB32_Premultiplied);
+        whole.fill(Qt::transparent);
+        {
+            QPainter layer(&whole);
+            layer.scale(ratio, ratio);
+            paintRings(&layer, m_layerSize);
+        }
+        for (const QRect &rect : band(widget->rect())) {
+            QImage piece = whole.copy(QRect(rect.topLeft() * ratio, rect.size() * ratio));
+            piece.setDevicePixelRatio(ratio);
+            m_layer.push_back({ rect, piece });
+        }
     }
-    painter.drawImage(0, 0, m_layer);
+    for (const LayerPiece &piece : m_layer)
+        painter.drawImage(piece.rect.topLeft(), piece.image);
 }
 
 void ZuBorderShadow::paintRings(QPainter *painter, const QSize &size) const

@@ -6,11 +6,13 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
 #include <QObject>
 #include <QString>
 
+#include <vector>
+
 class QPainter;
-class QRect;
 class QRegion;
 class QWidget;
 
@@ -43,6 +45,12 @@ private:
     QColor m_color { Qt::lightGray };
     int m_blurRadius = 10;
     int m_roundRadius = 5;
-    QImage m_layer; // the rings as last drawn on a raster surface
+    struct LayerPiece
+    {
+        QRect rect;
+        QImage image;
+    };
+    std::vector<LayerPiece> m_layer; // the rings as last drawn on a raster surface, over their band
     QSize m_layerSize;
+    qreal m_layerRatio = 1;
 };
