@@ -61,24 +61,51 @@ void BM_TileSetYuvData(benchmark::State &state)
         convertOne();
 }
 
+// sws_scale of one I420 frame into a kept image.
+class Swscale
+{
+public:
+    Swscale(int width, int height, const QByteArray &frame)
+        : m_height(height)
+        , m_scaler(sws_getContext(width, height, AV_PIX_FMT_YUV420P, width, height, AV_PIX_FMT_RGB32, SWS_BILINEAR,
+              nullptr, nullptr, nullptr))
+        , m_image(width, height, QImage::Format_ARGB32)
+    {
+        const auto *luma = reinterpret_cast<const uint8_t *>(frame.constData());
+        m_source[0] = luma;
+        m_source[1] = luma + width * height;
+        m_source[2] = luma + width * height * 5 / 4;
+        m_sourceStrides[0] = width;
+        m_sourceStrides[1] = m_sourceStrides[2] = width / 2;
+        m_target[0] = m_image.bits();
+        m_targetStrides[0] = int(m_image.bytesPerLine());
+    }
+    ~Swscale() { sws_freeContext(m_scaler); }
+    Swscale(const Swscale &) = delete;
+    Swscale &operator=(const Swscale &) = delete;
+
+    void convert()
+    {
+        sws_scale(m_scaler, m_source, m_sourceStrides, 0, m_height, m_target, m_targetStrides);
+        benchmark::DoNotOptimize(m_image.constBits());
+    }
+
+private:
+    int m_height;
+    SwsContext *m_scaler;
+    QImage m_image;
+    const uint8_t *m_source[3] {};
+    int m_sourceStrides[3] {};
+    uint8_t *m_target[1] {};
+    int m_targetStrides[1] {};
+};
+
 void BM_SwscaleAlone(benchmark::State &state)
 {
-    const int width = int(state.range(0));
-    const int height = int(state.range(1));
-    const QByteArray frame = noiseFrame(width, height);
-    SwsContext *scaler = sws_getContext(
-        width, height, AV_PIX_FMT_YUV420P, width, height, AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    const auto *luma = reinterpret_cast<const uint8_t *>(frame.constData());
-    const uint8_t *source[3] = { luma, luma + width * height, luma + width * height * 5 / 4 };
-    const int sourceStrides[3] = { width, width / 2, width / 2 };
-    QImage image(width, height, QImage::Format_ARGB32);
-    uint8_t *target[1] = { image.bits() };
-    const int targetStrides[1] = { int(image.bytesPerLine()) };
-    for (auto _ : state) {
-        sws_scale(scaler, source, sourceStrides, 0, height, target, targetStrides);
-        benchmark::DoNotOptimize(image.constBits());
-    }
-    sws_freeContext(scaler);
+    const QByteArray frame = noiseFrame(int(state.range(0)), int(state.range(1)));
+    Swscale scale(int(state.range(0)), int(state.range(1)), frame);
+    for (auto _ : state)
+        scale.convert();
 }
 
 // sws_scale behind the same two hand-overs as the meeting's thread: queued to a thread of its own, its
@@ -86,17 +113,8 @@ void BM_SwscaleAlone(benchmark::State &state)
 // cost more than the conversion; beside this, the meeting's path shows what its own conversion adds.
 void BM_SwscaleThread(benchmark::State &state)
 {
-    const int width = int(state.range(0));
-    const int height = int(state.range(1));
-    const QByteArray frame = noiseFrame(width, height);
-    SwsContext *scaler = sws_getContext(
-        width, height, AV_PIX_FMT_YUV420P, width, height, AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    const auto *luma = reinterpret_cast<const uint8_t *>(frame.constData());
-    const uint8_t *source[3] = { luma, luma + width * height, luma + width * height * 5 / 4 };
-    const int sourceStrides[3] = { width, width / 2, width / 2 };
-    QImage image(width, height, QImage::Format_ARGB32);
-    uint8_t *target[1] = { image.bits() };
-    const int targetStrides[1] = { int(image.bytesPerLine()) };
+    const QByteArray frame = noiseFrame(int(state.range(0)), int(state.range(1)));
+    Swscale scale(int(state.range(0)), int(state.range(1)), frame);
     QThread thread;
     QObject worker;
     worker.moveToThread(&thread);
@@ -108,7 +126,7 @@ void BM_SwscaleThread(benchmark::State &state)
         QMetaObject::invokeMethod(
             &worker,
             [&] {
-                sws_scale(scaler, source, sourceStrides, 0, height, target, targetStrides);
+                scale.convert();
                 QMetaObject::invokeMethod(&announcer, [&] { ++announced; }, Qt::QueuedConnection);
             },
             Qt::QueuedConnection);
@@ -120,7 +138,6 @@ void BM_SwscaleThread(benchmark::State &state)
         convertOne();
     thread.quit();
     thread.wait();
-    sws_freeContext(scaler);
 }
 
 void BM_MeetingConvertThread(benchmark::State &state)
