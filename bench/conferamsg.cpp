@@ -18,8 +18,16 @@
 // flush at any phase; and the gateway stand-in passes messages on at once, as the phase between its
 // schedule and each sender's is a draw per connection, not a cost of the stack. That draw also sets the
 // sender's own share of 15 ms gaps, so with one connection per path a run read 0.8x to 1.5x; each
-// iteration therefore makes fresh connections for both paths (not timed), and a run pools six draws per
-// path. What remains is the sender's flush wait, alike for both paths, and the stack's own work.
+// iteration therefore makes fresh connections for both paths (not timed), and a run pools the draws of
+// every iteration. What remains is the sender's flush wait, alike for both paths, and the stack's own
+// work: with 32 back to back, mostly the two hand-offs per message that the bare path lacks (the
+// engine's API pool before the signalling client, its callback pool after it).
+//
+// Six draws per path left the 32-message ratio wandering from 1.06 to 1.23 between runs of the same
+// code, and the gateway stand-in keeps the sessions of every ended pair, so the benchmark that ran last
+// met the busiest stand-in. So each benchmark runs six repetitions of three fresh-connection
+// iterations, in random order among the four benchmarks, and the latencies pool all 18 draws per path
+// (about 100 s a run).
 #include "benchratio.h"
 #include "conferabench.h"
 
@@ -29,13 +37,15 @@
 #include <map>
 #include <random>
 #include <thread>
+#include <vector>
 
 namespace {
 
 using namespace conferabench;
 
 constexpr int kRounds = 100; // per iteration
-constexpr int kIterations = 6; // each with fresh connections
+constexpr int kIterations = 3; // each with fresh connections
+constexpr int kRepetitions = 6; // interleaved at random with the other benchmarks' repetitions
 constexpr int kPauseMaxUs = 10000; // one flush interval
 constexpr int kContentBytes = 1024;
 constexpr int kPaintType = 5;
@@ -64,16 +74,26 @@ struct Latencies
 {
     double p50Us = 0, p99Us = 0;
 };
-std::map<std::string, Latencies> g_latencies;
 
-void report(benchmark::State &state, const std::string &label, std::vector<double> &samples)
+// Every repetition's samples, pooled per path and messages per round.
+std::map<std::string, std::vector<double>> g_samples;
+
+Latencies latencies(std::vector<double> samples)
 {
+    Latencies l;
     std::sort(samples.begin(), samples.end());
-    Latencies &l = g_latencies[label];
     if (!samples.empty()) {
         l.p50Us = samples[samples.size() / 2];
         l.p99Us = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
     }
+    return l;
+}
+
+void report(benchmark::State &state, const std::string &label, const std::vector<double> &samples)
+{
+    const Latencies l = latencies(samples);
+    std::vector<double> &pooled = g_samples[label];
+    pooled.insert(pooled.end(), samples.begin(), samples.end());
     state.counters["p50_us"] = l.p50Us;
     state.counters["p99_us"] = l.p99Us;
     state.counters["msgs_per_s"]
@@ -90,6 +110,9 @@ private:
     std::mt19937 m_random { 20261215 };
     std::uniform_int_distribution<int> m_draw { 0, kPauseMaxUs - 1 };
 };
+
+// Each benchmark's pauses go on from one repetition to the next.
+std::map<std::string, Pauses> g_pauses;
 
 double secondsSince(Clock::time_point start)
 {
@@ -134,7 +157,7 @@ void BM_HostRoomMessage(benchmark::State &state)
 {
     const int inFlight = int(state.range(0));
     std::vector<double> samples;
-    Pauses pauses;
+    Pauses &pauses = g_pauses["host/" + std::to_string(inFlight)];
     for (auto _ : state) {
         HostPair pair(++g_pairSerial);
         if (!pair.ready) {
@@ -233,7 +256,7 @@ void BM_BareRoomMessage(benchmark::State &state)
     CNetSendRule rule;
     rule.ReqFlag = 1;
     std::vector<double> samples;
-    Pauses pauses;
+    Pauses &pauses = g_pauses["bare/" + std::to_string(inFlight)];
     for (auto _ : state) {
         BarePair pair(++g_pairSerial);
         if (!pair.ready) {
@@ -269,22 +292,39 @@ void BM_BareRoomMessage(benchmark::State &state)
     report(state, "bare/" + std::to_string(inFlight), samples);
 }
 
+// The same runs for both paths.
+void roomMessageRuns(benchmark::internal::Benchmark *b)
+{
+    b->Arg(1)->Arg(32)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kIterations);
+    b->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+}
+
 } // namespace
 
-BENCHMARK(BM_BareRoomMessage)->Arg(1)->Arg(32)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kIterations);
-BENCHMARK(BM_HostRoomMessage)->Arg(1)->Arg(32)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kIterations);
+BENCHMARK(BM_BareRoomMessage)->Apply(roomMessageRuns);
+BENCHMARK(BM_HostRoomMessage)->Apply(roomMessageRuns);
 
 int main(int argc, char **argv)
 {
     Poco::ThreadPool::defaultPool().addCapacity(50);
     peers().gateway.setFlushOnSend(true);
-    const int result = zubench::runWithRatios(argc, argv,
-        { { "BM_HostRoomMessage/1/iterations:6/manual_time", "BM_BareRoomMessage/1/iterations:6/manual_time" },
-            { "BM_HostRoomMessage/32/iterations:6/manual_time", "BM_BareRoomMessage/32/iterations:6/manual_time" } });
-    std::printf("\none-way latency ratios (host / bare, same run; below 1 is faster):\n");
+    // Flags given on the command line come later and win.
+    std::vector<char *> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + std::min(argc, 1), interleave);
+    int count = int(args.size());
+    args.push_back(nullptr);
+    auto name = [](const char *benchmark, const char *inFlight) {
+        return std::string(benchmark) + "/" + inFlight + "/iterations:" + std::to_string(kIterations)
+            + "/repeats:" + std::to_string(kRepetitions) + "/manual_time";
+    };
+    const int result = zubench::runWithRatios(count, args.data(),
+        { { name("BM_HostRoomMessage", "1"), name("BM_BareRoomMessage", "1") },
+            { name("BM_HostRoomMessage", "32"), name("BM_BareRoomMessage", "32") } });
+    std::printf("\none-way latency ratios (host / bare, all repetitions pooled, same run; below 1 is faster):\n");
     for (const char *inFlight : { "1", "32" }) {
-        const Latencies &host = g_latencies[std::string("host/") + inFlight];
-        const Latencies &bare = g_latencies[std::string("bare/") + inFlight];
+        const Latencies host = latencies(g_samples[std::string("host/") + inFlight]);
+        const Latencies bare = latencies(g_samples[std::string("bare/") + inFlight]);
         if (bare.p50Us > 0 && host.p50Us > 0)
             std::printf("  %2s per round: p50 %8.1f us / %8.1f us = %.3f   p99 %8.1f us / %8.1f us = %.3f\n", inFlight,
                 host.p50Us, bare.p50Us, host.p50Us / bare.p50Us, host.p99Us, bare.p99Us,

@@ -67,7 +67,7 @@ int ConferaPrivate::sendPrivateUserMsg(const std::string &userId, int srvType, c
     msg.MsgType = kUserTarget;
     msg.SrvType = static_cast<uint32_t>(srvType);
     msg.SaveType = static_cast<uint32_t>(saveType);
-    queueApiTask([this, msg] { sendMsgTask(msg); });
+    queueApiTask([this, msg = std::move(msg)]() mutable { sendMsgTask(msg); });
     return 0;
 }
 
@@ -84,22 +84,25 @@ int ConferaPrivate::sendPrivateGroupMsg(const std::string &roomId, int srvType, 
     msg.MsgType = kGroupTarget;
     msg.SrvType = static_cast<uint32_t>(srvType);
     msg.SaveType = static_cast<uint32_t>(saveType);
-    queueApiTask([this, msg] { sendMsgTask(msg); });
+    queueApiTask([this, msg = std::move(msg)]() mutable { sendMsgTask(msg); });
     return 0;
 }
 
-// API pool: the sender fields come from the login; the gateway stamps its own over them anyway.
-void ConferaPrivate::sendMsgTask(const CSigMessage &prepared)
+// API pool: the sender fields come from the login; the gateway stamps its own over them anyway. The
+// task owns its message and fills it in place: a burst of 1 KB board messages queues behind this one
+// thread, so each copy of a message or of the whole login record delays every message after it.
+void ConferaPrivate::sendMsgTask(CSigMessage &msg)
 {
-    const RtcIdentity self = identity();
-    CSigMessage msg = prepared;
-    msg.AppId = self.user.UIdx.AppId;
-    msg.OrganId = self.user.UIdx.OrganId;
-    msg.SenderId = self.userId;
-    msg.SLoginId = self.login.loginId;
-    msg.SDeviceId = self.user.DeviceId;
-    msg.SDeviceType = self.user.DeviceType;
-    msg.SenderName = self.user.UserName;
+    {
+        std::lock_guard<std::mutex> guard(m_mtxIdentity);
+        msg.AppId = m_clUserInfo.UIdx.AppId;
+        msg.OrganId = m_clUserInfo.UIdx.OrganId;
+        msg.SenderId = m_strUserId;
+        msg.SLoginId = m_clLoginInfo.loginId;
+        msg.SDeviceId = m_clUserInfo.DeviceId;
+        msg.SDeviceType = m_clUserInfo.DeviceType;
+        msg.SenderName = m_clUserInfo.UserName;
+    }
     CNetPkgIdx idx;
     const int rc = m_pclSigport->Message(idx, msg, messageRule(), m_bSendDirect.load());
     if (rc < 0) {

@@ -302,7 +302,7 @@ private:
     void stopPublishTask(const std::string &roomId, int index, int kinds);
 
     // Messages, saved messages and information updates.
-    void sendMsgTask(const CSigMessage &msg);
+    void sendMsgTask(CSigMessage &msg);
     void relayRequest(const CSigMessage &request);
     void roomMessage(const std::shared_ptr<CSigMessage> &msg, const CNetPkgIdx &idx);
     void signalTask(const std::shared_ptr<CSigMessage> &msg, const CNetPkgIdx &idx);
