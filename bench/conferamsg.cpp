@@ -8,20 +8,19 @@
 // pipes stay outside the figure, as the bare path has none. Arg 1 sends one message at a time; arg 32
 // sends 32 back to back. Each round waits for its messages.
 //
-// A KCP engine holds a message until its next flush: every 10 ms on average, found by the connection's
-// 5 ms tick, whose POCO timer fires up to a millisecond early at a wandering phase, so a sixth to a
-// quarter of the gaps between flushes are 15 ms (as many are 5) and a message can wait up to 15. Sent
-// the moment the last one arrived, every round would start at the same phase of those schedules, so a
-// few hundred microseconds of work on the way decided, for a whole run, whether each message waited
-// one flush or two (runs read 1.0x or 1.9x with the same code). So each round starts after a pause
-// drawn from a seeded generator, the same pauses for both paths (not timed), and meets the sender's
-// flush at any phase; and the gateway stand-in passes messages on at once, as the phase between its
-// schedule and each sender's is a draw per connection, not a cost of the stack. That draw also sets the
-// sender's own share of 15 ms gaps, so with one connection per path a run read 0.8x to 1.5x; each
-// iteration therefore makes fresh connections for both paths (not timed), and a run pools the draws of
-// every iteration. What remains is the sender's flush wait, alike for both paths, and the stack's own
-// work: with 32 back to back, mostly the two hand-offs per message that the bare path lacks (the
-// engine's API pool before the signalling client, its callback pool after it).
+// A KCP engine holds a message until its next flush, at the engine's own due time (the tick thread sleeps until
+// then, and without anything in flight until a send wakes it), so a message can wait up to a flush interval,
+// depending on where in that schedule it is sent. Sent the moment the last one arrived, every round would start
+// at the same phase of those schedules, so a few hundred microseconds of work on the way decided, for a whole
+// run, whether each message waited one flush or two (runs read 1.0x or 1.9x with the same code). So each round
+// starts after a pause drawn from a seeded generator, the same pauses for both paths (not timed), and meets the
+// sender's flush at any phase; and the gateway stand-in passes messages on at once, as the phase between its
+// schedule and each sender's is a draw per connection, not a cost of the stack. That draw also sets how long the
+// sender's own flushes keep a message, so with one connection per path a run read 0.8x to 1.5x; each iteration
+// therefore makes fresh connections for both paths (not timed), and a run pools the draws of every iteration.
+// What remains is the sender's flush wait, alike for both paths, and the stack's own work: with 32 back to back,
+// mostly the two hand-offs per message that the bare path lacks (the engine's API pool before the signalling
+// client, its callback pool after it).
 //
 // Six draws per path left the 32-message ratio wandering from 1.06 to 1.23 between runs of the same
 // code, and the gateway stand-in keeps the sessions of every ended pair, so the benchmark that ran last
