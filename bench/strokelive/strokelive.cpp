@@ -106,6 +106,20 @@ qint64 finishedStroke(Room &r, int blank)
     return -1;
 }
 
+// Untimed: the student's screen shows the stroke as the teacher's does.
+bool landedWhole(Room &r)
+{
+    const int whole = inkOf(*r.teacher);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < kGiveUpMs) {
+        if (inkOf(*r.student) == whole)
+            return true;
+        QThread::msleep(5);
+    }
+    return false;
+}
+
 void run(benchmark::State &state, qint64 (*stroke)(Room &, int))
 {
     Room &r = room();
@@ -125,6 +139,12 @@ void run(benchmark::State &state, qint64 (*stroke)(Room &, int))
                 return;
             }
             times.push_back(ms);
+            // The first ink is only the stroke's head: its rest still travels, and a clear before it lands
+            // would let it ink the student's page again, under the next stroke's same points.
+            if (!landedWhole(r)) {
+                state.SkipWithError("the stroke did not land whole on the student's screen");
+                return;
+            }
         }
         std::sort(times.begin(), times.end());
         state.SetIterationTime(double(times[times.size() / 2]) / 1000.0);
