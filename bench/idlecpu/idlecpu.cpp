@@ -3,7 +3,8 @@
 // the course in progress with the teacher (a session library host through the gateway stand-in) and no
 // camera; beside a minimal QWebEngineView program (bench_idleview) over the same window. The stand-ins
 // are scripts/demo-platform's, the client is started as scripts/run starts it (tests/support/demoroad.h).
-// Needs an X server of its own (xvfb-run -a): the hall and the room are reached with the real pointer.
+// The hall and the room are reached with the real pointer, so the client needs an X server to itself:
+// without DISPLAY the bench starts its own Xvfb, and runs under xvfb-run -a as well.
 // --window=SECONDS shortens the window for trying; the figures of the README use 60.
 #include "benchratio.h"
 
@@ -11,11 +12,13 @@
 #include "noonzone.h"
 #include "sdkscenario.h"
 #include "xdesktop.h"
+#include "xserver.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QThread>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -236,6 +239,18 @@ int main(int argc, char **argv)
     int keptCount = int(kept.size());
     zutest::liveAtNoon(); // the demo courses of today stay today's
     QCoreApplication app(keptCount, kept.data());
+    XServer screen;
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        if (!screen.start(QSize(1920, 1080))) {
+            std::fprintf(stderr, "bench_idlecpu: Xvfb did not start\n");
+            return 1;
+        }
+        qputenv("DISPLAY", screen.display().toLocal8Bit());
+    }
+    // No session bus, as under scripts/test: the client's first window fails to reach one at once
+    // instead of forking a launcher to look for it.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QDir::temp().filePath("no-session-bus").toLocal8Bit());
     return zubench::runWithRatios(keptCount, kept.data(),
         { { "ClientInTheHall/iterations:1/manual_time", "MinimalWebView/iterations:1/manual_time" },
             { "ClientInARoomOfTwo/iterations:1/manual_time", "MinimalWebView/iterations:1/manual_time" } });
