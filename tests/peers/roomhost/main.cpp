@@ -50,6 +50,10 @@
 //   tip: the text of a shown floating tip ("tip", absent when none shows)
 //   authorize {userId, on (default true)}: the teacher gives or takes a member's drawing right as its member
 //       window does (call 4 to the member, the right published with the own room information)
+//   windows: "room" (the room window exists), "hall" (the hall window shows), "modal" (the class of the
+//       active modal dialog, absent when none shows)
+//   listen {id}: dispatcher messages of that id are written as lines {"event":"signal","session":
+//       "Dispatcher","name":"message","id","value"}
 //   subscribe {type}: room calls of that type delivered to this member are written as lines
 //       {"event":"signal","session":"RpcDispatcher","name":"onRpcResponse","type","sender","receiver","data",
 //       "text"} (tests/peers/zusdkhost/rpcrecorder.h), beside the plug-ins' own subscribers
@@ -77,6 +81,7 @@
 #include "zucoreinterface.h"
 #include "zuitem.h"
 #include "zumaincontroller.h"
+#include "zuhallmaincontrol.h"
 #include "zumovableresizewidget.h"
 #include "zuroommaincontrol.h"
 #include "zusettingscontrol.h"
@@ -128,6 +133,21 @@ public:
             properties[name] = QJsonValue::fromVariant(event.getProperty(name));
         emitLine({ { "event", "signal" }, { "session", "EventAdmin" }, { "name", "event" },
             { "topic", event.getTopic() }, { "properties", properties } });
+    }
+};
+
+// Dispatcher messages of the ids it listens to, as lines.
+class DispatchWriter : public QObject
+{
+public:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == CLCustomEvent::kEventType) {
+            auto *custom = static_cast<CLCustomEvent *>(event);
+            emitLine({ { "event", "signal" }, { "session", "Dispatcher" }, { "name", "message" },
+                { "id", int(custom->type()) }, { "value", QJsonValue::fromVariant(custom->data()) } });
+        }
+        return QObject::event(event);
     }
 };
 
@@ -657,6 +677,20 @@ std::map<QString, Command> commands(EventWriter *writer)
         { "authorize",
             [](const QJsonObject &a, QJsonObject &r) {
                 r["result"] = zusdkhost::grantDrawRight(a["userId"].toString(), a["on"].toBool(true));
+            } },
+        { "windows",
+            [](const QJsonObject &, QJsonObject &r) {
+                QWidget *hall = ZuHallMainControl::getInstance()->hallMainWidget();
+                r["room"] = ZuRoomMainControl::getInstance()->roomMainWidget() != nullptr;
+                r["hall"] = hall && hall->isVisible();
+                if (QWidget *modal = QApplication::activeModalWidget())
+                    r["modal"] = QString::fromLatin1(modal->metaObject()->className());
+            } },
+        { "listen",
+            [](const QJsonObject &a, QJsonObject &r) {
+                static DispatchWriter writer;
+                GetMessageDispatcher()->Register(quint16(a["id"].toInt()), &writer);
+                r["ok"] = true;
             } },
         { "subscribe",
             [](const QJsonObject &a, QJsonObject &r) {

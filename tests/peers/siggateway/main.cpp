@@ -8,6 +8,8 @@
 //   streams <group> <count>         listed streams (see SigGatewayService::addListedStreams)
 //   pagelimit <n>                   cap of every list page (0: none)
 //   sharedtimes <0|1>               one time for every new member and stream, pages from TimeBegin on
+//   relaylate <ms>                  room messages reach their receivers that much later, notices
+//                                   (a leave) at once (0: at once again)
 //   token <token>                   a login must carry this UserToken
 //   drop <cmd>                      never answer command id <cmd>
 //   late <cmd> <ms>                 answer command id <cmd> that much later (0: at once again)
@@ -67,6 +69,8 @@ bool runCommand(SigGatewayService &service, const std::string &line)
         service.setPageLimit(uint32_t(a));
     else if (name == "sharedtimes" && in >> a)
         service.setSharedTimes(a != 0);
+    else if (name == "relaylate" && in >> a && a >= 0)
+        service.setRelayDelayMs(uint32_t(a));
     else if (name == "token" && in >> text)
         service.requireToken(text);
     else if (name == "drop" && in >> a) {

@@ -288,6 +288,12 @@ void SigGatewayService::setSharedTimes(bool shared)
     m_sharedTimes = shared;
 }
 
+void SigGatewayService::setRelayDelayMs(uint32_t delayMs)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_relayDelayMs = delayMs;
+}
+
 bool SigGatewayService::closeSession(const std::string &userId, uint32_t reason)
 {
     uint32_t conv = 0;
@@ -923,14 +929,14 @@ void SigGatewayService::onMessage(Request &r)
             return;
         for (const auto &member : it->second.members) {
             if (member.second.conv != 0 && (member.second.conv != r.conv || msg->BSendSelf))
-                queue(member.second.conv, relay, 0);
+                queue(member.second.conv, relay, m_relayDelayMs);
         }
         return;
     }
     for (const auto &session : m_sessions) {
         const bool addressed = msg->MsgType == uint32_t(EMsgType::MsgBCast) || session.second.userId == msg->RecverId;
         if (addressed && (session.first != r.conv || msg->BSendSelf))
-            queue(session.first, relay, 0);
+            queue(session.first, relay, m_relayDelayMs);
     }
 }
 

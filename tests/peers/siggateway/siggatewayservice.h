@@ -69,6 +69,10 @@ public:
     void addListedStreams(const std::string &groupId, int count);
     void setPageLimit(uint32_t limit); // 0: no limit
     void setSharedTimes(bool shared);
+    // Room messages reach their receivers this much later (0: at once) while notices such as a leave go
+    // out at once: a message path slower than the presence path, so a message sent before a leave
+    // arrives after it. The sender's acknowledgment is not held.
+    void setRelayDelayMs(uint32_t delayMs);
     // Ends the session of userId with the disconnect command naming its conversation; the user leaves
     // every room, and the others hear it with the reason.
     bool closeSession(const std::string &userId, uint32_t reason);
@@ -186,6 +190,7 @@ private:
     uint32_t m_nextLogin = 1;
     uint32_t m_pageLimit = 0;
     bool m_sharedTimes = false;
+    uint32_t m_relayDelayMs = 0;
     uint64_t m_lastTime = 0;
     uint64_t m_lastStoreTime = 0;
     std::map<uint32_t, User> m_sessions; // logged-in users by conversation
