@@ -2,7 +2,9 @@
 // session library (the gateway stand-in, the platform stand-in as scheduler and course record service);
 // the teacher, other students and a second login of the test's own account are session library test
 // hosts. Calls 4 and 20 from the teacher and from students, the enter sound, the sign-out handshake
-// from both sides, the teacher's course end reaching a student, and screenshots at 1920 x 1080.
+// from both sides, the teacher's course end reaching a student, and screenshots at 1920 x 1080. For the
+// class end among several students, the test process is the teacher and the students are room hosts
+// with the real room manager plug-in, offscreen.
 #include "sdkscenario.h"
 #include "sdkself.h"
 
@@ -61,6 +63,28 @@ QAbstractButton *buttonNamed(QWidget *parent, const char *name)
     return parent->findChild<QAbstractButton *>(QLatin1String(name));
 }
 
+// Asks a host with the command until its reply satisfies pred; the last reply in *last.
+bool hostUntil(ZuSdkHost &host, const QString &cmd, const QJsonObject &args,
+    const std::function<bool(const QJsonObject &)> &pred, QJsonObject *last = nullptr)
+{
+    const auto answered = [&] {
+        const QJsonObject reply = host.command(cmd, args);
+        if (last)
+            *last = reply;
+        return pred(reply);
+    };
+    return QTest::qWaitFor(answered, 30000);
+}
+
+// A dispatcher message line of a room host, from line seq on.
+std::function<bool(const QJsonObject &)> dispatched(int seq, int id, bool value)
+{
+    return [=](const QJsonObject &l) {
+        return l["seq"].toInt() >= seq && l["session"].toString() == QLatin1String("Dispatcher")
+            && l["id"].toInt() == id && l["value"].toBool() == value;
+    };
+}
+
 QString labelText(QWidget *parent)
 {
     QStringList texts;
@@ -89,6 +113,8 @@ private slots:
     void switchAccount_data();
     void switchAccount();
     void teacherCourseEndReachesTheStudents();
+    void classEndAmongStudents_data();
+    void classEndAmongStudents();
 
 private:
     bool enterRoom(const QString &room, int role);
@@ -98,6 +124,7 @@ private:
     QJsonObject callAt(ZuSdkHost &host, int type, int seq);
     void screenshot(const QString &name);
     std::unique_ptr<ZuSdkHost> startHost(const QString &uuid);
+    std::unique_ptr<ZuSdkHost> startStudentRoom(const QString &uuid, const QString &room);
 
     QTemporaryDir m_home;
     PlatformPeer m_peer;
@@ -146,6 +173,34 @@ std::unique_ptr<ZuSdkHost> tst_RoomMembers::startHost(const QString &uuid)
         return nullptr;
     for (int type : { 20, 24, 25 })
         host->command(QStringLiteral("subscribe"), { { "type", type } });
+    return host;
+}
+
+// A student in a process of its own with the room manager plug-in, in room, whose teacher is the test
+// process; its dispatcher messages 2003 and the calls 20 it receives are written as lines.
+std::unique_ptr<ZuSdkHost> tst_RoomMembers::startStudentRoom(const QString &uuid, const QString &room)
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", "offscreen"); // the host's own screen; the private one is for screenshots
+    auto host = std::make_unique<ZuSdkHost>(QStringLiteral(ROOMHOST_PROGRAM));
+    const bool started = host->start();
+    if (platform.isEmpty())
+        qunsetenv("QT_QPA_PLATFORM");
+    else
+        qputenv("QT_QPA_PLATFORM", platform);
+    if (!started)
+        return nullptr;
+    const QJsonObject properties { { ZuAppProperty::kZuDomain, m_peer.domain() }, { ZuAppProperty::kZuService, 0 },
+        { ZuAppProperty::kToken, roomfixture::kToken } };
+    const QJsonObject reply = host->command(QStringLiteral("start"),
+        { { "schedPort", m_peer.platform->port() }, { "uuid", uuid }, { "role", 2 }, { "mode", 1 }, { "room", room },
+            { "teacher", kSelf }, { "plugins", QJsonArray { "ZuRoomManager" } }, { "properties", properties } });
+    if (!reply["ok"].toBool()) {
+        qWarning() << "roomhost did not start" << reply;
+        return nullptr;
+    }
+    host->command(QStringLiteral("listen"), { { "id", int(DEF_TEACHER_ABSENT) } });
+    host->command(QStringLiteral("subscribe"), { { "type", 20 } }); // after the plug-in's own subscription
     return host;
 }
 
@@ -566,6 +621,124 @@ void tst_RoomMembers::teacherCourseEndReachesTheStudents()
     m_session->stopSessionTimers();
     m_room.clear();
     ZuMainController::getInstance()->setCourseInfo({});
+    leaveAll();
+}
+
+void tst_RoomMembers::classEndAmongStudents_data()
+{
+    QTest::addColumn<QString>("room");
+    QTest::addColumn<QString>("ending"); // "course end", "student's call" or "teacher quits"
+    QTest::addColumn<int>("relayDelayMs"); // the gateway holds room messages this long, not the leave
+    QTest::addColumn<bool>("ended");
+    QTest::newRow("the teacher ends the course and leaves in one turn") << "e1" << "course end" << 0 << true;
+    QTest::newRow("the teacher's leave reaches the students before the end") << "e2" << "course end" << 400 << true;
+    QTest::newRow("a student sends call 20") << "e3" << "student's call" << 0 << false;
+    QTest::newRow("the teacher quits without an end") << "e4" << "teacher quits" << 0 << false;
+}
+
+// The teacher (the test process) sends call 20 and leaves in the same turn, as its course end does;
+// every student, each a process of its own, ends the class however the end and the leave arrive.
+void tst_RoomMembers::classEndAmongStudents()
+{
+    QFETCH(QString, room);
+    QFETCH(QString, ending);
+    QFETCH(int, relayDelayMs);
+    QFETCH(bool, ended);
+    leaveAll();
+    QVERIFY(m_gateway->command(QStringLiteral("relaylate %1").arg(relayDelayMs)));
+    const auto restore = qScopeGuard([this] {
+        m_gateway->command(QStringLiteral("relaylate 0"));
+        ZuMainController::getInstance()->setCourseInfo({});
+    });
+    std::vector<std::unique_ptr<ZuSdkHost>> students;
+    for (const char *uuid : { "p1", "p2", "p3" }) {
+        students.push_back(startStudentRoom(QLatin1String(uuid), room));
+        QVERIFY(students.back());
+    }
+    if (ending == QLatin1String("student's call"))
+        QVERIFY(joinRoom(*m_student, room, sdkscenario::member(QStringLiteral("x"), 2), kSelf));
+    // The teacher is there for every student before anything ends.
+    const auto teacherPresent = [&] {
+        for (auto &student : students) {
+            if (!student->waitForCallback(dispatched(0, DEF_TEACHER_ABSENT, false)))
+                return false;
+        }
+        return true;
+    };
+    if (ending == QLatin1String("course end")) // the course time keeper asks within a step of the join
+        ZuMainController::getInstance()->setCourseInfo(
+            { { QStringLiteral("CourseOpenTime"), QDateTime::currentDateTime().addSecs(-3600) },
+                { QStringLiteral("CourseDuration"), 30 } });
+    bool present = false;
+    testsupport::ModalHand hand([&](QDialog *dialog) {
+        present = teacherPresent();
+        for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
+            if (button->text().startsWith(QLatin1String("Ended(")))
+                button->click(); // call 20 and the leave, in this turn
+        }
+    });
+    const int exits = count(ZuClassRecordPath::kExit);
+    QVERIFY(enterRoom(room, 1));
+    std::vector<int> seqs;
+    if (ending == QLatin1String("course end")) {
+        QTRY_VERIFY_WITH_TIMEOUT(!ZuRoomMainControl::getInstance()->roomMainWidget(), 60000);
+        QCOMPARE(hand.seen(), 1);
+        QVERIFY(present);
+    } else {
+        QVERIFY(teacherPresent());
+        for (auto &student : students)
+            seqs.push_back(student->lineCount());
+        if (ending == QLatin1String("teacher quits"))
+            emit ZuMainController::getInstance()->sigQuitRoom();
+        else
+            m_student->command(QStringLiteral("sendGroupRpc"), { { "type", 20 }, { "storage", 0 } });
+    }
+    for (size_t i = 0; i < students.size(); ++i) {
+        ZuSdkHost &student = *students.at(i);
+        const QString name = QStringLiteral("student %1").arg(i + 1);
+        if (ended) {
+            // The class-end dialog with its countdown, then the hall.
+            QJsonObject shown;
+            const auto quitText = [](const QJsonObject &r) {
+                return r["visible"].toBool() && r["text"].toString().startsWith(QLatin1String("Quit the course("));
+            };
+            QVERIFY2(hostUntil(student, QStringLiteral("text"), { { "objectName", "cancelButton" } }, quitText, &shown),
+                qPrintable(name));
+            QCOMPARE(student.command(QStringLiteral("windows"))["modal"].toString(), QStringLiteral("ZuMessageDialog"));
+            const QString first = shown["text"].toString();
+            QVERIFY2(hostUntil(student, QStringLiteral("text"), { { "objectName", "cancelButton" } },
+                         [&](const QJsonObject &r) { return quitText(r) && r["text"].toString() != first; }),
+                qPrintable(name)); // counting down
+            QVERIFY(student.command(QStringLiteral("input"), { { "objectName", "cancelButton" } })["ok"].toBool());
+            QVERIFY2(hostUntil(student, QStringLiteral("windows"), {},
+                         [](const QJsonObject &r) { return !r["room"].toBool() && r["hall"].toBool(); }),
+                qPrintable(name));
+            continue;
+        }
+        // Handled and answered with nothing: the session had the call or the leave before the line came.
+        if (ending == QLatin1String("teacher quits")) {
+            QVERIFY2(student.waitForCallback(dispatched(seqs.at(i), DEF_TEACHER_ABSENT, true)), qPrintable(name));
+        } else {
+            const auto studentsCall = [&](const QJsonObject &l) {
+                return l["seq"].toInt() >= seqs.at(i) && l["name"].toString() == QLatin1String("onRpcResponse")
+                    && l["type"].toInt() == 20 && l["sender"].toString() == QLatin1String("x");
+            };
+            QVERIFY2(student.waitForCallback(studentsCall), qPrintable(name));
+        }
+        const QJsonObject windows = student.command(QStringLiteral("windows"));
+        QVERIFY2(windows["room"].toBool() && !windows.contains("modal"), qPrintable(name));
+        // The not-started label tells a student that the teacher has gone.
+        const QJsonObject label = student.command(QStringLiteral("text"), { { "objectName", "LabelNotStarted" } });
+        QCOMPARE(label["visible"].toBool(), ending == QLatin1String("teacher quits"));
+    }
+    if (ended) // every student's course exit beside the teacher's
+        QTRY_COMPARE_WITH_TIMEOUT(count(ZuClassRecordPath::kExit), exits + 1 + int(students.size()), 20000);
+    if (ending != QLatin1String("student's call")) {
+        QTRY_VERIFY_WITH_TIMEOUT(!ZuRoomMainControl::getInstance()->roomMainWidget(), 30000);
+        m_session->stopSessionTimers(); // what the plug-in's clearContext does inside quitRoom
+        m_room.clear();
+    }
+    students.clear();
     leaveAll();
 }
 

@@ -426,13 +426,26 @@ void RoomSession::onRpcResponse(const Sdk::Rpc &rpc)
         onAuthorise(rpc);
         break;
     case kRpcClassEnd:
-        // Only the room's teacher ends the class.
-        if (!UserSession::getInstance()->isMaster() && UserSession::getInstance()->isMasterSender(rpc.sender()))
-            onClassEnd();
+        onClassEndCall(rpc);
         break;
     default:
         break;
     }
+}
+
+void RoomSession::onClassEndCall(const Sdk::Rpc &rpc)
+{
+    UserSession *users = UserSession::getInstance();
+    if (users->isMaster())
+        return;
+    // Only the course record's teacher ends the class, known by id alone: the teacher leaves right after
+    // sending, and that leave may be handled here before the call.
+    const QString teacher = users->roomMaster();
+    if (teacher.isEmpty() || rpc.sender() != teacher) {
+        qDebug() << "RPC_CLASS_END dropped: the sender" << rpc.sender() << "is not the room's teacher";
+        return;
+    }
+    onClassEnd();
 }
 
 void RoomSession::onSignOutRequest(const Sdk::Rpc &rpc)

@@ -63,6 +63,7 @@ private:
     void onSignOutRequest(const Sdk::Rpc &rpc);
     void onSignOutAnswer(const Sdk::Rpc &rpc);
     void onAuthorise(const Sdk::Rpc &rpc);
+    void onClassEndCall(const Sdk::Rpc &rpc);
     void onClassEnd();
     void quitCountdownStep();
     void rejoin();
