@@ -173,6 +173,8 @@ void tst_RandomPlugin::setStage(const QString &id, int role, bool stage)
         self.onStage = stage;
         UserSession::getInstance()->updateUserinfo(LoginSession::getInstance()->roomId(), self);
     } else {
+        // The teacher (this process) puts the member on stage; the member's own record confirms it.
+        UserSession::getInstance()->setStageRight(LoginSession::getInstance()->roomId(), id, stage);
         host(id).command(QStringLiteral("updateUserinfo"), { { "user", info(id, role, stage) } });
     }
     QTRY_VERIFY_WITH_TIMEOUT(UserSession::getInstance()->getUserById(id).onStage == stage
@@ -265,8 +267,10 @@ void tst_RandomPlugin::stageChecks()
     setStage(m_chosen, 2, false);
     // Six on stage in a class room (the teacher and every other member count): refused; five: sent. The
     // four on stage claim the teacher's role, which counts for nothing.
-    for (const char *id : { "m1", "m2", "m3", "m4" })
+    for (const char *id : { "m1", "m2", "m3", "m4" }) {
+        UserSession::getInstance()->setStageRight(LoginSession::getInstance()->roomId(), QLatin1String(id), true);
         QVERIFY(startHost(QLatin1String(id), QStringLiteral("r1"), 1, true));
+    }
     for (const char *id : { "m1", "m2", "m3", "m4" })
         QTRY_VERIFY_WITH_TIMEOUT(UserSession::getInstance()->getUserById(QLatin1String(id)).onStage
                 && UserSession::getInstance()->getUserById(QLatin1String(id)).role == 2, 30000);

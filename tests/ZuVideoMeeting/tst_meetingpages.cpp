@@ -40,8 +40,11 @@ void setAutoStage(bool on)
     ZuSettingsControl::getInstance()->setRoomOption(option);
 }
 
+// The member's own record on stage, as its client writes it on the teacher's call; the teacher (this
+// process) puts it there first: a member's own flag counts only as the teacher made it.
 QJsonObject onStage(const QString &uuid)
 {
+    UserSession::getInstance()->setStageRight(kRoom, uuid, true);
     QJsonObject info = member(uuid, 2);
     info["stage"] = true;
     info["video"] = true;
@@ -98,6 +101,7 @@ void tst_MeetingPages::initTestCase()
     QVERIFY(m_offStage && m_early);
     m_early->command(QStringLiteral("updateUserinfo"), { { "user", onStage("S7") } });
     QVERIFY(m_room.joinSelf(QStringLiteral("T"), 1));
+    UserSession::getInstance()->setStageRight(kRoom, QStringLiteral("S7"), true); // the join began a new room
 }
 
 void tst_MeetingPages::cleanupTestCase()

@@ -251,9 +251,7 @@ void VideoControl::autoStage(const Sdk::User &user, bool enabled, bool notifyFul
     }
     if (users()->isMaster(user) || user.userId().isEmpty())
         return;
-    Sdk::Rpc rpc(3, selfId(), user.userId());
-    rpc.append(QStringLiteral("stage"), true);
-    messages()->sendUserRpc(rpc, false, true, 0);
+    ZuSdk::sendStageCall(user.userId(), true);
     if (m_users.contains(user))
         return;
     showUser(user);

@@ -50,6 +50,10 @@
 //   tip: the text of a shown floating tip ("tip", absent when none shows)
 //   authorize {userId, on (default true)}: the teacher gives or takes a member's drawing right as its member
 //       window does (call 4 to the member, the right published with the own room information)
+//   stage {userId, on (default true)}: the teacher puts a member on stage or takes it off (call 3, the stage
+//       published with the own room information)
+//   self: the own record as the session library holds it ("self") and the settings' un-mute permission
+//       ("unMute")
 //   subscribe {type}: room calls of that type delivered to this member are written as lines
 //       {"event":"signal","session":"RpcDispatcher","name":"onRpcResponse","type","sender","receiver","data",
 //       "text"} (tests/peers/zusdkhost/rpcrecorder.h), beside the plug-ins' own subscribers
@@ -657,6 +661,15 @@ std::map<QString, Command> commands(EventWriter *writer)
         { "authorize",
             [](const QJsonObject &a, QJsonObject &r) {
                 r["result"] = zusdkhost::grantDrawRight(a["userId"].toString(), a["on"].toBool(true));
+            } },
+        { "stage",
+            [](const QJsonObject &a, QJsonObject &r) {
+                r["result"] = zusdkhost::stageMember(a["userId"].toString(), a["on"].toBool(true));
+            } },
+        { "self",
+            [](const QJsonObject &, QJsonObject &r) {
+                r["self"] = QJsonDocument::fromJson(UserSession::getInstance()->self().toJson().toUtf8()).object();
+                r["unMute"] = ZuSettingsControl::getInstance()->unMute();
             } },
         { "subscribe",
             [](const QJsonObject &a, QJsonObject &r) {
