@@ -2,6 +2,7 @@
 // student V (its own ZuSdk and Confera against the gateway stand-in, the classroom video model), session
 // library test hosts are the teacher T and the student S. S claims the stage in its own room information
 // and shares its desktop without the right; neither reaches V. T's stage call and T's grant do.
+#include "frametap.h"
 #include "videoroom.h"
 
 #include "videocontrol.h"
