@@ -169,7 +169,8 @@ QList<QJsonObject> tst_RandomPlugin::callsAt(ZuSdkHost &h, int type, int seq)
 void tst_RandomPlugin::setStage(const QString &id, int role, bool stage)
 {
     if (id == QLatin1String("t")) {
-        Sdk::User self = UserSession::getInstance()->self();
+        // Into the own record: every later publish of it (a stage the teacher gives) carries the flag.
+        Sdk::User &self = UserSession::getInstance()->self();
         self.onStage = stage;
         UserSession::getInstance()->updateUserinfo(LoginSession::getInstance()->roomId(), self);
     } else {

@@ -242,7 +242,7 @@ void tst_MeetingPages::framesAreFiltered_data()
     QTest::newRow("small stream of a big play") << "r1" << "S1" << 0 << 16 << 0 << 0;
     QTest::newRow("another room") << "r2" << "S1" << 0 << 2 << 0 << 0;
     QTest::newRow("a member not shown") << "r1" << "S5" << 0 << 2 << 0 << 0;
-    QTest::newRow("second stream of anyone") << "r1" << "S5" << 1 << 2 << 0 << 1;
+    QTest::newRow("second stream nobody was let share") << "r1" << "S5" << 1 << 2 << 0 << 0;
     QTest::newRow("own camera") << "r1" << "T" << 0 << 0 << 1 << 0;
     QTest::newRow("own second stream") << "r1" << "T" << 1 << 0 << 0 << 0;
 }

@@ -194,7 +194,9 @@ void VideoControl::updateUser(const Sdk::User &user)
         }
         if (!m_users.contains(user))
             showUser(user);
-    } else if (m_users.contains(user)) {
+    } else if (m_users.contains(user) && !users()->isMaster(user)) {
+        // The master is shown for being the master: its record (published with every stage or right it
+        // gives) carries no stage flag of its own.
         hideUser(user);
         stopPlayStream(user.userId(), 0, kAllKinds, false);
     }
