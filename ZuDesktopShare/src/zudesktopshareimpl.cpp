@@ -232,9 +232,10 @@ void ZuDesktopShareImpl::slotDesktopShareClicked()
     }
     if (m_drawLayer || !m_screenCapture)
         return; // a share runs: a second click does nothing
-    // The same rule as every receiver of the second stream: the master, or a member given the right.
+    // The same rule as every receiver of the second stream: the master (known from the course record's
+    // role before the session names it), or a member given the right.
     UserSession *users = UserSession::getInstance();
-    if (!users->mayShareDesktop(users->self().userId())) {
+    if (!m_isTeacher && !users->mayShareDesktop(users->self().userId())) {
         qInfo() << "desktop share refused: no right to share";
         return;
     }
