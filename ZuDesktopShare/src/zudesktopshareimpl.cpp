@@ -21,6 +21,7 @@
 #include "zumessagedialog.h"
 #include "zuroommaincontrol.h"
 #include "zutoolaction.h"
+#include "usersession.h"
 #include "zuuihelper.h"
 
 #include <QCursor>
@@ -231,6 +232,13 @@ void ZuDesktopShareImpl::slotDesktopShareClicked()
     }
     if (m_drawLayer || !m_screenCapture)
         return; // a share runs: a second click does nothing
+    // The same rule as every receiver of the second stream: the master (known from the course record's
+    // role before the session names it), or a member given the right.
+    UserSession *users = UserSession::getInstance();
+    if (!m_isTeacher && !users->mayShareDesktop(users->self().userId())) {
+        qInfo() << "desktop share refused: no right to share";
+        return;
+    }
     buildDrawLayer();
     room->setRoomBackgroundColor(Qt::transparent);
     room->setDesktopShareWidget(m_drawLayer);

@@ -27,7 +27,7 @@ public:
     void setHeadImg(const QString &url) { m_headImg = url; }
 
     // Compact JSON: "userId", "role", "name", "headImg", "video", "audio", "videoMute", "audioMute",
-    // "auth", "hand", "stage", and "drawRights" when that list is not empty.
+    // "auth", "hand", "stage", and "drawRights" and "stageRights" when those lists are not empty.
     QString toJson() const;
     static User fromJson(const QString &json);
     // "userId", "name", "headImg".
@@ -50,7 +50,10 @@ public:
     // Only the master's record carries it: the members the master has given the drawing right. Other
     // clients learn a member's right from it, never from that member's own "auth".
     QStringList drawRights;
-    static constexpr int kMaxDrawRights = 1000; // more entries than that are not read
+    // Only the master's record carries it: the members the master has put on stage. Other clients take a
+    // member's own "stage" only for a member named here.
+    QStringList stageRights;
+    static constexpr int kMaxDrawRights = 1000; // more entries than that are not read (either list)
 
 private:
     QString m_uuid;

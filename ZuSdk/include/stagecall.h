@@ -26,4 +26,10 @@ inline constexpr int kStageCallWaitMs = 30000;
 // nothing. applied() is dropped with its context.
 ZUSDK_EXPORT void applyStageCall(const Sdk::Rpc &rpc, QObject *context, std::function<void()> applied);
 
+// The master's side: user call 3 {"stage": onStage} to the member (MsgSession::sendUserRpc (rpc, false,
+// true, 0)), and the stage recorded in the master's own room information (UserSession::setStageRight),
+// where every other client reads it. Returns the send's result. On a client that is not the master the
+// call still goes out, and every receiver refuses it.
+ZUSDK_EXPORT int sendStageCall(const QString &userId, bool onStage);
+
 } // namespace ZuSdk

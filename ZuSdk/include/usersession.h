@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -34,7 +35,8 @@ public:
     // record's role is the join's (the course record's presenter flag), and the room's master is the
     // course record's teacher id, set before the join. A member that claims role 1 or "auth" about
     // itself gains nothing: records from the room arrive with role 1 only for that id, and with the
-    // authorised flag only when the master's own record lists the member in "drawRights".
+    // authorised flag only when the master's own record lists the member in "drawRights", and with the
+    // stage flag only when the member's own record says so and the master's lists it in "stageRights".
     void setRoomMaster(const QString &userId);
     QString roomMaster() const;
     bool isMaster() const;
@@ -47,6 +49,12 @@ public:
     // On the master's client: records the right it gives or takes with call 4 and publishes it in the
     // own room information (roomId: the room to publish in). Elsewhere it does nothing.
     void setDrawRight(const QString &roomId, const QString &userId, bool granted);
+    // On the master's client: records that it puts a member on stage or takes it off (call 3, or the
+    // device's stage command) and publishes it in the own room information. Elsewhere it does nothing.
+    void setStageRight(const QString &roomId, const QString &userId, bool onStage);
+    // Whether a member may share its desktop (a second stream, index 1): the master, or a member with
+    // the drawing right. The share button and every receiver of a second stream ask this.
+    bool mayShareDesktop(const QString &userId) const;
 
     // In this order, first match: no user id: disabled; audio muted with a raised hand: handing;
     // audio muted: mute; a raised hand: hand; audio on: open; otherwise close.
@@ -79,6 +87,8 @@ private:
     void applyUserUpdate(const Sdk::User &user);
     void applyUserOut(const Sdk::User &user, int reason);
     void applyUserPage(const QList<Sdk::User> &users, bool firstPage);
+    void publishRight(
+        const QString &roomId, const QString &userId, bool granted, QStringList &rights, QSet<QString> &grants);
 
     std::unique_ptr<class UserSessionPrivate> const d;
 };

@@ -13,6 +13,19 @@ namespace {
 // A device sends flags as bools, 0/1 or texts; QVariant::toBool reads all three.
 bool flag(const QVariantMap &map, const char *key) { return map.value(QLatin1String(key)).toBool(); }
 
+// A list of user ids, bounded: entries past kMaxDrawRights and any that is not a text are dropped.
+QStringList idList(const QVariantMap &map, const char *key)
+{
+    QStringList ids;
+    for (const QVariant &id : map.value(QLatin1String(key)).toList()) {
+        if (ids.size() >= User::kMaxDrawRights)
+            break;
+        if (id.type() == QVariant::String && !id.toString().isEmpty())
+            ids << id.toString();
+    }
+    return ids;
+}
+
 } // namespace
 
 User::User() = default;
@@ -39,6 +52,8 @@ QString User::toJson() const
         { "auth", authorised }, { "hand", handRaised }, { "stage", onStage } };
     if (!drawRights.isEmpty())
         object.insert(QStringLiteral("drawRights"), QJsonArray::fromStringList(drawRights));
+    if (!stageRights.isEmpty())
+        object.insert(QStringLiteral("stageRights"), QJsonArray::fromStringList(stageRights));
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
@@ -59,13 +74,8 @@ User User::fromVariantMap(const QVariantMap &map)
         map.value(QStringLiteral("name")).toString(), flag(map, "video"), flag(map, "audio"), flag(map, "videoMute"),
         flag(map, "audioMute"), flag(map, "auth"), flag(map, "hand"), flag(map, "stage"));
     user.setHeadImg(map.value(QStringLiteral("headImg")).toString());
-    const QVariantList rights = map.value(QStringLiteral("drawRights")).toList();
-    for (const QVariant &id : rights) {
-        if (user.drawRights.size() >= kMaxDrawRights)
-            break;
-        if (id.type() == QVariant::String && !id.toString().isEmpty())
-            user.drawRights << id.toString();
-    }
+    user.drawRights = idList(map, "drawRights");
+    user.stageRights = idList(map, "stageRights");
     return user;
 }
 

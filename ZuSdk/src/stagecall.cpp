@@ -1,6 +1,7 @@
 #include "stagecall.h"
 
 #include "loginsession.h"
+#include "msgsession.h"
 #include "usersession.h"
 
 #include <QDebug>
@@ -106,6 +107,15 @@ void applyStageCall(const Sdk::Rpc &rpc, QObject *context, std::function<void()>
     } else {
         qDebug() << "stage call refused from" << rpc.sender();
     }
+}
+
+int sendStageCall(const QString &userId, bool onStage)
+{
+    Sdk::Rpc rpc(kStageCallType, users()->self().userId(), userId);
+    rpc.append(QStringLiteral("stage"), onStage);
+    const int result = MsgSession::getInstance()->sendUserRpc(rpc, false, true, 0);
+    users()->setStageRight(currentRoom(), userId, onStage);
+    return result;
 }
 
 } // namespace ZuSdk

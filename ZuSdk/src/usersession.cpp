@@ -37,7 +37,17 @@ public:
         return userId == masterId;
     }
 
-    // A record as the room sent it, with role and right as the platform and the master say.
+    // A record as the room sent it, with role, right and stage as the platform and the master say. A
+    // member's own "stage" is kept as its claim (stageClaims) and counts only while the master names it.
+    Sdk::User admitted(const Sdk::User &user)
+    {
+        if (user.onStage)
+            stageClaims.insert(user.userId());
+        else
+            stageClaims.remove(user.userId());
+        return vetted(user);
+    }
+
     Sdk::User vetted(Sdk::User user) const
     {
         const QString id = user.userId();
@@ -48,23 +58,26 @@ public:
         if (user.role == 1)
             user.role = 2;
         user.authorised = grants.contains(id);
+        user.onStage = stageClaims.contains(id) && stageGrants.contains(id);
         user.drawRights.clear();
+        user.stageRights.clear();
         return user;
     }
 
-    // The master's record names the members with the drawing right. Returns the listed members whose
-    // right changed with it (their records are vetted again). The own list is the word when this
-    // client is the master.
+    // The master's record names the members with the drawing right and those on stage. Returns the
+    // listed members whose right or stage changed with it (their records are vetted again). The own
+    // lists are the word when this client is the master.
     QList<Sdk::User> takeGrants(const Sdk::User &record)
     {
         const QString id = record.userId();
         if (id.isEmpty() || id != masterId || id == self.userId())
             return {};
-        const QStringList &rights = record.drawRights;
-        QSet<QString> next(rights.begin(), rights.end());
-        if (next == grants)
+        const QSet<QString> draw(record.drawRights.begin(), record.drawRights.end());
+        const QSet<QString> stage(record.stageRights.begin(), record.stageRights.end());
+        if (draw == grants && stage == stageGrants)
             return {};
-        grants = next;
+        grants = draw;
+        stageGrants = stage;
         return revet();
     }
 
@@ -73,7 +86,7 @@ public:
         QList<Sdk::User> changed;
         for (Sdk::User &user : users) {
             const Sdk::User now = vetted(user);
-            if (now.role != user.role || now.authorised != user.authorised) {
+            if (now.role != user.role || now.authorised != user.authorised || now.onStage != user.onStage) {
                 user = now;
                 changed << now;
             }
@@ -85,6 +98,8 @@ public:
     QList<Sdk::User> users; // in the order the room listed them, vetted
     QString masterId; // the course record's teacher id
     QSet<QString> grants; // members the master has given the drawing right
+    QSet<QString> stageGrants; // members the master has put on stage
+    QSet<QString> stageClaims; // members whose own record says they are on stage
 };
 
 UserSession *UserSession::getInstance()
@@ -148,17 +163,29 @@ bool UserSession::hasDrawRight(const QString &userId) const
 
 void UserSession::setDrawRight(const QString &roomId, const QString &userId, bool granted)
 {
+    publishRight(roomId, userId, granted, d->self.drawRights, d->grants);
+}
+
+void UserSession::setStageRight(const QString &roomId, const QString &userId, bool onStage)
+{
+    publishRight(roomId, userId, onStage, d->self.stageRights, d->stageGrants);
+}
+
+bool UserSession::mayShareDesktop(const QString &userId) const { return hasDrawRight(userId); }
+
+void UserSession::publishRight(
+    const QString &roomId, const QString &userId, bool granted, QStringList &rights, QSet<QString> &grants)
+{
     if (!isMaster() || userId.isEmpty() || userId == d->self.userId())
         return;
-    QStringList &rights = d->self.drawRights;
     if (granted == rights.contains(userId))
         return;
     if (granted) {
         rights << userId;
-        d->grants.insert(userId);
+        grants.insert(userId);
     } else {
         rights.removeAll(userId);
-        d->grants.remove(userId);
+        grants.remove(userId);
     }
     updateUserinfo(roomId, d->self);
     for (const Sdk::User &user : d->revet())
@@ -203,13 +230,16 @@ void UserSession::resetRoom()
 {
     d->users.clear();
     d->grants.clear();
+    d->stageGrants.clear();
+    d->stageClaims.clear();
     d->self.drawRights.clear();
+    d->self.stageRights.clear();
 }
 
 void UserSession::applyUserIn(const Sdk::User &user)
 {
     const QList<Sdk::User> changed = d->takeGrants(user);
-    const Sdk::User record = d->vetted(user);
+    const Sdk::User record = d->admitted(user);
     d->upsert(record);
     emit userIn(record);
     for (const Sdk::User &other : changed) {
@@ -221,7 +251,7 @@ void UserSession::applyUserIn(const Sdk::User &user)
 void UserSession::applyUserUpdate(const Sdk::User &user)
 {
     const QList<Sdk::User> changed = d->takeGrants(user);
-    const Sdk::User record = d->vetted(user);
+    const Sdk::User record = d->admitted(user);
     d->upsert(record);
     emit userUpdate(record);
     for (const Sdk::User &other : changed) {
@@ -236,7 +266,8 @@ void UserSession::applyUserOut(const Sdk::User &user, int reason)
     const int at = d->indexOf(user.userId());
     if (at >= 0)
         d->users.removeAt(at);
-    const Sdk::User record = d->vetted(user);
+    const Sdk::User record = d->admitted(user);
+    d->stageClaims.remove(user.userId());
     if (reason == 0)
         emit userOut(record);
     else
@@ -250,6 +281,6 @@ void UserSession::applyUserPage(const QList<Sdk::User> &users, bool firstPage)
     for (const Sdk::User &user : users)
         d->takeGrants(user); // the master may come anywhere in the page
     for (const Sdk::User &user : users)
-        d->upsert(d->vetted(user));
+        d->upsert(d->admitted(user));
     emit userList(d->users);
 }

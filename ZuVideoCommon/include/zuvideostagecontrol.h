@@ -68,10 +68,11 @@ protected:
 
     // Plays one of another user's streams (index 0 the camera and microphone, 1 the second stream).
     virtual void startPlayStream(const QString &userId, int index, int type) = 0;
-    // A stream of index 1 (a shared screen) is played and announced with its sender's name; false for
-    // a stream of another index.
+    // A stream of index 1 (a shared screen) is played and announced with its sender's name when the
+    // sender may share (UserSession::mayShareDesktop), else refused with a log line; false for a stream
+    // of another index.
     bool openSecondStream(const QString &userId, int index, int type);
-    // A stream of index 1 ended: announced unless it was the own one; false for another index.
+    // A stream of index 1 ended: announced when it was the one shown; false for another index.
     bool closeSecondStream(const QString &userId, int index);
 
     // The media library's play calls. Stopping a camera stream without keep forgets it (forgetPlayed)
@@ -89,6 +90,7 @@ protected:
     rtc::Confera *m_media = nullptr;
     mutable QMutex m_lock;
     QString m_selfId; // under m_lock: the frame handlers read it off the GUI thread
+    QString m_sharerId; // under m_lock: the member whose second stream is shown
 
 private:
     void onLocalYuv(const QString &roomId, int index, const QByteArray &frame, int width, int height);

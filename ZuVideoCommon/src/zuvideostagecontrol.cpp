@@ -59,6 +59,15 @@ bool ZuVideoStageControl::openSecondStream(const QString &userId, int index, int
 {
     if (index != 1)
         return false;
+    // Only a member the share button would let share is shown; anyone else's second stream is not played.
+    if (!UserSession::getInstance()->mayShareDesktop(userId)) {
+        qInfo() << "second stream refused: no right to share;" << userId;
+        return true;
+    }
+    {
+        QMutexLocker lock(&m_lock);
+        m_sharerId = userId;
+    }
     startPlayStream(userId, 1, type);
     emit secondAdd(userId, UserSession::getInstance()->getUserById(userId).userName());
     return true;
@@ -68,6 +77,12 @@ bool ZuVideoStageControl::closeSecondStream(const QString &userId, int index)
 {
     if (index != 1)
         return false;
+    {
+        QMutexLocker lock(&m_lock);
+        if (userId.isEmpty() || userId != m_sharerId)
+            return true; // a refused (or the own) second stream was never announced
+        m_sharerId.clear();
+    }
     if (!isSelf(userId))
         emit secondRemove();
     return true;
@@ -127,14 +142,16 @@ void ZuVideoStageControl::onRemoteYuv(
 {
     if (!m_active || room != roomId())
         return;
-    if (index == 1) {
-        emit secondYuv(width, height, frame);
-        return;
-    }
     int kind;
     {
         QMutexLocker lock(&m_lock);
-        kind = playedKind(userId);
+        if (index == 1 && userId != m_sharerId)
+            return; // a second stream that was refused
+        kind = index == 1 ? 0 : playedKind(userId);
+    }
+    if (index == 1) {
+        emit secondYuv(width, height, frame);
+        return;
     }
     if (kind == 0)
         return;

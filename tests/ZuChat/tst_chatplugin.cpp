@@ -549,6 +549,15 @@ void tst_ChatPlugin::studentRoomPermissionAndOwnCount()
     QTRY_VERIFY_WITH_TIMEOUT(!m_calls7.calls.isEmpty() && m_calls7.calls.last().sender() == "s2", 30000);
     QCoreApplication::processEvents();
     QCOMPARE(permissions().size(), 2);
+    // While the master forbids chat, another student's room message is dropped here (the marker call
+    // after it has arrived); the master's messages still come (the badge below).
+    m_otherStudent->command(QStringLiteral("sendGroupChatMsg"), { { "content", QStringLiteral("while forbidden") } });
+    m_otherStudent->command(
+        QStringLiteral("sendGroupRpc"), { { "type", 7 }, { "data", QJsonObject { { "mark", 2 } } } });
+    QTRY_VERIFY_WITH_TIMEOUT(!m_calls7.calls.isEmpty() && m_calls7.calls.last().value("mark").toInt() == 2, 30000);
+    QCoreApplication::processEvents();
+    for (const PageCall &call : callsOf(QStringLiteral("zuChatBack")))
+        QVERIFY2(!call.args.value(0).toString().contains(QLatin1String("while forbidden")), "a forbidden message shown");
     // A student's page cannot set the room's permission: nothing leaves this client.
     evaluate(QStringLiteral("chatPermission('1')"));
     QTest::qWait(500); // room for a wrong send to leave before the marker below

@@ -169,10 +169,13 @@ QList<QJsonObject> tst_RandomPlugin::callsAt(ZuSdkHost &h, int type, int seq)
 void tst_RandomPlugin::setStage(const QString &id, int role, bool stage)
 {
     if (id == QLatin1String("t")) {
-        Sdk::User self = UserSession::getInstance()->self();
+        // Into the own record: every later publish of it (a stage the teacher gives) carries the flag.
+        Sdk::User &self = UserSession::getInstance()->self();
         self.onStage = stage;
         UserSession::getInstance()->updateUserinfo(LoginSession::getInstance()->roomId(), self);
     } else {
+        // The teacher (this process) puts the member on stage; the member's own record confirms it.
+        UserSession::getInstance()->setStageRight(LoginSession::getInstance()->roomId(), id, stage);
         host(id).command(QStringLiteral("updateUserinfo"), { { "user", info(id, role, stage) } });
     }
     QTRY_VERIFY_WITH_TIMEOUT(UserSession::getInstance()->getUserById(id).onStage == stage
@@ -265,8 +268,10 @@ void tst_RandomPlugin::stageChecks()
     setStage(m_chosen, 2, false);
     // Six on stage in a class room (the teacher and every other member count): refused; five: sent. The
     // four on stage claim the teacher's role, which counts for nothing.
-    for (const char *id : { "m1", "m2", "m3", "m4" })
+    for (const char *id : { "m1", "m2", "m3", "m4" }) {
+        UserSession::getInstance()->setStageRight(LoginSession::getInstance()->roomId(), QLatin1String(id), true);
         QVERIFY(startHost(QLatin1String(id), QStringLiteral("r1"), 1, true));
+    }
     for (const char *id : { "m1", "m2", "m3", "m4" })
         QTRY_VERIFY_WITH_TIMEOUT(UserSession::getInstance()->getUserById(QLatin1String(id)).onStage
                 && UserSession::getInstance()->getUserById(QLatin1String(id)).role == 2, 30000);

@@ -143,8 +143,7 @@ void tst_VideoMember::stageRequestsOfAMemberDoNothing()
 void tst_VideoMember::teacherStagesTheMember()
 {
     QSignalSpy added(VideoControl::getInstance(), &VideoControl::userAdd);
-    m_t->command(QStringLiteral("sendUserRpc"),
-        { { "type", 3 }, { "receiver", "M" }, { "data", QJsonObject { { "stage", true } } } });
+    m_t->command(QStringLiteral("stage"), { { "userId", "M" } }); // call 3, the stage in T's own record
     QVERIFY(added.wait(30000));
     QCOMPARE(added.first().first().value<Sdk::User>().userId(), QStringLiteral("M"));
     QVERIFY(UserSession::getInstance()->self().onStage);

@@ -217,6 +217,7 @@ void tst_VideoStreams::secondStreamIsAnnouncedAndEnds()
     QSignalSpy added(control, &VideoControl::secondAdd);
     QSignalSpy removed(control, &VideoControl::secondRemove);
     FrameTap frames { FrameTap::SecondStream() };
+    UserSession::getInstance()->setDrawRight(kRoom, QStringLiteral("S2"), true); // T lets S2 share
     m_s2->command(
         QStringLiteral("startPublish"), { { "index", 1 }, { "types", 2 }, { "width", 320 }, { "height", 180 } });
     QVERIFY(m_room.announce(QStringLiteral("S2"), 1, false));

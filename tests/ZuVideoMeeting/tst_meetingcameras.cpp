@@ -153,6 +153,7 @@ void tst_MeetingCameras::shownMemberPlaysTheCamera()
         return reply["result"].toInt() == 0 && m_room.announce(userId, 0, false);
     };
     auto goOnStage = [&] {
+        UserSession::getInstance()->setStageRight(kRoom, userId, true); // the teacher's word, then the member's
         QJsonObject info = member(userId, 2);
         info["stage"] = true;
         info["video"] = true;

@@ -40,8 +40,11 @@ void setAutoStage(bool on)
     ZuSettingsControl::getInstance()->setRoomOption(option);
 }
 
+// The member's own record on stage, as its client writes it on the teacher's call; the teacher (this
+// process) puts it there first: a member's own flag counts only as the teacher made it.
 QJsonObject onStage(const QString &uuid)
 {
+    UserSession::getInstance()->setStageRight(kRoom, uuid, true);
     QJsonObject info = member(uuid, 2);
     info["stage"] = true;
     info["video"] = true;
@@ -98,6 +101,7 @@ void tst_MeetingPages::initTestCase()
     QVERIFY(m_offStage && m_early);
     m_early->command(QStringLiteral("updateUserinfo"), { { "user", onStage("S7") } });
     QVERIFY(m_room.joinSelf(QStringLiteral("T"), 1));
+    UserSession::getInstance()->setStageRight(kRoom, QStringLiteral("S7"), true); // the join began a new room
 }
 
 void tst_MeetingPages::cleanupTestCase()
@@ -238,7 +242,7 @@ void tst_MeetingPages::framesAreFiltered_data()
     QTest::newRow("small stream of a big play") << "r1" << "S1" << 0 << 16 << 0 << 0;
     QTest::newRow("another room") << "r2" << "S1" << 0 << 2 << 0 << 0;
     QTest::newRow("a member not shown") << "r1" << "S5" << 0 << 2 << 0 << 0;
-    QTest::newRow("second stream of anyone") << "r1" << "S5" << 1 << 2 << 0 << 1;
+    QTest::newRow("second stream nobody was let share") << "r1" << "S5" << 1 << 2 << 0 << 0;
     QTest::newRow("own camera") << "r1" << "T" << 0 << 0 << 1 << 0;
     QTest::newRow("own second stream") << "r1" << "T" << 1 << 0 << 0 << 0;
 }

@@ -24,8 +24,11 @@ namespace {
 
 constexpr int kRounds = 6;
 
+// The member's own record on stage, as its client writes it on the teacher's call; the teacher (this
+// process) puts it there first: a member's own flag counts only as the teacher made it.
 QJsonObject onStage(const QString &uuid)
 {
+    UserSession::getInstance()->setStageRight(kRoom, uuid, true);
     QJsonObject info = member(uuid, 2);
     info["stage"] = true;
     info["video"] = true;

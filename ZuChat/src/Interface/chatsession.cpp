@@ -170,8 +170,26 @@ void ChatSession::onJoinRoomResult(const QString &, bool ok, const QString &)
         emit joinRoom();
 }
 
+// While the master forbids the room's chat, only the master speaks; a member's own client holding
+// back is no check. The sender is the transport's.
+bool ChatSession::isBanned(const Sdk::Msg &msg) const
+{
+    if (m_roomChatAllowed || UserSession::getInstance()->isMasterSender(msg.senderId()))
+        return false;
+    qInfo() << "room chat dropped: the master forbids chat;" << msg.senderId();
+    return true;
+}
+
+void ChatSession::setRoomChat(bool allowed)
+{
+    m_roomChatAllowed = allowed;
+    emit roomChat(allowed);
+}
+
 void ChatSession::onRoomChatMsg(const QString &, const Sdk::Msg &msg)
 {
+    if (isBanned(msg))
+        return;
     if (!m_historyComplete) {
         m_pending << msg;
         return;
@@ -217,8 +235,8 @@ void ChatSession::historyComplete()
     m_historyComplete = true;
     const QList<Sdk::Msg> pending = std::exchange(m_pending, {});
     for (const Sdk::Msg &msg : pending) {
-        if (msg.time() <= m_loadTimeMs)
-            continue; // the history covered it
+        if (msg.time() <= m_loadTimeMs || isBanned(msg))
+            continue; // the history covered it, or it came before the master's ban was known
         if (m_chatClosed)
             ++m_unread;
         zuChatReceive(msg);
@@ -243,7 +261,7 @@ void ChatSession::applyKeptPermission()
         return;
     const bool allowed = m_keptPermission.value(QStringLiteral("room_chat")).toBool();
     m_keptPermission = Sdk::Rpc();
-    emit roomChat(allowed);
+    setRoomChat(allowed);
 }
 
 void ChatSession::onRpcResponse(const Sdk::Rpc &rpc)
@@ -252,7 +270,7 @@ void ChatSession::onRpcResponse(const Sdk::Rpc &rpc)
     if (rpc.type() != kChatPermissionCall || rpc.sender() == users->self().userId()
         || !users->isMasterSender(rpc.sender()))
         return;
-    emit roomChat(rpc.value(QStringLiteral("room_chat")).toBool());
+    setRoomChat(rpc.value(QStringLiteral("room_chat")).toBool());
 }
 
 void ChatSession::publishUnread()

@@ -70,6 +70,8 @@ private:
     void onRpcHistory(const RpcMsgHistory &history);
     void applyKeptPermission();
     void historyComplete();
+    void setRoomChat(bool allowed);
+    bool isBanned(const Sdk::Msg &msg) const;
     void countUnread();
     void publishUnread();
 
@@ -85,4 +87,5 @@ private:
     QList<Sdk::Msg> m_pending; // room messages that came while the history loaded
     QList<Sdk::Msg> m_pendingDirect; // direct messages that came before the page loaded
     Sdk::Rpc m_keptPermission; // a kept call 7 waiting for its sender to be listed
+    bool m_roomChatAllowed = true; // the master's last word on the room's chat
 };

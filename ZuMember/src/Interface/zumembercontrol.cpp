@@ -6,6 +6,7 @@
 #include "messagedispatcher.h"
 #include "messageids.h"
 #include "msgsession.h"
+#include "stagecall.h"
 #include "rpcdispatcher.h"
 #include "sdksession.h"
 #include "usersession.h"
@@ -98,11 +99,13 @@ void ZuMemberControl::authorizeUser(const Sdk::User &user)
 
 void ZuMemberControl::stageUser(const Sdk::User &user)
 {
+    // The room learns who is on stage from the master's own record, not from the member's.
     if (ZuMainController::getInstance()->roomType() == 0) {
-        sendUserCall(3, user, QStringLiteral("stage"), !user.onStage);
+        ZuSdk::sendStageCall(user.userId(), !user.onStage);
     } else if (user.onStage) {
-        sendUserCall(3, user, QStringLiteral("stage"), false);
+        ZuSdk::sendStageCall(user.userId(), false);
     } else if (SdkSession::openDeviceRoom) {
+        UserSession::getInstance()->setStageRight(LoginSession::getInstance()->roomId(), user.userId(), true);
         const QJsonObject json { { QStringLiteral("userid"), user.userId() },
             { QStringLiteral("roomid"), LoginSession::getInstance()->roomId() } };
         MsgSession::getInstance()->senMqttCmd(

@@ -2,6 +2,7 @@
 
 #include "loginsession.h"
 #include "msgsession.h"
+#include "stagecall.h"
 #include "rpcdispatcher.h"
 #include "usersession.h"
 #include "zumaincontroller.h"
@@ -9,7 +10,6 @@
 #include <QDebug>
 
 namespace {
-constexpr int kStageCall = 3;
 constexpr int kStartCall = 8;
 constexpr int kStopCall = 9;
 constexpr int kCloseCall = 10;
@@ -58,9 +58,7 @@ void RandomSession::stageUser(const QString &userId)
         emit errorString(tr("the number of members on stage has reached its limit"));
         return;
     }
-    Sdk::Rpc rpc(kStageCall, users->self().userId(), userId);
-    rpc.append(QStringLiteral("stage"), true);
-    MsgSession::getInstance()->sendUserRpc(rpc, false, true, 0);
+    ZuSdk::sendStageCall(userId, true);
 }
 
 QList<Sdk::User> RandomSession::studentList() const

@@ -194,7 +194,9 @@ void VideoControl::updateUser(const Sdk::User &user)
         }
         if (!m_users.contains(user))
             showUser(user);
-    } else if (m_users.contains(user)) {
+    } else if (m_users.contains(user) && !users()->isMaster(user)) {
+        // The master is shown for being the master: its record (published with every stage or right it
+        // gives) carries no stage flag of its own.
         hideUser(user);
         stopPlayStream(user.userId(), 0, kAllKinds, false);
     }
@@ -251,9 +253,7 @@ void VideoControl::autoStage(const Sdk::User &user, bool enabled, bool notifyFul
     }
     if (users()->isMaster(user) || user.userId().isEmpty())
         return;
-    Sdk::Rpc rpc(3, selfId(), user.userId());
-    rpc.append(QStringLiteral("stage"), true);
-    messages()->sendUserRpc(rpc, false, true, 0);
+    ZuSdk::sendStageCall(user.userId(), true);
     if (m_users.contains(user))
         return;
     showUser(user);

@@ -140,9 +140,7 @@ void MeetingControl::addUser(const Sdk::User &user, bool autoStage)
     }
     if (autoStage && users()->isMaster() && ZuSettingsControl::getInstance()->getRoomOption().autoStage
         && !users()->isMaster(user) && !user.onStage && !user.userId().isEmpty()) {
-        Sdk::Rpc rpc(3, selfId(), user.userId());
-        rpc.append(QStringLiteral("stage"), true);
-        MsgSession::getInstance()->sendUserRpc(rpc, false, true, 0);
+        ZuSdk::sendStageCall(user.userId(), true);
     }
 }
 

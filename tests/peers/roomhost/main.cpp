@@ -54,6 +54,10 @@
 //       active modal dialog, absent when none shows)
 //   listen {id}: dispatcher messages of that id are written as lines {"event":"signal","session":
 //       "Dispatcher","name":"message","id","value"}
+//   stage {userId, on (default true)}: the teacher puts a member on stage or takes it off (call 3, the stage
+//       published with the own room information)
+//   self: the own record as the session library holds it ("self") and the settings' un-mute permission
+//       ("unMute")
 //   subscribe {type}: room calls of that type delivered to this member are written as lines
 //       {"event":"signal","session":"RpcDispatcher","name":"onRpcResponse","type","sender","receiver","data",
 //       "text"} (tests/peers/zusdkhost/rpcrecorder.h), beside the plug-ins' own subscribers
@@ -691,6 +695,15 @@ std::map<QString, Command> commands(EventWriter *writer)
                 static DispatchWriter writer;
                 GetMessageDispatcher()->Register(quint16(a["id"].toInt()), &writer);
                 r["ok"] = true;
+            } },
+        { "stage",
+            [](const QJsonObject &a, QJsonObject &r) {
+                r["result"] = zusdkhost::stageMember(a["userId"].toString(), a["on"].toBool(true));
+            } },
+        { "self",
+            [](const QJsonObject &, QJsonObject &r) {
+                r["self"] = QJsonDocument::fromJson(UserSession::getInstance()->self().toJson().toUtf8()).object();
+                r["unMute"] = ZuSettingsControl::getInstance()->unMute();
             } },
         { "subscribe",
             [](const QJsonObject &a, QJsonObject &r) {

@@ -3,6 +3,7 @@
 #include "loginsession.h"
 #include "msgsession.h"
 #include "sdkrpc.h"
+#include "stagecall.h"
 #include "usersession.h"
 
 #include <QJsonDocument>
@@ -30,5 +31,7 @@ int grantDrawRight(const QString &userId, bool on)
     users->setDrawRight(LoginSession::getInstance()->roomId(), userId, on);
     return result;
 }
+
+int stageMember(const QString &userId, bool on) { return ZuSdk::sendStageCall(userId, on); }
 
 } // namespace zusdkhost

@@ -17,4 +17,8 @@ int joinRoom(const QJsonObject &arguments);
 // Returns the call's send result (0: sent). Only a client that is the room's master publishes anything.
 int grantDrawRight(const QString &userId, bool on);
 
+// What the teacher's client does to put a member on stage or take it off: call 3 to the member, and the
+// stage recorded and published with the own room information (ZuSdk::sendStageCall).
+int stageMember(const QString &userId, bool on);
+
 } // namespace zusdkhost

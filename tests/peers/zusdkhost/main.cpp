@@ -214,6 +214,15 @@ std::map<QString, Command> commands(RpcRecorder *recorder, StageResponder *stage
                 r["users"] = list;
                 r["isMasterSender"] = users->isMasterSender(a["senderId"].toString());
             } },
+        // The teacher's acts on a member: {userId, on (default true)}.
+        { "authorize",
+            [](const QJsonObject &a, QJsonObject &r) {
+                r["result"] = zusdkhost::grantDrawRight(a["userId"].toString(), a["on"].toBool(true));
+            } },
+        { "stage",
+            [](const QJsonObject &a, QJsonObject &r) {
+                r["result"] = zusdkhost::stageMember(a["userId"].toString(), a["on"].toBool(true));
+            } },
         { "stageReply",
             [stage](const QJsonObject &a, QJsonObject &r) {
                 stage->enabled = a["on"].toBool(true);
