@@ -9,15 +9,17 @@ both "Authorization" and "access_token"; any other token gets {"code": 403}.
 Codes: 2001 unknown course, section or course number; 2003 not allowed (not the presenter, not
 applied); 2004 a second apply; 2005 a time overlap with another of the presenter's courses unless
 "violenceType" is 1; 2006 wrong course password; 8002 an ended section. A course's "delayMs" delays
-every reply about it. The update check answers {"has_update": false} until the "updateOffer" control
-line sets an offer. The control line {"cmd": "courseAdd", "course": C} stores one more fixture course.
+every reply about it. Only the join search and the course reply name the teacher ("teacherId"); the
+section detail names it as "creator"; day list items, series sections and course list rows name none.
+The update check answers {"has_update": false} until the "updateOffer" control line sets an offer.
+The control line {"cmd": "courseAdd", "course": C} stores one more fixture course.
 
 Fixture: {"courses": [course, ...]}; a course gives "deliverId", "courseNumber", "courseName",
 "classPeriod" (1 single, 2 series), "courseType", "teacherId", "lecturerName", "passwordFlag",
 "coursePassword", "autoOnstageFlag", "autoSilentFlag", optional "delayMs", optional "deliverType" (sent only when given), "members" (groups
 {"name", "userList": [{"userId", "userName", optional "headPath"}]}), optional "creator" (a user id,
-default "teacherId") and "sections" ({"courseSectionId", "courseSectionName", "length" minutes, and
-"dayOffset" + "start" "HH:MM" or "minutesFromNow"}).
+default "teacherId"; null: the section detail names none) and "sections" ({"courseSectionId",
+"courseSectionName", "length" minutes, and "dayOffset" + "start" "HH:MM" or "minutesFromNow"}).
 """
 
 import base64
@@ -170,7 +172,7 @@ class CourseStore:
 
     def flags(self, course, uuid):
         return {"isLecturer": 1 if course["teacherId"] == uuid else 0, "lecturerName": course["lecturerName"],
-                "teacherId": course["teacherId"], "courseType": course["courseType"],
+                "courseType": course["courseType"],
                 "passwordFlag": course["passwordFlag"], "coursePassword": course["coursePassword"],
                 "autoOnstageFlag": course["autoOnstageFlag"], "autoSilentFlag": course["autoSilentFlag"],
                 "classPeriod": course["classPeriod"], "deliverId": course["deliverId"],
@@ -234,6 +236,7 @@ class CourseStore:
         names = {IN_PROGRESS: "startList", NOT_STARTED: "noStartList", ENDED: "endList"}
         for section in course["sections"]:
             groups[names[self.status(section)]].append(self.section_item(course, section, ctx["uuid"]))
+        item["teacherId"] = course["teacherId"]  # the course's own reply names its teacher; its sections do not
         item["courseSectionListMap"] = groups
         item["listenMemberListMap"] = self.members(course, ctx["origin"])
         item.update(self.length_keys(course, item["courseLength"]))  # the course list's panel shows them
@@ -244,7 +247,9 @@ class CourseStore:
         if section is None:
             return reply({}, code=2001, msg="no such section")
         item = self.section_item(course, section, ctx["uuid"])
-        item["creator"] = course.get("creator", course["teacherId"])  # the creator's user id
+        creator = course.get("creator", course["teacherId"])  # the presenter's user id
+        if creator is not None:
+            item["creator"] = creator
         item["listenMemberListMap"] = self.members(course, ctx["origin"])
         return reply(item)
 
@@ -294,6 +299,7 @@ class CourseStore:
         item = self.course_item(course, ctx["uuid"])
         item.update(self.length_keys(course, item["courseLength"]))
         item["sectionCount"] = len(course["sections"])
+        item["teacherId"] = course["teacherId"]
         return reply(item)
 
     def op_apply(self, body, ctx):
