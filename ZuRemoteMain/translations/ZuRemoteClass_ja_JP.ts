@@ -827,7 +827,7 @@
     <name>LoginMain</name>
     <message>
         <source>Remote Interaction</source>
-        <translation>リモートインタラクション</translation>
+        <translation>リモート交流</translation>
     </message>
     <message>
         <source>The Latest Version</source>
@@ -842,7 +842,7 @@
     <name>LoginWidget</name>
     <message>
         <source>账号登录</source>
-        <translation>アカウント</translation>
+        <translation>ログイン</translation>
     </message>
     <message>
         <source>扫码登录</source>
@@ -1353,7 +1353,7 @@
     </message>
     <message>
         <source>澄岭远程互动</source>
-        <translation>リモートインタラクション</translation>
+        <translation>リモート交流</translation>
     </message>
     <message>
         <source>版本描述</source>
@@ -2370,7 +2370,7 @@
     </message>
     <message>
         <source>Old Password:</source>
-        <translation>現在のパスワード：</translation>
+        <translation>旧パスワード：</translation>
     </message>
     <message>
         <source>Please enter password</source>
@@ -2378,7 +2378,7 @@
     </message>
     <message>
         <source>New Password:</source>
-        <translation>新しいパスワード：</translation>
+        <translation>新パスワード：</translation>
     </message>
     <message>
         <source>Please enter new password</source>
@@ -2772,7 +2772,7 @@
     <name>ZuScreenShotImpl</name>
     <message>
         <source>ZuScreenShot</source>
-        <translation>スクリーンショット</translation>
+        <translation>キャプチャ</translation>
     </message>
     <message>
         <source>Back Meeting</source>
@@ -2780,7 +2780,7 @@
     </message>
     <message>
         <source>Back Desktop</source>
-        <translation>デスクトップに戻る</translation>
+        <translation>デスクトップへ</translation>
     </message>
     <message>
         <source>Sorry!Failed screenshot</source>
@@ -2802,7 +2802,7 @@
     <name>ZuScreenShotSelect</name>
     <message>
         <source>ScreenShotTitle</source>
-        <translation>スクリーンショット</translation>
+        <translation>キャプチャ</translation>
     </message>
     <message>
         <source>Begin ScreenShot</source>
@@ -2810,7 +2810,7 @@
     </message>
     <message>
         <source>Back Desktop</source>
-        <translation>デスクトップに戻る</translation>
+        <translation>デスクトップへ</translation>
     </message>
 </context>
 <context>
@@ -2836,7 +2836,7 @@
     </message>
     <message>
         <source>截图</source>
-        <translation>スクリーンショット</translation>
+        <translation>キャプチャ</translation>
     </message>
 </context>
 <context>
@@ -2914,7 +2914,7 @@
     </message>
     <message>
         <source>Version update</source>
-        <translation>バージョン更新</translation>
+        <translation>バージョン</translation>
     </message>
     <message>
         <source>Update</source>
@@ -3054,7 +3054,7 @@
     </message>
     <message>
         <source>Equipment matching</source>
-        <translation>デバイスペアリング</translation>
+        <translation>ペアリング</translation>
     </message>
     <message>
         <source>Please select device</source>
