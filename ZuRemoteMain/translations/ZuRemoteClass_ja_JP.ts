@@ -169,11 +169,11 @@
     </message>
     <message>
         <source>随机选人</source>
-        <translation>Random pick</translation>
+        <translation>ランダム指名</translation>
     </message>
     <message>
         <source>您被选中了~</source>
-        <translation>You were picked!</translation>
+        <translation>指名されました！</translation>
     </message>
 </context>
 <context>
@@ -286,7 +286,7 @@
     </message>
     <message>
         <source>banshu save failed</source>
-        <translation>Saving the board failed</translation>
+        <translation>板書の保存に失敗しました</translation>
     </message>
 </context>
 <context>
@@ -426,129 +426,129 @@
     <name>AskDlg</name>
     <message>
         <source>取消</source>
-        <translation>取り消す</translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>确定</source>
-        <translation>確定する</translation>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
     <name>CCloudControl</name>
     <message>
         <source>open file failed</source>
-        <translation>Failed to open the file</translation>
+        <translation>ファイルを開けませんでした</translation>
     </message>
 </context>
 <context>
     <name>CCloudFileController</name>
     <message>
         <source>remove folders failed</source>
-        <translation>Failed to delete the folders</translation>
+        <translation>フォルダーの削除に失敗しました</translation>
     </message>
     <message>
         <source>move files failed</source>
-        <translation>Failed to move the files</translation>
+        <translation>ファイルの移動に失敗しました</translation>
     </message>
     <message>
         <source>move folders failed</source>
-        <translation>Failed to move the folders</translation>
+        <translation>フォルダーの移動に失敗しました</translation>
     </message>
     <message>
         <source>accept file failed</source>
-        <translation>Failed to accept the file</translation>
+        <translation>ファイルの受信に失敗しました</translation>
     </message>
     <message>
         <source>ignore file failed</source>
-        <translation>Failed to ignore the file</translation>
+        <translation>ファイルの無視に失敗しました</translation>
     </message>
     <message>
         <source>The file format is not supported</source>
-        <translation>The file format is not supported</translation>
+        <translation>このファイル形式は未対応です</translation>
     </message>
     <message>
         <source>Select File</source>
-        <translation>Select File</translation>
+        <translation>ファイルを選択</translation>
     </message>
     <message>
         <source>The personal cloud resource space is insufficient</source>
-        <translation>The personal cloud resource space is insufficient</translation>
+        <translation>個人クラウドの容量が不足しています</translation>
     </message>
     <message>
         <source>Added to the transport list</source>
-        <translation>Added to the transport list</translation>
+        <translation>転送リストに追加しました</translation>
     </message>
     <message>
         <source>creat folder failed</source>
-        <translation>Failed to create the folder</translation>
+        <translation>フォルダーの作成に失敗しました</translation>
     </message>
     <message>
         <source>Please wait until the download is complete or cancel the download</source>
-        <translation>Please wait until the download is complete or cancel the download</translation>
+        <translation>ダウンロード中です。完了を待つか、ダウンロードをキャンセルしてください</translation>
     </message>
     <message>
         <source>remove files failed</source>
-        <translation>Failed to delete the files</translation>
+        <translation>ファイルの削除に失敗しました</translation>
     </message>
     <message>
         <source>Save File</source>
-        <translation>Save File</translation>
+        <translation>ファイルを保存</translation>
     </message>
     <message>
         <source>移动的内容已存在该目录</source>
-        <translation>The content is already in that folder</translation>
+        <translation>移動する内容はそのフォルダーに既にあります</translation>
     </message>
 </context>
 <context>
     <name>CCloudFileHandle</name>
     <message>
         <source>文件名重复</source>
-        <translation>A file with this name already exists</translation>
+        <translation>同じ名前のファイルがあります</translation>
     </message>
     <message>
         <source>文件重命名失败</source>
-        <translation>Renaming the file failed</translation>
+        <translation>ファイル名の変更に失敗しました</translation>
     </message>
     <message>
         <source>文件夹名重复</source>
-        <translation>A folder with this name already exists</translation>
+        <translation>同じ名前のフォルダーがあります</translation>
     </message>
     <message>
         <source>文件夹重命名失败</source>
-        <translation>Renaming the folder failed</translation>
+        <translation>フォルダー名の変更に失敗しました</translation>
     </message>
 </context>
 <context>
     <name>CCloudFileUploader</name>
     <message>
         <source>upload failed</source>
-        <translation>Upload failed</translation>
+        <translation>アップロードに失敗しました</translation>
     </message>
     <message>
         <source>File does not exist</source>
-        <translation>File does not exist</translation>
+        <translation>ファイルがありません</translation>
     </message>
     <message>
         <source>Add cloud file failed!</source>
-        <translation>Failed to add the file</translation>
+        <translation>ファイルの追加に失敗しました</translation>
     </message>
 </context>
 <context>
     <name>CFileDownloader</name>
     <message>
         <source>download failed</source>
-        <translation>Download failed</translation>
+        <translation>ダウンロードに失敗しました</translation>
     </message>
     <message>
         <source>File does not exist</source>
-        <translation>File does not exist</translation>
+        <translation>ファイルがありません</translation>
     </message>
 </context>
 <context>
     <name>CFileTransferCache</name>
     <message>
         <source>File not open!</source>
-        <translation>The file could not be opened</translation>
+        <translation>ファイルを開けませんでした</translation>
     </message>
 </context>
 <context>
@@ -562,81 +562,81 @@
     <name>CNetWorkHandle</name>
     <message>
         <source>Connect server fail</source>
-        <translation>Could not connect to the server</translation>
+        <translation>サーバーに接続できませんでした</translation>
     </message>
 </context>
 <context>
     <name>CTimerButton</name>
     <message>
         <source>Send Code</source>
-        <translation>Send code</translation>
+        <translation>コード送信</translation>
     </message>
     <message>
         <source>%1s after</source>
-        <translation>Retry in %1s</translation>
+        <translation>%1秒後に再送</translation>
     </message>
 </context>
 <context>
     <name>ForgetPwdWidget</name>
     <message>
         <source>忘记密码</source>
-        <translation>Forgot password</translation>
+        <translation>パスワードを忘れた</translation>
     </message>
     <message>
         <source>请输入手机号码</source>
-        <translation>Enter your phone number</translation>
+        <translation>携帯電話番号を入力</translation>
     </message>
     <message>
         <source>请输入验证码</source>
-        <translation>Enter the verification code</translation>
+        <translation>認証コードを入力</translation>
     </message>
     <message>
         <source>获取验证码</source>
-        <translation>Send code</translation>
+        <translation>コード送信</translation>
     </message>
     <message>
         <source>下一步</source>
-        <translation>Next</translation>
+        <translation>次へ</translation>
     </message>
     <message>
         <source>6-16支持字母、数字、下划线</source>
-        <translation>6-16 letters, digits or underscores</translation>
+        <translation>6-16文字の英数字・下線</translation>
     </message>
     <message>
         <source>请再次输入密码</source>
-        <translation>Enter the password again</translation>
+        <translation>パスワードを再入力</translation>
     </message>
     <message>
         <source>完成</source>
-        <translation>Done</translation>
+        <translation>完了</translation>
     </message>
     <message>
         <source>登录</source>
-        <translation>Sign in</translation>
+        <translation>ログイン</translation>
     </message>
     <message>
         <source>Captcha code sent successfully</source>
-        <translation>Verification code sent</translation>
+        <translation>認証コードを送信しました</translation>
     </message>
     <message>
         <source>Password changed successfully</source>
-        <translation>Password changed</translation>
+        <translation>パスワードを変更しました</translation>
     </message>
     <message>
         <source>The two passwords don&apos;t match.</source>
-        <translation>The two passwords don&apos;t match.</translation>
+        <translation>2つのパスワードが一致しません。</translation>
     </message>
     <message>
         <source>Forget Password</source>
-        <translation>Forgot password</translation>
+        <translation>パスワードを忘れた</translation>
     </message>
     <message>
         <source>The format of the mobile phone number is not correct.</source>
-        <translation>The phone number is not valid.</translation>
+        <translation>携帯電話番号の形式が正しくありません。</translation>
     </message>
     <message>
         <source>Set Password</source>
-        <translation>Set password</translation>
+        <translation>パスワード設定</translation>
     </message>
 </context>
 <context>
@@ -698,35 +698,35 @@
     </message>
     <message>
         <source>日</source>
-        <translation>Su</translation>
+        <translation>日</translation>
     </message>
     <message>
         <source>一</source>
-        <translation>Mo</translation>
+        <translation>月</translation>
     </message>
     <message>
         <source>二</source>
-        <translation>Tu</translation>
+        <translation>火</translation>
     </message>
     <message>
         <source>三</source>
-        <translation>We</translation>
+        <translation>水</translation>
     </message>
     <message>
         <source>四</source>
-        <translation>Th</translation>
+        <translation>木</translation>
     </message>
     <message>
         <source>五</source>
-        <translation>Fr</translation>
+        <translation>金</translation>
     </message>
     <message>
         <source>六</source>
-        <translation>Sa</translation>
+        <translation>土</translation>
     </message>
     <message>
         <source>今天</source>
-        <translation>Today</translation>
+        <translation>今日</translation>
     </message>
 </context>
 <context>
@@ -741,156 +741,156 @@
     </message>
     <message>
         <source>Jan.</source>
-        <translation>Jan.</translation>
+        <translation>1</translation>
     </message>
     <message>
         <source>Feb.</source>
-        <translation>Feb.</translation>
+        <translation>2</translation>
     </message>
     <message>
         <source>Mar.</source>
-        <translation>Mar.</translation>
+        <translation>3</translation>
     </message>
     <message>
         <source>Apr.</source>
-        <translation>Apr.</translation>
+        <translation>4</translation>
     </message>
     <message>
         <source>May.</source>
-        <translation>May</translation>
+        <translation>5</translation>
     </message>
     <message>
         <source>Jun.</source>
-        <translation>Jun.</translation>
+        <translation>6</translation>
     </message>
     <message>
         <source>Jul.</source>
-        <translation>Jul.</translation>
+        <translation>7</translation>
     </message>
     <message>
         <source>Aug.</source>
-        <translation>Aug.</translation>
+        <translation>8</translation>
     </message>
     <message>
         <source>Sept.</source>
-        <translation>Sep.</translation>
+        <translation>9</translation>
     </message>
     <message>
         <source>Oct.</source>
-        <translation>Oct.</translation>
+        <translation>10</translation>
     </message>
     <message>
         <source>Nov.</source>
-        <translation>Nov.</translation>
+        <translation>11</translation>
     </message>
     <message>
         <source>Dec.</source>
-        <translation>Dec.</translation>
+        <translation>12</translation>
     </message>
     <message>
         <source>日</source>
-        <translation>Sun</translation>
+        <translation>日</translation>
     </message>
     <message>
         <source>一</source>
-        <translation>Mon</translation>
+        <translation>月</translation>
     </message>
     <message>
         <source>二</source>
-        <translation>Tue</translation>
+        <translation>火</translation>
     </message>
     <message>
         <source>三</source>
-        <translation>Wed</translation>
+        <translation>水</translation>
     </message>
     <message>
         <source>四</source>
-        <translation>Thu</translation>
+        <translation>木</translation>
     </message>
     <message>
         <source>五</source>
-        <translation>Fri</translation>
+        <translation>金</translation>
     </message>
     <message>
         <source>六</source>
-        <translation>Sat</translation>
+        <translation>土</translation>
     </message>
 </context>
 <context>
     <name>LiveListDelegate</name>
     <message>
         <source>开始直播</source>
-        <translation>Start live</translation>
+        <translation>ライブ開始</translation>
     </message>
 </context>
 <context>
     <name>LoginMain</name>
     <message>
         <source>Remote Interaction</source>
-        <translation>Remote Interaction</translation>
+        <translation>リモート交流</translation>
     </message>
     <message>
         <source>The Latest Version</source>
-        <translation>It&apos;s the latest.</translation>
+        <translation>最新バージョンです。</translation>
     </message>
     <message>
         <source>If the configuration is successful, restart the client</source>
-        <translation>Settings saved, please restart the client</translation>
+        <translation>設定しました。クライアントを再起動してください</translation>
     </message>
 </context>
 <context>
     <name>LoginWidget</name>
     <message>
         <source>账号登录</source>
-        <translation>Account</translation>
+        <translation>ログイン</translation>
     </message>
     <message>
         <source>扫码登录</source>
-        <translation>QR code</translation>
+        <translation>QRコード</translation>
     </message>
     <message>
         <source>第三方登录</source>
-        <translation>Other sign-in</translation>
+        <translation>外部ログイン</translation>
     </message>
     <message>
         <source>请输入手机号码</source>
-        <translation>Enter your phone number</translation>
+        <translation>携帯電話番号を入力</translation>
     </message>
     <message>
         <source>请输入密码</source>
-        <translation>Enter your password</translation>
+        <translation>パスワードを入力</translation>
     </message>
     <message>
         <source>记住密码</source>
-        <translation>Remember password</translation>
+        <translation>パスワードを保存</translation>
     </message>
     <message>
         <source>忘记密码</source>
-        <translation>Forgot password</translation>
+        <translation>パスワードを忘れた</translation>
     </message>
     <message>
         <source>登录</source>
-        <translation>Sign in</translation>
+        <translation>ログイン</translation>
     </message>
     <message>
         <source>使用澄岭远程互动APP扫码登录</source>
-        <translation>Scan with the remote interaction app to sign in</translation>
+        <translation>アプリでスキャンしてログイン</translation>
     </message>
     <message>
         <source>名称：</source>
-        <translation>Name:</translation>
+        <translation>名前：</translation>
     </message>
     <message>
         <source>跳转至</source>
-        <translation>Go to</translation>
+        <translation>移動</translation>
     </message>
     <message>
         <source>还没有账号，</source>
-        <translation>No account yet? </translation>
+        <translation>アカウントがない場合：</translation>
     </message>
     <message>
         <source>注册</source>
-        <translation>Register</translation>
+        <translation>登録</translation>
     </message>
     <message>
         <source>Merovan Edu Cloud</source>
@@ -898,128 +898,128 @@
     </message>
     <message>
         <source>Account password error</source>
-        <translation>アカウント番号とパスワードが</translation>
+        <translation>アカウントまたはパスワードが違います</translation>
     </message>
     <message>
         <source>Please log in to the Zevad uze platform</source>
-        <translation>Please sign in on the Zevad uze platform</translation>
+        <translation>Zevad uzeプラットフォームにログインしてください</translation>
     </message>
     <message>
         <source>I known</source>
-        <translation>わかったよ</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Network exception, please check the network settings</source>
-        <translation>Network issue, please check the settings</translation>
+        <translation>ネットワークエラーです。設定を確認してください</translation>
     </message>
     <message>
         <source>Use Zu Remote Interactive APP Login</source>
-        <translation>Scan with the Zu Remote Interactive app to sign in</translation>
+        <translation>Zu Remoteアプリでスキャンしてログイン</translation>
     </message>
 </context>
 <context>
     <name>NewLoginHandler</name>
     <message>
         <source>是否要使用新账号重新登录？</source>
-        <translation>Sign in again with the new account?</translation>
+        <translation>新しいアカウントでログインし直しますか？</translation>
     </message>
     <message>
         <source>确定</source>
-        <translation>確定する</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation>取り消す</translation>
+        <translation>キャンセル</translation>
     </message>
 </context>
 <context>
     <name>PrivateSettingDlg</name>
     <message>
         <source>部署类型</source>
-        <translation>Deployment</translation>
+        <translation>導入形態</translation>
     </message>
     <message>
         <source>云平台</source>
-        <translation>Cloud platform</translation>
+        <translation>クラウド</translation>
     </message>
     <message>
         <source>SaaS平台</source>
-        <translation>SaaS platform</translation>
+        <translation>SaaS</translation>
     </message>
     <message>
         <source>平台类型</source>
-        <translation>Platform</translation>
+        <translation>プラットフォーム</translation>
     </message>
     <message>
         <source>公网平台</source>
-        <translation>Public platform</translation>
+        <translation>パブリック</translation>
     </message>
     <message>
         <source>私有化部署</source>
-        <translation>Private deployment</translation>
+        <translation>プライベート</translation>
     </message>
     <message>
         <source>平台地址</source>
-        <translation>Platform address</translation>
+        <translation>アドレス</translation>
     </message>
     <message>
         <source>例：https://edu.example.com</source>
-        <translation>e.g. https://edu.example.com</translation>
+        <translation>例: https://edu.example.com</translation>
     </message>
     <message>
         <source>平台地址无效</source>
-        <translation>The platform address is not valid</translation>
+        <translation>プラットフォームのアドレスが無効です</translation>
     </message>
     <message>
         <source>语言</source>
-        <translation>Language</translation>
+        <translation>言語</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation>取り消す</translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>确定</source>
-        <translation>確定する</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Platform url:%1</source>
-        <translation>Platform address: %1</translation>
+        <translation>アドレス：%1</translation>
     </message>
     <message>
         <source>General edu:%1</source>
-        <translation>General education: %1</translation>
+        <translation>初中等教育：%1</translation>
     </message>
     <message>
         <source>Higher edu:%1</source>
-        <translation>Higher education: %1</translation>
+        <translation>高等教育：%1</translation>
     </message>
     <message>
         <source>Overseas edu:%1</source>
-        <translation>Overseas education: %1</translation>
+        <translation>海外：%1</translation>
     </message>
 </context>
 <context>
     <name>QObject</name>
     <message>
         <source>just</source>
-        <translation>just now</translation>
+        <translation>たった今</translation>
     </message>
     <message>
         <source>min</source>
-        <translation> min ago</translation>
+        <translation>分前</translation>
     </message>
     <message>
         <source>hour</source>
-        <translation> h ago</translation>
+        <translation>時間前</translation>
     </message>
     <message>
         <source>Warm Remind</source>
-        <translation>Warning</translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>The respect customer, need administrator privileges to run the upgrade process</source>
-        <translation>Administrator rights are needed to run the upgrade</translation>
+        <translation>アップグレードには管理者権限が必要です</translation>
     </message>
     <message>
         <source>OK</source>
@@ -1041,22 +1041,22 @@
     </message>
     <message>
         <source>答题卡</source>
-        <translation>Answer sheet</translation>
+        <translation>解答用紙</translation>
     </message>
     <message>
         <source>提交</source>
-        <translation>Submit</translation>
+        <translation>提出</translation>
     </message>
 </context>
 <context>
     <name>QuestionBeginAnswerWidget</name>
     <message>
         <source>答题中</source>
-        <translation>Answering</translation>
+        <translation>回答中</translation>
     </message>
     <message>
         <source>已提交</source>
-        <translation>Submitted</translation>
+        <translation>提出済み</translation>
     </message>
     <message>
         <source>未作答</source>
@@ -1064,30 +1064,30 @@
     </message>
     <message>
         <source>结束答题</source>
-        <translation>End quiz</translation>
+        <translation>回答終了</translation>
     </message>
 </context>
 <context>
     <name>QuestionGrabDlg</name>
     <message>
         <source>截图出题</source>
-        <translation>Quiz from screenshot</translation>
+        <translation>スクショで出題</translation>
     </message>
     <message>
         <source>题型</source>
-        <translation>Type</translation>
+        <translation>種類</translation>
     </message>
     <message>
         <source>题目数</source>
-        <translation>Questions</translation>
+        <translation>問題数</translation>
     </message>
     <message>
         <source>选项数</source>
-        <translation>Options</translation>
+        <translation>選択肢数</translation>
     </message>
     <message>
         <source>开始答题</source>
-        <translation>Start quiz</translation>
+        <translation>回答開始</translation>
     </message>
     <message>
         <source>单选</source>
@@ -1110,26 +1110,26 @@
     <name>QuestionSubject</name>
     <message>
         <source>答题卡</source>
-        <translation>Answer sheet</translation>
+        <translation>解答用紙</translation>
     </message>
     <message>
         <source>提交</source>
-        <translation>Submit</translation>
+        <translation>提出</translation>
     </message>
     <message>
         <source>提交失败，请重试</source>
-        <translation>Submitting failed, please try again</translation>
+        <translation>提出に失敗しました。再試行してください</translation>
     </message>
 </context>
 <context>
     <name>QuestionSubjectInfo</name>
     <message>
         <source>主观</source>
-        <translation>Subjective</translation>
+        <translation>記述</translation>
     </message>
     <message>
         <source>empty</source>
-        <translation>No answer</translation>
+        <translation>未回答</translation>
     </message>
 </context>
 <context>
@@ -1144,120 +1144,120 @@
     </message>
     <message>
         <source>正确答案：</source>
-        <translation>Answer:</translation>
+        <translation>正解：</translation>
     </message>
     <message>
         <source>正确率：</source>
-        <translation>Correct:</translation>
+        <translation>正答率：</translation>
     </message>
     <message>
         <source>设置答案：</source>
-        <translation>Set answer:</translation>
+        <translation>正解設定：</translation>
     </message>
     <message>
         <source>single_choice</source>
-        <translation>Single choice</translation>
+        <translation>単一選択</translation>
     </message>
     <message>
         <source>multiple_choice</source>
-        <translation>Multiple choice</translation>
+        <translation>複数選択</translation>
     </message>
     <message>
         <source>judge</source>
-        <translation>True or false</translation>
+        <translation>正誤</translation>
     </message>
     <message>
         <source>subjective</source>
-        <translation>Subjective</translation>
+        <translation>記述</translation>
     </message>
 </context>
 <context>
     <name>RegisterWidget</name>
     <message>
         <source>注册</source>
-        <translation>Register</translation>
+        <translation>登録</translation>
     </message>
     <message>
         <source>Enter your phone number or email.</source>
-        <translation>Enter your phone number or email.</translation>
+        <translation>携帯電話番号またはメールを入力</translation>
     </message>
     <message>
         <source>请输入验证码</source>
-        <translation>Enter the verification code</translation>
+        <translation>認証コードを入力</translation>
     </message>
     <message>
         <source>获取验证码</source>
-        <translation>Send code</translation>
+        <translation>コード送信</translation>
     </message>
     <message>
         <source>下一步</source>
-        <translation>Next</translation>
+        <translation>次へ</translation>
     </message>
     <message>
         <source>6-16支持字母、数字、下划线</source>
-        <translation>6-16 letters, digits or underscores</translation>
+        <translation>6-16文字の英数字・下線</translation>
     </message>
     <message>
         <source>请再次输入密码</source>
-        <translation>Enter the password again</translation>
+        <translation>パスワードを再入力</translation>
     </message>
     <message>
         <source>已阅读并同意</source>
-        <translation>I have read and agree to</translation>
+        <translation>同意します：</translation>
     </message>
     <message>
         <source>《用户协议》</source>
-        <translation>the User Agreement</translation>
+        <translation>「利用規約」</translation>
     </message>
     <message>
         <source>完成</source>
-        <translation>Done</translation>
+        <translation>完了</translation>
     </message>
     <message>
         <source>已有账号，</source>
-        <translation>Have an account? </translation>
+        <translation>アカウントをお持ちの方：</translation>
     </message>
     <message>
         <source>直接登录</source>
-        <translation>Sign in</translation>
+        <translation>ログイン</translation>
     </message>
     <message>
         <source>Captcha code sent successfully</source>
-        <translation>Verification code sent</translation>
+        <translation>認証コードを送信しました</translation>
     </message>
     <message>
         <source>Register successfully</source>
-        <translation>Registered</translation>
+        <translation>登録しました</translation>
     </message>
     <message>
         <source>The two passwords don&apos;t match.</source>
-        <translation>The two passwords don&apos;t match.</translation>
+        <translation>2つのパスワードが一致しません。</translation>
     </message>
     <message>
         <source>6-16 characters, supporting only letters and numbers</source>
-        <translation>6-16 characters, supporting only letters and numbers</translation>
+        <translation>6-16文字、英数字のみ</translation>
     </message>
 </context>
 <context>
     <name>TreeModel</name>
     <message>
         <source>All</source>
-        <translation>All files</translation>
+        <translation>すべてのファイル</translation>
     </message>
     <message>
         <source>new folder</source>
-        <translation>New folder</translation>
+        <translation>新規フォルダー</translation>
     </message>
 </context>
 <context>
     <name>UpdateContextDlg</name>
     <message>
         <source>更新</source>
-        <translation>Update</translation>
+        <translation>更新</translation>
     </message>
     <message>
         <source>更新至</source>
-        <translation>Update to</translation>
+        <translation>更新先</translation>
     </message>
     <message>
         <source>我知道了</source>
@@ -1265,26 +1265,26 @@
     </message>
     <message>
         <source>更新至%1</source>
-        <translation>Updated to %1</translation>
+        <translation>%1に更新</translation>
     </message>
 </context>
 <context>
     <name>UpdateDialog</name>
     <message>
         <source>Download, please be patient...</source>
-        <translation>Downloading, please wait...</translation>
+        <translation>ダウンロード中、お待ちください...</translation>
     </message>
     <message>
         <source>The download is complete</source>
-        <translation>The download is complete</translation>
+        <translation>ダウンロード完了</translation>
     </message>
     <message>
         <source>error</source>
-        <translation>Error</translation>
+        <translation>エラー</translation>
     </message>
     <message>
         <source>The upgrade failed, please go to the official website to download again</source>
-        <translation>The upgrade failed, please go to the official website to download again</translation>
+        <translation>アップグレードに失敗しました。公式サイトからダウンロードしてください</translation>
     </message>
     <message>
         <source>OK</source>
@@ -1292,45 +1292,45 @@
     </message>
     <message>
         <source>升级客户端</source>
-        <translation>Upgrade the client</translation>
+        <translation>クライアントのアップグレード</translation>
     </message>
     <message>
         <source>请升级至最新版本</source>
-        <translation>Please upgrade to the latest version</translation>
+        <translation>最新バージョンにアップグレードしてください</translation>
     </message>
     <message>
         <source>忽略</source>
-        <translation>Ignore</translation>
+        <translation>無視</translation>
     </message>
     <message>
         <source>升级</source>
-        <translation>Upgrade</translation>
+        <translation>アップグレード</translation>
     </message>
     <message>
         <source>下载完成，请重启</source>
-        <translation>Downloaded, please restart</translation>
+        <translation>ダウンロード完了。再起動してください</translation>
     </message>
     <message>
         <source>重启</source>
-        <translation>Restart</translation>
+        <translation>再起動</translation>
     </message>
 </context>
 <context>
     <name>UpdateDownloader</name>
     <message>
         <source>write %1 file failed</source>
-        <translation>Could not write the file %1</translation>
+        <translation>ファイル%1に書き込めませんでした</translation>
     </message>
 </context>
 <context>
     <name>UpdateMain</name>
     <message>
         <source>error</source>
-        <translation>Error</translation>
+        <translation>エラー</translation>
     </message>
     <message>
         <source>The upgrade failed, please go to the official website to download again</source>
-        <translation>The upgrade failed, please go to the official website to download again</translation>
+        <translation>アップグレードに失敗しました。公式サイトからダウンロードしてください</translation>
     </message>
     <message>
         <source>OK</source>
@@ -1338,49 +1338,49 @@
     </message>
     <message>
         <source>Connect to the server failed</source>
-        <translation>Connect to the server failed</translation>
+        <translation>サーバーに接続できませんでした</translation>
     </message>
 </context>
 <context>
     <name>UpdateProgramDialog</name>
     <message>
         <source>Version description:</source>
-        <translation>Version description:</translation>
+        <translation>バージョン説明：</translation>
     </message>
     <message>
         <source>发现新版本</source>
-        <translation>New version</translation>
+        <translation>新バージョン</translation>
     </message>
     <message>
         <source>澄岭远程互动</source>
-        <translation>Remote Interaction</translation>
+        <translation>リモート交流</translation>
     </message>
     <message>
         <source>版本描述</source>
-        <translation>Version description</translation>
+        <translation>バージョン説明</translation>
     </message>
     <message>
         <source>忽略</source>
-        <translation>Ignore</translation>
+        <translation>無視</translation>
     </message>
     <message>
         <source>更新</source>
-        <translation>Update</translation>
+        <translation>更新</translation>
     </message>
     <message>
         <source>安装</source>
-        <translation>Install</translation>
+        <translation>インストール</translation>
     </message>
     <message>
         <source>更新中</source>
-        <translation>Updating</translation>
+        <translation>更新中</translation>
     </message>
 </context>
 <context>
     <name>VideoControl</name>
     <message>
         <source>The number of members on stage has reached its upper limit</source>
-        <translation>The number of members on stage has reached its upper limit</translation>
+        <translation>登壇人数が上限に達しました</translation>
     </message>
     <message>
         <source>stage user error</source>
@@ -1391,27 +1391,27 @@
     <name>ZuBindingEmail</name>
     <message>
         <source>ZuBindingEmail</source>
-        <translation>Bind Email</translation>
+        <translation>メール登録</translation>
     </message>
     <message>
         <source>Email</source>
-        <translation>Email</translation>
+        <translation>メール</translation>
     </message>
     <message>
         <source>Please enter your email address</source>
-        <translation>Please enter your email address</translation>
+        <translation>メールアドレスを入力してください</translation>
     </message>
     <message>
         <source>The mailbox format is incorrect</source>
-        <translation>The mailbox format is incorrect</translation>
+        <translation>メールアドレスの形式が正しくありません</translation>
     </message>
     <message>
         <source>Verification code</source>
-        <translation>Verification code</translation>
+        <translation>認証コード</translation>
     </message>
     <message>
         <source>Please enter the email verification code</source>
-        <translation>Please enter the email verification code</translation>
+        <translation>メールの認証コードを入力してください</translation>
     </message>
     <message>
         <source>Obtaining verification code</source>
@@ -1419,11 +1419,11 @@
     </message>
     <message>
         <source>Verification code error</source>
-        <translation>Verification code error</translation>
+        <translation>認証コードが違います</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation>取り消す</translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>Submit</source>
@@ -1431,44 +1431,44 @@
     </message>
     <message>
         <source>ZuModifyEmail</source>
-        <translation>Modify Email</translation>
+        <translation>メール変更</translation>
     </message>
     <message>
         <source>Email verification code has been send</source>
-        <translation>Email verification code has been send</translation>
+        <translation>認証コードをメールで送信しました</translation>
     </message>
 </context>
 <context>
     <name>ZuClassRecordHttpSession</name>
     <message>
         <source>json format error</source>
-        <translation>JSON format error</translation>
+        <translation>json形式の変換に失敗しました</translation>
     </message>
 </context>
 <context>
     <name>ZuClassroomListPopWidget</name>
     <message>
         <source>Classroom 101</source>
-        <translation>Classroom 101</translation>
+        <translation>101教室</translation>
     </message>
     <message>
         <source>Classroom 102</source>
-        <translation>Classroom 102</translation>
+        <translation>102教室</translation>
     </message>
     <message>
         <source>Teacher Wang</source>
-        <translation>Teacher Wang</translation>
+        <translation>王先生</translation>
     </message>
     <message>
         <source>Teacher Li</source>
-        <translation>Teacher Li</translation>
+        <translation>李先生</translation>
     </message>
 </context>
 <context>
     <name>ZuCloudImpl</name>
     <message>
         <source>Cloud</source>
-        <translation>Cloud</translation>
+        <translation>クラウド</translation>
     </message>
     <message>
         <source>Known</source>
@@ -1476,125 +1476,125 @@
     </message>
     <message>
         <source>After exiting, the task is suspended</source>
-        <translation>Transfers in progress will pause when you exit</translation>
+        <translation>終了すると転送中のタスクは一時停止します</translation>
     </message>
 </context>
 <context>
     <name>ZuCourseAdd</name>
     <message>
         <source>ZuCourseAdd</source>
-        <translation>Create course</translation>
+        <translation>コース作成</translation>
     </message>
     <message>
         <source>Course Create</source>
-        <translation>Create</translation>
+        <translation>作成</translation>
     </message>
     <message>
         <source>创建课程成功</source>
-        <translation>Course created</translation>
+        <translation>コースを作成しました</translation>
     </message>
     <message>
         <source>CourseTitle</source>
-        <translation>Topic</translation>
+        <translation>テーマ</translation>
     </message>
     <message>
         <source>Please enter a course topic</source>
-        <translation>Enter a topic</translation>
+        <translation>テーマを入力</translation>
     </message>
     <message>
         <source>OpenDate</source>
-        <translation>Date</translation>
+        <translation>開講日</translation>
     </message>
     <message>
         <source>OpenTime</source>
-        <translation>Time</translation>
+        <translation>開講時間</translation>
     </message>
     <message>
         <source>SwitchOpen</source>
-        <translation>On</translation>
+        <translation>オン</translation>
     </message>
     <message>
         <source>SwitchClose</source>
-        <translation>Off</translation>
+        <translation>オフ</translation>
     </message>
     <message>
         <source>Members join the class automatically</source>
-        <translation>Members are on stage after joining meeting</translation>
+        <translation>参加時に自動で登壇</translation>
     </message>
     <message>
         <source>Members join the course automatically mute</source>
-        <translation>Members join muted</translation>
+        <translation>参加時に自動でミュート</translation>
     </message>
     <message>
         <source>You can choose to set a 4-digit password, after setting, you need to enter the password to enter the course</source>
-        <translation>You may set a 4-character password; members then need it to enter the course</translation>
+        <translation>4桁のパスワードで入室を制限できます</translation>
     </message>
     <message>
         <source>Course password</source>
-        <translation>Course password</translation>
+        <translation>コースパスワード</translation>
     </message>
     <message>
         <source>Please enter the course password, which can be numbers or letters</source>
-        <translation>Letters or digits</translation>
+        <translation>英数字</translation>
     </message>
     <message>
         <source>Course Mode</source>
-        <translation>Class</translation>
+        <translation>授業</translation>
     </message>
     <message>
         <source>Meeting Mode</source>
-        <translation>Meeting</translation>
+        <translation>会議</translation>
     </message>
     <message>
         <source>Meeting time conflits,continue?</source>
-        <translation>Meeting time conflits,continue?</translation>
+        <translation>時間が重複しています。続行しますか？</translation>
     </message>
     <message>
         <source>The topic cannot be empty</source>
-        <translation>The topic cannot be empty</translation>
+        <translation>テーマを入力してください</translation>
     </message>
     <message>
         <source>Please select a start time</source>
-        <translation>Please select a start time</translation>
+        <translation>開始時間を選択してください</translation>
     </message>
     <message>
         <source>Please select a meeting duration</source>
-        <translation>Please select a meeting duration</translation>
+        <translation>会議時間を選択してください</translation>
     </message>
     <message>
         <source>The end time cannot be earlier than the start time</source>
-        <translation>The end time cannot be earlier than the start time</translation>
+        <translation>終了時間は開始時間より後にしてください</translation>
     </message>
     <message>
         <source>Please enter a 4-digit password</source>
-        <translation>Please enter a 4-digit password</translation>
+        <translation>4桁のパスワードを入力してください</translation>
     </message>
 </context>
 <context>
     <name>ZuCourseCalendar</name>
     <message>
         <source>JoinCourse</source>
-        <translation>Join course</translation>
+        <translation>コース参加</translation>
     </message>
     <message>
         <source>CreateCourse</source>
-        <translation>Create course</translation>
+        <translation>コース作成</translation>
     </message>
     <message>
         <source>Today</source>
-        <translation>Today</translation>
+        <translation>今日</translation>
     </message>
     <message>
         <source>No course</source>
-        <translation>No course</translation>
+        <translation>コースなし</translation>
     </message>
     <message>
         <source>报名成功</source>
-        <translation>Registered</translation>
+        <translation>申込済み</translation>
     </message>
     <message>
         <source>当前账号已在其他设备登录</source>
-        <translation>This account has signed in on another device</translation>
+        <translation>このアカウントは別のデバイスでログインしています</translation>
     </message>
     <message>
         <source>我知道了</source>
@@ -1602,14 +1602,14 @@
     </message>
     <message>
         <source>网络异常，请检查网络设置</source>
-        <translation>Network issue, please check the settings</translation>
+        <translation>ネットワークエラーです。設定を確認してください</translation>
     </message>
 </context>
 <context>
     <name>ZuCourseCalendarJoin</name>
     <message>
         <source>抱歉！课程ID不存在，请重试</source>
-        <translation>Sorry, this course ID does not exist, please try again</translation>
+        <translation>このコースIDは存在しません。再試行してください</translation>
     </message>
     <message>
         <source>抱歉！未能获取本课的主讲人，请重试</source>
@@ -1620,535 +1620,535 @@
     <name>ZuCourseCalendarList</name>
     <message>
         <source>Forver</source>
-        <translation>Forever</translation>
+        <translation>無期限</translation>
     </message>
     <message>
         <source>DurationText</source>
-        <translation>Length</translation>
+        <translation>時間</translation>
     </message>
     <message>
         <source>PresenterNameText</source>
-        <translation>Host</translation>
+        <translation>講師</translation>
     </message>
 </context>
 <context>
     <name>ZuCourseCalendarListDelegate</name>
     <message>
         <source>HaveFinished</source>
-        <translation>Ended</translation>
+        <translation>終了</translation>
     </message>
     <message>
         <source>CourseID:</source>
-        <translation>Course ID: </translation>
+        <translation>コースID: </translation>
     </message>
     <message>
         <source>PrepareLessons</source>
-        <translation>Prepare</translation>
+        <translation>準備</translation>
     </message>
     <message>
         <source>NotStarted</source>
-        <translation>Not started</translation>
+        <translation>未開始</translation>
     </message>
     <message>
         <source>ClassesBegin</source>
-        <translation>Start</translation>
+        <translation>開始</translation>
     </message>
     <message>
         <source>CourseRecord</source>
-        <translation>Playback</translation>
+        <translation>記録</translation>
     </message>
     <message>
         <source>主讲</source>
-        <translation>Host</translation>
+        <translation>講師</translation>
     </message>
 </context>
 <context>
     <name>ZuCourseEdit</name>
     <message>
         <source>ZuCourseEdit</source>
-        <translation>Edit course</translation>
+        <translation>コース編集</translation>
     </message>
     <message>
         <source>Sorry! Get meeting details failed.</source>
-        <translation>Sorry, the course details could not be loaded.</translation>
+        <translation>コースの詳細を取得できませんでした。</translation>
     </message>
     <message>
         <source>CourseTitle</source>
-        <translation>Topic</translation>
+        <translation>テーマ</translation>
     </message>
     <message>
         <source>Please enter a course topic</source>
-        <translation>Enter a topic</translation>
+        <translation>テーマを入力</translation>
     </message>
     <message>
         <source>OpenDate</source>
-        <translation>Date</translation>
+        <translation>開講日</translation>
     </message>
     <message>
         <source>OpenTime</source>
-        <translation>Time</translation>
+        <translation>開講時間</translation>
     </message>
     <message>
         <source>SwitchOpen</source>
-        <translation>On</translation>
+        <translation>オン</translation>
     </message>
     <message>
         <source>SwitchClose</source>
-        <translation>Off</translation>
+        <translation>オフ</translation>
     </message>
     <message>
         <source>Members join the class automatically</source>
-        <translation>Members are on stage after joining meeting</translation>
+        <translation>参加時に自動で登壇</translation>
     </message>
     <message>
         <source>Members join the course automatically mute</source>
-        <translation>Members join muted</translation>
+        <translation>参加時に自動でミュート</translation>
     </message>
     <message>
         <source>You can choose to set a 4-digit password, after setting, you need to enter the password to enter the course</source>
-        <translation>You may set a 4-character password; members then need it to enter the course</translation>
+        <translation>4桁のパスワードで入室を制限できます</translation>
     </message>
     <message>
         <source>Course password</source>
-        <translation>Course password</translation>
+        <translation>パスワード</translation>
     </message>
     <message>
         <source>Please enter the course password, which can be numbers or letters</source>
-        <translation>Letters or digits</translation>
+        <translation>英数字</translation>
     </message>
     <message>
         <source>Course Mode</source>
-        <translation>Class</translation>
+        <translation>授業</translation>
     </message>
     <message>
         <source>Meeting Mode</source>
-        <translation>Meeting</translation>
+        <translation>会議</translation>
     </message>
     <message>
         <source>Edit</source>
-        <translation>Edit</translation>
+        <translation>編集</translation>
     </message>
     <message>
         <source>Meeting time conflits,continue?</source>
-        <translation>Meeting time conflits,continue?</translation>
+        <translation>時間が重複しています。続行しますか？</translation>
     </message>
     <message>
         <source>The topic cannot be empty</source>
-        <translation>The topic cannot be empty</translation>
+        <translation>テーマを入力してください</translation>
     </message>
     <message>
         <source>Please select a start time</source>
-        <translation>Please select a start time</translation>
+        <translation>開始時間を選択してください</translation>
     </message>
     <message>
         <source>Please select a meeting duration</source>
-        <translation>Please select a meeting duration</translation>
+        <translation>会議時間を選択してください</translation>
     </message>
     <message>
         <source>The end time cannot be earlier than the start time</source>
-        <translation>The end time cannot be earlier than the start time</translation>
+        <translation>終了時間は開始時間より後にしてください</translation>
     </message>
     <message>
         <source>Please enter a 4-digit password</source>
-        <translation>Please enter a 4-digit password</translation>
+        <translation>4桁のパスワードを入力してください</translation>
     </message>
 </context>
 <context>
     <name>ZuCourseHttpSession</name>
     <message>
         <source>json format error</source>
-        <translation>JSON format error</translation>
+        <translation>json形式の変換に失敗しました</translation>
     </message>
     <message>
         <source>Successfully canceled the registration.</source>
-        <translation>Registration cancelled.</translation>
+        <translation>申込を取り消しました。</translation>
     </message>
     <message>
         <source>Failed to cancel the registration.</source>
-        <translation>Cancelling the registration failed.</translation>
+        <translation>申込の取消に失敗しました。</translation>
     </message>
     <message>
         <source>所选时间段与其他课程存在冲突</source>
-        <translation>The chosen time overlaps another course</translation>
+        <translation>選択した時間が他のコースと重複しています</translation>
     </message>
     <message>
         <source>创建课程成功</source>
-        <translation>Course created</translation>
+        <translation>コースを作成しました</translation>
     </message>
     <message>
         <source>创建课程失败</source>
-        <translation>Creating the course failed</translation>
+        <translation>コースの作成に失敗しました</translation>
     </message>
     <message>
         <source>编辑课程成功</source>
-        <translation>Course saved</translation>
+        <translation>コースを保存しました</translation>
     </message>
     <message>
         <source>编辑课程失败</source>
-        <translation>Saving the course failed</translation>
+        <translation>コースの保存に失敗しました</translation>
     </message>
     <message>
         <source>抱歉！设置自动静音失败，请重试</source>
-        <translation>Sorry, setting auto mute failed, please try again</translation>
+        <translation>自動ミュートを設定できませんでした。再試行してください</translation>
     </message>
     <message>
         <source>抱歉！设置自动上台失败，请重试</source>
-        <translation>Sorry, setting auto stage failed, please try again</translation>
+        <translation>自動登壇を設定できませんでした。再試行してください</translation>
     </message>
 </context>
 <context>
     <name>ZuCourseImpl</name>
     <message>
         <source>Course</source>
-        <translation>Course</translation>
+        <translation>コース</translation>
     </message>
 </context>
 <context>
     <name>ZuCourseJoin</name>
     <message>
         <source>ZuCourseJoin</source>
-        <translation>Join course</translation>
+        <translation>コース参加</translation>
     </message>
     <message>
         <source>Course Join</source>
-        <translation>Join</translation>
+        <translation>参加</translation>
     </message>
     <message>
         <source>Search</source>
-        <translation>Search</translation>
+        <translation>検索</translation>
     </message>
     <message>
         <source>PresenterName:</source>
-        <translation>Host:</translation>
+        <translation>講師：</translation>
     </message>
     <message>
         <source>CourseID:</source>
-        <translation>Course ID:</translation>
+        <translation>コースID：</translation>
     </message>
     <message>
         <source>CourseOpenTime:</source>
-        <translation>Starts:</translation>
+        <translation>開講：</translation>
     </message>
     <message>
         <source>CourseDuration:</source>
-        <translation>Length:</translation>
+        <translation>時間：</translation>
     </message>
     <message>
         <source>CectionCountText:</source>
-        <translation>Sessions:</translation>
+        <translation>回数：</translation>
     </message>
     <message>
         <source>Course Submit</source>
-        <translation>Confirm</translation>
+        <translation>開始</translation>
     </message>
     <message>
         <source>No course information at present</source>
-        <translation>No course found</translation>
+        <translation>コースがありません</translation>
     </message>
     <message>
         <source>Apply Succeed</source>
-        <translation>Applied</translation>
+        <translation>申込済み</translation>
     </message>
     <message>
         <source>No meeting information</source>
-        <translation>No meeting information</translation>
+        <translation>会議情報がありません</translation>
     </message>
     <message>
         <source>Error ID:%1</source>
-        <translation>Error ID:%1</translation>
+        <translation>エラーコード：%1</translation>
     </message>
     <message>
         <source>Prepare Meeting</source>
-        <translation>Prepare Meeting</translation>
+        <translation>準備</translation>
     </message>
     <message>
         <source>Apply</source>
-        <translation>Apply</translation>
+        <translation>申込</translation>
     </message>
     <message>
         <source>Start Meeting</source>
-        <translation>Start Meeting</translation>
+        <translation>入室</translation>
     </message>
     <message>
         <source>Over Meeting</source>
-        <translation>Over Meeting</translation>
+        <translation>終了</translation>
     </message>
     <message>
         <source>Forver</source>
-        <translation>Forever</translation>
+        <translation>無期限</translation>
     </message>
 </context>
 <context>
     <name>ZuCourseJoinCheck</name>
     <message>
         <source>课程已结束</source>
-        <translation>The course has ended</translation>
+        <translation>コースは終了しました</translation>
     </message>
 </context>
 <context>
     <name>ZuCourseList</name>
     <message>
         <source>No course</source>
-        <translation>No courses</translation>
+        <translation>コースなし</translation>
     </message>
 </context>
 <context>
     <name>ZuCourseListDelegate</name>
     <message>
         <source>Meeting In progress</source>
-        <translation>In progress</translation>
+        <translation>進行中</translation>
     </message>
     <message>
         <source>Meeting End</source>
-        <translation>Ended</translation>
+        <translation>終了</translation>
     </message>
 </context>
 <context>
     <name>ZuCourseListDetail</name>
     <message>
         <source>ZuCourseListDetail</source>
-        <translation>Session details</translation>
+        <translation>授業の詳細</translation>
     </message>
     <message>
         <source>CourseID</source>
-        <translation>Course ID</translation>
+        <translation>コースID</translation>
     </message>
     <message>
         <source>CourseOpenTime</source>
-        <translation>Starts</translation>
+        <translation>開講時間</translation>
     </message>
     <message>
         <source>CourseDuration</source>
-        <translation>Length</translation>
+        <translation>時間</translation>
     </message>
     <message>
         <source>Course Begin</source>
-        <translation>Start class</translation>
+        <translation>授業開始</translation>
     </message>
     <message>
         <source>Forver</source>
-        <translation>Forever</translation>
+        <translation>無期限</translation>
     </message>
     <message>
         <source>PrepareLessons</source>
-        <translation>Prepare</translation>
+        <translation>準備</translation>
     </message>
     <message>
         <source>NotStarted</source>
-        <translation>Not started</translation>
+        <translation>未開始</translation>
     </message>
     <message>
         <source>CourseRecord</source>
-        <translation>Playback</translation>
+        <translation>記録</translation>
     </message>
 </context>
 <context>
     <name>ZuCourseListEmpty</name>
     <message>
         <source>No course information at present</source>
-        <translation>No course found</translation>
+        <translation>コースがありません</translation>
     </message>
 </context>
 <context>
     <name>ZuCourseListSeries</name>
     <message>
         <source>PresenterName</source>
-        <translation>Presenter</translation>
+        <translation>講師</translation>
     </message>
     <message>
         <source>CourseID</source>
-        <translation>Course ID</translation>
+        <translation>コースID</translation>
     </message>
     <message>
         <source>Course Progress</source>
-        <translation>Course Progress</translation>
+        <translation>コース進捗</translation>
     </message>
 </context>
 <context>
     <name>ZuCourseListSeriesDelegate</name>
     <message>
         <source>PrepareLessons</source>
-        <translation>Prepare</translation>
+        <translation>準備</translation>
     </message>
     <message>
         <source>NotStarted</source>
-        <translation>Not started</translation>
+        <translation>未開始</translation>
     </message>
     <message>
         <source>ClassesBegin</source>
-        <translation>Start</translation>
+        <translation>開始</translation>
     </message>
     <message>
         <source>CourseRecord</source>
-        <translation>Playback</translation>
+        <translation>記録</translation>
     </message>
     <message>
         <source>进行中</source>
-        <translation>In progress</translation>
+        <translation>進行中</translation>
     </message>
     <message>
         <source>未开始</source>
-        <translation>Not started</translation>
+        <translation>未開始</translation>
     </message>
     <message>
         <source>已结束</source>
-        <translation>Ended</translation>
+        <translation>終了</translation>
     </message>
     <message>
         <source>时长：</source>
-        <translation>Duration: </translation>
+        <translation>時間：</translation>
     </message>
 </context>
 <context>
     <name>ZuCourseListTemporary</name>
     <message>
         <source>PresenterName</source>
-        <translation>Presenter</translation>
+        <translation>講師</translation>
     </message>
     <message>
         <source>CourseID</source>
-        <translation>Course ID</translation>
+        <translation>コースID</translation>
     </message>
     <message>
         <source>CourseOpenTime</source>
-        <translation>Starts</translation>
+        <translation>開講時間</translation>
     </message>
     <message>
         <source>CourseDuration</source>
-        <translation>Length</translation>
+        <translation>時間</translation>
     </message>
     <message>
         <source>CoursePasswd</source>
-        <translation>Password</translation>
+        <translation>パスワード</translation>
     </message>
     <message>
         <source>MemberTitle</source>
-        <translation>Members</translation>
+        <translation>メンバー</translation>
     </message>
     <message>
         <source>Course Begin</source>
-        <translation>Start class</translation>
+        <translation>授業開始</translation>
     </message>
     <message>
         <source>Forver</source>
-        <translation>Forever</translation>
+        <translation>無期限</translation>
     </message>
     <message>
         <source>No Password</source>
-        <translation>No password</translation>
+        <translation>パスワードなし</translation>
     </message>
     <message>
         <source>PrepareLessons</source>
-        <translation>Prepare</translation>
+        <translation>準備</translation>
     </message>
     <message>
         <source>NotStarted</source>
-        <translation>Not started</translation>
+        <translation>未開始</translation>
     </message>
     <message>
         <source>CourseRecord</source>
-        <translation>Playback</translation>
+        <translation>記録</translation>
     </message>
     <message>
         <source>Cancel the registration</source>
-        <translation>Cancel registration</translation>
+        <translation>申込取消</translation>
     </message>
     <message>
         <source>Edit</source>
-        <translation>Edit</translation>
+        <translation>編集</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation>取り消す</translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>Confirm cancellation?</source>
-        <translation>Cancel the registration?</translation>
+        <translation>申込を取り消しますか？</translation>
     </message>
     <message>
         <source>Cancel Meeting?</source>
-        <translation>Cancel the course?</translation>
+        <translation>コースを取り消しますか？</translation>
     </message>
 </context>
 <context>
     <name>ZuCoursePassword</name>
     <message>
         <source>ZuCoursePassword</source>
-        <translation>Course password</translation>
+        <translation>コースパスワード</translation>
     </message>
     <message>
         <source>CoursePassword</source>
-        <translation>Password</translation>
+        <translation>パスワード</translation>
     </message>
     <message>
         <source>Please enter your course password</source>
-        <translation>Enter the course password</translation>
+        <translation>コースパスワードを入力</translation>
     </message>
     <message>
         <source>Passwrod Error</source>
-        <translation>Wrong password</translation>
+        <translation>パスワードが違います</translation>
     </message>
     <message>
         <source>Course Cancel</source>
-        <translation>Cancel</translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>Course Submit</source>
-        <translation>Confirm</translation>
+        <translation>確認</translation>
     </message>
     <message>
         <source>PassWord Error</source>
-        <translation>Wrong password</translation>
+        <translation>パスワードが違います</translation>
     </message>
 </context>
 <context>
     <name>ZuCourseRecord</name>
     <message>
         <source>CourseRecord</source>
-        <translation>Playback</translation>
+        <translation>記録</translation>
     </message>
     <message>
         <source>保存失败，图片为空</source>
-        <translation>Saving failed, the picture is empty</translation>
+        <translation>画像が空のため保存できません</translation>
     </message>
     <message>
         <source>图片下载失败，请重试</source>
-        <translation>Downloading the picture failed, please try again</translation>
+        <translation>画像のダウンロードに失敗しました。再試行してください</translation>
     </message>
     <message>
         <source>保存</source>
-        <translation>Save</translation>
+        <translation>保存</translation>
     </message>
     <message>
         <source>图片保存成功</source>
-        <translation>Picture saved</translation>
+        <translation>画像を保存しました</translation>
     </message>
     <message>
         <source>图片保存失败，请重试</source>
-        <translation>Saving the picture failed, please try again</translation>
+        <translation>画像の保存に失敗しました。再試行してください</translation>
     </message>
 </context>
 <context>
     <name>ZuCourseSetting</name>
     <message>
         <source>ZuCourseSetting</source>
-        <translation>Settings</translation>
+        <translation>設定</translation>
     </message>
     <message>
         <source>Menu Terminal</source>
-        <translation>Recording Pairing</translation>
+        <translation>録画端末ペアリング</translation>
     </message>
     <message>
         <source>Menu Video</source>
-        <translation>Video</translation>
+        <translation>ビデオ</translation>
     </message>
     <message>
         <source>Menu Audio</source>
-        <translation>Audio</translation>
+        <translation>オーディオ</translation>
     </message>
     <message>
         <source>Menu About</source>
-        <translation>About Us</translation>
+        <translation>製品情報</translation>
     </message>
     <message>
         <source>Recording</source>
@@ -2156,7 +2156,7 @@
     </message>
     <message>
         <source>The account has been logged in to another device</source>
-        <translation>The account has been logged in to another device</translation>
+        <translation>このアカウントは別のデバイスでログインしています</translation>
     </message>
     <message>
         <source>Now I know</source>
@@ -2167,25 +2167,25 @@
     <name>ZuCourseSettingImpl</name>
     <message>
         <source>Setting</source>
-        <translation>Settings</translation>
+        <translation>設定</translation>
     </message>
 </context>
 <context>
     <name>ZuCourseUtil</name>
     <message>
         <source>Minute</source>
-        <translation> min</translation>
+        <translation>分</translation>
     </message>
     <message>
         <source>Hour</source>
-        <translation> h</translation>
+        <translation>時間</translation>
     </message>
 </context>
 <context>
     <name>ZuGraphicsScene</name>
     <message>
         <source>Paste</source>
-        <translation>Paste</translation>
+        <translation>貼り付け</translation>
     </message>
     <message>
         <source>Language</source>
@@ -2196,37 +2196,37 @@
     <name>ZuHallMainControlPrivate</name>
     <message>
         <source>You have been removed from the class</source>
-        <translation>You have been removed from the class</translation>
+        <translation>授業から退出させられました</translation>
     </message>
     <message>
         <source>The recording equipment has gone offline</source>
-        <translation>The recording equipment has gone offline</translation>
+        <translation>録画デバイスがオフラインになりました</translation>
     </message>
     <message>
         <source>Embedded devices have been used</source>
-        <translation>The classroom device is in use</translation>
+        <translation>録画デバイスは使用中です</translation>
     </message>
 </context>
 <context>
     <name>ZuHallMainWidget</name>
     <message>
         <source>课程日历</source>
-        <translation>Calendar</translation>
+        <translation>カレンダー</translation>
     </message>
     <message>
         <source>课程列表</source>
-        <translation>Courses</translation>
+        <translation>コース一覧</translation>
     </message>
 </context>
 <context>
     <name>ZuImageClip</name>
     <message>
         <source>ZuHeaderUpload</source>
-        <translation>Upload Profile Picture</translation>
+        <translation>プロフィール画像</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation>取り消す</translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>Submit</source>
@@ -2237,99 +2237,99 @@
     <name>ZuLayoutChoiceWidget</name>
     <message>
         <source>layout</source>
-        <translation>Layout</translation>
+        <translation>レイアウト</translation>
     </message>
     <message>
         <source>layout one</source>
-        <translation>Layout 1</translation>
+        <translation>レイアウト1</translation>
     </message>
     <message>
         <source>layout two</source>
-        <translation>Layout 2</translation>
+        <translation>レイアウト2</translation>
     </message>
     <message>
         <source>layout three</source>
-        <translation>Layout 3</translation>
+        <translation>レイアウト3</translation>
     </message>
     <message>
         <source>layout four</source>
-        <translation>Layout 4</translation>
+        <translation>レイアウト4</translation>
     </message>
 </context>
 <context>
     <name>ZuLivePopWidget</name>
     <message>
         <source>No live broadcast</source>
-        <translation>No live broadcast</translation>
+        <translation>ライブ配信なし</translation>
     </message>
     <message>
         <source>Teacher</source>
-        <translation>Teacher</translation>
+        <translation>先生</translation>
     </message>
     <message>
         <source>Subject</source>
-        <translation>Subject</translation>
+        <translation>科目</translation>
     </message>
     <message>
         <source>Live course</source>
-        <translation>Live course</translation>
+        <translation>ライブ授業</translation>
     </message>
     <message>
         <source>暂无内容</source>
-        <translation>Nothing yet</translation>
+        <translation>まだありません</translation>
     </message>
     <message>
         <source>正在直播：</source>
-        <translation>Live now:</translation>
+        <translation>配信中：</translation>
     </message>
     <message>
         <source>停止直播</source>
-        <translation>Stop live</translation>
+        <translation>ライブ停止</translation>
     </message>
 </context>
 <context>
     <name>ZuMainControllerPrivate</name>
     <message>
         <source>Min</source>
-        <translation>Minimize</translation>
+        <translation>最小化</translation>
     </message>
     <message>
         <source>Quit</source>
-        <translation>Leave class</translation>
+        <translation>退室</translation>
     </message>
     <message>
         <source>Confirm withdrawal from class?</source>
-        <translation>Leave the class?</translation>
+        <translation>授業から退出しますか？</translation>
     </message>
 </context>
 <context>
     <name>ZuMainGridLayout</name>
     <message>
         <source>Pause recording</source>
-        <translation>Pause</translation>
+        <translation>一時停止</translation>
     </message>
     <message>
         <source>Resume recording</source>
-        <translation>Resume</translation>
+        <translation>再開</translation>
     </message>
 </context>
 <context>
     <name>ZuMenuSetting</name>
     <message>
         <source>ZuMenuSetting</source>
-        <translation>Settings</translation>
+        <translation>設定</translation>
     </message>
     <message>
         <source>Menu Conventional</source>
-        <translation>General</translation>
+        <translation>一般</translation>
     </message>
     <message>
         <source>Menu Video</source>
-        <translation>Video</translation>
+        <translation>ビデオ</translation>
     </message>
     <message>
         <source>Menu Audio</source>
-        <translation>Audio</translation>
+        <translation>オーディオ</translation>
     </message>
     <message>
         <source>Recording</source>
@@ -2340,65 +2340,65 @@
     <name>ZuMessageDialog</name>
     <message>
         <source>取消</source>
-        <translation>取り消す</translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>确定</source>
-        <translation>確定する</translation>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
     <name>ZuModifiedName</name>
     <message>
         <source>ZuModifiedName</source>
-        <translation>Modify</translation>
+        <translation>名前の変更</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation>Name</translation>
+        <translation>名前</translation>
     </message>
     <message>
         <source>Please enter your name</source>
-        <translation>Please enter your name</translation>
+        <translation>名前を入力してください</translation>
     </message>
     <message>
         <source>Complete</source>
-        <translation>Complete</translation>
+        <translation>完了</translation>
     </message>
 </context>
 <context>
     <name>ZuModifiedPassword</name>
     <message>
         <source>ZuModifiedPassword</source>
-        <translation>Modify</translation>
+        <translation>パスワード変更</translation>
     </message>
     <message>
         <source>Old Password:</source>
-        <translation>Old Password:</translation>
+        <translation>旧パスワード：</translation>
     </message>
     <message>
         <source>Please enter password</source>
-        <translation>Please enter password</translation>
+        <translation>パスワードを入力してください</translation>
     </message>
     <message>
         <source>New Password:</source>
-        <translation>New Password:</translation>
+        <translation>新パスワード：</translation>
     </message>
     <message>
         <source>Please enter new password</source>
-        <translation>Please enter new password</translation>
+        <translation>新しいパスワードを入力</translation>
     </message>
     <message>
         <source>Confirm Password:</source>
-        <translation>Confirm Password:</translation>
+        <translation>パスワード確認：</translation>
     </message>
     <message>
         <source>Please enter new password again</source>
-        <translation>Please enter new password again</translation>
+        <translation>新しいパスワードを再入力</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation>取り消す</translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>Submit</source>
@@ -2406,80 +2406,80 @@
     </message>
     <message>
         <source>6-16,Support letters, numbers, and underscores.</source>
-        <translation>6-16,Support letters, numbers, and underscores.</translation>
+        <translation>6-16文字、英大文字・小文字・数字・下線のうち3種以上</translation>
     </message>
     <message>
         <source>Please enter old password</source>
-        <translation>Please enter old password</translation>
+        <translation>現在のパスワードを入力してください</translation>
     </message>
     <message>
         <source>The two password entries are inconsistent</source>
-        <translation>The two password entries are inconsistent</translation>
+        <translation>2つのパスワードが一致しません</translation>
     </message>
     <message>
         <source>The password is invalid</source>
-        <translation>The password is invalid</translation>
+        <translation>パスワードが要件を満たしていません</translation>
     </message>
     <message>
         <source>Password error</source>
-        <translation>Password error</translation>
+        <translation>パスワードが違います</translation>
     </message>
 </context>
 <context>
     <name>ZuModifiedPhone</name>
     <message>
         <source>ZuModifiedPhone</source>
-        <translation>Modify</translation>
+        <translation>番号の変更</translation>
     </message>
 </context>
 <context>
     <name>ZuModifiedPhone1</name>
     <message>
         <source>Phone number:</source>
-        <translation>Phone number:</translation>
+        <translation>携帯電話番号：</translation>
     </message>
     <message>
         <source>Password:</source>
-        <translation>Password:</translation>
+        <translation>パスワード：</translation>
     </message>
     <message>
         <source>Please enter login password</source>
-        <translation>Please enter login password</translation>
+        <translation>ログインパスワードを入力</translation>
     </message>
     <message>
         <source>Next</source>
-        <translation>Next</translation>
+        <translation>次へ</translation>
     </message>
     <message>
         <source>Password error</source>
-        <translation>Password error</translation>
+        <translation>パスワードが違います</translation>
     </message>
 </context>
 <context>
     <name>ZuModifiedPhone2</name>
     <message>
         <source>New phone number:</source>
-        <translation>New phone number:</translation>
+        <translation>新しい番号：</translation>
     </message>
     <message>
         <source>Please enter your mobile number</source>
-        <translation>Please enter your mobile number</translation>
+        <translation>携帯電話番号を入力</translation>
     </message>
     <message>
         <source>Verification code:</source>
-        <translation>Verification code:</translation>
+        <translation>認証コード：</translation>
     </message>
     <message>
         <source>Please enter the verification code</source>
-        <translation>Please enter verification code</translation>
+        <translation>認証コードを入力</translation>
     </message>
     <message>
         <source>Send Code</source>
-        <translation>Send</translation>
+        <translation>コード送信</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation>取り消す</translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>Submit</source>
@@ -2487,147 +2487,147 @@
     </message>
     <message>
         <source>Phone number format incorrect</source>
-        <translation>Phone number format incorrect</translation>
+        <translation>携帯電話番号の形式が正しくありません</translation>
     </message>
     <message>
         <source>The mobile number is registered</source>
-        <translation>The mobile number is registered</translation>
+        <translation>この携帯電話番号は登録済みです</translation>
     </message>
     <message>
         <source>Failed to send SMS. Please try again</source>
-        <translation>Failed to send SMS. Please try again</translation>
+        <translation>SMSの送信に失敗しました。再試行してください</translation>
     </message>
     <message>
         <source>The phone number has been registered</source>
-        <translation>Phone is used</translation>
+        <translation>この携帯電話番号は登録済みです</translation>
     </message>
     <message>
         <source>Verification code error</source>
-        <translation>Verification Error</translation>
+        <translation>認証コードが違います</translation>
     </message>
 </context>
 <context>
     <name>ZuOrganizeLoginWdiget</name>
     <message>
         <source>Third Login</source>
-        <translation>Organisation sign-in</translation>
+        <translation>組織ログイン</translation>
     </message>
 </context>
 <context>
     <name>ZuPersonalCenter</name>
     <message>
         <source>ZuPersonalCenter</source>
-        <translation>Personal Center</translation>
+        <translation>マイページ</translation>
     </message>
     <message>
         <source>Phone Number</source>
-        <translation>Phone</translation>
+        <translation>携帯電話番号</translation>
     </message>
     <message>
         <source>Email</source>
-        <translation>Email</translation>
+        <translation>メール</translation>
     </message>
     <message>
         <source>Password</source>
-        <translation>Password</translation>
+        <translation>パスワード</translation>
     </message>
     <message>
         <source>Logout</source>
-        <translation>Logout</translation>
+        <translation>ログアウト</translation>
     </message>
     <message>
         <source>Not bound</source>
-        <translation>Not bound</translation>
+        <translation>未登録</translation>
     </message>
     <message>
         <source>Selected</source>
-        <translation>Select</translation>
+        <translation>選択</translation>
     </message>
     <message>
         <source>Picture(*.png *.jpg *.jpeg *.gif)</source>
-        <translation>Image(*.png *.jpg *.jpeg *.gif)</translation>
+        <translation>画像(*.png *.jpg *.jpeg *.gif)</translation>
     </message>
     <message>
         <source>Avatar cannot exceed 10MB</source>
-        <translation>Avatar cannot exceed 10MB</translation>
+        <translation>画像は10MB以下にしてください</translation>
     </message>
     <message>
         <source>Failed to save, please try again</source>
-        <translation>Failed to save, please try again</translation>
+        <translation>保存に失敗しました。再試行してください</translation>
     </message>
     <message>
         <source>Modify successfully</source>
-        <translation>Modify successfully</translation>
+        <translation>変更しました</translation>
     </message>
     <message>
         <source>Are you sure to quit?</source>
-        <translation>Are you sure to quit?</translation>
+        <translation>ログアウトしますか？</translation>
     </message>
     <message>
         <source>The account has been logged in to another device.</source>
-        <translation>The account has been logged in to another device.</translation>
+        <translation>このアカウントは別のデバイスでログインしています。</translation>
     </message>
     <message>
         <source>I known</source>
-        <translation>わかったよ</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>抱歉！更新头像失败，请重试</source>
-        <translation>Sorry, updating the picture failed, please try again</translation>
+        <translation>プロフィール画像を更新できませんでした。再試行してください</translation>
     </message>
 </context>
 <context>
     <name>ZuPersonalHttpSession</name>
     <message>
         <source>json format error</source>
-        <translation>json format error</translation>
+        <translation>json形式エラー</translation>
     </message>
     <message>
         <source>修改成功</source>
-        <translation>Changed</translation>
+        <translation>変更しました</translation>
     </message>
     <message>
         <source>抱歉！修改失败，请重试</source>
-        <translation>Sorry, the change failed, please try again</translation>
+        <translation>変更に失敗しました。再試行してください</translation>
     </message>
     <message>
         <source>更新头像成功</source>
-        <translation>Picture updated</translation>
+        <translation>プロフィール画像を更新しました</translation>
     </message>
     <message>
         <source>抱歉！更新头像失败，请重试</source>
-        <translation>Sorry, updating the picture failed, please try again</translation>
+        <translation>プロフィール画像を更新できませんでした。再試行してください</translation>
     </message>
     <message>
         <source>修改手机号成功</source>
-        <translation>Phone number changed</translation>
+        <translation>携帯電話番号を変更しました</translation>
     </message>
     <message>
         <source>抱歉！修改手机号失败，请重试</source>
-        <translation>Sorry, changing the phone number failed, please try again</translation>
+        <translation>携帯電話番号を変更できませんでした。再試行してください</translation>
     </message>
     <message>
         <source>修改密码成功</source>
-        <translation>Password changed</translation>
+        <translation>パスワードを変更しました</translation>
     </message>
     <message>
         <source>邮箱修改成功</source>
-        <translation>Email changed</translation>
+        <translation>メールを変更しました</translation>
     </message>
 </context>
 <context>
     <name>ZuPopupToolsPrivate</name>
     <message>
         <source>Common</source>
-        <translation>Common</translation>
+        <translation>よく使う</translation>
     </message>
     <message>
         <source>Subject</source>
-        <translation>Subject</translation>
+        <translation>科目</translation>
     </message>
     <message>
         <source>Resource</source>
-        <translation>Resource</translation>
+        <translation>リソース</translation>
     </message>
 </context>
 <context>
@@ -2641,120 +2641,120 @@
     <name>ZuRecordPlayInteractImpl</name>
     <message>
         <source>Camera</source>
-        <translation>Camera</translation>
+        <translation>カメラ</translation>
     </message>
     <message>
         <source>Mic</source>
-        <translation>Mic</translation>
+        <translation>マイク</translation>
     </message>
 </context>
 <context>
     <name>ZuRoomInfoWidget</name>
     <message>
         <source>CourseID:123456</source>
-        <translation>Course ID:123456</translation>
+        <translation>コースID:123456</translation>
     </message>
     <message>
         <source>CourseID:%1</source>
-        <translation>Course ID:%1</translation>
+        <translation>コースID:%1</translation>
     </message>
 </context>
 <context>
     <name>ZuRoomMainWidget</name>
     <message>
         <source>The lecturer has not entered the course, please wait patiently</source>
-        <translation>The lecturer has not joined yet, please wait</translation>
+        <translation>講師はまだ入室していません。お待ちください</translation>
     </message>
 </context>
 <context>
     <name>ZuRoomSetting</name>
     <message>
         <source>ZuRoomSetting</source>
-        <translation>Room Settings</translation>
+        <translation>ルーム設定</translation>
     </message>
     <message>
         <source>Enable the recording device</source>
-        <translation>Use the Recording Device</translation>
+        <translation>録画デバイスを使用</translation>
     </message>
     <message>
         <source>Setting</source>
-        <translation>Settings</translation>
+        <translation>設定</translation>
     </message>
     <message>
         <source>No equipment</source>
-        <translation>No Device</translation>
+        <translation>デバイスなし</translation>
     </message>
     <message>
         <source>Camera</source>
-        <translation>Camera</translation>
+        <translation>カメラ</translation>
     </message>
     <message>
         <source>Select equipment</source>
-        <translation>Device</translation>
+        <translation>デバイス</translation>
     </message>
     <message>
         <source>Microphone</source>
-        <translation>Microphone</translation>
+        <translation>マイク</translation>
     </message>
     <message>
         <source>Input level</source>
-        <translation>Input Level</translation>
+        <translation>入力レベル</translation>
     </message>
     <message>
         <source>The volume</source>
-        <translation>Volume</translation>
+        <translation>音量</translation>
     </message>
     <message>
         <source>Speaker</source>
-        <translation>Speaker</translation>
+        <translation>スピーカー</translation>
     </message>
     <message>
         <source>Start Speaker</source>
-        <translation>Test Speaker</translation>
+        <translation>テスト</translation>
     </message>
     <message>
         <source>The output level</source>
-        <translation>Output Level</translation>
+        <translation>出力レベル</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation>取り消す</translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>In the classroom</source>
-        <translation>Enter Room</translation>
+        <translation>入室</translation>
     </message>
     <message>
         <source>Redetect</source>
-        <translation>Detect Again</translation>
+        <translation>再検出</translation>
     </message>
     <message>
         <source>IP camera</source>
-        <translation>IP Camera</translation>
+        <translation>IPカメラ</translation>
     </message>
     <message>
         <source>Stop Speaker</source>
-        <translation>Stop Test</translation>
+        <translation>テスト停止</translation>
     </message>
     <message>
         <source>Paired device:</source>
-        <translation>Paired device:</translation>
+        <translation>ペアリング済み：</translation>
     </message>
     <message>
         <source>Equipment starting</source>
-        <translation>Equipment starting</translation>
+        <translation>デバイス起動中</translation>
     </message>
     <message>
         <source>The current device is in class. Continuing the class will end the current class</source>
-        <translation>The current device is in class. Continuing the class will end the current class</translation>
+        <translation>このデバイスは授業中です。続行すると現在の授業は終了します</translation>
     </message>
     <message>
         <source>Successful pairing</source>
-        <translation>Successful pairing</translation>
+        <translation>ペアリングしました</translation>
     </message>
     <message>
         <source>Check the power-on status and network connection Settings</source>
-        <translation>Check the power-on status and network connection Settings</translation>
+        <translation>録画デバイスの電源とネットワーク接続を確認してください</translation>
     </message>
     <message>
         <source>Your account is already in, Switch account?</source>
@@ -2762,512 +2762,512 @@
     </message>
     <message>
         <source>Switch account</source>
-        <translation>アカウントを</translation>
+        <translation>アカウント切替</translation>
     </message>
 </context>
 <context>
     <name>ZuScreenHttpSession</name>
     <message>
         <source>json format error</source>
-        <translation>JSON format error</translation>
+        <translation>json形式の変換に失敗しました</translation>
     </message>
 </context>
 <context>
     <name>ZuScreenShotImpl</name>
     <message>
         <source>ZuScreenShot</source>
-        <translation>Screenshot</translation>
+        <translation>キャプチャ</translation>
     </message>
     <message>
         <source>Back Meeting</source>
-        <translation>Back to class</translation>
+        <translation>授業に戻る</translation>
     </message>
     <message>
         <source>Back Desktop</source>
-        <translation>Back to desktop</translation>
+        <translation>デスクトップへ</translation>
     </message>
     <message>
         <source>Sorry!Failed screenshot</source>
-        <translation>Sorry, the screenshot failed</translation>
+        <translation>スクリーンショットに失敗しました</translation>
     </message>
 </context>
 <context>
     <name>ZuScreenShotSave</name>
     <message>
         <source>AlreadySave</source>
-        <translation>Saved</translation>
+        <translation>保存済み</translation>
     </message>
     <message>
         <source>OpenFileDir</source>
-        <translation>Open folder</translation>
+        <translation>フォルダーを開く</translation>
     </message>
 </context>
 <context>
     <name>ZuScreenShotSelect</name>
     <message>
         <source>ScreenShotTitle</source>
-        <translation>Screenshot</translation>
+        <translation>キャプチャ</translation>
     </message>
     <message>
         <source>Begin ScreenShot</source>
-        <translation>Take screenshot</translation>
+        <translation>撮影</translation>
     </message>
     <message>
         <source>Back Desktop</source>
-        <translation>Back to desktop</translation>
+        <translation>デスクトップへ</translation>
     </message>
 </context>
 <context>
     <name>ZuScreenShotTool</name>
     <message>
         <source>Fullscreen</source>
-        <translation>Full screen</translation>
+        <translation>全画面</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation>取り消す</translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>Insert</source>
-        <translation>Insert</translation>
+        <translation>挿入</translation>
     </message>
 </context>
 <context>
     <name>ZuScreenshotWidget</name>
     <message>
         <source>保存</source>
-        <translation>Save</translation>
+        <translation>保存</translation>
     </message>
     <message>
         <source>截图</source>
-        <translation>Screenshot</translation>
+        <translation>キャプチャ</translation>
     </message>
 </context>
 <context>
     <name>ZuSettingHttpSession</name>
     <message>
         <source>json format error</source>
-        <translation>JSON format error</translation>
+        <translation>json形式の変換に失敗しました</translation>
     </message>
 </context>
 <context>
     <name>ZuToolBar</name>
     <message>
         <source>Tool</source>
-        <translation>Tool</translation>
+        <translation>ツール</translation>
     </message>
     <message>
         <source>Menu</source>
-        <translation>Menu</translation>
+        <translation>メニュー</translation>
     </message>
 </context>
 <context>
     <name>ZuVideoItemWidget</name>
     <message>
         <source>no picture</source>
-        <translation>No video</translation>
+        <translation>映像なし</translation>
     </message>
 </context>
 <context>
     <name>ZuVideoLayoutImpl</name>
     <message>
         <source>layout</source>
-        <translation>Layout</translation>
+        <translation>レイアウト</translation>
     </message>
 </context>
 <context>
     <name>ZuVideoMeetingImpl</name>
     <message>
         <source>Last Page</source>
-        <translation>Previous page</translation>
+        <translation>前へ</translation>
     </message>
     <message>
         <source>Next Page</source>
-        <translation>Next Page</translation>
+        <translation>次へ</translation>
     </message>
     <message>
         <source>Pages</source>
-        <translation>Pages</translation>
+        <translation>ページ</translation>
     </message>
 </context>
 <context>
     <name>ZuWidgetAbout</name>
     <message>
         <source>feedback</source>
-        <translation>Feedback</translation>
+        <translation>フィードバック</translation>
     </message>
     <message>
         <source>The functional requirements</source>
-        <translation>Feature request</translation>
+        <translation>機能の要望</translation>
     </message>
     <message>
         <source>Please describe your problem in detail (at least 5 words)</source>
-        <translation>Please describe detailed issue (not less than 5 characters)</translation>
+        <translation>問題を詳しく記入してください（5文字以上）</translation>
     </message>
     <message>
         <source>contact</source>
-        <translation>Contact</translation>
+        <translation>連絡先</translation>
     </message>
     <message>
         <source>Please leave your contact information so that we can contact you</source>
-        <translation>Please leave your contact info for us to reach you</translation>
+        <translation>ご連絡のため、連絡先を入力してください</translation>
     </message>
     <message>
         <source>submit</source>
-        <translation>Detect</translation>
+        <translation>検出</translation>
     </message>
     <message>
         <source>Version update</source>
-        <translation>Upgrade</translation>
+        <translation>バージョン</translation>
     </message>
     <message>
         <source>Update</source>
-        <translation>Update</translation>
+        <translation>更新</translation>
     </message>
     <message>
         <source>Current version of dual teacher class:</source>
-        <translation>Current Release:</translation>
+        <translation>現在のバージョン：</translation>
     </message>
     <message>
         <source>ZuRemote Current Release:</source>
-        <translation>Current Release:</translation>
+        <translation>現在のバージョン：</translation>
     </message>
     <message>
         <source>The Latest Version</source>
-        <translation>It&apos;s the latest.</translation>
+        <translation>最新バージョンです。</translation>
     </message>
     <message>
         <source>Network exception, please check the network settings</source>
-        <translation>Network issue, please check the settings</translation>
+        <translation>ネットワークエラーです。設定を確認してください</translation>
     </message>
     <message>
         <source>提交成功</source>
-        <translation>Submitted</translation>
+        <translation>送信しました</translation>
     </message>
     <message>
         <source>提交失败，请重试</source>
-        <translation>Submitting failed, please try again</translation>
+        <translation>送信に失敗しました。再試行してください</translation>
     </message>
 </context>
 <context>
     <name>ZuWidgetAudio</name>
     <message>
         <source>No equipment</source>
-        <translation>No Device</translation>
+        <translation>デバイスなし</translation>
     </message>
     <message>
         <source>The speaker</source>
-        <translation>Speaker</translation>
+        <translation>スピーカー</translation>
     </message>
     <message>
         <source>Select Device</source>
-        <translation>Select Device</translation>
+        <translation>デバイス選択</translation>
     </message>
     <message>
         <source>Start Speaker</source>
-        <translation>Test</translation>
+        <translation>テスト</translation>
     </message>
     <message>
         <source>The output level</source>
-        <translation>Output</translation>
+        <translation>出力</translation>
     </message>
     <message>
         <source>The volume</source>
-        <translation>Output volume</translation>
+        <translation>出力音量</translation>
     </message>
     <message>
         <source>The Microphone</source>
-        <translation>MIC</translation>
+        <translation>マイク</translation>
     </message>
     <message>
         <source>Start Microphone</source>
-        <translation>Test</translation>
+        <translation>テスト</translation>
     </message>
     <message>
         <source>Input level</source>
-        <translation>Input</translation>
+        <translation>入力</translation>
     </message>
     <message>
         <source>Input volume</source>
-        <translation>Input volume</translation>
+        <translation>入力音量</translation>
     </message>
     <message>
         <source>The audio noise reduction</source>
-        <translation>Audio </translation>
+        <translation>ノイズ除去</translation>
     </message>
     <message>
         <source>Reply to eliminate</source>
-        <translation>Echo Cancellation</translation>
+        <translation>エコー除去</translation>
     </message>
     <message>
         <source>Stop Microphone</source>
-        <translation>Stop Test</translation>
+        <translation>テスト停止</translation>
     </message>
     <message>
         <source>Stop Speaker</source>
-        <translation>Stop Test</translation>
+        <translation>テスト停止</translation>
     </message>
 </context>
 <context>
     <name>ZuWidgetConventional</name>
     <message>
         <source>Indicates that the listener is in the state</source>
-        <translation>Display listener entry status</translation>
+        <translation>受講者の入室を表示</translation>
     </message>
     <message>
         <source>The speaker enters the tone</source>
-        <translation>Listener entry chime</translation>
+        <translation>受講者の入室音</translation>
     </message>
     <message>
         <source>Members join the class automatically</source>
-        <translation>Members are on stage after joining meeting</translation>
+        <translation>参加時に自動で登壇</translation>
     </message>
 </context>
 <context>
     <name>ZuWidgetRecord</name>
     <message>
         <source>Resolution</source>
-        <translation>Resolution</translation>
+        <translation>解像度</translation>
     </message>
     <message>
         <source>HD1280*720</source>
-        <translation>HD1280*720</translation>
+        <translation>高画質1280*720</translation>
     </message>
     <message>
         <source>UHD1920*1080</source>
-        <translation>UHD1920*1080</translation>
+        <translation>超高画質1920*1080</translation>
     </message>
     <message>
         <source>Local Recording</source>
-        <translation>Local Recording</translation>
+        <translation>保存先</translation>
     </message>
     <message>
         <source>Change</source>
-        <translation>Change</translation>
+        <translation>変更</translation>
     </message>
     <message>
         <source>Open</source>
-        <translation>Open</translation>
+        <translation>開く</translation>
     </message>
 </context>
 <context>
     <name>ZuWidgetTerminal</name>
     <message>
         <source>Automatically enable recording and playback equipment</source>
-        <translation>Auto-enable recording device</translation>
+        <translation>録画デバイスを自動で使用</translation>
     </message>
     <message>
         <source>Equipment matching</source>
-        <translation>Device Pair</translation>
+        <translation>ペアリング</translation>
     </message>
     <message>
         <source>Please select device</source>
-        <translation>Please select device</translation>
+        <translation>デバイスを選択してください</translation>
     </message>
     <message>
         <source>pairing</source>
-        <translation>Pairing</translation>
+        <translation>ペアリング</translation>
     </message>
     <message>
         <source>Ensure that the recording device is powered on during pairing</source>
-        <translation>Please ensure the recording device is powered during pairing</translation>
+        <translation>ペアリング中は録画デバイスの電源を入れてください</translation>
     </message>
     <message>
         <source>Current location No device has been bound</source>
-        <translation>Current location No device has been bound</translation>
+        <translation>この場所にはデバイスが登録されていません</translation>
     </message>
     <message>
         <source>Binding fails. Ensure the network connection</source>
-        <translation>Binding fails. Ensure the network connection</translation>
+        <translation>登録に失敗しました。デバイスのネットワークを確認してください</translation>
     </message>
 </context>
 <context>
     <name>ZuWidgetVideo</name>
     <message>
         <source>No equipment</source>
-        <translation>No Device</translation>
+        <translation>デバイスなし</translation>
     </message>
     <message>
         <source>Select Device</source>
-        <translation>Select Device</translation>
+        <translation>デバイス選択</translation>
     </message>
     <message>
         <source>Video resolution</source>
-        <translation>Video Resolution</translation>
+        <translation>ビデオ画質</translation>
     </message>
     <message>
         <source>Whether to use a webcam</source>
-        <translation>Enable webcam?</translation>
+        <translation>ネットワークカメラを使用</translation>
     </message>
     <message>
         <source>submit</source>
-        <translation>Detect</translation>
+        <translation>検出</translation>
     </message>
     <message>
         <source>De-interlacing (if your video flickers or is distorted, try to turn it on)</source>
-        <translation>Deinterlace (try to enable if video flicker or distort)</translation>
+        <translation>インターレース解除（映像のちらつきや歪みがある場合に）</translation>
     </message>
     <message>
         <source>D3D rendering (if your software text deviation or missing, try to open)</source>
-        <translation>D3D rednering(try to enable if text appears skewed or missing)</translation>
+        <translation>D3Dレンダリング（文字のずれや欠けがある場合に）</translation>
     </message>
     <message>
         <source>Open Hard Encode</source>
-        <translation>Enable hardware encoding</translation>
+        <translation>ハードウェアエンコード</translation>
     </message>
     <message>
         <source>super definition</source>
-        <translation>UHD</translation>
+        <translation>超高画質</translation>
     </message>
     <message>
         <source>high definition</source>
-        <translation>HD</translation>
+        <translation>高画質</translation>
     </message>
     <message>
         <source>standard definition</source>
-        <translation>SD</translation>
+        <translation>標準画質</translation>
     </message>
     <message>
         <source>No webcam detected. Please check the URL and try again</source>
-        <translation>No webcam detected. Please check the URL and try again</translation>
+        <translation>ネットワークカメラが見つかりません。URLを確認して再試行してください</translation>
     </message>
 </context>
 <context>
     <name>LoginAskDlg</name>
     <message>
         <source>网址:</source>
-        <translation>Address:</translation>
+        <translation>アドレス:</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation>取り消す</translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>确定</source>
-        <translation>確定する</translation>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
     <name>Netdisk</name>
     <message>
         <source>分享成功</source>
-        <translation>Shared</translation>
+        <translation>共有しました</translation>
     </message>
     <message>
         <source>分享失败</source>
-        <translation>Sharing failed</translation>
+        <translation>共有に失敗しました</translation>
     </message>
 </context>
 <context>
     <name>UrlPush</name>
     <message>
         <source>链接</source>
-        <translation>Link</translation>
+        <translation>リンク</translation>
     </message>
     <message>
         <source>密码</source>
-        <translation>Password</translation>
+        <translation>パスワード</translation>
     </message>
     <message>
         <source>分享形式：</source>
-        <translation>Share as:</translation>
+        <translation>共有方法：</translation>
     </message>
     <message>
         <source>公开</source>
-        <translation>Public</translation>
+        <translation>公開</translation>
     </message>
     <message>
         <source>私密</source>
-        <translation>Private</translation>
+        <translation>非公開</translation>
     </message>
     <message>
         <source>有效期：</source>
-        <translation>Valid for:</translation>
+        <translation>有効期限：</translation>
     </message>
     <message>
         <source>永久</source>
-        <translation>Forever</translation>
+        <translation>無期限</translation>
     </message>
     <message>
         <source>30天</source>
-        <translation>30 days</translation>
+        <translation>30日</translation>
     </message>
     <message>
         <source>7天</source>
-        <translation>7 days</translation>
+        <translation>7日</translation>
     </message>
     <message>
         <source>1天</source>
-        <translation>1 day</translation>
+        <translation>1日</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation>Cancel</translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>创建链接</source>
-        <translation>Create link</translation>
+        <translation>リンク作成</translation>
     </message>
     <message>
         <source>分享文件：</source>
-        <translation>File:</translation>
+        <translation>ファイル：</translation>
     </message>
     <message>
         <source>链接：</source>
-        <translation>Link:</translation>
+        <translation>リンク：</translation>
     </message>
     <message>
         <source>密码：</source>
-        <translation>Password:</translation>
+        <translation>パスワード：</translation>
     </message>
     <message>
         <source>复制链接</source>
-        <translation>Copy link</translation>
+        <translation>リンクをコピー</translation>
     </message>
 </context>
 <context>
     <name>PushCourse</name>
     <message>
         <source>手机</source>
-        <translation>Phone</translation>
+        <translation>携帯電話</translation>
     </message>
     <message>
         <source>链接</source>
-        <translation>Link</translation>
+        <translation>リンク</translation>
     </message>
     <message>
         <source>通讯录</source>
-        <translation>Contacts</translation>
+        <translation>連絡先</translation>
     </message>
 </context>
 <context>
     <name>TelPush</name>
     <message>
         <source>手机号</source>
-        <translation>Phone</translation>
+        <translation>携帯電話</translation>
     </message>
     <message>
         <source>请输入手机号码</source>
-        <translation>Enter a phone number</translation>
+        <translation>携帯電話番号を入力</translation>
     </message>
     <message>
         <source>手机号码格式不正确</source>
-        <translation>The phone number is not valid</translation>
+        <translation>携帯電話番号の形式が正しくありません</translation>
     </message>
     <message>
         <source>分享</source>
-        <translation>Share</translation>
+        <translation>共有</translation>
     </message>
 </context>
 <context>
     <name>AddressList</name>
     <message>
         <source>手机号码 / 姓名 / 备注</source>
-        <translation>Phone / name / remark</translation>
+        <translation>電話番号 / 名前 / メモ</translation>
     </message>
     <message>
         <source>已选中%1人</source>
-        <translation>%1 selected</translation>
+        <translation>%1人選択</translation>
     </message>
     <message>
         <source>确定</source>
@@ -3278,59 +3278,59 @@
     <name>CourseWare</name>
     <message>
         <source>确认删除已选文件夹？</source>
-        <translation>Delete the selected folders?</translation>
+        <translation>選択したフォルダーを削除しますか？</translation>
     </message>
     <message>
         <source>确认删除已选文件和文件夹？</source>
-        <translation>Delete the selected files and folders?</translation>
+        <translation>選択したファイルとフォルダーを削除しますか？</translation>
     </message>
     <message>
         <source>确认删除已选文件？</source>
-        <translation>Delete the selected files?</translation>
+        <translation>選択したファイルを削除しますか？</translation>
     </message>
     <message>
         <source>上传</source>
-        <translation>Upload</translation>
+        <translation>アップロード</translation>
     </message>
     <message>
         <source>新建文件夹</source>
-        <translation>New folder</translation>
+        <translation>新規フォルダー</translation>
     </message>
     <message>
         <source>移动</source>
-        <translation>Move</translation>
+        <translation>移動</translation>
     </message>
     <message>
         <source>删除</source>
-        <translation>Delete</translation>
+        <translation>削除</translation>
     </message>
     <message>
         <source>请输入文件名</source>
-        <translation>Enter a file name</translation>
+        <translation>ファイル名を入力</translation>
     </message>
     <message>
         <source>文件名</source>
-        <translation>Name</translation>
+        <translation>ファイル名</translation>
     </message>
     <message>
         <source>更新时间</source>
-        <translation>Updated</translation>
+        <translation>更新日時</translation>
     </message>
     <message>
         <source>大小</source>
-        <translation>Size</translation>
+        <translation>サイズ</translation>
     </message>
     <message>
         <source>操作</source>
-        <translation>Actions</translation>
+        <translation>操作</translation>
     </message>
     <message>
         <source>下载</source>
-        <translation>Download</translation>
+        <translation>ダウンロード</translation>
     </message>
     <message>
         <source>重命名</source>
-        <translation>Rename</translation>
+        <translation>名前の変更</translation>
     </message>
     <message>
         <source>确定</source>
@@ -3338,18 +3338,18 @@
     </message>
     <message>
         <source>取消</source>
-        <translation>Cancel</translation>
+        <translation>キャンセル</translation>
     </message>
 </context>
 <context>
     <name>FolderCatalog</name>
     <message>
         <source>选择保存路径</source>
-        <translation>Choose a folder</translation>
+        <translation>保存先を選択</translation>
     </message>
     <message>
         <source>新建文件夹</source>
-        <translation>New folder</translation>
+        <translation>新規フォルダー</translation>
     </message>
     <message>
         <source>确定</source>
@@ -3357,42 +3357,42 @@
     </message>
     <message>
         <source>关闭</source>
-        <translation>Close</translation>
+        <translation>閉じる</translation>
     </message>
 </context>
 <context>
     <name>FileHistory</name>
     <message>
         <source>清空全部记录</source>
-        <translation>Clear all records</translation>
+        <translation>記録をすべて消去</translation>
     </message>
     <message>
         <source>确定要清空所有上传和下载记录么？</source>
-        <translation>Clear all upload and download records?</translation>
+        <translation>アップロードとダウンロードの記録をすべて消去しますか？</translation>
     </message>
     <message>
         <source>文件名</source>
-        <translation>Name</translation>
+        <translation>ファイル名</translation>
     </message>
     <message>
         <source>大小</source>
-        <translation>Size</translation>
+        <translation>サイズ</translation>
     </message>
     <message>
         <source>状态</source>
-        <translation>Status</translation>
+        <translation>状態</translation>
     </message>
     <message>
         <source>操作</source>
-        <translation>Actions</translation>
+        <translation>操作</translation>
     </message>
     <message>
         <source>上传完成</source>
-        <translation>Uploaded</translation>
+        <translation>アップロード完了</translation>
     </message>
     <message>
         <source>下载完成</source>
-        <translation>Downloaded</translation>
+        <translation>ダウンロード完了</translation>
     </message>
     <message>
         <source>确定</source>
@@ -3400,57 +3400,57 @@
     </message>
     <message>
         <source>取消</source>
-        <translation>Cancel</translation>
+        <translation>キャンセル</translation>
     </message>
 </context>
 <context>
     <name>FileTransfer</name>
     <message>
         <source>正在上传</source>
-        <translation>Uploads</translation>
+        <translation>アップロード中</translation>
     </message>
     <message>
         <source>正在下载</source>
-        <translation>Downloads</translation>
+        <translation>ダウンロード中</translation>
     </message>
 </context>
 <context>
     <name>FileTransferItem</name>
     <message>
         <source>全部取消</source>
-        <translation>Cancel all</translation>
+        <translation>すべてキャンセル</translation>
     </message>
     <message>
         <source>确认取消全部上传任务？</source>
-        <translation>Cancel all uploads?</translation>
+        <translation>すべてのアップロードをキャンセルしますか？</translation>
     </message>
     <message>
         <source>确认取消全部下载任务？</source>
-        <translation>Cancel all downloads?</translation>
+        <translation>すべてのダウンロードをキャンセルしますか？</translation>
     </message>
     <message>
         <source>全部暂停</source>
-        <translation>Pause all</translation>
+        <translation>すべて一時停止</translation>
     </message>
     <message>
         <source>全部开始</source>
-        <translation>Start all</translation>
+        <translation>すべて開始</translation>
     </message>
     <message>
         <source>等待上传</source>
-        <translation>Waiting to upload</translation>
+        <translation>アップロード待ち</translation>
     </message>
     <message>
         <source>等待下载</source>
-        <translation>Waiting to download</translation>
+        <translation>ダウンロード待ち</translation>
     </message>
     <message>
         <source>暂无上传任务</source>
-        <translation>No uploads</translation>
+        <translation>アップロードなし</translation>
     </message>
     <message>
         <source>暂无下载任务</source>
-        <translation>No downloads</translation>
+        <translation>ダウンロードなし</translation>
     </message>
     <message>
         <source>确定</source>
@@ -3458,7 +3458,7 @@
     </message>
     <message>
         <source>取消</source>
-        <translation>Cancel</translation>
+        <translation>キャンセル</translation>
     </message>
 </context>
 </TS>

@@ -94,6 +94,8 @@ private slots:
     void studentRoomPermissionAndOwnCount();
     void textsInEachLanguage_data();
     void textsInEachLanguage();
+    void messageTimesFollowTheLanguage_data();
+    void messageTimesFollowTheLanguage();
 
 private:
     bool enterRoom(const QString &room, int role);
@@ -690,6 +692,40 @@ void tst_ChatPlugin::textsInEachLanguage()
                           .arg(role == 1 ? "teacher" : "student", textsweep::code(language))));
     QTest::mouseClick(window->findChild<QAbstractButton *>(QStringLiteral("btnClose")), Qt::LeftButton);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void tst_ChatPlugin::messageTimesFollowTheLanguage_data()
+{
+    QTest::addColumn<int>("language"); // system/language
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("Chinese") << 0 << "zh" << "23:43:16";
+    QTest::newRow("English") << 1 << "en" << "11:43:16 PM";
+    QTest::newRow("Japanese") << 2 << "ja" << "23:43:16";
+}
+
+// A message's time reads as the chosen language writes it, not as the browser's own locale would.
+void tst_ChatPlugin::messageTimesFollowTheLanguage()
+{
+    QFETCH(int, language);
+    QFETCH(QString, code);
+    QFETCH(QString, shown);
+    QSettings(getSettingFile(QString()), QSettings::IniFormat).setValue(QStringLiteral("system/language"), language);
+    const int before = callsOf(QStringLiteral("zuLang")).size();
+    QVERIFY(QMetaObject::invokeMethod(chatWindow(), "writeLangH5"));
+    QTRY_COMPARE_WITH_TIMEOUT(callsOf(QStringLiteral("zuLang")).size(), before + 1, 30000);
+    QCOMPARE(callsOf(QStringLiteral("zuLang")).last().args, QVariantList { code });
+    const QString text = QStringLiteral("the time in ") + code;
+    const qint64 at = QDateTime(QDate(2024, 5, 6), QTime(23, 43, 16)).toMSecsSinceEpoch();
+    emit MsgSession::getInstance()->roomChatMsg(kRoom, Sdk::Msg("s1", "s1", 1, text, at));
+    // The line above the newest message: sender and time, with the locale's own spaces made plain.
+    const QString script = QStringLiteral("(function () { var rows = document.querySelectorAll('.msg');"
+                                          " var last = rows[rows.length - 1];"
+                                          " return last && last.querySelector('.text').textContent === '%1'"
+                                          " ? last.querySelector('.who').textContent.replace(/\\s/g, ' ') : ''; })()")
+                               .arg(text);
+    QTRY_VERIFY_WITH_TIMEOUT(!evaluate(script).toString().isEmpty(), 30000);
+    QCOMPARE(evaluate(script).toString(), QStringLiteral("s1 ") + shown);
 }
 
 int main(int argc, char **argv)

@@ -2,8 +2,7 @@
 // controller as the settings dialog does (the program's catalogues from the build, Qt's own), with the cloud
 // API stand-in behind the view: the file page, the share dialog's phone and link pages, the share and
 // download tips, the transfer pop-up, the folder picker and the delete question. English shows no Han
-// character but the seeded names, Chinese shows its Chinese texts, and Japanese, which has no cloud texts of
-// its own, shows the English ones. Screenshots of the share page in each language land in ZU_TEST_ARTEFACTS.
+// character but the seeded names, Chinese shows its Chinese texts and Japanese its Japanese ones. Screenshots of the share page in each language land in ZU_TEST_ARTEFACTS.
 #include "cloudseed.h"
 #include "httppeerprocess.h"
 #include "quickfixture.h"
@@ -64,16 +63,18 @@ struct Expected
     const char *item;
     const char *chinese;
     const char *english;
+    const char *japanese;
 };
 
-const Expected kFilePage[] = { { "uploadButton", "上传", "Upload" }, { "newFolderButton", "新建文件夹", "New folder" } };
-const Expected kPhonePage[] = { { "telShare", "分享", "Share" } };
-const Expected kLinkStep1[] = { { "urlCreate", "创建链接", "Create link" }, { "formPublic", "公开", "Public" },
-    { "validity_99", "永久", "Forever" } };
-const Expected kLinkStep2[] = { { "urlCopy", "复制链接", "Copy link" } };
-const Expected kTransfer[] = { { "cancelAll", "全部取消", "Cancel all" } };
-const Expected kCatalog[] = { { "catalogClose", "关闭", "Close" } };
-const Expected kTips[] = { { "errorTip", "分享成功", "Shared" } };
+const Expected kFilePage[] = { { "uploadButton", "上传", "Upload", "アップロード" },
+    { "newFolderButton", "新建文件夹", "New folder", "新規フォルダー" } };
+const Expected kPhonePage[] = { { "telShare", "分享", "Share", "共有" } };
+const Expected kLinkStep1[] = { { "urlCreate", "创建链接", "Create link", "リンク作成" },
+    { "formPublic", "公开", "Public", "公開" }, { "validity_99", "永久", "Forever", "無期限" } };
+const Expected kLinkStep2[] = { { "urlCopy", "复制链接", "Copy link", "リンクをコピー" } };
+const Expected kTransfer[] = { { "cancelAll", "全部取消", "Cancel all", "すべてキャンセル" } };
+const Expected kCatalog[] = { { "catalogClose", "关闭", "Close", "閉じる" } };
+const Expected kTips[] = { { "errorTip", "分享成功", "Shared", "共有しました" } };
 
 } // namespace
 
@@ -93,15 +94,12 @@ private:
         return nullptr;
     }
 
-    // Every visible text of the view (open pop-ups too) in the language; Japanese is also held to the English
-    // rule, since its cloud texts are the English ones.
+    // Every visible text of the view (open pop-ups too) in the language.
     void sweep(Language language, const QString &where)
     {
         QVERIFY(settle(m_view, kBound));
         const textsweep::Options options { kSeededNames, {} };
-        QStringList faults = textsweep::Sweeper(language, options).sweep(m_view);
-        if (language == Language::Japanese)
-            faults += textsweep::Sweeper(Language::English, options).sweep(m_view);
+        const QStringList faults = textsweep::Sweeper(language, options).sweep(m_view);
         QVERIFY2(faults.isEmpty(), qPrintable(where + QStringLiteral(":\n") + faults.join(QLatin1Char('\n'))));
     }
 
@@ -115,8 +113,9 @@ private:
                 item = findObject(m_view, QLatin1String(text.item)); // a pop-up is no item
             QVERIFY2(item, text.item);
             const char *property = item->property("label").isValid() ? "label" : "text";
-            const QString wanted
-                = language == Language::Chinese ? QString::fromUtf8(text.chinese) : QString::fromUtf8(text.english);
+            const QString wanted = QString::fromUtf8(language == Language::Chinese ? text.chinese
+                    : language == Language::Japanese                                  ? text.japanese
+                                                                                      : text.english);
             QTRY_COMPARE_WITH_TIMEOUT(item->property(property).toString(), wanted, kBound);
         }
     }
@@ -237,7 +236,10 @@ private slots:
 
         // The hall's navigation button follows too.
         QTRY_COMPARE_WITH_TIMEOUT(cloudButton()->text(),
-            language == Language::Chinese ? QString::fromUtf8("云资源") : QStringLiteral("Cloud"), kBound);
+            language == Language::Chinese        ? QString::fromUtf8("云资源")
+                : language == Language::Japanese ? QString::fromUtf8("クラウド")
+                                                 : QStringLiteral("Cloud"),
+            kBound);
         expect(language, kFilePage);
         sweep(language, QStringLiteral("file page"));
         shoot(QStringLiteral("files"), code);

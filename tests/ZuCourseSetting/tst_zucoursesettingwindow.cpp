@@ -483,7 +483,8 @@ void tst_ZuCourseSettingWindow::screenshots_data()
     QTest::newRow("en_US") << "en_US"
                            << QStringList { "Recording Pairing", "Video", "Audio", "About Us", "Recording" };
     QTest::newRow("ja_JP") << "ja_JP"
-                           << QStringList { "Recording Pairing", "Video", "Audio", "About Us", QString::fromUtf8("録画") };
+                           << QStringList { QString::fromUtf8("録画端末ペアリング"), QString::fromUtf8("ビデオ"),
+                                  QString::fromUtf8("オーディオ"), QString::fromUtf8("製品情報"), QString::fromUtf8("録画") };
 }
 
 void tst_ZuCourseSettingWindow::screenshots()

@@ -318,7 +318,7 @@ void tst_ZuGraphicsView::programCatalogueGoesFirst_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("paste");
     QTest::newRow("English") << "en_US" << "Paste";
-    QTest::newRow("Japanese") << "ja_JP" << "Paste";
+    QTest::newRow("Japanese") << "ja_JP" << QString::fromUtf8("貼り付け");
     QTest::newRow("Chinese") << "zh_CN" << QString::fromUtf8("\u7C98\u8D34");
 }
 

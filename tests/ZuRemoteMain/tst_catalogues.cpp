@@ -1,7 +1,7 @@
 // The program's catalogues carry the plug-ins' texts (a plug-in's own Chinese catalogue, installed beside
 // them, adds only a short list): every Chinese text a plug-in catalogue carries must come out of the
 // program's zh_CN catalogue, the room texts have their English and Japanese forms, and every text the code
-// marks for translation has a finished translation in each of the three program catalogues.
+// marks for translation has a finished translation in each of the three program catalogues, in Japanese no English.
 #include <QDirIterator>
 #include <QFile>
 #include <QHash>
@@ -158,9 +158,17 @@ bool keyLike(const QString &source)
     return !hasHan(source) && (key.match(source).hasMatch() || glued.match(source).hasMatch());
 }
 
+// Japanese words written with the very characters of their Chinese source.
+bool sameInChineseAndJapanese(const QString &text)
+{
+    static const QStringList kWords { QString::fromUtf8("日"), QString::fromUtf8("操作"), QString::fromUtf8("更新"),
+        QString::fromUtf8("保存") };
+    return kWords.contains(text);
+}
+
 // What English or Japanese would show as it stands: a Chinese or key-like source without a finished
-// translation, translated to itself, or (a Chinese source) to the Chinese catalogue's text; and in English any
-// translation with a Han character.
+// translation, translated to itself, or (a Chinese source) to the Chinese catalogue's text, unless Japanese
+// writes the word alike; and in English any translation with a Han character.
 QStringList shownAsWritten(const QList<Message> &sources, const QList<Message> &catalogue,
     const QList<Message> &chinese, bool english)
 {
@@ -182,10 +190,47 @@ QStringList shownAsWritten(const QList<Message> &sources, const QList<Message> &
             continue;
         else if (shown.isEmpty())
             faults << where + QStringLiteral(": no translation");
+        else if (!english && sameInChineseAndJapanese(shown))
+            continue;
         else if (shown == m.source)
             faults << where + QStringLiteral(": shown as its source");
         else if (hasHan(m.source) && shown == chineseText.value(key))
             faults << where + QStringLiteral(": shown as its Chinese text");
+    }
+    return faults;
+}
+
+// Texts that read the same in Japanese: names, the standard button text and units.
+const QStringList kSameInJapanese { QStringLiteral("OK"), QStringLiteral("SaaS"), QStringLiteral("Merovan Edu Cloud"),
+    QStringLiteral("ZU remote "), QStringLiteral("fps"), QStringLiteral("MB") };
+
+// A Japanese translation made only of ASCII with a Latin letter in it is English left in place (the English
+// catalogue's text, the source, or an older English wording alike); digits and signs alone read the same.
+bool englishInJapanese(const QString &japanese)
+{
+    if (kSameInJapanese.contains(japanese))
+        return false;
+    bool letter = false;
+    for (const QChar c : japanese) {
+        if (c.unicode() >= 0x80)
+            return false;
+        letter = letter || c.isLetter();
+    }
+    return letter;
+}
+
+QStringList englishShownInJapanese(const QList<Message> &sources, const QList<Message> &japanese)
+{
+    QHash<QString, QString> translated;
+    for (const Message &m : japanese)
+        translated.insert(messageKey(m), m.translation);
+    QStringList faults;
+    for (const Message &m : sources) {
+        if (notForReading(m.source) || keptInPluginOnly(m.context, m.source))
+            continue;
+        const QString shown = translated.value(messageKey(m));
+        if (englishInJapanese(shown))
+            faults << QStringLiteral("%1 \"%2\": English in Japanese: %3").arg(m.context, m.source, shown);
     }
     return faults;
 }
@@ -209,6 +254,9 @@ private slots:
     void noChineseOrKeyShown();
     void chineseOrKeyRule_data();
     void chineseOrKeyRule();
+    void noEnglishInJapanese();
+    void englishInJapaneseRule_data();
+    void englishInJapaneseRule();
 
 private:
     QTemporaryDir m_work;
@@ -300,8 +348,7 @@ void tst_Catalogues::noChineseOrKeyShown_data()
     QTest::newRow("Japanese") << "ja_JP";
 }
 
-// English and Japanese never show a Chinese source or a key: where the Parts give no Japanese, the Japanese
-// catalogue gives the English text.
+// English and Japanese never show a Chinese source or a key.
 void tst_Catalogues::noChineseOrKeyShown()
 {
     QFETCH(QString, language);
@@ -328,6 +375,9 @@ void tst_Catalogues::chineseOrKeyRule_data()
     QTest::newRow("Chinese source as the Chinese text")
         << QString::fromUtf8("确认将该成员移出课堂？") << QString::fromUtf8("确认将该成员移出房间？") << false << true;
     QTest::newRow("Chinese source in Japanese") << link << QString::fromUtf8("リンク") << false << false;
+    QTest::newRow("Japanese written as the Chinese source")
+        << QString::fromUtf8("保存") << QString::fromUtf8("保存") << false << false;
+    QTest::newRow("Chinese word in English") << QString::fromUtf8("保存") << QString::fromUtf8("保存") << true << true;
     QTest::newRow("key kept") << "single_choice" << "single_choice" << false << true;
     QTest::newRow("CamelCase key untranslated") << "PrepareLessons" << QString() << false << true;
     QTest::newRow("key translated") << "single_choice" << "Single choice" << false << false;
@@ -349,6 +399,43 @@ void tst_Catalogues::chineseOrKeyRule()
     const QList<Message> chinese { Message { message.context, source,
         source.startsWith(QString::fromUtf8("确认")) ? QString::fromUtf8("确认将该成员移出房间？") : source, QString() } };
     QCOMPARE(!shownAsWritten({ message }, catalogue, chinese, english).isEmpty(), fault);
+}
+
+// Japanese shows Japanese: a translation copied from the English catalogue is no translation.
+void tst_Catalogues::noEnglishInJapanese()
+{
+    QString error;
+    const QList<Message> japanese = readCatalogue(
+        QStringLiteral(SOURCE_DIR "/ZuRemoteMain/translations/ZuRemoteClass_ja_JP.ts"), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QStringList faults = englishShownInJapanese(m_sourceTexts, japanese);
+    QVERIFY2(faults.isEmpty(),
+        qPrintable(QString::number(faults.size()) + QStringLiteral(" in English:\n") + faults.join(QLatin1Char('\n'))));
+}
+
+void tst_Catalogues::englishInJapaneseRule_data()
+{
+    QTest::addColumn<QString>("translation");
+    QTest::addColumn<bool>("fault");
+    QTest::newRow("the English text") << "Enter Room" << true;
+    QTest::newRow("an older English wording") << "Members are on stage after joining meeting" << true;
+    QTest::newRow("English with a placeholder") << "Retry in %1s" << true;
+    QTest::newRow("Japanese") << QString::fromUtf8("入室") << false;
+    QTest::newRow("Japanese around a name") << QString::fromUtf8("Zu Remoteアプリでスキャンしてログイン") << false;
+    QTest::newRow("the standard button") << "OK" << false;
+    QTest::newRow("a brand name") << "Merovan Edu Cloud" << false;
+    QTest::newRow("a unit") << "fps" << false;
+    QTest::newRow("a number") << "12" << false;
+    QTest::newRow("a placeholder alone") << "%1" << false;
+}
+
+void tst_Catalogues::englishInJapaneseRule()
+{
+    QFETCH(QString, translation);
+    QFETCH(bool, fault);
+    const Message source { QStringLiteral("ZuRoomSetting"), QStringLiteral("In the classroom"), QString(), QString() };
+    const Message japanese { source.context, source.source, translation, QString() };
+    QCOMPARE(!englishShownInJapanese({ source }, { japanese }).isEmpty(), fault);
 }
 
 void tst_Catalogues::pluginChineseTextsInTheProgram_data()
@@ -429,8 +516,8 @@ void tst_Catalogues::programTexts_data()
     QTest::newRow("share sound ja") << "ja_JP" << "ZuMenuPopWidget" << "Share computer sound at the same time"
                                     << QString::fromUtf8("コンピュータの音を共有する");
     QTest::newRow("recorder ja") << "ja_JP" << "ZuScreencapImpl" << "Recording" << QString::fromUtf8("録画");
-    // Where no Japanese is given, the English text.
-    QTest::newRow("share page ja") << "ja_JP" << "UrlPush" << QString::fromUtf8("创建链接") << "Create link";
+    QTest::newRow("share page ja") << "ja_JP" << "UrlPush" << QString::fromUtf8("创建链接")
+                                   << QString::fromUtf8("リンク作成");
 }
 
 void tst_Catalogues::programTexts()
