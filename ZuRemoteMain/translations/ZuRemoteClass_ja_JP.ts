@@ -188,7 +188,7 @@
     </message>
     <message>
         <source>Switch account</source>
-        <translation>アカウントを</translation>
+        <translation>アカウント切替</translation>
     </message>
     <message>
         <source>Your account is already in</source>
@@ -360,7 +360,7 @@
     </message>
     <message>
         <source>Switch account</source>
-        <translation>アカウントを</translation>
+        <translation>アカウント切替</translation>
     </message>
     <message>
         <source>Your account is already in</source>
@@ -659,7 +659,7 @@
     </message>
     <message>
         <source>Account password error</source>
-        <translation>アカウント番号とパスワードが</translation>
+        <translation>アカウント番号またはパスワードが違います</translation>
     </message>
     <message>
         <source>connect signal failed.</source>
