@@ -1,7 +1,8 @@
 """The platform stand-in's course API: a course store seeded from a JSON fixture (courses.json) whose
 times are relative to today, and the course routes under "/gateway" and "/gateway/device".
 
-Written from the wire format alone. Requests carry times as milliseconds since the epoch; replies carry
+Written from the wire format alone. Each reply carries the fields of its route in replyfields.json, the
+fields the client reads, and no others. Requests carry times as milliseconds since the epoch; replies carry
 "yyyy-MM-dd hh:mm:ss" texts in this process's local time zone (the test's TZ). Every route needs a
 token the stand-in issued (a demo account's login token, or one from the "courseToken" control line) in
 both "Authorization" and "access_token"; any other token gets {"code": 403}.
@@ -14,7 +15,8 @@ line sets an offer. The control line {"cmd": "courseAdd", "course": C} stores on
 
 Fixture: {"courses": [course, ...]}; a course gives "deliverId", "courseNumber", "courseName",
 "classPeriod" (1 single, 2 series), "courseType", "teacherId", "lecturerName", "passwordFlag",
-"coursePassword", "autoOnstageFlag", "autoSilentFlag", optional "delayMs", optional "deliverType" (sent only when given), "members" (groups
+"coursePassword", "autoOnstageFlag", "autoSilentFlag", optional "delayMs", optional "deliverType" (default 0: a
+course shown without an end), "members" (groups
 {"name", "userList": [{"userId", "userName", optional "headPath"}]}), optional "creator" (a user id,
 default "teacherId") and "sections" ({"courseSectionId", "courseSectionName", "length" minutes, and
 "dayOffset" + "start" "HH:MM" or "minutesFromNow"}).
@@ -168,13 +170,60 @@ class CourseStore:
         return (course["teacherId"] == uuid or uuid in self.member_ids(course)
                 or uuid in self.applied.get(course["deliverId"], set()))
 
-    def flags(self, course, uuid):
-        return {"isLecturer": 1 if course["teacherId"] == uuid else 0, "lecturerName": course["lecturerName"],
-                "teacherId": course["teacherId"], "courseType": course["courseType"],
+    # The fields each reply carries, by route: what the client's pages read (replyfields.json).
+    DAY_OPEN_KEYS = ("periodStime", "periodEtime", "courseSectionId", "deliverId", "courseNumber",
+                     "courseSectionName", "courseSectionLength", "deliverType", "lengthString", "lecturerName",
+                     "isLecturer", "autoOnstageFlag", "autoSilentFlag", "courseType", "courseSectionStatus",
+                     "passwordFlag", "coursePassword")
+    # An ended section's "deliverType" and "courseSectionStatus" are not read (its length text always shows).
+    DAY_ENDED_KEYS = tuple(k for k in DAY_OPEN_KEYS if k not in ("deliverType", "courseSectionStatus"))
+    SERIES_KEYS = ("deliverId", "courseSectionId", "courseNumber", "periodStime", "periodEtime", "courseSectionName",
+                   "courseSectionLength", "coursePassword", "PasswordFlag", "lecturerName", "isLecturer",
+                   "courseType")
+    SECTION_INFO_KEYS = ("deliverId", "courseSectionId", "courseNumber", "courseSectionName", "periodStime",
+                         "creator", "lecturerName", "deliverType", "lengthString", "isLecturer", "courseType",
+                         "coursePassword", "autoOnstageFlag", "autoSilentFlag", "courseSectionLength",
+                         "courseSectionStatus")
+    COURSE_INFO_KEYS = ("deliverId", "courseSectionId", "courseNumber", "courseName", "teachStime", "teachEtime",
+                        "courseLength", "lengthString", "deliverType", "passwordFlag", "coursePassword",
+                        "isLecturer", "teacherId", "lecturerName", "autoOnstageFlag", "autoSilentFlag", "courseType",
+                        "courseStatus")
+    MY_COURSE_KEYS = ("classPeriod", "deliverId", "courseName", "lecturerName", "courseNumber", "isLecturer")
+    # "courseLength" is read for a single course, "courseSectionLength" for a series.
+    SIMPLE_INFO_KEYS = ("courseName", "deliverType", "lengthString", "courseNumber", "teachStime", "lecturerName",
+                        "sectionCount", "passwordFlag", "coursePassword", "courseStatus", "deliverId",
+                        "courseSectionId", "classPeriod", "teacherId", "courseType", "autoOnstageFlag",
+                        "autoSilentFlag", "courseLength", "courseSectionLength")
+
+    @staticmethod
+    def pick(values, keys):
+        return {key: values[key] for key in keys}
+
+    def course_values(self, course, uuid):
+        """Everything a reply may say about a course, for pick()."""
+        first, last = course["sections"][0], course["sections"][-1]
+        length = sum(s["length"] for s in course["sections"])
+        return {"deliverId": course["deliverId"], "courseNumber": course["courseNumber"],
+                "courseName": course["courseName"], "classPeriod": course["classPeriod"],
+                "courseType": course["courseType"], "teacherId": course["teacherId"],
+                "isLecturer": 1 if course["teacherId"] == uuid else 0, "lecturerName": course["lecturerName"],
                 "passwordFlag": course["passwordFlag"], "coursePassword": course["coursePassword"],
                 "autoOnstageFlag": course["autoOnstageFlag"], "autoSilentFlag": course["autoSilentFlag"],
-                "classPeriod": course["classPeriod"], "deliverId": course["deliverId"],
-                "courseNumber": course["courseNumber"]}
+                "deliverType": course.get("deliverType", 0), "courseSectionId": first["courseSectionId"],
+                "teachStime": text_time(first["startAt"]), "teachEtime": text_time(last["endAt"]),
+                "courseLength": length, "courseSectionLength": first["length"], "lengthString": "%d分钟" % length,
+                "courseStatus": self.course_status(course), "sectionCount": len(course["sections"])}
+
+    def section_values(self, course, section, uuid):
+        """Everything a reply may say about one section of a course, for pick()."""
+        values = self.course_values(course, uuid)
+        values.update({"courseSectionId": section["courseSectionId"],
+                       "courseSectionName": section["courseSectionName"],
+                       "periodStime": text_time(section["startAt"]), "periodEtime": text_time(section["endAt"]),
+                       "courseSectionLength": section["length"], "courseSectionStatus": self.status(section),
+                       "lengthString": "%d分钟" % section["length"], "PasswordFlag": course["passwordFlag"],
+                       "creator": course.get("creator", course["teacherId"])})
+        return values
 
     def members(self, course, origin):
         return [{"name": group["name"],
@@ -182,34 +231,6 @@ class CourseStore:
                                "headPath": u.get("headPath", "http://%s/courseHead/%s.png" % (origin, u["userId"]))}
                               for u in group["userList"]]}
                 for group in course.get("members", [])]
-
-    def section_item(self, course, section, uuid):
-        item = self.flags(course, uuid)
-        item.update({"courseSectionId": section["courseSectionId"],
-                     "courseSectionName": section["courseSectionName"],
-                     "periodStime": text_time(section["startAt"]), "periodEtime": text_time(section["endAt"]),
-                     "courseSectionLength": section["length"], "courseSectionStatus": self.status(section),
-                     "PasswordFlag": course["passwordFlag"], "courseName": course["courseName"]})
-        item.update(self.length_keys(course, section["length"]))
-        return item
-
-    @staticmethod
-    def length_keys(course, minutes):
-        """The length text of a course or section, and "deliverType" (0: a course without an end) where the
-        fixture gives one."""
-        keys = {"lengthString": "%d分钟" % minutes}
-        if "deliverType" in course:
-            keys["deliverType"] = course["deliverType"]
-        return keys
-
-    def course_item(self, course, uuid):
-        item = self.flags(course, uuid)
-        first, last = course["sections"][0], course["sections"][-1]
-        item.update({"courseName": course["courseName"], "courseSectionId": first["courseSectionId"],
-                     "teachStime": text_time(first["startAt"]), "teachEtime": text_time(last["endAt"]),
-                     "courseLength": sum(s["length"] for s in course["sections"]),
-                     "courseSectionLength": first["length"], "courseStatus": self.course_status(course)})
-        return item
 
     def day_of(self, body, key="date"):
         moment = from_ms(body.get(key))
@@ -223,28 +244,28 @@ class CourseStore:
             return reply(code=2001, msg="no such section")
         if self.status(section) == ENDED:
             return reply(code=8002, msg="section ended")
-        return reply({"courseSectionId": section["courseSectionId"]})
+        return reply({})
 
     def op_course_info(self, body, ctx):
         course = self.course(body.get("deliverId"), ctx)
         if course is None:
             return reply({}, code=2001, msg="no such course")
-        item = self.course_item(course, ctx["uuid"])
+        uuid = ctx["uuid"]
+        item = self.pick(self.course_values(course, uuid), self.COURSE_INFO_KEYS)
         groups = {"startList": [], "noStartList": [], "endList": []}
         names = {IN_PROGRESS: "startList", NOT_STARTED: "noStartList", ENDED: "endList"}
         for section in course["sections"]:
-            groups[names[self.status(section)]].append(self.section_item(course, section, ctx["uuid"]))
+            groups[names[self.status(section)]].append(
+                self.pick(self.section_values(course, section, uuid), self.SERIES_KEYS))
         item["courseSectionListMap"] = groups
         item["listenMemberListMap"] = self.members(course, ctx["origin"])
-        item.update(self.length_keys(course, item["courseLength"]))  # the course list's panel shows them
         return reply(item)
 
     def op_section_info(self, body, ctx):
         course, section = self.section(body.get("courseSectionId"), ctx)
         if section is None:
             return reply({}, code=2001, msg="no such section")
-        item = self.section_item(course, section, ctx["uuid"])
-        item["creator"] = course.get("creator", course["teacherId"])  # the creator's user id
+        item = self.pick(self.section_values(course, section, ctx["uuid"]), self.SECTION_INFO_KEYS)
         item["listenMemberListMap"] = self.members(course, ctx["origin"])
         return reply(item)
 
@@ -259,8 +280,11 @@ class CourseStore:
             for section in course["sections"]:
                 if section["startAt"].date() == day:
                     self.course(course["deliverId"], ctx)
-                    item = self.section_item(course, section, ctx["uuid"])
-                    (ended if self.status(section) == ENDED else open_list).append(item)
+                    values = self.section_values(course, section, ctx["uuid"])
+                    if self.status(section) == ENDED:
+                        ended.append(self.pick(values, self.DAY_ENDED_KEYS))
+                    else:
+                        open_list.append(self.pick(values, self.DAY_OPEN_KEYS))
         key = lambda item: item["periodStime"]  # noqa: E731
         return reply({"noEndList": sorted(open_list, key=key), "endList": sorted(ended, key=key)})
 
@@ -268,8 +292,8 @@ class CourseStore:
         open_list, ended = [], []
         for course in self.courses:
             if self.mine(course, ctx["uuid"]):
-                item = self.course_item(course, ctx["uuid"])
-                (ended if item["courseStatus"] == ENDED else open_list).append(item)
+                item = self.pick(self.course_values(course, ctx["uuid"]), self.MY_COURSE_KEYS)
+                (ended if self.course_status(course) == ENDED else open_list).append(item)
         return reply({"noEndList": open_list, "endList": ended})
 
     def op_month_count(self, body, ctx):
@@ -291,10 +315,7 @@ class CourseStore:
         if course is None:
             return reply({}, code=2001, msg="no such course number")
         self.course(course["deliverId"], ctx)
-        item = self.course_item(course, ctx["uuid"])
-        item.update(self.length_keys(course, item["courseLength"]))
-        item["sectionCount"] = len(course["sections"])
-        return reply(item)
+        return reply(self.pick(self.course_values(course, ctx["uuid"]), self.SIMPLE_INFO_KEYS))
 
     def op_apply(self, body, ctx):
         course = self.course(body.get("deliverId"), ctx)
@@ -303,7 +324,7 @@ class CourseStore:
         if self.mine(course, ctx["uuid"]):
             return reply({}, code=2004, msg="applied already")
         self.applied.setdefault(course["deliverId"], set()).add(ctx["uuid"])
-        return reply({"deliverId": course["deliverId"]})
+        return reply({})
 
     def op_apply_cancel(self, body, ctx):
         course = self.course(body.get("deliverId"), ctx)
@@ -313,7 +334,7 @@ class CourseStore:
         if ctx["uuid"] not in applied:
             return reply({}, code=2003, msg="not applied")
         applied.discard(ctx["uuid"])
-        return reply({"deliverId": course["deliverId"]})
+        return reply({})
 
     def op_password(self, body, ctx):
         course = self.course(body.get("deliverId"), ctx)
@@ -321,7 +342,7 @@ class CourseStore:
             return reply({}, code=2001, msg="no such course")
         if course["passwordFlag"] and body.get("password") != course["coursePassword"]:
             return reply({}, code=2006, msg="password error")
-        return reply({"deliverId": course["deliverId"]})
+        return reply({})
 
     def op_room_modify(self, body, ctx):
         course = self.course(body.get("deliverId"), ctx)
@@ -332,7 +353,7 @@ class CourseStore:
         for key in ("autoOnstageFlag", "autoSilentFlag"):
             if isinstance(body.get(key), int):
                 course[key] = body[key]
-        return reply({"deliverId": course["deliverId"]})
+        return reply({})
 
     def op_delete(self, body, ctx):
         deliver_id = (ctx.get("query", {}).get("deliverId") or [""])[0]
@@ -342,7 +363,7 @@ class CourseStore:
         if course["teacherId"] != ctx["uuid"]:
             return reply({}, code=2003, msg="not the presenter")
         self.courses.remove(course)
-        return reply({"deliverId": deliver_id})
+        return reply({})
 
     def overlaps(self, uuid, start, end, except_id):
         return any(course["teacherId"] == uuid and course["deliverId"] != except_id
