@@ -44,6 +44,9 @@ constexpr char kCourseId[] = "courseID";
 constexpr char kCourseRole[] = "courseRole";
 constexpr char kCheckUpdate[] = "CheckUpdate";
 constexpr char kUserId[] = "userid";
+// True once a confirmed server settings change ended the login: the program ends with its own exit status,
+// so whoever started it may start it again with the new settings.
+constexpr char kServerSettingsChanged[] = "serverSettingsChanged";
 // The main program's browser profile (a QObject*, a QWebEngineProfile) for the plug-ins' web views.
 constexpr char kBrowserProfile[] = "browserProfile";
 

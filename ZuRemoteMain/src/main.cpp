@@ -50,6 +50,7 @@ struct Launch
     int exitCode = 0;
     bool endAtOnce = false; // a second instance: return from main without the end sequence
     bool restartPlain = false; // log-out or signed in elsewhere: start again without arguments at the end
+    bool serverSettingsChanged = false; // the login ended on a confirmed server settings change
 };
 
 // Closes reporting whenever a pass ends, exceptions included.
@@ -244,8 +245,10 @@ int runPass(int &argc, char **argv, Launch &launch)
 
     reporter->startSpan("appstart", "login", "login");
     try {
-        if (!runLogin(context, app))
+        if (!runLogin(context, app)) {
+            launch.serverSettingsChanged = app.property(ZuAppProperty::kServerSettingsChanged).toBool();
             return 0;
+        }
     } catch (const ctkPluginException &e) {
         qDebug() << "Failed to show Login UI" << e.message();
         return 0;
@@ -320,5 +323,5 @@ int main(int argc, char **argv)
     // No application object is left whose events could be processed: a plain pause.
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     QSpdLog::flush();
-    ::_exit(0);
+    ::_exit(launch.serverSettingsChanged ? kExitServerSettingsChanged : 0);
 }

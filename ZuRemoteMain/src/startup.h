@@ -11,6 +11,9 @@ constexpr char kVersion[] = "1.0.6.0";
 constexpr char kSeparator[] = "&*&*@@$#"; // between user name and password in the new-login message
 constexpr int kExitAgain = -10086; // run another pass
 constexpr int kExitRestart = -10085; // start again, detached, with the new credentials
+// The process's exit status after a confirmed server settings change ended the login: the user (scripts/run)
+// starts the program again.
+constexpr int kExitServerSettingsChanged = 3;
 constexpr char kStdinPassword[] = "-"; // second argument: the password follows on standard input
 
 // Before the application object exists: the browser's command line (renderer limit and the switches kept)

@@ -12,6 +12,7 @@
 #include "zumaincontroller.h"
 #include "zuroommaincontrol.h"
 #include "zutoolaction.h"
+#include "zuuihelper.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -85,6 +86,7 @@ void ZuScreenShotImpl::initContext(const QString &json)
     connect(m_selectWindow, &ZuScreenShotSelect::signalsSuccess, this, &ZuScreenShotImpl::onSuccess);
     connect(m_toolButton, &ZuToolAction::clicked, this, [this] {
         m_selectWindow->toolBar()->setInsertEnabled(true);
+        ZuUIHelper::centreOn(m_selectWindow, ZuRoomMainControl::getInstance()->roomMainWidget());
         m_selectWindow->show();
     });
 }

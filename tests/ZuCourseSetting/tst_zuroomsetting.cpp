@@ -166,37 +166,70 @@ ZuRoomSetting *tst_ZuRoomSetting::openDialog()
     return m_dialog.get();
 }
 
-// Each row: synthetic cameras listed, the stored camera, and what the dialog shows and opens.
+// Each row: synthetic cameras listed, the stored camera and network camera setting, and what the dialog
+// shows and opens: the saved camera, else the first camera; the network camera only with an address.
 void tst_ZuRoomSetting::cameraChoice_data()
 {
     QTest::addColumn<QByteArray>("cameras");
     QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("ipCamera");
+    QTest::addColumn<QString>("ipCameraUrl");
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<int>("current");
     QTest::addColumn<int>("openedIndex"); // -1: no camera test opened
+    QTest::addColumn<bool>("networkCamera"); // the network camera's preview is the choice
     const QStringList two { "Synthetic camera 1", "Synthetic camera 2", "IP camera" };
-    QTest::newRow("nothing stored takes the first") << QByteArray("2") << "" << two << 0 << 0;
-    QTest::newRow("stored second camera") << QByteArray("2") << "synthetic-2" << two << 1 << 1;
-    QTest::newRow("stored camera gone gives row 0") << QByteArray("2") << "/dev/video9" << two << 0 << 0;
-    QTest::newRow("no camera") << QByteArray("0") << "" << QStringList { "IP camera" } << 0 << -1;
+    const QString noAddress;
+    const QString address = QStringLiteral("rtsp://127.0.0.1:1/none");
+    QTest::newRow("nothing stored takes the first") << QByteArray("2") << "" << false << noAddress << two << 0 << 0
+                                                    << false;
+    QTest::newRow("stored second camera") << QByteArray("2") << "synthetic-2" << false << noAddress << two << 1 << 1
+                                          << false;
+    QTest::newRow("stored camera gone gives row 0")
+        << QByteArray("2") << "/dev/video9" << false << noAddress << two << 0 << 0 << false;
+    QTest::newRow("network camera with an address") << QByteArray("2") << "synthetic-2" << true << address << two
+                                                    << 2 << -1 << true;
+    QTest::newRow("network camera without an address takes the stored one")
+        << QByteArray("2") << "synthetic-2" << true << noAddress << two << 1 << 1 << false;
+    QTest::newRow("network camera without an address, nothing stored")
+        << QByteArray("2") << "" << true << noAddress << two << 0 << 0 << false;
+    QTest::newRow("no camera") << QByteArray("0") << "" << false << noAddress << QStringList { "IP camera" } << 0
+                               << -1 << false;
 }
 
 void tst_ZuRoomSetting::cameraChoice()
 {
     QFETCH(QByteArray, cameras);
     QFETCH(QString, stored);
+    QFETCH(bool, ipCamera);
+    QFETCH(QString, ipCameraUrl);
     QFETCH(QStringList, rows);
     QFETCH(int, current);
     QFETCH(int, openedIndex);
+    QFETCH(bool, networkCamera);
     qputenv("RTCENGINE_CAMERAS", cameras);
     if (!stored.isEmpty())
         setValue(kDevice, kCamera, encodeDeviceId(stored));
+    setValue(kDevice, kIpCamera, ipCamera);
+    setValue(kDevice, kIpCameraUrl, ipCameraUrl);
+    VideoOption option = ZuSettingsControl::getInstance()->getVideoOption();
+    option.ipCamera = !networkCamera; // the dialog's choice must set it
+    ZuSettingsControl::getInstance()->setVideoOption(option);
     const size_t opensBefore = callCount("AveOpenVideoDevice");
     ZuRoomSetting *dialog = openDialog();
     QVERIFY(dialog);
     Controls c(dialog);
     QCOMPARE(itemTexts(c.cameraBox), rows);
     QCOMPARE(c.cameraBox->currentIndex(), current);
+    QCOMPARE(value(kDevice, kIpCamera).toBool(), networkCamera);
+    if (networkCamera || openedIndex >= 0)
+        QCOMPARE(ZuSettingsControl::getInstance()->getVideoOption().ipCamera, networkCamera);
+    if (networkCamera) {
+        QVERIFY(c.cameraSwitch->isOpen());
+        QCOMPARE(ZuSettingsControl::getInstance()->getVideoOption().cameraUrl, ipCameraUrl);
+        QCOMPARE(callCount("AveOpenVideoDevice"), opensBefore);
+        return;
+    }
     QCOMPARE(value(kDevice, kCameraOpen).toBool(), openedIndex >= 0);
     QCOMPARE(c.cameraSwitch->isOpen(), openedIndex >= 0);
     QCOMPARE(c.cameraSwitch->isLocked(), openedIndex < 0);

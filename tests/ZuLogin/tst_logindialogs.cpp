@@ -12,6 +12,7 @@
 #include "privatesettingdlg.h"
 #include "toast.h"
 #include "updatecontextdlg.h"
+#include "zuappproperties.h"
 #include "zumaincontroller.h"
 
 #include <QButtonGroup>
@@ -52,6 +53,12 @@ private slots:
     void notesVersionInEnglish();
     void openDialogFollowsTheLanguage_data();
     void openDialogFollowsTheLanguage();
+    // These switch the program's language: after the rows that read the untranslated texts.
+    void languageBoxShowsTheLanguageInUse_data();
+    void languageBoxShowsTheLanguageInUse();
+    void centredOnTheLoginWindow();
+    void deploymentButtonsFitTheirTexts_data();
+    void deploymentButtonsFitTheirTexts();
 
 private:
     template<typename T> static T *child(QWidget *w, const char *name) { return w->findChild<T *>(name); }
@@ -109,7 +116,8 @@ void tst_LoginDialogs::defaultsWithoutFile()
     QVERIFY(child<QRadioButton>(&dialog, "radioButtonPublic")->isChecked());
     QCOMPARE(child<QStackedWidget>(&dialog, "stackedWidget")->currentWidget(), child<QWidget>(&dialog, "pagePublicSaaS"));
     QVERIFY(child<QCheckBox>(&dialog, "checkBox_pj")->isChecked());
-    QCOMPARE(child<QComboBox>(&dialog, "comboBox")->currentText(), QString("中文"));
+    const int inUse = ZuMainController::getInstance()->language();
+    QCOMPARE(child<QComboBox>(&dialog, "comboBox")->currentIndex(), inUse >= 0 ? inUse : 1); // the program's default
     QCOMPARE(child<QCheckBox>(&dialog, "checkBox_gj")->text(), QString("Higher edu:https://zu-host3.example.com"));
     QVERIFY(!child<QLabel>(&dialog, "labelError")->isVisible());
     QVERIFY(dialog.grab().save(ZU_TEST_ARTEFACTS "/privatesettingdlg.png"));
@@ -155,18 +163,18 @@ void tst_LoginDialogs::confirm_data()
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<bool>("errorShown");
     QTest::addColumn<QStringList>("expected"); // service, domain, service_saas, language; "-" not stored
-    QTest::newRow("untouched: SaaS, public, general, Chinese")
-        << QVariantMap() << QStringList() << true << false << QStringList { "1", "", "0", "0" };
+    QTest::newRow("untouched: SaaS, public, general, the language in use (English)")
+        << QVariantMap() << QStringList() << true << false << QStringList { "1", "", "0", "1" };
     QTest::newRow("cloud platform in English")
         << QVariantMap() << QStringList { "btnCloud", "lang:1" } << true << false << QStringList { "0", "", "0", "1" };
     QTest::newRow("SaaS again checks general education")
         << QVariantMap { { "service", 0 }, { "service_saas", 2 } } << QStringList { "btnSaaS" } << true << false
-        << QStringList { "1", "", "0", "0" };
+        << QStringList { "1", "", "0", "1" };
     QTest::newRow("higher education") << QVariantMap() << QStringList { "checkBox_gj" } << true << false
-                                      << QStringList { "1", "", "1", "0" };
+                                      << QStringList { "1", "", "1", "1" };
     QTest::newRow("private address stored as typed")
         << QVariantMap() << QStringList { "radioButtonPrivate", "type: http://school.example " } << true << false
-        << QStringList { "1", " http://school.example ", "0", "0" };
+        << QStringList { "1", " http://school.example ", "0", "1" };
     QTest::newRow("address ending in a slash") << QVariantMap()
                                                << QStringList { "radioButtonPrivate", "type:http://school.example/" }
                                                << false << true << QStringList { "-", "-", "-", "-" };
@@ -177,7 +185,7 @@ void tst_LoginDialogs::confirm_data()
         << false << QStringList { "-", "http://old.example", "-", "-" };
     QTest::newRow("back to public stores an empty domain")
         << QVariantMap { { "domain", "http://old.example" } } << QStringList { "radioButtonPublic" } << true << false
-        << QStringList { "1", "", "0", "0" };
+        << QStringList { "1", "", "0", "1" };
 }
 
 void tst_LoginDialogs::confirm()
@@ -296,6 +304,7 @@ void tst_LoginDialogs::confirmedChangeEndsLogin()
     QCOMPARE(hand.seen(), 1);
     QVERIFY(!outcome.wait(4000));
     QVERIFY(tipText(&window).isEmpty());
+    QVERIFY(!qApp->property(ZuAppProperty::kServerSettingsChanged).toBool());
     answer = "btnConfirm";
     QTest::mouseClick(child<QPushButton>(&window, "loginSetingBtn"), Qt::LeftButton);
     QCOMPARE(hand.seen(), 2);
@@ -304,7 +313,109 @@ void tst_LoginDialogs::confirmedChangeEndsLogin()
     QVERIFY(outcome.wait(10000));
     QCOMPARE(outcome.size(), 1);
     QCOMPARE(outcome.first().at(0).toBool(), false);
+    // The program ends with its own status for it, so scripts/run starts it again.
+    QVERIFY(qApp->property(ZuAppProperty::kServerSettingsChanged).toBool());
+    qApp->setProperty(ZuAppProperty::kServerSettingsChanged, QVariant());
     QCOMPARE(LoginPeers::settingValue("system", "domain").toString(), m_domain); // the private address kept
+}
+
+// The box shows the language the program speaks, whatever was stored, so confirming it untouched keeps
+// that language.
+void tst_LoginDialogs::languageBoxShowsTheLanguageInUse_data()
+{
+    QTest::addColumn<QVariant>("stored"); // invalid: no "language" stored
+    QTest::addColumn<int>("inUse");
+    QTest::newRow("English in use, nothing stored") << QVariant() << 1;
+    QTest::newRow("English in use, Chinese stored") << QVariant(0) << 1;
+    QTest::newRow("Chinese in use, English stored") << QVariant(1) << 0;
+    QTest::newRow("Japanese in use, nothing stored") << QVariant() << 2;
+}
+
+void tst_LoginDialogs::languageBoxShowsTheLanguageInUse()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(int, inUse);
+    dialoglanguage::prepare();
+    ZuMainController *controller = ZuMainController::getInstance();
+    controller->setLanguage(inUse);
+    if (stored.isValid())
+        LoginPeers::setSetting("system", "language", stored.toString());
+    {
+        PrivateSettingDlg dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(child<QComboBox>(&dialog, "comboBox")->currentIndex(), inUse);
+        QTest::mouseClick(child<QPushButton>(&dialog, "btnConfirm"), Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+    QCOMPARE(LoginPeers::settingValue("system", "language").toInt(), inUse);
+    QCOMPARE(controller->language(), inUse);
+    dialoglanguage::choose(dialoglanguage::English);
+}
+
+// With saved accounts listed, the settings dialog opens centred over the login window.
+void tst_LoginDialogs::centredOnTheLoginWindow()
+{
+    AccountConfig::getInstance()->writeConfig("13800000001", "demo-pass-1", "true", QString());
+    LoginMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.move(300, 200);
+    QTRY_COMPARE(window.pos(), QPoint(300, 200));
+    QPoint dialogCentre;
+    testsupport::ModalHand hand([&](QDialog *dialog) {
+        if (auto *settings = qobject_cast<PrivateSettingDlg *>(dialog)) {
+            QTest::qWaitForWindowExposed(settings);
+            dialogCentre = settings->frameGeometry().center();
+            settings->grab().save(ZU_TEST_ARTEFACTS "/privatesettingdlg-over-login.png");
+            settings->reject();
+        }
+    });
+    QTest::mouseClick(child<QPushButton>(&window, "loginSetingBtn"), Qt::LeftButton);
+    QCOMPARE(hand.seen(), 1);
+    const QPoint windowCentre = window.frameGeometry().center();
+    QVERIFY2((dialogCentre - windowCentre).manhattanLength() <= 2,
+        qPrintable(QStringLiteral("dialog centre %1,%2, window centre %3,%4")
+                       .arg(dialogCentre.x())
+                       .arg(dialogCentre.y())
+                       .arg(windowCentre.x())
+                       .arg(windowCentre.y())));
+    AccountConfig::getInstance()->deleteAccount(0);
+}
+
+void tst_LoginDialogs::deploymentButtonsFitTheirTexts_data()
+{
+    QTest::addColumn<QString>("catalogue");
+    QTest::newRow("Chinese") << QStringLiteral(CATALOGUE_DIR "/ZuRemoteClass_zh_CN.qm");
+    QTest::newRow("English") << QStringLiteral(CATALOGUE_DIR "/ZuRemoteClass_en_US.qm");
+    QTest::newRow("Japanese") << QStringLiteral(CATALOGUE_DIR "/ZuRemoteClass_ja_JP.qm");
+}
+
+// Each deployment button shows its whole text, with air inside the border, in every language.
+void tst_LoginDialogs::deploymentButtonsFitTheirTexts()
+{
+    QFETCH(QString, catalogue);
+    QTranslator translator;
+    QVERIFY(translator.load(catalogue));
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    {
+        PrivateSettingDlg dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        for (const char *name : { "btnCloud", "btnSaaS" }) {
+            auto *button = child<QPushButton>(&dialog, name);
+            QVERIFY(!button->text().isEmpty());
+            const int needed = QFontMetrics(button->font()).horizontalAdvance(button->text()) + 2 * 4;
+            QVERIFY2(button->width() >= needed,
+                qPrintable(QStringLiteral("%1 \"%2\": %3 of %4 pixels")
+                               .arg(name, button->text())
+                               .arg(needed)
+                               .arg(button->width())));
+        }
+        QVERIFY(dialog.grab().save(
+            QStringLiteral(ZU_TEST_ARTEFACTS "/privatesettingdlg-%1.png").arg(QTest::currentDataTag())));
+    }
+    QCoreApplication::removeTranslator(&translator);
 }
 
 void tst_LoginDialogs::writeNotes(const QStringList &keys)

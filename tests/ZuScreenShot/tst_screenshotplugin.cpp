@@ -179,6 +179,26 @@ private slots:
 
     void cleanup() { QVERIFY(roomplugin::leaveRoom(m_loaded)); }
 
+    // The start window opens centred over the room window, not at the screen's corner.
+    void startWindowCentredOverTheRoom()
+    {
+        room()->setWindowState(Qt::WindowNoState);
+        room()->setGeometry(200, 150, 1000, 700);
+        QTRY_COMPARE(room()->geometry().topLeft(), QPoint(200, 150));
+        QTest::mouseClick(toolButton(), Qt::LeftButton);
+        QTRY_VERIFY(topLevel("ZuScreenShotSelect")->isVisible());
+        QWidget *select = topLevel("ZuScreenShotSelect");
+        QVERIFY(QTest::qWaitForWindowExposed(select));
+        const QPoint roomCentre = room()->geometry().center();
+        QTRY_VERIFY2((select->geometry().center() - roomCentre).manhattanLength() <= 2,
+            qPrintable(QStringLiteral("start window at %1,%2, room centre %3,%4")
+                           .arg(select->geometry().x())
+                           .arg(select->geometry().y())
+                           .arg(roomCentre.x())
+                           .arg(roomCentre.y())));
+        select->hide();
+    }
+
     void backTextFollowsTheRoomWindow()
     {
         QTest::mouseClick(toolButton(), Qt::LeftButton);

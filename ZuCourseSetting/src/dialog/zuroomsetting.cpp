@@ -434,7 +434,13 @@ void ZuRoomSetting::init()
     const int systemCameras = int(m_cameras.size());
     m_noCamera
         = m_cameras.empty() || (m_cameras.size() == 1 && m_cameras.front().deviceUuid() == "screen-capture-recorder");
-    const bool ipCamera = value(kDevice, kIpCamera, false).toBool();
+    // The network camera is the default only with an address: switched on in the settings without one, it
+    // would take the user into the room with no picture at all. The local default is taken instead.
+    bool ipCamera = value(kDevice, kIpCamera, false).toBool();
+    if (ipCamera && value(kDevice, kIpCameraUrl, QString()).toString().trimmed().isEmpty()) {
+        ipCamera = false;
+        setValue(kDevice, kIpCamera, false);
+    }
     if (ipCamera)
         m_noCamera = false;
     if (m_noCamera) {

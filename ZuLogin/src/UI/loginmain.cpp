@@ -150,7 +150,10 @@ void LoginMain::runSettings()
         return;
     ZuHallMainControl::getInstance()->showHallTooltip(tr("If the configuration is successful, restart the client"),
                                                       this, false, 3000);
-    QTimer::singleShot(3000, this, [this] { emit loginResult(false); });
+    QTimer::singleShot(3000, this, [this] {
+        qApp->setProperty(ZuAppProperty::kServerSettingsChanged, true);
+        emit loginResult(false);
+    });
 }
 
 void LoginMain::resetUI()

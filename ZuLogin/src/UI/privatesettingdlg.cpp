@@ -6,9 +6,11 @@
 #include "zuappproperties.h"
 #include "zubordershadow.h"
 #include "zumaincontroller.h"
+#include "zuuihelper.h"
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QFontMetrics>
 
 namespace {
 const QString kGroup = QStringLiteral("system");
@@ -61,8 +63,28 @@ void PrivateSettingDlg::changeEvent(QEvent *event)
     QDialog::changeEvent(event);
 }
 
+void PrivateSettingDlg::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    ZuUIHelper::centreOn(this, parentWidget());
+}
+
+// The two deployment buttons keep their 100 pixels and widen to a longer translation ("Cloud platform").
+void PrivateSettingDlg::fitDeploymentButtons()
+{
+    constexpr int kMinimumWidth = 100;
+    constexpr int kPadding = 12; // each side, inside the border
+    for (QPushButton *button : { ui->btnCloud, ui->btnSaaS }) {
+        QFont font = button->font();
+        font.setPixelSize(14); // the style sheet's size
+        const int width = QFontMetrics(font).horizontalAdvance(button->text()) + 2 * kPadding;
+        button->setFixedWidth(qMax(kMinimumWidth, width));
+    }
+}
+
 void PrivateSettingDlg::retranslate()
 {
+    fitDeploymentButtons();
     ui->label_cloud->setText(tr("Platform url:%1").arg(qApp->property(ZuAppProperty::kZuHost1).toString()));
     ui->checkBox_pj->setText(tr("General edu:%1").arg(qApp->property(ZuAppProperty::kZuHost2).toString()));
     ui->checkBox_gj->setText(tr("Higher edu:%1").arg(qApp->property(ZuAppProperty::kZuHost3).toString()));
@@ -105,7 +127,9 @@ void PrivateSettingDlg::loadSettings()
     default:
         break;
     }
-    ui->comboBox->setCurrentIndex(stored(QStringLiteral("language"), 0).toInt());
+    // The language the program speaks, so that confirming without touching the box keeps it.
+    const int shown = ZuMainController::getInstance()->language();
+    ui->comboBox->setCurrentIndex(shown >= 0 ? shown : stored(QStringLiteral("language"), 1).toInt());
     ui->labelError->hide();
 }
 

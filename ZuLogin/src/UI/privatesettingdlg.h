@@ -18,10 +18,12 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void initConnect();
     void retranslate();
+    void fitDeploymentButtons();
     void loadSettings();
     void saveSettings();
     void onPlatformTypeReleased(int id);
