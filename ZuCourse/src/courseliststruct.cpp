@@ -96,7 +96,6 @@ void CourseListStruct::fillCourseDetail(const QJsonObject &course)
     passwordFlag = integer(course, "passwordFlag");
     coursePassword = text(course, "coursePassword");
     isLecturer = integer(course, "isLecturer") == 1;
-    teacherId = text(course, "teacherId");
     lecturerName = text(course, "lecturerName");
     autoOnstageFlag = integer(course, "autoOnstageFlag");
     autoSilentFlag = integer(course, "autoSilentFlag");
@@ -108,7 +107,6 @@ void CourseListStruct::fillDayListItem(const QJsonObject &section, bool ended, c
 {
     fillSection(section, zone);
     isLecturer = integer(section, "isLecturer") == 1;
-    teacherId = text(section, "teacherId");
     lecturerName = text(section, "lecturerName");
     autoOnstageFlag = integer(section, "autoOnstageFlag");
     autoSilentFlag = integer(section, "autoSilentFlag");
@@ -125,7 +123,6 @@ void CourseListStruct::fillSeriesSection(const QJsonObject &section, int listSta
     passwordFlag = integer(section, "PasswordFlag"); // capital P in this reply
     coursePassword = text(section, "coursePassword");
     isLecturer = integer(section, "isLecturer") == 1;
-    teacherId = text(section, "teacherId");
     lecturerName = text(section, "lecturerName");
     courseModeType = integer(section, "courseType");
     courseStatus = listStatus;

@@ -32,7 +32,9 @@ struct CourseListStruct
     int passwordFlag = 0;    // 1: the course has a password
     QString coursePassword;
     bool isLecturer = false; // the signed-in user presents it
-    QString teacherId;       // the presenter's user id ("teacherId"): the room's master for everyone
+    // The room's master for everyone: only a reply that names the teacher fills it (the join search's and
+    // the temporary course's "teacherId", the section detail's "creator"); empty: not known yet.
+    QString teacherId;
     QString lecturerName;
     QString lecturerLabel;
     int autoOnstageFlag = 0;
@@ -45,7 +47,8 @@ struct CourseListStruct
     // any other value leaves courseStatus as it is.
     void applyServerStatus(int serverStatus);
 
-    // Filling from one object of a reply. Members that a reply kind does not carry keep their values.
+    // Filling from one object of a reply. Members that a reply kind does not carry keep their values; only
+    // the join search names the teacher.
     void fillCourseDetail(const QJsonObject &course);                // course detail (share)
     // day list: "noEndList" or "endList"; times in zone when given (the system zone, kept for a reply)
     void fillDayListItem(const QJsonObject &section, bool ended, const CourseZoneTimes *zone = nullptr);

@@ -39,9 +39,10 @@ public:
     void getShareCourseDetail(const QString &deliverId);
     void getCourseSearch(const QString &courseNumber, bool searchAtOnce);
 
-    // The room-join flow: the current course becomes the room's course information, the settings plug-in's
-    // device check runs when it is loaded, the room window opens and the session library joins the room.
-    // A join result for that room shows or closes the room window; only the first one acts.
+    // The room-join flow: the room's teacher is learned from the platform (ZuCourseTeacher; a join that
+    // cannot learn it stops with a tip), the current course becomes the room's course information, the
+    // settings plug-in's device check runs when it is loaded, the room window opens and the session library
+    // joins the room. A join result for that room shows or closes the room window; only the first one acts.
     void setJoinRoom();
     void setCurrentCourse(const CourseListStruct &item) { m_currentCourse = item; }
     bool isJoining() const { return m_joining; }
@@ -77,6 +78,9 @@ private:
     void networkError();
     void tip(const QString &text);
     void joinRequested(const CourseListStruct &item);
+    // The join's steps from the course information on, once the room's teacher is known; timer is the
+    // join's busy interval.
+    void enterRoom(const CourseListStruct &course, const QString &teacherId, QTimer *timer);
     void endJoinBusy();
     void joinRoomResult(const QString &roomId, bool ok, const QString &msg);
 

@@ -14,6 +14,7 @@
 #include "zuloadingwidget.h"
 #include "zumaincontroller.h"
 #include "zuroomsettingservice.h"
+#include "zucourseteacher.h"
 #include "zusettingscontrol.h"
 
 #include <QCoreApplication>
@@ -79,6 +80,31 @@ void ZuCourseCalendar::setJoinRoom()
     });
     timer->start(joinBusyInterval());
 
+    // The room's teacher comes from the platform before anything of the room is written.
+    const QString known = ZuCourseTeacher::known(course, qApp->property(ZuAppProperty::kUuid).toString());
+    if (!known.isEmpty()) {
+        enterRoom(course, known, timer);
+        return;
+    }
+    auto *lookup = new ZuCourseTeacher(this);
+    connect(lookup, &ZuCourseTeacher::finished, this, [this, lookup, course, timer](const QString &teacherId) {
+        lookup->deleteLater();
+        if (!m_joining || m_joinTimer != timer)
+            return; // the busy interval ended or another join began meanwhile
+        if (teacherId.isEmpty()) {
+            qWarning() << "///setJoinRoom no teacher for section" << course.courseSectionId << "; not joining";
+            tip(QCoreApplication::translate("ZuCourseCalendarJoin", "抱歉！未能获取本课的主讲人，请重试"));
+            delete m_joinTimer;
+            endJoinBusy();
+            return;
+        }
+        enterRoom(course, teacherId, timer);
+    });
+    lookup->lookUp(course.courseSectionId);
+}
+
+void ZuCourseCalendar::enterRoom(const CourseListStruct &course, const QString &teacherId, QTimer *timer)
+{
     ZuMainController *controller = ZuMainController::getInstance();
     QMap<QString, QVariant> info = controller->getCourseInfo();
     info.insert(QStringLiteral("CourseType"), course.classPeriod);
@@ -185,10 +211,7 @@ void ZuCourseCalendar::setJoinRoom()
                     .arg(muteAudio)
                     .arg(user.toJson());
 
-    // The course record names the teacher; a role a member claims in the room counts for nothing.
-    const QString teacherId = course.isLecturer ? uuid : course.teacherId;
-    if (teacherId.isEmpty())
-        qWarning() << "///setJoinRoom the course record names no teacher: no member counts as the master";
+    // The platform names the teacher; a role a member claims in the room counts for nothing.
     UserSession::getInstance()->setRoomMaster(teacherId);
 
     LoginSession *login = LoginSession::getInstance();

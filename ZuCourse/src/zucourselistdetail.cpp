@@ -242,7 +242,7 @@ void ZuCourseListDetail::onSectionInfo(const QJsonObject &data)
     m_record.courseSectionId = data.value(QStringLiteral("courseSectionId")).toString();
     m_record.courseNumber = data.value(QStringLiteral("courseNumber")).toString();
     m_record.isLecturer = data.value(QStringLiteral("isLecturer")).toInt() == 1;
-    m_record.teacherId = data.value(QStringLiteral("teacherId")).toString();
+    m_record.teacherId = creator; // the member shown as the lecturer: the section's presenter
     m_record.courseModeType = data.value(QStringLiteral("courseType")).toInt();
     m_record.coursePassword = data.value(QStringLiteral("coursePassword")).toString();
     m_record.autoOnstageFlag = data.value(QStringLiteral("autoOnstageFlag")).toInt();

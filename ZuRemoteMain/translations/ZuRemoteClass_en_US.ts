@@ -2755,6 +2755,10 @@
         <source>抱歉！课程ID不存在，请重试</source>
         <translation>Sorry, this course ID does not exist, please try again</translation>
     </message>
+    <message>
+        <source>抱歉！未能获取本课的主讲人，请重试</source>
+        <translation>Sorry, the teacher of this course could not be found, please try again</translation>
+    </message>
 </context>
 <context>
     <name>ZuCourseHttpSession</name>

@@ -1611,6 +1611,10 @@
         <source>抱歉！课程ID不存在，请重试</source>
         <translation>Sorry, this course ID does not exist, please try again</translation>
     </message>
+    <message>
+        <source>抱歉！未能获取本课的主讲人，请重试</source>
+        <translation>申し訳ありません。このコースの講師を取得できませんでした。もう一度お試しください</translation>
+    </message>
 </context>
 <context>
     <name>ZuCourseCalendarList</name>

@@ -2844,6 +2844,10 @@
         <source>抱歉！课程ID不存在，请重试</source>
         <translation>抱歉！课程ID不存在，请重试</translation>
     </message>
+    <message>
+        <source>抱歉！未能获取本课的主讲人，请重试</source>
+        <translation>抱歉！未能获取本课的主讲人，请重试</translation>
+    </message>
 </context>
 <context>
     <name>ZuCourseHttpSession</name>

@@ -80,19 +80,20 @@ void tst_CourseListStruct::fill_data()
     QTest::addColumn<int>("autoFlags");   // autoOnstageFlag, autoSilentFlag (both the same here)
     QTest::addColumn<int>("status");
     QTest::addColumn<int>("classPeriod");
+    QTest::addColumn<QString>("teacherId"); // only the join search's reply names the teacher
 
     const QDateTime none;
     QTest::newRow("course detail") << 0 << "Course name" << at("2026-03-01 08:00:00") << at("2026-03-01 09:30:00") << 90
-                                   << "1h30" << 1 << "p7" << 1 << int(CourseListStruct::InProgress) << 1;
+                                   << "1h30" << 1 << "p7" << 1 << int(CourseListStruct::InProgress) << 1 << "";
     QTest::newRow("day list, open") << 1 << "Section name" << at("2026-03-02 10:00:00") << at("2026-03-02 10:45:00")
-                                    << 45 << "" << 0 << "" << 1 << int(CourseListStruct::NotStarted) << 1;
+                                    << 45 << "" << 0 << "" << 1 << int(CourseListStruct::NotStarted) << 1 << "";
     QTest::newRow("day list, ended") << 2 << "Section name" << at("2026-03-02 10:00:00") << at("2026-03-02 10:45:00")
-                                     << 45 << "" << 0 << "" << 1 << int(CourseListStruct::Ended) << 1;
+                                     << 45 << "" << 0 << "" << 1 << int(CourseListStruct::Ended) << 1 << "";
     QTest::newRow("series section") << 3 << "Section name" << at("2026-03-02 10:00:00") << at("2026-03-02 10:45:00")
-                                    << 45 << "" << 2 << "p7" << 0 << int(CourseListStruct::NotStarted) << 2;
+                                    << 45 << "" << 2 << "p7" << 0 << int(CourseListStruct::NotStarted) << 2 << "";
     // classPeriod 2: the section's length, not the course's.
     QTest::newRow("join search") << 4 << "Course name" << at("2026-03-01 08:00:00") << none << 45 << "" << 1 << "p7"
-                                 << 1 << int(CourseListStruct::InProgress) << 2;
+                                 << 1 << int(CourseListStruct::InProgress) << 2 << "u5";
 }
 
 void tst_CourseListStruct::fill()
@@ -118,7 +119,7 @@ void tst_CourseListStruct::fill()
     QTEST(record.passwordFlag, "passwordFlag");
     QTEST(record.coursePassword, "password");
     QVERIFY(record.isLecturer);
-    QCOMPARE(record.teacherId, QStringLiteral("u5")); // the room's master for every member
+    QTEST(record.teacherId, "teacherId"); // the room's master for every member, when a reply names it
     QCOMPARE(record.lecturerName, QStringLiteral("Teacher"));
     QTEST(record.autoOnstageFlag, "autoFlags");
     QTEST(record.autoSilentFlag, "autoFlags");

@@ -10,16 +10,18 @@ both "Authorization" and "access_token"; any other token gets {"code": 403}.
 Codes: 2001 unknown course, section or course number; 2003 not allowed (not the presenter, not
 applied); 2004 a second apply; 2005 a time overlap with another of the presenter's courses unless
 "violenceType" is 1; 2006 wrong course password; 8002 an ended section. A course's "delayMs" delays
-every reply about it. The update check answers {"has_update": false} until the "updateOffer" control
-line sets an offer. The control line {"cmd": "courseAdd", "course": C} stores one more fixture course.
+every reply about it. Only the join search and the course reply name the teacher ("teacherId"); the
+section detail names it as "creator"; day list items, series sections and course list rows name none.
+The update check answers {"has_update": false} until the "updateOffer" control line sets an offer.
+The control line {"cmd": "courseAdd", "course": C} stores one more fixture course.
 
 Fixture: {"courses": [course, ...]}; a course gives "deliverId", "courseNumber", "courseName",
 "classPeriod" (1 single, 2 series), "courseType", "teacherId", "lecturerName", "passwordFlag",
 "coursePassword", "autoOnstageFlag", "autoSilentFlag", optional "delayMs", optional "deliverType" (default 0: a
 course shown without an end), "members" (groups
 {"name", "userList": [{"userId", "userName", optional "headPath"}]}), optional "creator" (a user id,
-default "teacherId") and "sections" ({"courseSectionId", "courseSectionName", "length" minutes, and
-"dayOffset" + "start" "HH:MM" or "minutesFromNow"}).
+default "teacherId"; null: the section detail names none) and "sections" ({"courseSectionId",
+"courseSectionName", "length" minutes, and "dayOffset" + "start" "HH:MM" or "minutesFromNow"}).
 """
 
 import base64
@@ -266,6 +268,8 @@ class CourseStore:
         if section is None:
             return reply({}, code=2001, msg="no such section")
         item = self.pick(self.section_values(course, section, ctx["uuid"]), self.SECTION_INFO_KEYS)
+        if item["creator"] is None:  # a fixture's creator null: the detail names no presenter
+            del item["creator"]
         item["listenMemberListMap"] = self.members(course, ctx["origin"])
         return reply(item)
 
