@@ -211,12 +211,30 @@ void tst_ClassRoad::aClassByFourRoads()
     // The third: the hall's "Courses" page, the series' row, then its section in progress.
     look(series);
     xdesktop::click(series.hall.topLeft() + QPoint(755, 39));
-    QTest::qWait(3000);
-    shot(series, "courses");
+    const QPoint row(243, 146);
+    const QPoint icon(154, 140); // the series' red icon at the row's left
+    QVERIFY(waitOn(series, [&] { return shot(series, "courses").pixelColor(series.hall.topLeft() + icon).red() > 200; }));
+    xdesktop::click(series.hall.topLeft() + row);
+    // The series panel's first section row, the one in progress, with its red "Start" outline.
+    const QPoint sectionStart(1186, 295);
+    QVERIFY(waitOn(series, [&] {
+        const QImage image = shot(series, "series");
+        const QRect button(series.hall.topLeft() + sectionStart - QPoint(48, 18), QSize(96, 36));
+        for (int y = button.top(); y <= button.bottom(); ++y) {
+            for (int x = button.left(); x <= button.right(); ++x) {
+                const QColor colour = image.pixelColor(x, y);
+                if (colour.red() > 200 && colour.green() < 170)
+                    return true;
+            }
+        }
+        return false;
+    }, 60000));
+    xdesktop::click(series.hall.topLeft() + sectionStart);
+    QVERIFY(passwordThenRoom(series));
 
     // The teacher draws with the pen of the room's tool bar across the board's blank middle.
     const QRect strokeBox(600, 460, 400, 160);
-    const QList<Seat *> students { &dayList, &joinDialog };
+    const QList<Seat *> students { &dayList, &joinDialog, &series };
     for (Seat *student : students)
         QCOMPARE(marksIn(shot(*student, "before-stroke"), strokeBox), 0);
     look(teacher);
