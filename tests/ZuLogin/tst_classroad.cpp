@@ -235,8 +235,10 @@ void tst_ClassRoad::aClassByFourRoads()
     // The teacher draws with the pen of the room's tool bar across the board's blank middle.
     const QRect strokeBox(600, 460, 400, 160);
     const QList<Seat *> students { &dayList, &joinDialog, &series };
+    // Blank before: a student that did not learn the room's teacher shows its wait notice there.
     for (Seat *student : students)
-        QCOMPARE(marksIn(shot(*student, "before-stroke"), strokeBox), 0);
+        QVERIFY2(marksIn(shot(*student, "before-stroke"), strokeBox) == 0,
+            qPrintable(student->name + " shows something on the blank board: no teacher known?"));
     look(teacher);
     xdesktop::click(QPoint(711, 920));
     QTest::qWait(500);
