@@ -268,7 +268,7 @@ class CourseStore:
         if section is None:
             return reply({}, code=2001, msg="no such section")
         item = self.pick(self.section_values(course, section, ctx["uuid"]), self.SECTION_INFO_KEYS)
-        if item["creator"] is None:  # a fixture's null: the detail names no presenter
+        if item["creator"] is None:  # a fixture's creator null: the detail names no presenter
             del item["creator"]
         item["listenMemberListMap"] = self.members(course, ctx["origin"])
         return reply(item)
@@ -319,7 +319,13 @@ class CourseStore:
         if course is None:
             return reply({}, code=2001, msg="no such course number")
         self.course(course["deliverId"], ctx)
-        return reply(self.pick(self.course_values(course, ctx["uuid"]), self.SIMPLE_INFO_KEYS))
+        values = self.course_values(course, ctx["uuid"])
+        # A search leads into the section a join would enter: the one in progress, else the next one.
+        current = next((s for s in course["sections"] if self.status(s) == IN_PROGRESS),
+                       next((s for s in course["sections"] if self.status(s) == NOT_STARTED), None))
+        if current is not None:
+            values.update({"courseSectionId": current["courseSectionId"], "courseSectionLength": current["length"]})
+        return reply(self.pick(values, self.SIMPLE_INFO_KEYS))
 
     def op_apply(self, body, ctx):
         course = self.course(body.get("deliverId"), ctx)

@@ -166,6 +166,23 @@ accounts = {
         "account": {"isAdmin": 0, "roleLevel": "5", "aff": "SCH-9"},
         "organ": {"openId": "open-1002", "loginType": 2},
     },
+    # Two more students of the Physics series, for a whole class in the demo.
+    "13800000003": {
+        "password": "demo-pass-3",
+        "user": {"uuid": "u1003", "role": 2, "name": "Second Student", "username": "13800000003",
+                 "nickname": "student2", "headPath": "/head/u1003.png", "areaId": "A11"},
+        "personal": {"subjectId": "S2", "subjectName": "Physics", "schoolId": "SC2"},
+        "account": {"isAdmin": 0, "roleLevel": "5", "aff": "SCH-9"},
+        "organ": {"openId": "open-1003", "loginType": 2},
+    },
+    "13800000004": {
+        "password": "demo-pass-4",
+        "user": {"uuid": "u1004", "role": 2, "name": "Third Student", "username": "13800000004",
+                 "nickname": "student3", "headPath": "/head/u1004.png", "areaId": "A11"},
+        "personal": {"subjectId": "S2", "subjectName": "Physics", "schoolId": "SC2"},
+        "account": {"isAdmin": 0, "roleLevel": "5", "aff": "SCH-9"},
+        "organ": {"openId": "open-1004", "loginType": 2},
+    },
 }
 codes_sent = {}           # phone -> the code "sent" to it
 
@@ -472,6 +489,10 @@ PROFILES = {
                     "mobile": "13800000001", "username": "13800000001"},
     "13800000002": {"name": "Demo Student", "schoolName": "First School", "email": "",
                     "mobile": "13800000002", "username": "13800000002"},
+    "13800000003": {"name": "Second Student", "schoolName": "First School", "email": "",
+                    "mobile": "13800000003", "username": "13800000003"},
+    "13800000004": {"name": "Third Student", "schoolName": "First School", "email": "",
+                    "mobile": "13800000004", "username": "13800000004"},
 }
 for _phone, _profile in PROFILES.items():
     accounts[_phone]["account"].update(_profile)
