@@ -19,8 +19,9 @@ ZUCONTROLLER_EXPORT QString getVideoSettingFile(const QString &programPath = QSt
 // The user's own data folder (Qt's AppLocalDataLocation) where everything the program writes belongs: the
 // program folder is only read. programPath as for getSettingFile.
 ZUCONTROLLER_EXPORT QString getLocalDataPath(const QString &programPath = QString());
-// getLocalDataPath + "/" + relative. A file that an older installation left at relative in the application
-// folder is moved there first (copied when that folder is read-only), never over the user's own file.
+// getLocalDataPath + "/" + relative. A file at relative in the application folder (shipped, or left by an
+// older installation) is copied there once, never over the user's own file; the application folder's
+// file stays as it is.
 ZUCONTROLLER_EXPORT QString localDataFile(const QString &relative, const QString &programPath = QString());
 
 // INI access (UTF-8). No cache of its own: every write is synced, so an accessor made later reads it.

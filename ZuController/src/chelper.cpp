@@ -46,12 +46,8 @@ double CHelper::getDiskFreeMb(const QString &path) { return double(getDiskFree(p
 
 QString CHelper::getAppDataPath() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); }
 
-QString CHelper::getBaseDataPath()
-{
-    const QString folder = QCoreApplication::applicationDirPath();
-    QDir().mkpath(folder);
-    return folder;
-}
+// Only read: the program folder always exists and is never made or written by the program.
+QString CHelper::getBaseDataPath() { return QCoreApplication::applicationDirPath(); }
 
 bool CHelper::copyDirectoryFiles(const QString &fromDir, const QString &toDir, bool coverFileIfExist)
 {

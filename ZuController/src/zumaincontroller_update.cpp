@@ -79,7 +79,7 @@ bool ZuMainController::checkUpdate(bool readyOnly)
     if (readyOnly)
         ZuMainControllerPrivate::placePendingUpdater();
     static UpdateMain *engine = new UpdateMain(nullptr); // one for the process
-    engine->initSettings(getDataPath(QString()));
+    engine->initSettings(getLocalDataPath()); // the user's state file: the program folder is only read
     if (engine->readUpdateState() && (readyOnly ? engine->hasReadyUpdate() : engine->isForceUpdate())) {
         UpdateDialog dialog;
         dialog.setUpdateInfo(engine->getUpdateInfo());

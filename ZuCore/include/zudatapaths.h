@@ -15,8 +15,9 @@ ZUCORE_EXPORT QString dataPath(const QString &folder = QString());
 // supplies the program name and folder), empty text afterwards.
 ZUCORE_EXPORT QString localDataPath(const QString &programPath = QString());
 
-// localDataPath + "/" + relative. A file that an older installation left at relative in the application
-// folder is moved there first (copied when that folder is read-only), never over the user's own file.
+// localDataPath + "/" + relative. A file at relative in the application folder (shipped, or left by an
+// older installation) is copied there once, never over the user's own file; the application folder's
+// file stays as it is.
 ZUCORE_EXPORT QString localDataFile(const QString &relative, const QString &programPath = QString());
 
 // The per-user "/config/setting.ini" and "/config/video.ini" under localDataPath, each copied once from

@@ -60,13 +60,11 @@ QString localDataFile(const QString &relative, const QString &programPath)
 {
     QString folder;
     const QString target = localDataLocation(programPath, &folder) + QLatin1Char('/') + relative;
-    const QString left = dataPath(folder) + QLatin1Char('/') + relative;
-    if (QFileInfo::exists(target) || !QFileInfo(left).isFile())
-        return target;
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    // A read-only program folder keeps its copy; the user's file, once there, is the one read.
-    if (!QFile::rename(left, target) && QFile::copy(left, target))
-        QFile::remove(left);
+    // The program folder's file is only read (a shipped default, or what an older installation left):
+    // copied once, never moved out or removed; the user's file, once there, is the one read.
+    const QString shipped = dataPath(folder) + QLatin1Char('/') + relative;
+    if (QFileInfo(shipped).isFile())
+        copyIfMissing(shipped, target);
     return target;
 }
 

@@ -10,7 +10,8 @@ namespace QLog {
 class QLogControlPrivate;
 
 // The process's log: every Qt message becomes a line of a dated log file, crashes leave a dump in
-// "<base>/logs/crashes", and log records go to the log server.
+// "<base>/logs/crashes", and log records go to the log server. <base> is the user's application-local
+// data folder (QStandardPaths::AppLocalDataLocation), never the program's folder.
 //
 // Threads: the first caller of instance() must run a Qt event loop (the uploader's timer and replies
 // are handled there); installLog, setShowLog, setUploadInfo and setUploadUserInfo are called on that

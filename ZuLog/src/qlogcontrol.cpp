@@ -6,10 +6,8 @@
 #include "qbreakpadhandler.h"
 #include "qlogcontrol_p.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -85,14 +83,9 @@ void logMessageHandler(QtMsgType type, const QMessageLogContext &context, const 
         d->writer->writeLog(line);
 }
 
-// The application's folder when it is writable, else the application-local data location.
-QString baseFolder()
-{
-    const QString appDir = QCoreApplication::applicationDirPath();
-    if (QFileInfo(appDir).isWritable())
-        return appDir;
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-}
+// The user's application-local data location, even when the program's folder happens to be writable:
+// an installed program folder is only read.
+QString baseFolder() { return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation); }
 
 } // namespace
 

@@ -127,13 +127,13 @@ void applyCommandLine(QApplication &app, const Launch &launch)
 void checkPluginCache(const QString &tag)
 {
     ZuMainController *controller = ZuMainController::getInstance();
-    const QString appFolder = QCoreApplication::applicationDirPath();
-    const QString key = pluginCacheKey(tag, appFolder);
+    const QString key = pluginCacheKey(tag, QCoreApplication::applicationDirPath());
     if (key
         == controller->getSettingsValue(QStringLiteral("system"), QStringLiteral("softVerMd5"), QString()).toString())
         return;
+    // The caches are the user's: nothing is removed from the program folder, which is only read.
     for (const QString &folder :
-        { appFolder + QStringLiteral("/configuration"), QDir::homePath() + QStringLiteral("/.commontk") }) {
+        { getLocalDataPath() + QStringLiteral("/configuration"), QDir::homePath() + QStringLiteral("/.commontk") }) {
         qDebug() << "remove ctk configuration" << folder;
         QDir(folder).removeRecursively();
     }
@@ -280,7 +280,6 @@ int main(int argc, char **argv)
     Launch launch;
     launch.programPath = QString::fromLocal8Bit(argv[0]);
     launch.programFolder = QFileInfo(launch.programPath).absolutePath();
-    QDir(QFileInfo(QString::fromLatin1(argv[0])).absolutePath() + QStringLiteral("/WebCache")).removeRecursively();
     initLogging(launch.programPath);
     if (!QuitSignals::install())
         qWarning() << "SIGTERM and SIGINT end the program at once: no signal pipe";

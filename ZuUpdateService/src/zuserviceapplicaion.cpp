@@ -27,8 +27,7 @@ ZuServiceApplicaion::ZuServiceApplicaion(int argc, char **argv, SessionLookup *s
     setServiceFlags(CanBeSuspended);
     // No application object yet: the program's folder from the kernel, as applicationDirPath gives it later.
     const QString programDir = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
-    setListenPort(readPort(programDir + QStringLiteral("/Config.ini")));
-    setWritablePaths({ QDir::cleanPath(programDir + QStringLiteral("/../DownloadCache")) });
+    setListenPort(readPort(ZuUtility::configFile(programDir)));
 }
 
 ZuServiceApplicaion::~ZuServiceApplicaion()
@@ -38,7 +37,7 @@ ZuServiceApplicaion::~ZuServiceApplicaion()
 
 QString ZuServiceApplicaion::configPath() const
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/Config.ini");
+    return ZuUtility::configFile(QCoreApplication::applicationDirPath());
 }
 
 QString ZuServiceApplicaion::readHost(const QString &configPath)
@@ -93,6 +92,9 @@ void ZuServiceApplicaion::loadConfig()
     settings.endGroup();
     if (!log)
         return;
+    // A root service has no user data folder of its own: its state folder stands in for it, so the log
+    // and the crash dumps land there, never beside the program.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(ZuUtility::stateDir()));
     QLog::QLogControl::instance()->setShowLog(true);
     QLog::QLogControl::instance()->installLog(QString(), [](const QString &, void *) {}, nullptr);
     QLog::QLogControl::instance()->setUploadInfo(QCoreApplication::applicationName(), QStringLiteral("pc"),

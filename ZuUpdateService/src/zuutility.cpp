@@ -3,10 +3,11 @@
 #include "processlist.h"
 #include "zuversion.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 SessionLookup::~SessionLookup() = default;
@@ -26,11 +27,35 @@ bool ZuUtility::isProcessRunning(const QString &name)
     return false;
 }
 
+QString ZuUtility::stateDir()
+{
+    // systemd lists one folder per StateDirectory entry, separated by ":"; the unit names one.
+    QString path = qEnvironmentVariable("STATE_DIRECTORY").section(QLatin1Char(':'), 0, 0);
+    if (path.isEmpty())
+        path = QStringLiteral("/var/lib/ZuUpdateService");
+    QDir().mkpath(path);
+    return QDir(QDir::cleanPath(path)).absolutePath();
+}
+
 QString ZuUtility::downloadCacheDir()
 {
-    const QString path = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../DownloadCache"));
+    const QString path = stateDir() + QStringLiteral("/DownloadCache");
     QDir().mkpath(path);
-    return QDir(path).absolutePath();
+    return path;
+}
+
+QString ZuUtility::configFile(const QString &programDir)
+{
+    const QFileInfo shipped(programDir + QStringLiteral("/Config.ini"));
+    const QString own = stateDir() + QStringLiteral("/Config.ini");
+    const QFileInfo ownInfo(own);
+    if (shipped.isFile() && (!ownInfo.exists() || shipped.lastModified() > ownInfo.lastModified())) {
+        QFile::remove(own);
+        QFile::copy(shipped.filePath(), own); // a failed copy leaves the defaults
+        QFile::setPermissions(own, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                | QFileDevice::ReadOther);
+    }
+    return own;
 }
 
 bool ZuUtility::isSafeName(const QString &name)

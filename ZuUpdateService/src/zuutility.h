@@ -35,8 +35,15 @@ namespace ZuUtility {
 bool isNewerVersion(const QString &current, const QString &candidate);
 // Whether a process's executable name starts with name, case-sensitively (/proc).
 bool isProcessRunning(const QString &name);
-// application folder + "/../DownloadCache", created when missing, without "..".
+// The service's own folder for everything it writes (the program folder is only read): systemd's
+// StateDirectory as the unit hands it over in STATE_DIRECTORY, else "/var/lib/ZuUpdateService". Created
+// when missing.
+QString stateDir();
+// stateDir() + "/DownloadCache", created when missing.
 QString downloadCacheDir();
+// The service's Config.ini: stateDir() + "/Config.ini", taken from programDir's shipped Config.ini when
+// missing or older than it (an edited or newly installed one). The shipped file is only read.
+QString configFile(const QString &programDir);
 // The account's name, group, home and a minimal environment of its own.
 bool userFromUid(uid_t uid, SessionUser *user);
 // Whether name may become part of a file name: [A-Za-z0-9._-]+ and not "." or "..".

@@ -85,7 +85,7 @@ void tst_COption::afterTheApplicationObjectTheLocationNamesIt()
 }
 
 // What the program folder ships is only read: the video file the settings pages write is the user's copy,
-// and a file an older installation wrote beside the program moves to the user's folder once.
+// and a file an older installation wrote beside the program is copied to the user's folder once and left.
 void tst_COption::writtenFilesLiveInTheUsersFolder()
 {
     const QString location = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
@@ -104,9 +104,11 @@ void tst_COption::writtenFilesLiveInTheUsersFolder()
     const QString left = inApp.path() + QStringLiteral("/config/account.ini");
     QVERIFY(QDir().mkpath(QFileInfo(left).absolutePath()));
     COption(left).setOption("config", "account", "13800000001");
+    const QFileInfo leftBefore(left);
     const QString moved = localDataFile(relative);
     QCOMPARE(moved, location + QLatin1Char('/') + relative);
-    QVERIFY(!QFile::exists(left));
+    QVERIFY(QFile::exists(left)); // the program folder is only read
+    QCOMPARE(QFileInfo(left).lastModified(), leftBefore.lastModified());
     QCOMPARE(COption(moved).getOption("config", "account").toString(), QStringLiteral("13800000001"));
 
     // Never over the user's own file; without a file left behind nothing is created.

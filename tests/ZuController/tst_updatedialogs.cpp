@@ -15,6 +15,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -58,6 +59,7 @@ private slots:
 private:
     void storeState(const QVariantMap &values);
     void shoot(QWidget *widget, const QString &name);
+    static QString stateFile();
 
     QTemporaryDir m_home;
     QString m_shots;
@@ -74,14 +76,19 @@ void tst_UpdateDialogs::initTestCase()
 
 void tst_UpdateDialogs::init()
 {
-    QFile::remove(QCoreApplication::applicationDirPath() + QStringLiteral("/config/update.ini"));
+    QFile::remove(stateFile());
+}
+
+// The user's state file: the program folder is only read.
+QString tst_UpdateDialogs::stateFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/config/update.ini");
 }
 
 void tst_UpdateDialogs::storeState(const QVariantMap &values)
 {
-    QDir().mkpath(QCoreApplication::applicationDirPath() + QStringLiteral("/config"));
-    QSettings settings(
-        QCoreApplication::applicationDirPath() + QStringLiteral("/config/update.ini"), QSettings::IniFormat);
+    QDir().mkpath(QFileInfo(stateFile()).absolutePath());
+    QSettings settings(stateFile(), QSettings::IniFormat);
     for (auto it = values.constBegin(); it != values.constEnd(); ++it)
         settings.setValue(QStringLiteral("update/") + it.key(), it.value());
 }

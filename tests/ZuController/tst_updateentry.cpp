@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -73,7 +74,16 @@ private slots:
     void checkUpdate1ShowsOnlyForced();
 
 private:
-    QString stateFile() const { return QCoreApplication::applicationDirPath() + QStringLiteral("/config/update.ini"); }
+    // The user's state file: the program folder is only read.
+    QString stateFile() const
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
+            + QStringLiteral("/config/update.ini");
+    }
+    QString besideProgram() const
+    {
+        return QCoreApplication::applicationDirPath() + QStringLiteral("/config/update.ini");
+    }
 
     QTemporaryDir m_home;
     HttpPeerProcess m_peer { QStringLiteral(HTTPPEER_SCRIPT) };
@@ -93,6 +103,7 @@ void tst_UpdateEntry::initTestCase()
 void tst_UpdateEntry::init()
 {
     QFile::remove(stateFile());
+    QFile::remove(besideProgram()); // what an older build left
     QVERIFY(m_peer.reset());
 }
 
@@ -183,6 +194,7 @@ void tst_UpdateEntry::checkUpdateOffersStoredForcedUpdate()
     QTRY_COMPARE_WITH_TIMEOUT(m_peer.requests(kCompare).size(), compareBefore + 1, 30000);
     QCOMPARE(m_peer.requests(kCompare).last().value("body").toString(), QStringLiteral("product_id=17&version_code=1"));
     QCOMPARE(m_peer.requests(kGateway).size(), gatewayBefore);
+    QVERIFY(!QFileInfo::exists(besideProgram()));
 }
 
 void tst_UpdateEntry::checkUpdateWithNothingStoredAsksCompare()

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStandardPaths>
 
 #include <climits>
 #include <cstdio>
@@ -151,7 +152,8 @@ int main(int argc, char **argv)
     if (mode == QLatin1String("throw"))
         throw std::runtime_error("uncaught in the probe");
     if (mode == QLatin1String("nodump"))
-        QDir(app.applicationDirPath() + QStringLiteral("/logs/crashes")).removeRecursively();
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/logs/crashes"))
+            .removeRecursively();
     if (mode == QLatin1String("segv") || mode == QLatin1String("nodump")) {
         volatile int *volatile nowhere = nullptr;
         *nowhere = 1;

@@ -1,7 +1,7 @@
 #pragma once
 // Runs logprobe as a child from a copy in a temporary application folder (<tmp>/app/bin, with lib/ beside
-// it pointing at the build's libraries), so each run has its own logs/ and logs/crashes/, HOME and
-// XDG_DATA_HOME. The including target defines LOGPROBE_PATH and LOGPROBE_LIBDIR.
+// it pointing at the build's libraries), so each run has its own HOME and XDG_DATA_HOME, with logs/ and
+// logs/crashes/ in it. The including target defines LOGPROBE_PATH and LOGPROBE_LIBDIR.
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -48,6 +48,8 @@ public:
 
     QString appDir() const { return m_dir.filePath(QStringLiteral("app/bin")); }
     QString homeDir() const { return m_dir.filePath(QStringLiteral("home")); }
+    // The probe's user data folder (its XDG_DATA_HOME + program name): where its logs and dumps belong.
+    QString dataDir() const { return homeDir() + QStringLiteral("/data/logprobe"); }
     QString programPath() const { return appDir() + QStringLiteral("/logprobe"); }
     QString tempPath(const QString &name) const { return m_dir.filePath(name); }
     bool crashed() const { return m_process.exitStatus() == QProcess::CrashExit; }

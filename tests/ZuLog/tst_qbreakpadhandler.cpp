@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -81,7 +83,7 @@ private slots:
     void crashWritesDumpAndCallsBack_data();
     void crashWritesDumpAndCallsBack();
     void unwrittenDumpStillEndsWithFailure();
-    void relativeDumpFolderLiesUnderTheAppFolder();
+    void relativeDumpFolderLiesUnderTheUsersDataFolder();
     void uncreatableFolderIsReportedAndIgnored();
     void sendDumpsPostsEachDumpAsMultipart_data();
     void sendDumpsPostsEachDumpAsMultipart();
@@ -124,7 +126,7 @@ void tst_QBreakpadHandler::crashWritesDumpAndCallsBack()
     QVERIFY(probe.crashed());
     QCOMPARE(probe.exitCode(), signal); // QProcess gives the terminating signal
 
-    const QStringList dumps = probe.filesIn(probe.appDir() + QStringLiteral("/logs/crashes"), QStringLiteral("*"));
+    const QStringList dumps = probe.filesIn(probe.dataDir() + QStringLiteral("/logs/crashes"), QStringLiteral("*"));
     QCOMPARE(dumps.size(), 1);
     const QString dumpPath = dumps.first();
     QVERIFY2(kDumpName.match(QFileInfo(dumpPath).fileName()).hasMatch(), qPrintable(dumpPath));
@@ -170,15 +172,27 @@ void tst_QBreakpadHandler::unwrittenDumpStillEndsWithFailure()
     QVERIFY(!QFile::exists(probe.appDir() + QStringLiteral("/crash-marker")));
 }
 
-void tst_QBreakpadHandler::relativeDumpFolderLiesUnderTheAppFolder()
+// The user's data folder (a temporary one here), never the program's folder, even where that is writable.
+void tst_QBreakpadHandler::relativeDumpFolderLiesUnderTheUsersDataFolder()
 {
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     const QString relative = QStringLiteral("crashes-tst-%1/inner").arg(::getpid());
-    const QString expected = QCoreApplication::applicationDirPath() + QLatin1Char('/') + relative;
+    const QString appSide = QCoreApplication::applicationDirPath() + QLatin1Char('/') + relative;
     QBreakpadHandler::instance()->setDumpPath(relative, nullptr, nullptr);
-    const bool created = QFileInfo(expected).isDir();
-    QDir(QFileInfo(expected).path()).removeRecursively();
-    QVERIFY(created);
-    QCOMPARE(QBreakpadHandler::instance()->dumpPath(), expected);
+    const QString location = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    if (oldData.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", oldData);
+    const bool besideProgram = QFileInfo::exists(appSide);
+    QDir(QFileInfo(appSide).path()).removeRecursively();
+    QVERIFY(location.startsWith(data.path()));
+    QVERIFY(QFileInfo(location + QLatin1Char('/') + relative).isDir());
+    QCOMPARE(QBreakpadHandler::instance()->dumpPath(), location + QLatin1Char('/') + relative);
+    QVERIFY(!besideProgram);
 }
 
 void tst_QBreakpadHandler::uncreatableFolderIsReportedAndIgnored()

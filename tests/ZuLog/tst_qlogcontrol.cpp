@@ -1,6 +1,7 @@
 #include "logprobeprocess.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
@@ -68,7 +69,8 @@ private slots:
     void echoToStandardErrorFollowsShowLog();
     void givenFolderHoldsTheLogDirectly();
     void fatalMessageReachesTheFileBeforeTheProcessEnds();
-    void unwritableAppFolderUsesTheDataLocation();
+    void logGoesToTheUsersFolder_data();
+    void logGoesToTheUsersFolder();
 };
 
 void tst_QLogControl::logFileIsNamedByStartTimeAndHoldsEveryLine()
@@ -81,7 +83,7 @@ void tst_QLogControl::logFileIsNamedByStartTimeAndHoldsEveryLine()
     QVERIFY(!probe.crashed());
     QCOMPARE(probe.exitCode(), 0);
 
-    const QStringList logs = probe.filesIn(probe.appDir() + QStringLiteral("/logs"), QStringLiteral("*"));
+    const QStringList logs = probe.filesIn(probe.dataDir() + QStringLiteral("/logs"), QStringLiteral("*"));
     QCOMPARE(logs.size(), 1);
     const QString name = QFileInfo(logs.first()).fileName();
     QVERIFY2(QRegularExpression(QStringLiteral(R"(^\d{4}-\d\d-\d\d-\d\d-\d\d-\d\d\.log$)")).match(name).hasMatch(),
@@ -130,7 +132,7 @@ void tst_QLogControl::echoToStandardErrorFollowsShowLog()
     QVERIFY(!echo.contains("QPainter::setRenderHint"));
     QVERIFY(echo.contains("before installLog")); // Qt's own output until the log is installed
 
-    const QStringList logs = probe.filesIn(probe.appDir() + QStringLiteral("/logs"), QStringLiteral("*.log"));
+    const QStringList logs = probe.filesIn(probe.dataDir() + QStringLiteral("/logs"), QStringLiteral("*.log"));
     QCOMPARE(logs.size(), 1);
     QVERIFY(LogProbeProcess::readAll(logs.first()).contains("]probe warning line" + kEntryEnd));
 }
@@ -142,8 +144,9 @@ void tst_QLogControl::givenFolderHoldsTheLogDirectly()
     const QString folder = probe.tempPath(QStringLiteral("given/log folder"));
     QVERIFY(probe.run({ QStringLiteral("exit"), QStringLiteral("--folder"), folder }));
     QCOMPARE(probe.filesIn(folder, QStringLiteral("*.log")).size(), 1);
-    QVERIFY(probe.filesIn(probe.appDir() + QStringLiteral("/logs"), QStringLiteral("*.log")).isEmpty());
-    QVERIFY(QFileInfo(probe.appDir() + QStringLiteral("/logs/crashes")).isDir());
+    QVERIFY(probe.filesIn(probe.dataDir() + QStringLiteral("/logs"), QStringLiteral("*.log")).isEmpty());
+    QVERIFY(QFileInfo(probe.dataDir() + QStringLiteral("/logs/crashes")).isDir());
+    QVERIFY(!QFileInfo::exists(probe.appDir() + QStringLiteral("/logs")));
 }
 
 void tst_QLogControl::fatalMessageReachesTheFileBeforeTheProcessEnds()
@@ -153,7 +156,7 @@ void tst_QLogControl::fatalMessageReachesTheFileBeforeTheProcessEnds()
     QVERIFY(probe.run({ QStringLiteral("fatal"), QStringLiteral("--hide-log") }));
     QVERIFY(probe.crashed());
 
-    const QStringList logs = probe.filesIn(probe.appDir() + QStringLiteral("/logs"), QStringLiteral("*.log"));
+    const QStringList logs = probe.filesIn(probe.dataDir() + QStringLiteral("/logs"), QStringLiteral("*.log"));
     QCOMPARE(logs.size(), 1);
     const QStringList entries = entriesOf(LogProbeProcess::readAll(logs.first()));
     const QJsonObject fatal = probe.described().last();
@@ -163,19 +166,30 @@ void tst_QLogControl::fatalMessageReachesTheFileBeforeTheProcessEnds()
     // Every line queued before the fatal one is there too, in order.
     QCOMPARE(entries.size(), kept(probe.described()).size());
 
-    const QStringList dumps = probe.filesIn(probe.appDir() + QStringLiteral("/logs/crashes"), QStringLiteral("*.dmp"));
+    const QStringList dumps = probe.filesIn(probe.dataDir() + QStringLiteral("/logs/crashes"), QStringLiteral("*.dmp"));
     QCOMPARE(dumps.size(), 1);
     QCOMPARE(
         LogProbeProcess::readAll(probe.appDir() + QStringLiteral("/crash-marker")), "dump:" + dumps.first().toUtf8());
 }
 
-void tst_QLogControl::unwritableAppFolderUsesTheDataLocation()
+void tst_QLogControl::logGoesToTheUsersFolder_data()
 {
+    QTest::addColumn<bool>("appFolderWritable");
+    QTest::newRow("program folder writable") << true;
+    QTest::newRow("program folder read-only") << false;
+}
+
+// Wherever the program lies, its log and its crash folder are in the user's data location and nothing is
+// made beside the program. A writable program folder shows the choice is not made by permission (root,
+// as in CI, may write anywhere); the read-only one runs the probe as nobody when the test is root.
+void tst_QLogControl::logGoesToTheUsersFolder()
+{
+    QFETCH(bool, appFolderWritable);
     LogProbeProcess probe;
     QVERIFY(probe.prepare());
     const QFileDevice::Permissions readAndEnter = QFileDevice::ReadOwner | QFileDevice::ExeOwner
         | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
-    if (::geteuid() == 0) {
+    if (!appFolderWritable && ::geteuid() == 0) {
         // Root may write anywhere: the probe runs as nobody, in folders it may enter but not change.
         constexpr uid_t kNobody = 65534;
         QVERIFY(QFile::setPermissions(probe.tempPath(QStringLiteral(".")), readAndEnter | QFileDevice::WriteOwner));
@@ -184,14 +198,23 @@ void tst_QLogControl::unwritableAppFolderUsesTheDataLocation()
         probe.setCommandPrefix({ QStringLiteral("/usr/bin/setpriv"), QStringLiteral("--reuid=65534"),
             QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups") });
     }
-    QVERIFY(QFile::setPermissions(probe.appDir(), readAndEnter));
+    if (appFolderWritable)
+        QVERIFY(QFileInfo(probe.appDir()).isWritable());
+    else
+        QVERIFY(QFile::setPermissions(probe.appDir(), readAndEnter));
+    const QStringList before = QDir(probe.appDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     QVERIFY(probe.run({ QStringLiteral("exit") }));
     QVERIFY(QFile::setPermissions(probe.appDir(), readAndEnter | QFileDevice::WriteOwner));
     QCOMPARE(probe.exitCode(), 0);
-    const QString dataLocation = probe.homeDir() + QStringLiteral("/data/logprobe");
-    QCOMPARE(probe.filesIn(dataLocation + QStringLiteral("/logs"), QStringLiteral("*.log")).size(), 1);
-    QVERIFY(QFileInfo(dataLocation + QStringLiteral("/logs/crashes")).isDir());
-    QVERIFY(!QFileInfo::exists(probe.appDir() + QStringLiteral("/logs")));
+    const QStringList logs = probe.filesIn(probe.dataDir() + QStringLiteral("/logs"), QStringLiteral("*.log"));
+    QCOMPARE(logs.size(), 1);
+    QVERIFY(LogProbeProcess::readAll(logs.first()).contains("]probe info line" + kEntryEnd));
+    QVERIFY(QFileInfo(probe.dataDir() + QStringLiteral("/logs/crashes")).isDir());
+    // The probe's own markers are its test hooks, not the log's: only they may appear beside it.
+    QStringList after = QDir(probe.appDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    after.removeAll(QStringLiteral("crash-marker"));
+    after.removeAll(QStringLiteral("sysconf-marker"));
+    QCOMPARE(after, before);
 }
 
 QTEST_GUILESS_MAIN(tst_QLogControl)

@@ -276,7 +276,7 @@ private slots:
     void runCtkAndThePluginCache()
     {
         Home home;
-        const QString configuration = m_install.bin() + "/configuration";
+        const QString configuration = home.path() + "/data/ZuRemoteMain/configuration"; // the user's cache
         const QString commontk = home.path() + "/.commontk";
         const auto runCtk = [&](const Install &install) {
             QDir().mkpath(configuration);

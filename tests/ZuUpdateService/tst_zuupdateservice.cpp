@@ -63,7 +63,8 @@ QByteArray readFile(const QString &path)
 }
 
 // One service run in a temporary install root: <root>/ZuUpdateService_1.0.2/ZuUpdateService with its
-// Config.ini, the cache in <root>/DownloadCache, the session user's home beside it.
+// Config.ini, its state folder (systemd's STATE_DIRECTORY) with the cache in <root>/state, the session
+// user's home beside it.
 class ServiceRun
 {
 public:
@@ -91,6 +92,7 @@ public:
         environment.insert(QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral(ZU_LIB_DIR));
         environment.insert(QStringLiteral("ZU_TEST_SESSION_UID"), QString::number(uid));
         environment.insert(QStringLiteral("ZU_TEST_SESSION_HOME"), m_home);
+        environment.insert(QStringLiteral("STATE_DIRECTORY"), state());
         environment.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
         m_process.setProcessEnvironment(environment);
         if (configuredPort != 0) {
@@ -153,7 +155,9 @@ public:
     }
 
     QString root() const { return m_root.path(); }
-    QString cache() const { return m_root.filePath(QStringLiteral("DownloadCache")); }
+    QString state() const { return m_root.filePath(QStringLiteral("state")); }
+    QString cache() const { return state() + QStringLiteral("/DownloadCache"); }
+    QString appDir() const { return m_root.filePath(QStringLiteral("ZuUpdateService_1.0.2")); }
     QString home() const { return m_home; }
     QString notesPath() const { return m_home + QStringLiteral("/ctx/UpdateContext.ini"); }
     QByteArray log() const { return m_log; }
@@ -271,6 +275,7 @@ void tst_ZuUpdateService::downloadsInRangesAndInstallsAsUser()
         QVERIFY(writeFile(service.cache() + QLatin1Char('/') + name, "old"));
     QVERIFY(offer(offerOf(m_nginx.origin() + QStringLiteral("/setup.sh"), m_good)));
     QVERIFY(service.start(m_nginx.origin()));
+    const QByteArray shippedConfig = readFile(service.appDir() + QStringLiteral("/Config.ini"));
     m_contextDir = service.home() + QStringLiteral("/ctx");
     QVERIFY(service.send(request()));
 
@@ -288,6 +293,17 @@ void tst_ZuUpdateService::downloadsInRangesAndInstallsAsUser()
     QCOMPARE(notes.allKeys(), QStringList { "Default/1.0.7" });
     QCOMPARE(notes.value(QStringLiteral("Default/1.0.7")).toString(), QStringLiteral("notes"));
     QCOMPARE(QFileInfo(service.notesPath()).ownerId(), sessionUid().toUInt()); // written as the user
+    // Nothing written in or beside the program folder (the root lets any write show): the service's
+    // own settings and cache are in its state folder.
+    const auto entries = [](const QString &folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    };
+    QCOMPARE(entries(service.appDir()), QStringList({ "Config.ini", "ZuUpdateService" }));
+    QCOMPARE(readFile(service.appDir() + QStringLiteral("/Config.ini")), shippedConfig);
+    QCOMPARE(entries(service.root()), QStringList({ "ZuUpdateService_1.0.2", "home", "state" }));
+    QSettings own(service.state() + QStringLiteral("/Config.ini"), QSettings::IniFormat);
+    QCOMPARE(own.value(QStringLiteral("Default/host")).toString(), m_nginx.origin());
+    QVERIFY(own.contains(QStringLiteral("Default/log"))); // written back to the service's own copy
 }
 
 // Any local user can send a datagram: a package address, version, size and digest of its own make the
@@ -435,7 +451,7 @@ void tst_ZuUpdateService::signalsReachTheService()
     QVERIFY(service.waitForLog("ZuServiceApplicaion::stop") || service.log().contains("ZuServiceApplicaion::stop"));
 }
 
-// "-i" writes both units with the configured port and the hardening, makes the cache, and enables and
+// "-i" writes both units with the configured port, the hardening and the state folder, and enables and
 // starts the socket unit; "-u" stops and disables it before removing the units. systemctl is a stand-in
 // that notes its arguments: the machine's own systemd is never touched.
 void tst_ZuUpdateService::installEnablesTheSocketUnit()
@@ -457,6 +473,7 @@ void tst_ZuUpdateService::installEnablesTheSocketUnit()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral(ZU_LIB_DIR));
     environment.insert(QStringLiteral("ZU_SYSTEMCTL"), systemctl);
+    environment.insert(QStringLiteral("STATE_DIRECTORY"), root.filePath(QStringLiteral("state")));
     const auto run = [&](const QString &command) {
         QProcess process;
         process.setProcessEnvironment(environment);
@@ -466,13 +483,14 @@ void tst_ZuUpdateService::installEnablesTheSocketUnit()
     QCOMPARE(run(QStringLiteral("-i")), 0);
     QCOMPARE(readFile(calls), QByteArray("daemon-reload\nenable --now ZuUpdateService.socket\n"));
     const QByteArray service = readFile(units + QStringLiteral("/ZuUpdateService.service"));
-    const QString cache = root.filePath(QStringLiteral("DownloadCache"));
     for (const QByteArray &line : { "ExecStart=\"" + QFileInfo(program).canonicalFilePath().toUtf8() + "\" -e\n",
              QByteArray("NoNewPrivileges=yes\n"), QByteArray("ProtectSystem=strict\n"), QByteArray("PrivateTmp=yes\n"),
              QByteArray("RestrictAddressFamilies=AF_UNIX AF_INET AF_INET6 AF_NETLINK\n"),
-             "ReadWritePaths=\"" + cache.toUtf8() + "\" -/home\n", QByteArray("WantedBy=multi-user.target\n") })
+             QByteArray("StateDirectory=ZuUpdateService\n"), QByteArray("ReadWritePaths=-/home\n"),
+             QByteArray("WantedBy=multi-user.target\n") })
         QVERIFY2(service.contains(line), service.constData());
-    QVERIFY(QFileInfo(cache).isDir()); // must exist before the unit starts
+    // systemd makes the state folder: nothing is made beside the program.
+    QVERIFY(!QFileInfo::exists(root.filePath(QStringLiteral("DownloadCache"))));
     QVERIFY(readFile(units + QStringLiteral("/ZuUpdateService.socket")).contains("ListenDatagram=127.0.0.1:40123\n"));
     // systemd's own reading of both units: no unknown key, no value it refuses.
     QProcess verify;

@@ -2,10 +2,13 @@
 // The way scripts/run starts the client, for tests that take a new user's road: scripts/demo-platform's
 // stand-ins, the built client copied beside links to the build's plug-ins and libraries, and each client
 // in a fresh HOME whose settings name the stand-in platform.
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QSettings>
 #include <QTcpSocket>
@@ -14,6 +17,7 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <unistd.h>
@@ -29,6 +33,12 @@
 class DemoRoad
 {
 public:
+    ~DemoRoad()
+    {
+        if (m_readOnly) // writable again, so the temporary folder can go
+            QProcess::execute(QStringLiteral("chmod"), { QStringLiteral("-R"), QStringLiteral("u+w"), install.path() });
+    }
+
     // program: the built ZuRemoteMain; buildDir: its build folder; demoPlatform: scripts/demo-platform.
     bool start(const QString &program, const QString &buildDir, const QString &demoPlatform, QString *failure)
     {
@@ -40,6 +50,56 @@ public:
             || !QFile::link(buildBin + "/h5", install.path() + "/bin/h5") // the chat page
             || !QFile::link(buildDir + "/lib", install.path() + "/lib"))
             return fail(failure, QStringLiteral("the installation did not form"));
+        return startPlatform(buildDir, demoPlatform, failure);
+    }
+
+    // As start, but bin/ is a copy of its own (the program, plug-ins, pages and shipped config of the build,
+    // plus the shipped files given as relative path and content), made read-only with chmod -R a-w, as an
+    // installed program folder is for its users; lib/ beside it links the build's libraries.
+    bool startReadOnly(const QString &program, const QString &buildDir, const QString &demoPlatform,
+        const QMap<QString, QByteArray> &shipped, QString *failure)
+    {
+        if (!install.isValid())
+            return fail(failure, QStringLiteral("no temporary folder"));
+        const QString buildBin = QFileInfo(program).absolutePath();
+        const QString bin = install.path() + "/bin";
+        bool formed = QDir().mkpath(bin) && QFile::copy(program, bin + "/ZuRemoteMain")
+            && QFile::link(buildDir + "/lib", install.path() + "/lib");
+        for (const QString &folder : { QStringLiteral("wplugins"), QStringLiteral("h5"), QStringLiteral("config") })
+            formed = formed && copyTree(buildBin + "/" + folder, bin + "/" + folder);
+        for (auto it = shipped.cbegin(); formed && it != shipped.cend(); ++it) {
+            QDir().mkpath(QFileInfo(bin + "/" + it.key()).absolutePath());
+            QFile file(bin + "/" + it.key());
+            formed = file.open(QIODevice::WriteOnly) && file.write(it.value()) == it.value().size();
+        }
+        if (!formed)
+            return fail(failure, QStringLiteral("the installation did not form"));
+        m_readOnly = true;
+        if (QProcess::execute(QStringLiteral("chmod"), { QStringLiteral("-R"), QStringLiteral("a-w"), bin }) != 0)
+            return fail(failure, QStringLiteral("chmod failed"));
+        return startPlatform(buildDir, demoPlatform, failure);
+    }
+
+    // Every file and folder under folder with its size (-1: a folder) and modification time, but those under
+    // the skipped relative paths: what a run may not change. Root writes into read-only folders anyway, so
+    // a run is judged by this, not by permission errors.
+    static QMap<QString, QPair<qint64, QDateTime>> filesUnder(const QString &folder, const QStringList &skipped = {})
+    {
+        QMap<QString, QPair<qint64, QDateTime>> files;
+        QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+            QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString relative = path.mid(folder.size() + 1);
+            if (std::any_of(skipped.begin(), skipped.end(), [&](const QString &s) { return relative.startsWith(s); }))
+                continue;
+            files.insert(relative, { it.fileInfo().isDir() ? -1 : it.fileInfo().size(), it.fileInfo().lastModified() });
+        }
+        return files;
+    }
+
+    bool startPlatform(const QString &buildDir, const QString &demoPlatform, QString *failure)
+    {
         platform.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         platform.start(demoPlatform, { buildDir });
         if (!platform.waitForStarted(30000))
@@ -109,7 +169,7 @@ public:
                                               : QByteArray("no client standard error");
     }
 
-    QTemporaryDir install; // bin/ZuRemoteMain with the build's plug-ins, lib/ beside
+    QTemporaryDir install; // bin/ZuRemoteMain with the build's plug-ins (linked or copied), lib/ beside
     QProcess platform;
     QString domain;
 
@@ -177,6 +237,22 @@ public:
     }
 
 private:
+    static bool copyTree(const QString &from, const QString &to)
+    {
+        if (!QDir().mkpath(to))
+            return false;
+        QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString target = to + path.mid(from.size());
+            if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(path, target))
+                return false;
+        }
+        return true;
+    }
+
+    bool m_readOnly = false;
+
     static bool fail(QString *failure, const QString &why)
     {
         if (failure)

@@ -1,10 +1,10 @@
 #include "updatedialog.h"
 
+#include "coption.h"
 #include "updatemain.h"
 #include "updateprogramdialog.h"
 #include "zuretranslate.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -137,7 +137,7 @@ void UpdateDialog::setUpdateInfo(const QVariantMap &info)
         connect(m_updateMain, &UpdateMain::downloadPercent, this, &UpdateDialog::onDealPercent);
         connect(m_updateMain, &UpdateMain::downloadFinished, this, &UpdateDialog::onDownloadFinished);
     }
-    m_updateMain->initSettings(QCoreApplication::applicationDirPath());
+    m_updateMain->initSettings(getLocalDataPath()); // the user's state file: the program folder is only read
     m_updateMain->readUpdateState();
     m_btnIgnore->setVisible(!m_updateMain->isForceUpdate());
     m_stack->setCurrentIndex(0);

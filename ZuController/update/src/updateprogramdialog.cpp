@@ -1,10 +1,10 @@
 #include "updateprogramdialog.h"
 
+#include "coption.h"
 #include "ncframelesshelper.h"
 #include "updatemain.h"
 #include "zuretranslate.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
@@ -211,7 +211,7 @@ void UpdateProgramDialog::setForceUpdate(bool force)
 
 void UpdateProgramDialog::setUpdateInfo(const QVariantMap &info)
 {
-    m_updateMain->initSettings(QCoreApplication::applicationDirPath());
+    m_updateMain->initSettings(getLocalDataPath()); // the user's state file: the program folder is only read
     m_sizeLabel->setFixedSize(100, 25);
     m_sizeLabel->show();
     m_sizeLabel->setText(

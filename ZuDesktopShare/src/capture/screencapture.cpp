@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -126,7 +127,11 @@ ScreenCapture::~ScreenCapture()
     m_frameSink = nullptr;
 }
 
-QString ScreenCapture::defaultConfigPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/ZuConfig.ini"); }
+// The user's file: the constructor may write it, and the program folder is only read.
+QString ScreenCapture::defaultConfigPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/ZuConfig.ini");
+}
 
 int ScreenCapture::clampFps(int fps) { return std::clamp(fps, 1, 60); }
 

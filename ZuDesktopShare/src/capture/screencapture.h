@@ -35,11 +35,12 @@ public:
     static constexpr int kMaxHeight = 1080;
     static constexpr int kGiveUpMs = 2000;
 
-    // Reads "grubtype"/"gdi" from configPath (default: ZuConfig.ini in the program's folder; the plug-in
-    // passes the user's own), writing "gdi" = false when the group is missing.
+    // Reads "grubtype"/"gdi" from configPath (default: defaultConfigPath; the plug-in passes the user's copy
+    // of the shipped file), writing "gdi" = false when the group is missing.
     explicit ScreenCapture(QObject *parent = nullptr, const QString &configPath = QString());
     ~ScreenCapture() override;
 
+    // "ZuConfig.ini" in the user's application-local data folder.
     static QString defaultConfigPath();
     // The frame rate kept to 1..60; the size to positive even values of at most 1920 x 1080, where a
     // missing or non-positive side gives 1920 x 1080.

@@ -27,7 +27,7 @@ QString toBase64Text(const QString &text) { return QString::fromLatin1(text.toUt
 QString fromBase64Text(const QString &text) { return QString::fromUtf8(QByteArray::fromBase64(text.toLatin1())); }
 
 // The user's own folder: saved accounts are one user's, and the program folder is only read. An older
-// installation's file beside the program moves there at first use.
+// installation's file beside the program is copied there at first use.
 AccountConfig::AccountConfig()
 {
     setFolder(QFileInfo(localDataFile(QStringLiteral("config/account.ini"))).absolutePath());

@@ -119,10 +119,12 @@ QString QtServiceBase::serviceUnitText(
     const QString &name, const QString &programPath, StartupType type, const QStringList &writablePaths)
 {
     // The service runs as root only to read the session user and drop to it: it gains nothing more, sees
-    // the system read-only but for its own folders and /home (the notes go there as the user), keeps
-    // its own /tmp, and opens only loopback/HTTP sockets, netlink (interface lookup) and local ones.
+    // the system read-only but for its state folder (systemd's /var/lib/<name>, handed over in
+    // STATE_DIRECTORY), its own folders and /home (the notes go there as the user), keeps its own /tmp,
+    // and opens only loopback/HTTP sockets, netlink (interface lookup) and local ones.
     QString text = QStringLiteral("[Unit]\nDescription=%1\nRequires=%1.socket\nAfter=%1.socket\n\n"
                                   "[Service]\nType=simple\nExecStart=\"%2\" -e\nRestart=on-failure\n"
+                                  "StateDirectory=%1\n"
                                   "NoNewPrivileges=yes\nProtectSystem=strict\nPrivateTmp=yes\n"
                                   "RestrictAddressFamilies=AF_UNIX AF_INET AF_INET6 AF_NETLINK\n")
                        .arg(name, programPath);

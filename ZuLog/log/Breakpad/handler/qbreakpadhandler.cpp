@@ -3,9 +3,9 @@
 #include "crashdumper.h"
 #include "qbreakpadhttpuploader.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QUuid>
 
 #include <cstring>
@@ -36,7 +36,8 @@ void QBreakpadHandler::setDumpPath(const QString &path, DumpCallback callback, v
 {
     QString folder = path;
     if (QDir::isRelativePath(folder))
-        folder = QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/') + folder);
+        folder = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
+            + QLatin1Char('/') + folder); // the user's folder: the program folder is only read
     QDir().mkpath(folder);
     if (!QDir(folder).exists()) {
         qDebug("Failed to set dump path which not exists: %s", folder.toLocal8Bit().constData());

@@ -19,8 +19,8 @@ public:
 
     static QBreakpadHandler *instance();
 
-    // A relative folder lies under the application's folder. Creates the folder and arms the handler;
-    // a folder that cannot be created leaves the process without crash dumps.
+    // A relative folder lies under the user's application-local data folder. Creates the folder and arms
+    // the handler; a folder that cannot be created leaves the process without crash dumps.
     void setDumpPath(const QString &path, DumpCallback callback, void *user);
     QString dumpPath() const { return m_dumpPath; }
 
