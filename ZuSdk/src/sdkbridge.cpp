@@ -12,6 +12,8 @@
 #include <QMetaObject>
 #include <QStringList>
 
+#include <atomic>
+
 namespace ZuSdk {
 
 namespace {
@@ -45,9 +47,13 @@ Sdk::Msg toMsg(const rtc::MsgInfo &msg)
 
 MediaSession::MediaType mediaType(rtc::MediaType type) { return static_cast<MediaSession::MediaType>(type); }
 
+std::atomic<bool> g_closed { false };
+
 template<class Fn>
 void post(QObject *target, Fn &&fn)
 {
+    if (g_closed.load())
+        return;
     QMetaObject::invokeMethod(target, std::forward<Fn>(fn), Qt::QueuedConnection);
 }
 
@@ -63,6 +69,8 @@ SdkBridge &SdkBridge::instance()
     static SdkBridge bridge;
     return bridge;
 }
+
+void SdkBridge::close() { g_closed.store(true); }
 
 void SdkBridge::prepare()
 {
@@ -194,7 +202,7 @@ void SdkBridge::onGroupChatMsg(const std::string &roomId, const rtc::MsgInfo &ms
 // Direct: the board's receivers take it on this thread and queue it themselves.
 void SdkBridge::onGroupPaintMsg(const std::string &roomId, const rtc::MsgInfo &msg)
 {
-    if (text(roomId) != login()->roomId())
+    if (g_closed.load() || text(roomId) != login()->roomId())
         return;
     emit messages()->groupPaintRpc(toRpc(msg, QString()));
 }
@@ -282,12 +290,16 @@ void SdkBridge::onPlayFileVolumeLevel(unsigned int level)
 
 void SdkBridge::onLocalYuv(const std::string &roomId, int index, unsigned char *data, int length, int width, int height)
 {
+    if (g_closed.load())
+        return;
     const QByteArray frame(reinterpret_cast<const char *>(data), data ? length : 0);
     emit media()->localYuv(text(roomId), index, frame, length, width, height);
 }
 
 void SdkBridge::onLocalCameraYuv(int cameraTestId, unsigned char *data, int length, int width, int height)
 {
+    if (g_closed.load())
+        return;
     const QByteArray frame(reinterpret_cast<const char *>(data), data ? length : 0);
     emit media()->localCameraYuv(cameraTestId, frame, length, width, height);
 }
@@ -295,6 +307,8 @@ void SdkBridge::onLocalCameraYuv(int cameraTestId, unsigned char *data, int leng
 void SdkBridge::onRemoteYuv(const std::string &roomId, const std::string &userId, int index, rtc::MediaType type,
     unsigned char *data, int length, int width, int height)
 {
+    if (g_closed.load())
+        return;
     const QByteArray frame(reinterpret_cast<const char *>(data), data ? length : 0);
     emit media()->remoteYuv(text(roomId), text(userId), index, int(type), frame, length, width, height);
 }
@@ -307,6 +321,8 @@ void SdkBridge::networkChanged(bool connected)
 void SdkBridge::sdkLog(
     int level, const std::string &file, int line, const std::string &function, const std::string &message)
 {
+    if (g_closed.load())
+        return;
     qDebug().noquote() << "[Confera]" << level << text(file) + QLatin1Char(':') + QString::number(line)
                        << text(function) << text(message);
 }
