@@ -8,6 +8,7 @@
 #include "usersession.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QMetaObject>
 #include <QStringList>
@@ -57,6 +58,18 @@ void post(QObject *target, Fn &&fn)
     QMetaObject::invokeMethod(target, std::forward<Fn>(fn), Qt::QueuedConnection);
 }
 
+// Receives the media library's log lines on the GUI thread.
+QObject *logRelay()
+{
+    static QObject *const relay = [] {
+        auto *object = new QObject;
+        if (QCoreApplication *app = QCoreApplication::instance())
+            object->moveToThread(app->thread());
+        return object;
+    }();
+    return relay;
+}
+
 LoginSession *login() { return LoginSession::getInstance(); }
 UserSession *users() { return UserSession::getInstance(); }
 MsgSession *messages() { return MsgSession::getInstance(); }
@@ -72,8 +85,11 @@ SdkBridge &SdkBridge::instance()
 
 void SdkBridge::close() { g_closed.store(true); }
 
+void SdkBridge::deliverLogLines() { QCoreApplication::sendPostedEvents(logRelay(), QEvent::MetaCall); }
+
 void SdkBridge::prepare()
 {
+    logRelay();
     RpcDispatcher::init();
     login();
     users();
@@ -321,10 +337,10 @@ void SdkBridge::networkChanged(bool connected)
 void SdkBridge::sdkLog(
     int level, const std::string &file, int line, const std::string &function, const std::string &message)
 {
-    if (g_closed.load())
-        return;
-    qDebug().noquote() << "[Confera]" << level << text(file) + QLatin1Char(':') + QString::number(line)
-                       << text(function) << text(message);
+    // Logged on the GUI thread: a message handler is replaced and torn down there (Qt Test closes its
+    // output so as its last case ends), never while a pool thread is inside it.
+    post(logRelay(), [level, where = text(file) + QLatin1Char(':') + QString::number(line), f = text(function),
+                         m = text(message)] { qDebug().noquote() << "[Confera]" << level << where << f << m; });
 }
 
 } // namespace ZuSdk

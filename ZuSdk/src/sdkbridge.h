@@ -18,6 +18,8 @@ public:
     // From now on every notice and log line is dropped here: nothing reaches the sessions or the
     // process's message handler once the host is going. Any thread; final.
     static void close();
+    // Logs the media library's lines that are still queued. GUI thread.
+    static void deliverLogLines();
 
     void onConnectResult(bool ok, const std::string &msg) override;
     void onLoginCallBack(bool ok, const std::string &msg, const rtc::LoginUserInfo &user) override;
@@ -57,7 +59,8 @@ public:
     void onRemoteYuv(const std::string &roomId, const std::string &userId, int index, rtc::MediaType type,
         unsigned char *data, int length, int width, int height) override;
     void networkChanged(bool connected) override;
-    // The media library's own lines: debug lines of the process log (its file), not the terminal.
+    // The media library's own lines: debug lines of the process log (its file), not the terminal,
+    // written on the GUI thread.
     void sdkLog(int level, const std::string &file, int line, const std::string &function,
         const std::string &message) override;
 };

@@ -63,5 +63,6 @@ void SdkSession::shutdown()
     ZuSdk::SdkBridge::close(); // the media library's last lines and notices are dropped from here on
     g_initialised.store(false);
     ZuSdk::conferaLink().destroy(); // returns once no pool task runs any more
+    ZuSdk::SdkBridge::deliverLogLines(); // the lines queued before the bridge closed
     qInfo("SdkSession::shutdown: the media library has ended");
 }

@@ -5,7 +5,8 @@
 // Once the application object is gone the program writes its last line and closes the file, as Qt Test
 // closes its output: a line that arrives after that ends the program with status 3 (in a test program
 // it would write through a closed stream). Status 4: the media library still ran after the application
-// object; 5 and 6: no connect or no sign-in.
+// object; 5 and 6: no connect or no sign-in; 7: a line of the media library was logged on one of its own
+// threads (Qt Test replaces and tears down its handler on the main thread while such a line may be in it).
 
 #include "enginegate.h"
 #include "loginsession.h"
@@ -15,7 +16,10 @@
 #include <QCoreApplication>
 #include <QMutex>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTimer>
+
+#include <atomic>
 
 #include <cstdio>
 #include <unistd.h>
@@ -27,9 +31,13 @@ constexpr int kBusyConnects = 300;
 
 QMutex g_mutex;
 std::FILE *g_log = nullptr;
+QThread *g_mainThread = nullptr;
+std::atomic<bool> g_poolLine { false };
 
 void toFile(QtMsgType, const QMessageLogContext &, const QString &message)
 {
+    if (message.startsWith(QLatin1String("[Confera]")) && QThread::currentThread() != g_mainThread)
+        g_poolLine.store(true);
     QMutexLocker lock(&g_mutex);
     if (!g_log) {
         std::fprintf(stderr, "sdkexitprobe: a line after the log closed: %s\n", message.toUtf8().constData());
@@ -75,6 +83,7 @@ int main(int argc, char **argv)
     g_log = std::fopen(argv[2], "w");
     if (!g_log)
         return 2;
+    g_mainThread = QThread::currentThread();
     qInstallMessageHandler(toFile);
     int status = 0;
     {
@@ -91,6 +100,10 @@ int main(int argc, char **argv)
     if (status == 0 && !engineEnded) {
         std::fprintf(stderr, "sdkexitprobe: the media library still runs after the application object\n");
         status = 4;
+    }
+    if (status == 0 && g_poolLine.load()) {
+        std::fprintf(stderr, "sdkexitprobe: a line of the media library was logged on one of its threads\n");
+        status = 7;
     }
     return status;
 }

@@ -1,8 +1,8 @@
 // The session library ends with the application object, in a program that returns from main as in one
 // whose event loop ends: a host signed in through the gateway stand-in leaves while the media library's
 // pools are busy logging, and ends with status 0, its last line written, no line of the media library
-// after its log closed. (A test program used to abort now and then after its last case: the pools still
-// logged through Qt Test's closed output.)
+// after its log closed, every line of it logged on the main thread. (A test program used to abort now and
+// then after its last case: the pools still logged through Qt Test's output as it closed.)
 #include "conferascenario.h"
 
 #include <QFile>
