@@ -39,6 +39,9 @@ using namespace ZuStartup;
 
 namespace {
 
+// The log's last line whichever way the program ends.
+const char kLastLine[] = "ZuRemoteMain ends with status 0";
+
 struct Launch
 {
     QString programPath; // argv[0], local 8-bit
@@ -309,6 +312,7 @@ int main(int argc, char **argv)
     } while (launch.exitCode == kExitAgain && !launch.endAtOnce && !launch.restartPlain);
 
     if (launch.endAtOnce) {
+        qInfo() << kLastLine;
         QSpdLog::flush();
         return 0;
     }
@@ -321,6 +325,8 @@ int main(int argc, char **argv)
     CrashReporter::instance()->waitForUpload();
     // No application object is left whose events could be processed: a plain pause.
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    // The session library's pools ended with the last application object, so nothing logs after this.
+    qInfo() << kLastLine;
     QSpdLog::flush();
     ::_exit(launch.serverSettingsChanged ? kExitServerSettingsChanged : 0);
 }

@@ -17,6 +17,12 @@ public:
     static bool isInitSdk();
     // A leading "//" on host (left by the login's address parsing) is dropped. 0 accepted, -1 refused.
     static int initSdk(const QString &host, int port);
+    // Ends the session library for the rest of the process: the media library's notices and log lines
+    // stop reaching this process, and its pools are drained and joined, so no task of it runs or calls
+    // back once this returns. Runs by itself as the application object goes (a post routine added by
+    // initSdk); a program may call it earlier. GUI thread; any later call does nothing, and initSdk
+    // then answers -1.
+    static void shutdown();
 
     static bool openDeviceRoom; // the room is opened with the classroom device
     static QString mqttIp; // the device's MQTT broker address ([user] "mqttip")

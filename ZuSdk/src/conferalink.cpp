@@ -18,6 +18,8 @@ rtc::Confera &confera() { return *rtc::Confera::getInstance(); }
 
 ConferaLink::~ConferaLink() = default;
 
+void ConferaLink::destroy() { }
+
 ConferaLink &conferaLink()
 {
     std::unique_ptr<ConferaLink> &link = linkSlot();
@@ -108,5 +110,7 @@ int ConferaBinding::getSaveGroupChatMsg(const std::string &roomId, int chatType,
 }
 
 int ConferaBinding::deleteSaveMsg(const rtc::MsgDeleteRequest &request) { return confera().deleteSaveMsg(request); }
+
+void ConferaBinding::destroy() { rtc::Confera::destroy(); }
 
 } // namespace ZuSdk

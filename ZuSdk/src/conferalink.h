@@ -54,6 +54,9 @@ public:
         int perCount, int deviceType, const std::string &requestId)
         = 0;
     virtual int deleteSaveMsg(const rtc::MsgDeleteRequest &request) = 0;
+    // Ends the media library for the rest of the process (its pools drained and joined, no callback
+    // after it returns). A link without one does nothing.
+    virtual void destroy();
 };
 
 // Forwards every operation to rtc::Confera::getInstance().
@@ -87,6 +90,7 @@ public:
     int getSaveGroupChatMsg(const std::string &roomId, int chatType, uint64_t timeBegin, uint64_t timeEnd, int perCount,
         int deviceType, const std::string &requestId) override;
     int deleteSaveMsg(const rtc::MsgDeleteRequest &request) override;
+    void destroy() override;
 };
 
 // The link in use; the real binding unless a test set another. Set it before the first session call.

@@ -8,9 +8,12 @@
 #include "usersession.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QMetaObject>
 #include <QStringList>
+
+#include <atomic>
 
 namespace ZuSdk {
 
@@ -45,10 +48,26 @@ Sdk::Msg toMsg(const rtc::MsgInfo &msg)
 
 MediaSession::MediaType mediaType(rtc::MediaType type) { return static_cast<MediaSession::MediaType>(type); }
 
+std::atomic<bool> g_closed { false };
+
 template<class Fn>
 void post(QObject *target, Fn &&fn)
 {
+    if (g_closed.load())
+        return;
     QMetaObject::invokeMethod(target, std::forward<Fn>(fn), Qt::QueuedConnection);
+}
+
+// Receives the media library's log lines on the GUI thread.
+QObject *logRelay()
+{
+    static QObject *const relay = [] {
+        auto *object = new QObject;
+        if (QCoreApplication *app = QCoreApplication::instance())
+            object->moveToThread(app->thread());
+        return object;
+    }();
+    return relay;
 }
 
 LoginSession *login() { return LoginSession::getInstance(); }
@@ -64,8 +83,13 @@ SdkBridge &SdkBridge::instance()
     return bridge;
 }
 
+void SdkBridge::close() { g_closed.store(true); }
+
+void SdkBridge::deliverLogLines() { QCoreApplication::sendPostedEvents(logRelay(), QEvent::MetaCall); }
+
 void SdkBridge::prepare()
 {
+    logRelay();
     RpcDispatcher::init();
     login();
     users();
@@ -194,7 +218,7 @@ void SdkBridge::onGroupChatMsg(const std::string &roomId, const rtc::MsgInfo &ms
 // Direct: the board's receivers take it on this thread and queue it themselves.
 void SdkBridge::onGroupPaintMsg(const std::string &roomId, const rtc::MsgInfo &msg)
 {
-    if (text(roomId) != login()->roomId())
+    if (g_closed.load() || text(roomId) != login()->roomId())
         return;
     emit messages()->groupPaintRpc(toRpc(msg, QString()));
 }
@@ -282,12 +306,16 @@ void SdkBridge::onPlayFileVolumeLevel(unsigned int level)
 
 void SdkBridge::onLocalYuv(const std::string &roomId, int index, unsigned char *data, int length, int width, int height)
 {
+    if (g_closed.load())
+        return;
     const QByteArray frame(reinterpret_cast<const char *>(data), data ? length : 0);
     emit media()->localYuv(text(roomId), index, frame, length, width, height);
 }
 
 void SdkBridge::onLocalCameraYuv(int cameraTestId, unsigned char *data, int length, int width, int height)
 {
+    if (g_closed.load())
+        return;
     const QByteArray frame(reinterpret_cast<const char *>(data), data ? length : 0);
     emit media()->localCameraYuv(cameraTestId, frame, length, width, height);
 }
@@ -295,6 +323,8 @@ void SdkBridge::onLocalCameraYuv(int cameraTestId, unsigned char *data, int leng
 void SdkBridge::onRemoteYuv(const std::string &roomId, const std::string &userId, int index, rtc::MediaType type,
     unsigned char *data, int length, int width, int height)
 {
+    if (g_closed.load())
+        return;
     const QByteArray frame(reinterpret_cast<const char *>(data), data ? length : 0);
     emit media()->remoteYuv(text(roomId), text(userId), index, int(type), frame, length, width, height);
 }
@@ -307,8 +337,10 @@ void SdkBridge::networkChanged(bool connected)
 void SdkBridge::sdkLog(
     int level, const std::string &file, int line, const std::string &function, const std::string &message)
 {
-    qDebug().noquote() << "[Confera]" << level << text(file) + QLatin1Char(':') + QString::number(line)
-                       << text(function) << text(message);
+    // Logged on the GUI thread: a message handler is replaced and torn down there (Qt Test closes its
+    // output so as its last case ends), never while a pool thread is inside it.
+    post(logRelay(), [level, where = text(file) + QLatin1Char(':') + QString::number(line), f = text(function),
+                         m = text(message)] { qDebug().noquote() << "[Confera]" << level << where << f << m; });
 }
 
 } // namespace ZuSdk

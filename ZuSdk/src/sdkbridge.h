@@ -3,7 +3,7 @@
 // The host callback of Confera: copies each notice into Qt values on the calling thread (a pool
 // thread of Confera or the RTC engine) and queues it to the sessions on the GUI thread. Frames and
 // board data go out directly, copied into QByteArray. Confera holds a pointer to the one bridge of
-// the process for as long as the process runs.
+// the process until SdkSession::shutdown ends it.
 
 #include "rtcmediacallback.h"
 
@@ -15,6 +15,11 @@ public:
     static SdkBridge &instance();
     // Creates the sessions on the calling (GUI) thread and registers the value types.
     static void prepare();
+    // From now on every notice and log line is dropped here: nothing reaches the sessions or the
+    // process's message handler once the host is going. Any thread; final.
+    static void close();
+    // Logs the media library's lines that are still queued. GUI thread.
+    static void deliverLogLines();
 
     void onConnectResult(bool ok, const std::string &msg) override;
     void onLoginCallBack(bool ok, const std::string &msg, const rtc::LoginUserInfo &user) override;
@@ -54,7 +59,8 @@ public:
     void onRemoteYuv(const std::string &roomId, const std::string &userId, int index, rtc::MediaType type,
         unsigned char *data, int length, int width, int height) override;
     void networkChanged(bool connected) override;
-    // The media library's own lines: debug lines of the process log (its file), not the terminal.
+    // The media library's own lines: debug lines of the process log (its file), not the terminal,
+    // written on the GUI thread.
     void sdkLog(int level, const std::string &file, int line, const std::string &function,
         const std::string &message) override;
 };

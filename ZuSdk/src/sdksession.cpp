@@ -14,6 +14,10 @@
 namespace {
 
 std::atomic<bool> g_initialised { false };
+std::atomic<bool> g_ended { false };
+
+// As the application object goes: its message handler, event loop and sessions' thread are still there.
+void shutdownWithTheApplication() { SdkSession::shutdown(); }
 
 } // namespace
 
@@ -27,6 +31,15 @@ bool SdkSession::isInitSdk() { return g_initialised.load(); }
 
 int SdkSession::initSdk(const QString &host, int port)
 {
+    if (g_ended.load())
+        return -1;
+    static const bool registered = [] {
+        // Test programs and the main program alike: the pools end before the application object,
+        // whatever way the program leaves.
+        qAddPostRoutine(shutdownWithTheApplication);
+        return true;
+    }();
+    Q_UNUSED(registered)
     QString schedHost = host;
     if (schedHost.startsWith(QLatin1String("//")))
         schedHost.remove(0, 2);
@@ -41,4 +54,15 @@ int SdkSession::initSdk(const QString &host, int port)
     if (rc == 0)
         g_initialised.store(true);
     return rc;
+}
+
+void SdkSession::shutdown()
+{
+    if (g_ended.exchange(true))
+        return;
+    ZuSdk::SdkBridge::close(); // the media library's last lines and notices are dropped from here on
+    g_initialised.store(false);
+    ZuSdk::conferaLink().destroy(); // returns once no pool task runs any more
+    ZuSdk::SdkBridge::deliverLogLines(); // the lines queued before the bridge closed
+    qInfo("SdkSession::shutdown: the media library has ended");
 }

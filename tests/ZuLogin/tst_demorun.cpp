@@ -1,4 +1,5 @@
-// scripts/run as a newcomer uses it, on an X server of its own and this build as it is: the stand-ins stay
+// scripts/run as a newcomer uses it, on an X server of its own and this build as it is (through a build
+// folder of the test's own, so a user's run of the same build beside it shares nothing): the stand-ins stay
 // while any client of the run lives (the one a log-out restarts too) and stop after the last; a second run
 // beside the first gets a client of its own user against the same stand-ins; every client keeps its log
 // file and saved accounts in its user's folder and writes nothing beside the program; a SIGTERM leaves the
@@ -25,15 +26,15 @@ const QSize kLoginWindow(937, 612);
 const QSize kHall(1300, 740);
 const QSize kPasswordDialog(400, 260);
 const QSize kMessage(424, 284);
-const QString kBuild = QStringLiteral(BUILD_DIR);
 
 QString artefact(const QString &name) { return QStringLiteral(ZU_TEST_ARTEFACTS "/") + name; }
 
-// Every file under folder with its size and modification time: what a run may not change.
+// Every file under folder, through its links, with its size and modification time: what a run may not change.
 QMap<QString, QPair<qint64, QDateTime>> filesUnder(const QString &folder, const QStringList &skipped)
 {
     QMap<QString, QPair<qint64, QDateTime>> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
+        QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
     while (it.hasNext()) {
         const QString path = it.next();
         const QString relative = path.mid(folder.size() + 1);
@@ -79,10 +80,11 @@ private slots:
 
 private:
     QString user(const QString &name) const { return QStringLiteral("road-%1-%2").arg(::getpid()).arg(name); }
-    QString home(const QString &name) const { return kBuild + "/demo/" + user(name); }
+    QString home(const QString &name) const { return m_build.path() + "/demo/" + user(name); }
+    QString program() const { return m_build.path() + "/bin/ZuRemoteMain"; }
     std::unique_ptr<QProcess> run(const QString &name, const QStringList &arguments = {})
     {
-        return DemoRoad::scriptsRun(QStringLiteral(SCRIPTS_RUN), kBuild, user(name), arguments,
+        return DemoRoad::scriptsRun(QStringLiteral(SCRIPTS_RUN), m_build.path(), user(name), arguments,
             m_errors.filePath(name + "-stderr.txt"));
     }
     QByteArray errors(const QString &name) const
@@ -92,6 +94,7 @@ private:
     }
 
     QTemporaryDir m_errors;
+    QTemporaryDir m_build; // the build as scripts/run sees it: its demo/ folder and locks are the test's
     QStringList m_users;
 };
 
@@ -99,13 +102,15 @@ void tst_DemoRun::initTestCase()
 {
     zutest::liveAtNoon(); // the demo courses of today stay today's however late the test runs
     QVERIFY(m_errors.isValid());
+    QVERIFY(m_build.isValid());
+    QVERIFY(DemoRoad::formInstall(QStringLiteral(REMOTEMAIN_PROGRAM), QStringLiteral(BUILD_DIR), m_build.path()));
 }
 
 // Every client of this test is gone, and so are its users' folders.
 void tst_DemoRun::cleanup()
 {
     for (const QString &name : m_users) {
-        for (qint64 pid : DemoRoad::clientsOf(QStringLiteral(REMOTEMAIN_PROGRAM), home(name)))
+        for (qint64 pid : DemoRoad::clientsOf(program(), home(name)))
             ::kill(pid_t(pid), SIGKILL);
         QDir(home(name)).removeRecursively();
     }
@@ -136,7 +141,7 @@ void tst_DemoRun::logOutThenTheStudentJoins()
     };
     QRect login;
     QVERIFY2(waitFor([&] { return (login = xdesktop::windowOfSize(kLoginWindow)).isValid(); }), errors("a"));
-    const QList<qint64> first = DemoRoad::clientsOf(QStringLiteral(REMOTEMAIN_PROGRAM), clientHome);
+    const QList<qint64> first = DemoRoad::clientsOf(program(), clientHome);
     QCOMPARE(first.size(), 1);
     QVERIFY(signIn(login, "13800000001", "demo-pass-1"));
     QRect hall;
@@ -157,7 +162,7 @@ void tst_DemoRun::logOutThenTheStudentJoins()
     // A new process stands at the login window; the run and its stand-ins stay.
     QList<qint64> restarted;
     QVERIFY2(waitFor([&] {
-        restarted = DemoRoad::clientsOf(QStringLiteral(REMOTEMAIN_PROGRAM), clientHome);
+        restarted = DemoRoad::clientsOf(program(), clientHome);
         return restarted.size() == 1 && restarted.first() != first.first()
             && (login = xdesktop::windowOfSize(kLoginWindow)).isValid();
     }),
@@ -228,9 +233,10 @@ void tst_DemoRun::logOutThenTheStudentJoins()
 void tst_DemoRun::twoClientsInTheSameSecond()
 {
     m_users << "t" << "s";
-    // The tests and benchmarks of the suite may write their own folders meanwhile.
-    const QStringList others { "tests/", "bench/" };
-    const auto before = filesUnder(kBuild + "/bin", others);
+    // The stand-ins' programs are not the client's to write.
+    const QStringList others { "peers/" };
+    const QString bin = m_build.path() + "/bin";
+    const auto before = filesUnder(bin, others);
     auto runT = run("t", { "13800000001", "-" });
     auto runS = run("s", { "13800000002", "-" });
     runT->write("demo-pass-1\n");
@@ -253,8 +259,8 @@ void tst_DemoRun::twoClientsInTheSameSecond()
         errors("t") + errors("s"));
     QVERIFY(!xdesktop::screenshot(artefact("demorun-two-halls.png")).isNull());
 
-    const QList<qint64> teacher = DemoRoad::clientsOf(QStringLiteral(REMOTEMAIN_PROGRAM), home("t"));
-    const QList<qint64> student = DemoRoad::clientsOf(QStringLiteral(REMOTEMAIN_PROGRAM), home("s"));
+    const QList<qint64> teacher = DemoRoad::clientsOf(program(), home("t"));
+    const QList<qint64> student = DemoRoad::clientsOf(program(), home("s"));
     QCOMPARE(teacher.size(), 1);
     QCOMPARE(student.size(), 1);
     QCOMPARE(logsOf(home("t")).size(), 1);
@@ -263,12 +269,12 @@ void tst_DemoRun::twoClientsInTheSameSecond()
     QVERIFY(logsOf(home("s")).first().endsWith(QStringLiteral("-%1.log").arg(student.first())));
     QCOMPARE(savedAccounts(home("t")), QStringList { "13800000001" });
     QCOMPARE(savedAccounts(home("s")), QStringList { "13800000002" });
-    QCOMPARE(filesUnder(kBuild + "/bin", others), before);
+    QCOMPARE(filesUnder(bin, others), before);
 
     // The stand-ins stay while either client lives (whichever run started them) and stop after the last.
     ::kill(pid_t(student.first()), SIGTERM);
     QVERIFY(QTest::qWaitFor(
-        [&] { return DemoRoad::clientsOf(QStringLiteral(REMOTEMAIN_PROGRAM), home("s")).isEmpty(); }, 60000));
+        [&] { return DemoRoad::clientsOf(program(), home("s")).isEmpty(); }, 60000));
     QVERIFY(DemoRoad::platformAnswers(domainT));
     ::kill(pid_t(teacher.first()), SIGTERM);
     QVERIFY(runT->waitForFinished(60000));
@@ -276,7 +282,7 @@ void tst_DemoRun::twoClientsInTheSameSecond()
     QCOMPARE(runT->exitCode(), 0);
     QCOMPARE(runS->exitCode(), 0);
     QVERIFY(!DemoRoad::platformAnswers(domainT));
-    QCOMPARE(filesUnder(kBuild + "/bin", others), before);
+    QCOMPARE(filesUnder(bin, others), before);
 }
 
 QTEST_GUILESS_MAIN(tst_DemoRun)

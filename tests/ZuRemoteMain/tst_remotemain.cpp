@@ -158,6 +158,14 @@ QStringList logFiles(const Home &home)
     return QDir(home.logFolder()).entryList({ "*.log" }, QDir::Files, QDir::Name);
 }
 
+// The last line the program wrote to its log: whatever the way out, the program's own end.
+QByteArray lastLogLine(const Home &home)
+{
+    const QStringList files = logFiles(home);
+    QFile file(home.logFolder() + "/" + files.value(files.size() - 1));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().split('\n').last() : QByteArray();
+}
+
 QByteArray allLogs(const Home &home)
 {
     QByteArray all;
@@ -213,6 +221,7 @@ private slots:
         QVERIFY(!mapped.contains("libQt5WebEngineCore"));
         QVERIFY(closeHall());
         QVERIFY(endedWithZero(*client));
+        QVERIFY2(lastLogLine(home).endsWith("]: ZuRemoteMain ends with status 0"), lastLogLine(home).constData());
 
         const QStringList files = logFiles(home);
         QCOMPARE(files.size(), 1);
@@ -238,7 +247,7 @@ private slots:
     }
 
     // SIGTERM and SIGINT end the program the way the window's close does: the loop ends, the process
-    // ends with 0, and the log file holds the lines up to the end.
+    // ends with 0, and the log file holds the lines up to the program's own last one.
     void signalsEndInOrder_data()
     {
         QTest::addColumn<int>("number");
@@ -256,6 +265,7 @@ private slots:
         ::kill(pid_t(client->processId()), number);
         QVERIFY(endedWithZero(*client));
         QVERIFY(allLogs(home).contains(QStringLiteral("signal %1 received: leaving in order").arg(number).toUtf8()));
+        QVERIFY2(lastLogLine(home).endsWith("]: ZuRemoteMain ends with status 0"), lastLogLine(home).constData());
     }
 
     void logZeroWritesNoFile()

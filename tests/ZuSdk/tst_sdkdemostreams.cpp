@@ -50,7 +50,8 @@ void tst_SdkDemoStreams::initTestCase()
     qputenv("RTCENGINE_MODE", "loopback");
     qputenv("RTCENGINE_CAMERAS", "1");
     m_platform.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_platform.start(QStringLiteral(DEMO_PLATFORM), { QStringLiteral(BUILD_DIR) });
+    // Its log in the test's folder: build/demo is a user's demo run's.
+    m_platform.start(QStringLiteral(DEMO_PLATFORM), { QStringLiteral(BUILD_DIR), m_home.path() });
     QVERIFY(m_platform.waitForStarted(10000));
     QByteArray said;
     while (!said.contains('\n') && m_platform.waitForReadyRead(30000))

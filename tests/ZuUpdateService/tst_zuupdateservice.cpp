@@ -185,6 +185,14 @@ quint16 freeUdpPort()
     return probe.bind(QHostAddress(QHostAddress::LocalHost), 0) ? probe.localPort() : 0;
 }
 
+// The product the requests name. Install type 0 waits while a process of that name runs: a name of this
+// run, so a client running on the machine (a user's demo) keeps no installation waiting.
+QString appName()
+{
+    static const QString name = QStringLiteral("ZuTestApp%1").arg(QCoreApplication::applicationPid());
+    return name;
+}
+
 // The update check's reply with one forced offer, as the platform's update server answers it.
 QJsonObject offerOf(const QString &url, const QByteArray &installer, const QString &version = "1.0.7")
 {
@@ -212,7 +220,7 @@ private slots:
 
 private:
     // The datagram: it asks for the update of appid 103 and names nothing of the package.
-    QJsonObject request(const QString &appName = "ZuRemoteMain") const;
+    QJsonObject request(const QString &app = appName()) const;
     bool offer(const QJsonObject &updateInfo);
     // The query strings of the update checks the platform saw in this test.
     QStringList queriesSeen();
@@ -242,9 +250,9 @@ void tst_ZuUpdateService::init()
     m_requestsBefore = m_platform.allRequests().size();
 }
 
-QJsonObject tst_ZuUpdateService::request(const QString &appName) const
+QJsonObject tst_ZuUpdateService::request(const QString &app) const
 {
-    return QJsonObject { { "ZuUpdaterTitle", "123213" }, { "installType", 0 }, { "appName", appName },
+    return QJsonObject { { "ZuUpdaterTitle", "123213" }, { "installType", 0 }, { "appName", app },
         { "appid", "103" }, { "contextSaveDir", m_contextDir } };
 }
 
@@ -268,10 +276,10 @@ void tst_ZuUpdateService::downloadsInRangesAndInstallsAsUser()
 {
     ServiceRun service;
     // Downloads of other products, whose names merely contain the application's, stay in the cache.
-    const QStringList others { "Silent_ZuRemoteMainHelper_1.0.5.exe", "Silent_MyZuRemoteMain_1.0.5.data",
-        "Silent_ZuRemoteMain-beta_1.0.5.exe" };
+    const QStringList others { "Silent_" + appName() + "Helper_1.0.5.exe", "Silent_My" + appName() + "_1.0.5.data",
+        "Silent_" + appName() + "-beta_1.0.5.exe" };
     QVERIFY(QDir().mkpath(service.cache()));
-    for (const QString &name : others + QStringList { "Silent_zuremotemain_1.0.5.exe" })
+    for (const QString &name : others + QStringList { "Silent_" + appName().toLower() + "_1.0.5.exe" })
         QVERIFY(writeFile(service.cache() + QLatin1Char('/') + name, "old"));
     QVERIFY(offer(offerOf(m_nginx.origin() + QStringLiteral("/setup.sh"), m_good)));
     QVERIFY(service.start(m_nginx.origin()));
@@ -377,17 +385,15 @@ void tst_ZuUpdateService::refusedRequestsLeaveNoNotes_data()
     QTest::addColumn<QByteArray>("logLine");
     QTest::addColumn<QString>("keptFile"); // in the cache afterwards, empty: none
     // A failed installer is tried again after a back-off; a refused request never runs.
-    QTest::newRow("offer's md5 differs") << "/setup.sh"
-                                         << "ZuRemoteMain" << QString(32, '0') << false << QByteArray("md5 mismatch")
-                                         << QString();
+    QTest::newRow("offer's md5 differs") << "/setup.sh" << appName() << QString(32, '0') << false
+                                         << QByteArray("md5 mismatch") << QString();
     QTest::newRow("offer on a foreign host")
-        << "/setup.sh"
-        << "ZuRemoteMain" << QString() << true << QByteArray("outside the configured host") << QString();
+        << "/setup.sh" << appName() << QString() << true << QByteArray("outside the configured host") << QString();
     QTest::newRow("climbing appName") << "/setup.sh"
                                       << "../x" << QString() << false << QByteArray("without a usable appid or appName")
                                       << QString();
-    QTest::newRow("failing installer") << "/failing.sh" << "ZuRemoteMain" << QString() << false
-                                       << QByteArray("installer failed with 3") << "Silent_ZuRemoteMain_1.0.7.exe";
+    QTest::newRow("failing installer") << "/failing.sh" << appName() << QString() << false
+                                       << QByteArray("installer failed with 3") << "Silent_" + appName() + "_1.0.7.exe";
 }
 
 void tst_ZuUpdateService::refusedRequestsLeaveNoNotes()

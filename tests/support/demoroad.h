@@ -40,15 +40,10 @@ public:
     }
 
     // program: the built ZuRemoteMain; buildDir: its build folder; demoPlatform: scripts/demo-platform.
+    // The stand-ins log into a folder of this test's own, never build/demo, which a user's run owns.
     bool start(const QString &program, const QString &buildDir, const QString &demoPlatform, QString *failure)
     {
-        if (!install.isValid())
-            return fail(failure, QStringLiteral("no temporary folder"));
-        const QString buildBin = QFileInfo(program).absolutePath();
-        if (!QDir().mkpath(install.path() + "/bin") || !QFile::copy(program, install.path() + "/bin/ZuRemoteMain")
-            || !QFile::link(buildBin + "/wplugins", install.path() + "/bin/wplugins")
-            || !QFile::link(buildBin + "/h5", install.path() + "/bin/h5") // the chat page
-            || !QFile::link(buildDir + "/lib", install.path() + "/lib"))
+        if (!install.isValid() || !formInstall(program, buildDir, install.path()))
             return fail(failure, QStringLiteral("the installation did not form"));
         return startPlatform(buildDir, demoPlatform, failure);
     }
@@ -101,7 +96,7 @@ public:
     bool startPlatform(const QString &buildDir, const QString &demoPlatform, QString *failure)
     {
         platform.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        platform.start(demoPlatform, { buildDir });
+        platform.start(demoPlatform, { buildDir, install.path() + "/demo" });
         if (!platform.waitForStarted(30000))
             return fail(failure, QStringLiteral("demo-platform did not start"));
         while (!platform.canReadLine()) {
@@ -112,6 +107,24 @@ public:
         if (!ready.startsWith("platform http://127.0.0.1:"))
             return fail(failure, ready);
         domain = ready.mid(QStringLiteral("platform ").size());
+        return true;
+    }
+
+    // A build folder of the test's own in target, as scripts/run and demo-platform read one: bin/ZuRemoteMain
+    // copied (so the test's clients are told apart from a user's by their program), links to the build's
+    // plug-ins, pages, sounds, stand-ins and libraries. Whatever a run keeps in <build>/demo (its locks,
+    // the platform's address and log, the users' folders) then belongs to the test alone.
+    static bool formInstall(const QString &program, const QString &buildDir, const QString &target)
+    {
+        const QString buildBin = QFileInfo(program).absolutePath();
+        if (!QDir().mkpath(target + "/bin") || !QFile::copy(program, target + "/bin/ZuRemoteMain")
+            || !QFile::link(buildDir + "/lib", target + "/lib"))
+            return false;
+        for (const char *folder : { "wplugins", "h5", "config", "peers" }) {
+            if (QFileInfo::exists(buildBin + "/" + folder)
+                && !QFile::link(buildBin + "/" + folder, target + "/bin/" + folder))
+                return false;
+        }
         return true;
     }
 
@@ -173,9 +186,10 @@ public:
     QProcess platform;
     QString domain;
 
-    // scripts/run as the README starts it, on this build as it is (ZU_BUILD_DIR: no install, no build), for
-    // the demo user name (its folder build/demo/<user>); arguments go to the client. Its standard error
-    // goes to errorFile. The run's first line names the stand-in platform: domain.
+    // scripts/run as the README starts it, on a build as it is (ZU_BUILD_DIR: no install, no build; a
+    // formInstall folder keeps the run apart from a user's), for the demo user name (its folder
+    // <build>/demo/<user>); arguments go to the client. Its standard error goes to errorFile. The run's first
+    // line names the stand-in platform: domain.
     static std::unique_ptr<QProcess> scriptsRun(const QString &script, const QString &buildDir, const QString &user,
         const QStringList &arguments, const QString &errorFile)
     {
