@@ -1,4 +1,6 @@
 #include "loghttpupload.h"
+#include "zujson.h"
+#include "zuhttplimit.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -23,6 +25,7 @@ QNetworkRequest jsonRequest(const QString &url)
 {
     QNetworkRequest request { QUrl(url) };
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    ZuHttpLimit::prepare(request);
     return request;
 }
 
@@ -55,7 +58,8 @@ void LogHttpUpload::setUploadInfo(const QString &appName, const QString &deviceK
     m_clientVersion = clientVersion;
     if (!serverAddress.isEmpty())
         m_server = withScheme(serverAddress);
-    QNetworkReply *reply = m_network->get(jsonRequest(m_server + QStringLiteral("/datetime")));
+    QNetworkReply *reply = ZuHttpLimit::guard(m_network->get(jsonRequest(m_server + QStringLiteral("/datetime"))),
+        ZuHttpLimit::kJsonReply);
     connect(reply, &QNetworkReply::finished, this, &LogHttpUpload::slotTime);
 }
 
@@ -89,7 +93,8 @@ void LogHttpUpload::uploadNormalLog(int type, const QString &message, bool sendN
 
 void LogHttpUpload::uploadMainData(const QByteArray &data)
 {
-    QNetworkReply *reply = m_network->post(jsonRequest(m_server + QStringLiteral("/transition")), data);
+    QNetworkReply *reply = ZuHttpLimit::guard(m_network->post(jsonRequest(m_server + QStringLiteral("/transition")), data),
+        ZuHttpLimit::kUpload);
     reply->setProperty(kBodyProperty, data);
     connect(reply, &QNetworkReply::finished, this, &LogHttpUpload::slotUpload);
 }
@@ -154,7 +159,7 @@ void LogHttpUpload::postLater(const QJsonArray &records)
 
 void LogHttpUpload::takeServerTime(QNetworkReply *reply)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
+    const QJsonDocument document = ZuJson::parse(reply->readAll());
     m_lastServerTime = document.object().value(QStringLiteral("data")).toVariant().toLongLong();
     if (m_lastServerTime > 0)
         m_clockOffsetMs = m_lastServerTime - monotonicMs();
