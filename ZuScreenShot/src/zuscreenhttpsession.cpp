@@ -42,6 +42,7 @@ QNetworkReply *ZuScreenHttpSession::post(const QString &url, const QByteArray &b
     request.setRawHeader("device_type", "client");
     for (auto it = headers.cbegin(); it != headers.cend(); ++it)
         request.setRawHeader(it.key().toLocal8Bit(), it.value().toLocal8Bit());
+    ZuHttpLimit::prepare(request);
     return ZuHttpLimit::guard(manager->post(request, body), ZuHttpLimit::kJsonReply);
 }
 
@@ -64,6 +65,7 @@ QNetworkReply *ZuScreenHttpSession::uploadPicture(const QString &path)
     part.setBodyDevice(file);
     multi->append(part);
 
+    ZuHttpLimit::prepare(request);
     auto *manager = new QNetworkAccessManager;
     QNetworkReply *reply = ZuHttpLimit::guard(manager->post(request, multi), ZuHttpLimit::kUpload);
     multi->setParent(reply);

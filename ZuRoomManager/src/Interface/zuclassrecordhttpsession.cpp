@@ -59,6 +59,7 @@ QNetworkReply *ZuClassRecordHttpSession::post(
     }
     for (auto it = headers.constBegin(); it != headers.constEnd(); ++it)
         request.setRawHeader(it.key().toLocal8Bit(), headerValue(it.value()));
+    ZuHttpLimit::prepare(request);
     return ZuHttpLimit::guard(manager->post(request, body), ZuHttpLimit::kJsonReply);
 }
 
