@@ -1,5 +1,6 @@
 #include "loghttpupload.h"
 #include "zujson.h"
+#include "zunumber.h"
 #include "zuhttplimit.h"
 
 #include <QDateTime>
@@ -160,7 +161,11 @@ void LogHttpUpload::postLater(const QJsonArray &records)
 void LogHttpUpload::takeServerTime(QNetworkReply *reply)
 {
     const QJsonDocument document = ZuJson::parse(reply->readAll());
-    m_lastServerTime = document.object().value(QStringLiteral("data")).toVariant().toLongLong();
+    // Milliseconds since the epoch from outside: anything but a count within 2^53 keeps the local clock.
+    qint64 serverTime = 0;
+    if (!ZuJson::toInt64(document.object().value(QStringLiteral("data")), &serverTime, 0, ZuNumber::kMaxExactInteger))
+        serverTime = 0;
+    m_lastServerTime = serverTime;
     if (m_lastServerTime > 0)
         m_clockOffsetMs = m_lastServerTime - monotonicMs();
 }
