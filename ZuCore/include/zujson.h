@@ -21,7 +21,7 @@ struct Limits
 
 // As the HTTP reply cap of zuhttplimit.h.
 inline constexpr Limits kMessage { 1024 * 1024, 64 };
-// Board pages and snapshots, which carry their pictures' paths and many items.
+// Room calls, board pages and snapshots, which carry their pictures' paths and many items.
 inline constexpr Limits kBoardData { 20 * 1024 * 1024, 64 };
 
 enum class Refusal { None, TooLarge, TooDeep, RepeatedKey };
