@@ -1,4 +1,5 @@
 #include "snapshotsession.h"
+#include "zuhttplimit.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -168,7 +169,8 @@ void SnapshotThread::nextTask()
         request.setRawHeader("access_token", task.token);
     }
     const QByteArray body = QJsonDocument(task.body).toJson(QJsonDocument::Compact);
-    QNetworkReply *reply = m_network->post(request, body);
+    ZuHttpLimit::prepare(request);
+    QNetworkReply *reply = ZuHttpLimit::guard(m_network->post(request, body), ZuHttpLimit::kUpload);
     connect(reply, &QNetworkReply::finished, m_network, [this, reply, task] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -1,4 +1,5 @@
 #include "zuactionconverter.h"
+#include "zujson.h"
 
 #include <google/protobuf/util/json_util.h>
 
@@ -128,5 +129,5 @@ QJsonObject ZuActionConverter::toJson(const google::protobuf::Message &payload)
     std::string text;
     if (!google::protobuf::util::MessageToJsonString(payload, &text).ok())
         return QJsonObject();
-    return QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
+    return ZuJson::parse(QByteArray::fromStdString(text), nullptr, ZuJson::kBoardData).object();
 }

@@ -6,6 +6,7 @@
 #include "zuactionconverter.h"
 #include "zuboard.pb.h"
 #include "zuremotecore.h"
+#include "zujson.h"
 
 #include <zugraphicsscene.h>
 #include <zugraphicsview.h>
@@ -222,7 +223,7 @@ bool ZuBroadBrushObject::applyAction(const OneAction &action, const QString &sen
     }
     default:
         if (!payload)
-            obj = QJsonDocument::fromJson(QByteArray::fromStdString(action.data())).object();
+            obj = ZuJson::parse(QByteArray::fromStdString(action.data()), nullptr, ZuJson::kBoardData).object();
         break;
     }
     obj.insert(QStringLiteral("time"), QJsonValue(qint64(action.time())));

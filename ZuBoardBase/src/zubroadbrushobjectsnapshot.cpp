@@ -6,6 +6,7 @@
 #include "httpnetworkmanager.h"
 #include "snapshotsession.h"
 #include "zugzip.h"
+#include "zujson.h"
 
 #include <zugraphicsscene.h>
 #include <zugraphicsview.h>
@@ -52,7 +53,7 @@ int pageOf(const QJsonValue &value)
 
 QString roomId() { return LoginSession::getInstance()->roomId(); }
 
-QJsonObject objectOf(const QByteArray &bytes) { return QJsonDocument::fromJson(bytes).object(); }
+QJsonObject objectOf(const QByteArray &bytes) { return ZuJson::parse(bytes, nullptr, ZuJson::kBoardData).object(); }
 
 } // namespace
 

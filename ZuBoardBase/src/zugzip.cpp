@@ -9,6 +9,8 @@ constexpr int kChunkBytes = 32768;
 bool gzipDecompress(const QByteArray &input, QByteArray &output, qint64 maxOutputBytes)
 {
     output.clear();
+    if (maxOutputBytes < 0)
+        return false;
     if (input.isEmpty())
         return true;
     z_stream stream {};
@@ -30,7 +32,7 @@ bool gzipDecompress(const QByteArray &input, QByteArray &output, qint64 maxOutpu
                 return false;
             }
             const int produced = kChunkBytes - int(stream.avail_out);
-            if (maxOutputBytes >= 0 && output.size() + qint64(produced) > maxOutputBytes) {
+            if (output.size() + qint64(produced) > maxOutputBytes) {
                 inflateEnd(&stream); // a bomb: a few KiB that would inflate past the cap
                 return false;
             }

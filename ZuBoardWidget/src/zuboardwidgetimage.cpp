@@ -9,6 +9,8 @@
 #include "zumaincontroller.h"
 #include "zupictureupload.h"
 #include "zuroommaincontrol.h"
+#include "zujson.h"
+#include "zuhttplimit.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -64,7 +66,7 @@ QJsonObject finishedObject(QNetworkReply *reply, const char *what)
     const QByteArray body = reply->readAll();
     qDebug() << what << QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error())
              << reply->errorString() << body;
-    return QJsonDocument::fromJson(body).object();
+    return ZuJson::parse(body).object();
 }
 
 } // namespace
@@ -143,7 +145,7 @@ void ZuBoardWidgetImpl::uploadImage(const QString &file, const QString &folder)
         qWarning() << "board image not readable" << file;
         return;
     }
-    QNetworkReply *reply = m_network->post(platformRequest(kUploadPath), parts);
+    QNetworkReply *reply = ZuHttpLimit::guard(m_network->post(platformRequest(kUploadPath), parts), ZuHttpLimit::kUpload);
     parts->setParent(reply);
     connect(
         reply, &QNetworkReply::finished, reply,
@@ -170,7 +172,8 @@ void ZuBoardWidgetImpl::submitBanshuInfo(const QString &address)
         ZuMainController::getInstance()->getCourseInfo().value(QStringLiteral("CourseID")).toString()));
     parts->append(textPart(QStringLiteral("teaId"), UserSession::getInstance()->self().userId()));
     parts->append(textPart(QStringLiteral("type"), QStringLiteral("5")));
-    QNetworkReply *reply = m_network->post(platformRequest(kPointInfoPath), parts);
+    QNetworkReply *reply
+        = ZuHttpLimit::guard(m_network->post(platformRequest(kPointInfoPath), parts), ZuHttpLimit::kUpload);
     parts->setParent(reply);
     connect(
         reply, &QNetworkReply::finished, reply,

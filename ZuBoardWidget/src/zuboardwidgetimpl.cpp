@@ -16,6 +16,7 @@
 #include "zupenpopup.h"
 #include "zuroommaincontrol.h"
 #include "zutoolaction.h"
+#include "zujson.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -76,7 +77,7 @@ void ZuBoardWidgetImpl::updateTranslator(const QString &first, const QString &se
 void ZuBoardWidgetImpl::initContext(const QString &json)
 {
     qDebug() << "ZuBoardWidgetImpl::initContext================";
-    m_role = QJsonDocument::fromJson(json.toUtf8()).object().value(QStringLiteral("role")).toInt();
+    m_role = ZuJson::parse(json.toUtf8()).object().value(QStringLiteral("role")).toInt();
     qDebug() << "m_role ====" << m_role;
     m_sessionTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
     initUI();

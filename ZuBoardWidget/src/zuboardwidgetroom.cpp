@@ -19,6 +19,7 @@
 #include "zupenpopup.h"
 #include "zuroommaincontrol.h"
 #include "zutoolaction.h"
+#include "zujson.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -216,7 +217,7 @@ void ZuBoardWidgetImpl::onGroupRpcHistory(const RpcMsgHistory &history)
     }
     const Sdk::Rpc &call = history.list.first();
     const QJsonArray records
-        = QJsonDocument::fromJson(call.data().toUtf8()).object().value(QStringLiteral("snapshotData")).toArray();
+        = ZuJson::parse(call.data().toUtf8(), nullptr, ZuJson::kBoardData).object().value(QStringLiteral("snapshotData")).toArray();
     for (const QJsonValue &value : records) {
         const QJsonObject record = value.toObject();
         const int vWidth = record.value(QStringLiteral("vWidth")).toInt();

@@ -11,6 +11,7 @@
 #include "zuretranslate.h"
 #include "zuroommaincontrol.h"
 #include "zutoolaction.h"
+#include "zujson.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -80,7 +81,7 @@ void ZuCloudImpl::updateTranslator(const QString &first, const QString &second)
 
 void ZuCloudImpl::initContext(const QString &json)
 {
-    m_role = QJsonDocument::fromJson(json.toUtf8()).object().value(QStringLiteral("role")).toInt();
+    m_role = ZuJson::parse(json.toUtf8()).object().value(QStringLiteral("role")).toInt();
     qInfo() << "cccccccccccccccccccccc" << m_role;
     if (m_role != 0) {
         // The bar takes the button into the room window; without one nothing would own it.

@@ -1,4 +1,5 @@
 #include "zulogredact.h"
+#include "zujson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -40,7 +41,7 @@ QJsonValue masked(const QJsonValue &value)
 QByteArray json(const QByteArray &text)
 {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    const QJsonDocument document = ZuJson::parse(text, &error);
     if (error.error != QJsonParseError::NoError)
         return "(" + QByteArray::number(text.size()) + " bytes, no JSON)";
     if (document.isArray())

@@ -6,6 +6,8 @@
 #include "updatetaskinfo.h"
 #include "zuudpcontroller.h"
 #include "zuversion.h"
+#include "zujson.h"
+#include "zuhttplimit.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -87,7 +89,9 @@ void ZuSilentUpdateController::checkUpdate(
         return;
     const QString url = host + QLatin1String(kUpdatePath) + QStringLiteral("?appid=") + appid;
     qDebug() << "ZuSilentUpdateController::checkUpdate" << url;
-    QNetworkReply *reply = m_manager->get(QNetworkRequest(QUrl(url)));
+    QNetworkRequest request { QUrl(url) };
+    ZuHttpLimit::prepare(request);
+    QNetworkReply *reply = ZuHttpLimit::guard(m_manager->get(request), ZuHttpLimit::kJsonReply);
     connect(reply, &QNetworkReply::finished, this, &ZuSilentUpdateController::slotCheckUpdateFinished);
 }
 
@@ -101,7 +105,7 @@ void ZuSilentUpdateController::slotCheckUpdateFinished()
         qDebug() << "ZuSilentUpdateController: update query failed:" << reply->errorString();
         return;
     }
-    const QJsonObject object = QJsonDocument::fromJson(reply->readAll()).object();
+    const QJsonObject object = ZuJson::parse(reply->readAll()).object();
     qDebug() << "ZuSilentUpdateController: update reply" << object << "current version" << m_currentVersion;
     const UpdateOffer offer = offerFromReply(object);
     if (!offer.isSuccess || offer.forceUpdate != 1 || offer.version.isEmpty()

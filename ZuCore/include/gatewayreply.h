@@ -2,6 +2,7 @@
 // The platform gateway's reply envelope {"code", "msg", "errorMsg", "data"}, read alike by every HTTP
 // client of the plug-ins.
 #include <QByteArray>
+#include "zujson.h"
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
@@ -20,7 +21,7 @@ struct ReplyInfo
 inline bool readGatewayReply(const QByteArray &body, ReplyInfo &out, QString *error = nullptr)
 {
     QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
+    const QJsonDocument doc = ZuJson::parse(body, &parseError);
     if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
         if (error)
             *error = parseError.error != QJsonParseError::NoError

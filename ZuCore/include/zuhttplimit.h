@@ -27,6 +27,9 @@ struct Limits
 inline constexpr Limits kJsonReply { 1024 * 1024, 30000 };
 inline constexpr Limits kPicture { 2 * 1024 * 1024, 30000 };
 inline constexpr Limits kBoardPicture { 20 * 1024 * 1024, 30000 };
+// The JSON answer to an upload (a picture, a document, a log archive, a crash dump): the deadline also
+// covers sending the body.
+inline constexpr Limits kUpload { 1024 * 1024, 300000 };
 
 enum class Breach { None, TooLarge, Deadline };
 

@@ -7,6 +7,7 @@
 #include "zulogredact.h"
 #include "zumaincontroller.h"
 #include "zuversion.h"
+#include "zujson.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -100,7 +101,7 @@ QNetworkReply *ZuCourseHttpSession::post(
 bool ZuCourseHttpSession::isSuccess(const QByteArray &raw, OUTPUT_PARAM &out)
 {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(raw, &error);
+    const QJsonDocument document = ZuJson::parse(raw, &error);
     if (error.error != QJsonParseError::NoError) {
         out.msg = tr("json format error");
         return false;
@@ -362,7 +363,7 @@ ZuCourseRequest *ZuCourseHttpSession::getCourseDelete(const QByteArray &body, co
 {
     qDebug() << "////getCourseDelete";
     // The id goes into the query as well; the body is still sent as it is.
-    const QString deliverId = QJsonDocument::fromJson(body).object().value(QLatin1String("deliverId")).toString();
+    const QString deliverId = ZuJson::parse(body).object().value(QLatin1String("deliverId")).toString();
     QUrl url(path(API_DELETE_PAIR_COURSE));
     url.setQuery(QStringLiteral("deliverId=") + QString::fromLatin1(QUrl::toPercentEncoding(deliverId)));
     return send("getCourseDelete", url.toString(), body, headers, Form, &ZuCourseHttpSession::deleteVerdict);
@@ -406,7 +407,7 @@ void ZuCourseHttpSession::checkUpdate()
         reply->deleteLater();
         const QByteArray raw = reply->readAll();
         qDebug() << "///checkUpdate finished" << ZuLogRedact::json(raw);
-        const QJsonObject root = QJsonDocument::fromJson(raw).object();
+        const QJsonObject root = ZuJson::parse(raw).object();
         if (root.value(QLatin1String("code")).toInt() != 200)
             return;
         const QJsonObject data = root.value(QLatin1String("data")).toObject();

@@ -23,6 +23,7 @@
 #include "zutoolaction.h"
 #include "usersession.h"
 #include "zuuihelper.h"
+#include "zujson.h"
 
 #include <QCursor>
 #include <QDebug>
@@ -77,7 +78,7 @@ void ZuDesktopShareImpl::updateTranslator(const QString &first, const QString &s
 
 void ZuDesktopShareImpl::initContext(const QString &json)
 {
-    m_isTeacher = QJsonDocument::fromJson(json.toUtf8()).object().value(QStringLiteral("role")).toInt() == 1;
+    m_isTeacher = ZuJson::parse(json.toUtf8()).object().value(QStringLiteral("role")).toInt() == 1;
     buildWidgets();
     CMessageDispatcher *dispatcher = GetMessageDispatcher();
     for (quint16 id : { DEF_USER_STATE_CHANGED, DEF_TEACHER_ABSENT, DEF_USER_AUTHORIZE })

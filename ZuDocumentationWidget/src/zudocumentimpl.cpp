@@ -21,6 +21,7 @@
 #include "zuplatformhosts.h"
 #include "zuroommaincontrol.h"
 #include "zutoolaction.h"
+#include "zujson.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -81,7 +82,7 @@ void ZuDocumentImpl::updateTranslator(const QString &first, const QString &secon
 
 void ZuDocumentImpl::initContext(const QString &json)
 {
-    m_role = QJsonDocument::fromJson(json.toUtf8()).object().value(QStringLiteral("role")).toInt();
+    m_role = ZuJson::parse(json.toUtf8()).object().value(QStringLiteral("role")).toInt();
     qDebug() << "ZuDocumentImpl::initContext" << m_role;
     if (m_role == 1)
         m_masterPresent = true;

@@ -20,6 +20,7 @@
 #include "zumaincontroller.h"
 #include "zuplatformhosts.h"
 #include "zuroommaincontrol.h"
+#include "zujson.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -262,7 +263,7 @@ void ZuDocumentImpl::onRoomCall(int type, const QString &data, const QString &se
         return;
     }
     const bool master = fromMaster(sender);
-    const QJsonObject record = QJsonDocument::fromJson(data.toUtf8()).object();
+    const QJsonObject record = ZuJson::parse(data.toUtf8()).object();
     switch (type) {
     case kResourceAdd: {
         qDebug() << "addResource =====" << data;
@@ -559,7 +560,7 @@ void ZuDocumentImpl::onGroupRpcHistory(const RpcMsgHistory &history)
         }
         return;
     }
-    const QJsonArray entries = QJsonDocument::fromJson(history.list.first().data().toUtf8())
+    const QJsonArray entries = ZuJson::parse(history.list.first().data().toUtf8(), nullptr, ZuJson::kBoardData)
                                    .object()
                                    .value(QStringLiteral("snapshotData"))
                                    .toArray();

@@ -1,4 +1,5 @@
 #include "zucommonfunction.h"
+#include "zujson.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -7,7 +8,7 @@ namespace {
 
 QJsonDocument parse(const QString &text)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    const QJsonDocument document = ZuJson::parse(text.toUtf8(), nullptr, ZuJson::kBoardData);
     if (document.isNull())
         qDebug() << "===> please check the string " << text;
     return document;

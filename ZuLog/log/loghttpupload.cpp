@@ -1,4 +1,7 @@
 #include "loghttpupload.h"
+#include "zujson.h"
+#include "zunumber.h"
+#include "zuhttplimit.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -23,6 +26,7 @@ QNetworkRequest jsonRequest(const QString &url)
 {
     QNetworkRequest request { QUrl(url) };
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    ZuHttpLimit::prepare(request);
     return request;
 }
 
@@ -55,7 +59,8 @@ void LogHttpUpload::setUploadInfo(const QString &appName, const QString &deviceK
     m_clientVersion = clientVersion;
     if (!serverAddress.isEmpty())
         m_server = withScheme(serverAddress);
-    QNetworkReply *reply = m_network->get(jsonRequest(m_server + QStringLiteral("/datetime")));
+    QNetworkReply *reply = ZuHttpLimit::guard(m_network->get(jsonRequest(m_server + QStringLiteral("/datetime"))),
+        ZuHttpLimit::kJsonReply);
     connect(reply, &QNetworkReply::finished, this, &LogHttpUpload::slotTime);
 }
 
@@ -89,7 +94,8 @@ void LogHttpUpload::uploadNormalLog(int type, const QString &message, bool sendN
 
 void LogHttpUpload::uploadMainData(const QByteArray &data)
 {
-    QNetworkReply *reply = m_network->post(jsonRequest(m_server + QStringLiteral("/transition")), data);
+    QNetworkReply *reply = ZuHttpLimit::guard(m_network->post(jsonRequest(m_server + QStringLiteral("/transition")), data),
+        ZuHttpLimit::kUpload);
     reply->setProperty(kBodyProperty, data);
     connect(reply, &QNetworkReply::finished, this, &LogHttpUpload::slotUpload);
 }
@@ -154,8 +160,12 @@ void LogHttpUpload::postLater(const QJsonArray &records)
 
 void LogHttpUpload::takeServerTime(QNetworkReply *reply)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
-    m_lastServerTime = document.object().value(QStringLiteral("data")).toVariant().toLongLong();
+    const QJsonDocument document = ZuJson::parse(reply->readAll());
+    // Milliseconds since the epoch from outside: anything but a count within 2^53 keeps the local clock.
+    qint64 serverTime = 0;
+    if (!ZuJson::toInt64(document.object().value(QStringLiteral("data")), &serverTime, 0, ZuNumber::kMaxExactInteger))
+        serverTime = 0;
+    m_lastServerTime = serverTime;
     if (m_lastServerTime > 0)
         m_clockOffsetMs = m_lastServerTime - monotonicMs();
 }

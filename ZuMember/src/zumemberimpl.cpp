@@ -10,6 +10,7 @@
 #include "zuretranslate.h"
 #include "zuroommaincontrol.h"
 #include "zutoolaction.h"
+#include "zujson.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -80,7 +81,7 @@ void ZuMemberImpl::freeUi()
 
 void ZuMemberImpl::initContext(const QString &json)
 {
-    m_role = QJsonDocument::fromJson(json.toUtf8()).object().value(QStringLiteral("role")).toInt();
+    m_role = ZuJson::parse(json.toUtf8()).object().value(QStringLiteral("role")).toInt();
     m_sharing = false;
     buildUi();
 }

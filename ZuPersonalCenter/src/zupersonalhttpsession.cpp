@@ -4,6 +4,7 @@
 #include "zuappproperties.h"
 #include "zulogredact.h"
 #include "zuhttplimit.h"
+#include "zujson.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -154,7 +155,7 @@ void ZuPersonalHttpSession::getRegisterPhoneCaptcha(const QByteArray &body, cons
     const Operation operation = Operation::PhoneCaptcha;
     qDebug() << kOperations[int(operation)].name;
     // The number becomes one path segment: a "/" or "?" in it cannot change the route.
-    const QString phone = QJsonDocument::fromJson(body).object().value(QLatin1String("phoneNum")).toString();
+    const QString phone = ZuJson::parse(body).object().value(QLatin1String("phoneNum")).toString();
     const QString url = baseUrl() + QLatin1String(kOperations[int(operation)].path)
         + QString::fromLatin1(QUrl::toPercentEncoding(phone));
     send(operation, get(url, headers));

@@ -9,6 +9,7 @@
 #include "zuretranslate.h"
 #include "zuroommaincontrol.h"
 #include "zutoolaction.h"
+#include "zujson.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -45,7 +46,7 @@ void ZuRandomImpl::updateTranslator(const QString &first, const QString &second)
 
 void ZuRandomImpl::initContext(const QString &json)
 {
-    m_role = QJsonDocument::fromJson(json.toUtf8()).object().value(QStringLiteral("role")).toInt();
+    m_role = ZuJson::parse(json.toUtf8()).object().value(QStringLiteral("role")).toInt();
     initSession();
 }
 

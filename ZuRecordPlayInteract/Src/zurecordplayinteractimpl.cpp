@@ -8,6 +8,7 @@
 #include "zumaingridlayout.h"
 #include "zuroommaincontrol.h"
 #include "zutoolaction.h"
+#include "zujson.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -57,7 +58,7 @@ void ZuRecordPlayInteractImpl::clearContext()
 
 void ZuRecordPlayInteractImpl::initContext(const QString &json)
 {
-    const int role = QJsonDocument::fromJson(json.toUtf8()).object().value(QStringLiteral("role")).toInt();
+    const int role = ZuJson::parse(json.toUtf8()).object().value(QStringLiteral("role")).toInt();
     m_teacher = role == 1;
     auto *toolBar = new ZuMainGridLayout;
     m_toolBar = toolBar;

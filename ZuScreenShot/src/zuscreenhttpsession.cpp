@@ -1,6 +1,8 @@
 #include "zuscreenhttpsession.h"
 
 #include "zuappproperties.h"
+#include "zujson.h"
+#include "zuhttplimit.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -40,7 +42,8 @@ QNetworkReply *ZuScreenHttpSession::post(const QString &url, const QByteArray &b
     request.setRawHeader("device_type", "client");
     for (auto it = headers.cbegin(); it != headers.cend(); ++it)
         request.setRawHeader(it.key().toLocal8Bit(), it.value().toLocal8Bit());
-    return manager->post(request, body);
+    ZuHttpLimit::prepare(request);
+    return ZuHttpLimit::guard(manager->post(request, body), ZuHttpLimit::kJsonReply);
 }
 
 QNetworkReply *ZuScreenHttpSession::uploadPicture(const QString &path)
@@ -62,8 +65,9 @@ QNetworkReply *ZuScreenHttpSession::uploadPicture(const QString &path)
     part.setBodyDevice(file);
     multi->append(part);
 
+    ZuHttpLimit::prepare(request);
     auto *manager = new QNetworkAccessManager;
-    QNetworkReply *reply = manager->post(request, multi);
+    QNetworkReply *reply = ZuHttpLimit::guard(manager->post(request, multi), ZuHttpLimit::kUpload);
     multi->setParent(reply);
     return reply;
 }
@@ -103,7 +107,7 @@ void ZuScreenHttpSession::addPointInfo(const QByteArray &body, const Headers &he
 bool ZuScreenHttpSession::checkReply(const QByteArray &raw, ReplyResult &result) const
 {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(raw, &error);
+    const QJsonDocument document = ZuJson::parse(raw, &error);
     if (error.error != QJsonParseError::NoError) {
         result.msg = tr("json format error");
         return false;

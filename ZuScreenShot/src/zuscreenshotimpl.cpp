@@ -12,6 +12,7 @@
 #include "zumaincontroller.h"
 #include "zuroommaincontrol.h"
 #include "zutoolaction.h"
+#include "zujson.h"
 #include "zuuihelper.h"
 
 #include <QCoreApplication>
@@ -58,7 +59,7 @@ void ZuScreenShotImpl::updateTranslator(const QString &first, const QString &sec
 void ZuScreenShotImpl::initContext(const QString &json)
 {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json.toLocal8Bit(), &error);
+    const QJsonDocument document = ZuJson::parse(json.toLocal8Bit(), &error);
     qInfo() << "////ZuScreenShotImpl initContext" << json << error.error;
     if (error.error != QJsonParseError::NoError)
         return;

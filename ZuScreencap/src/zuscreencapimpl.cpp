@@ -7,6 +7,7 @@
 #include "zumaincontroller.h"
 #include "zuroommaincontrol.h"
 #include "zutoolaction.h"
+#include "zujson.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -44,7 +45,7 @@ void ZuScreencapImpl::updateTranslator(const QString &first, const QString &seco
 void ZuScreencapImpl::initContext(const QString &json)
 {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json.toLocal8Bit(), &error);
+    const QJsonDocument document = ZuJson::parse(json.toLocal8Bit(), &error);
     if (error.error != QJsonParseError::NoError)
         return;
     if (document.object().value(QStringLiteral("role")).toInt() <= 0 || m_recordButton)

@@ -6,6 +6,7 @@
 #include "sdksession.h"
 
 #include "cmqttclient.h"
+#include "zujson.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -173,7 +174,7 @@ void DeviceLink::onMessage(const QByteArray &payload, const QString &topic)
     const QString type = levels.at(3), action = levels.at(4);
     if (type == DeviceTopic::roomType()) {
         if (action == DeviceTopic::leaveAction()) {
-            const int code = QJsonDocument::fromJson(payload).object().value(QStringLiteral("code")).toInt(-1);
+            const int code = ZuJson::parse(payload).object().value(QStringLiteral("code")).toInt(-1);
             emit LoginSession::getInstance()->armLeaveRoomResult(m_roomId, code == 0, QString::number(code));
         }
         return;
@@ -217,7 +218,7 @@ void DeviceLink::probe(const QString &ip)
         [answer, answerTopic](const QByteArray &payload, const QString &topic) {
             if (topic != answerTopic)
                 return;
-            const QJsonValue status = QJsonDocument::fromJson(payload).object().value(QStringLiteral("status"));
+            const QJsonValue status = ZuJson::parse(payload).object().value(QStringLiteral("status"));
             if (!status.isDouble())
                 answer(-1, QStringLiteral("no status"));
             else

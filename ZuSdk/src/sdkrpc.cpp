@@ -1,4 +1,5 @@
 #include "sdkrpc.h"
+#include "zujson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,7 +25,7 @@ QJsonObject Rpc::payload() const
 {
     if (m_bytes.isEmpty())
         return QJsonObject();
-    return QJsonDocument::fromJson(m_bytes).object();
+    return ZuJson::parse(m_bytes, nullptr, ZuJson::kBoardData).object();
 }
 
 namespace {
@@ -43,7 +44,7 @@ QByteArray jsonText(const QJsonValue &value)
 // payload a new object.
 void Rpc::appendValue(const QString &key, const QJsonValue &value)
 {
-    const QJsonDocument current = QJsonDocument::fromJson(m_bytes);
+    const QJsonDocument current = ZuJson::parse(m_bytes, nullptr, ZuJson::kBoardData);
     QJsonObject object = current.object();
     if (!m_bytes.isEmpty() && (!current.isObject() || object.contains(key))) {
         object.insert(key, value);
@@ -74,7 +75,7 @@ QVariant Rpc::value(const QString &key) const
 
 QString Rpc::toJson() const
 {
-    const QJsonDocument parsed = QJsonDocument::fromJson(m_bytes);
+    const QJsonDocument parsed = ZuJson::parse(m_bytes, nullptr, ZuJson::kBoardData);
     QJsonObject object { { "type", m_type }, { "sender", m_sender }, { "receiver", m_receiver } };
     if (parsed.isObject())
         object.insert(QStringLiteral("data"), parsed.object());

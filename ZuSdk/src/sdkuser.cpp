@@ -1,4 +1,5 @@
 #include "sdkuser.h"
+#include "zujson.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -59,7 +60,7 @@ QString User::toJson() const
 
 User User::fromJson(const QString &json)
 {
-    return fromVariantMap(QJsonDocument::fromJson(json.toUtf8()).object().toVariantMap());
+    return fromVariantMap(ZuJson::parse(json.toUtf8()).object().toVariantMap());
 }
 
 QVariantMap User::toVariantMap() const

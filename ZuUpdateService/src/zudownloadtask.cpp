@@ -1,6 +1,7 @@
 #include "zudownloadtask.h"
 
 #include "zuutility.h"
+#include "zuhttplimit.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -10,6 +11,14 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
+
+namespace {
+
+// A range asks for at most kChunkBytes + 1 bytes (its end is included); a server that sends more, or
+// holds a chunk for a minute, ends the request as a network failure and the partial file is kept.
+constexpr ZuHttpLimit::Limits kChunkLimits { ZuDownloadTask::kChunkBytes + 1, 60000 };
+
+} // namespace
 
 ZuDownloadTask::ZuDownloadTask(const QUrl &allowedHost, QObject *parent)
     : QObject(parent)
@@ -108,7 +117,8 @@ void ZuDownloadTask::startRequest()
     request.setRawHeader("device_type", "client");
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     request.setRawHeader("Range", rangeHeaderValue(m_file->size(), m_current.totalSize).toUtf8());
-    QNetworkReply *reply = networkManager()->get(request);
+    ZuHttpLimit::prepare(request);
+    QNetworkReply *reply = ZuHttpLimit::guard(networkManager()->get(request), kChunkLimits);
     connect(reply, &QNetworkReply::finished, this, &ZuDownloadTask::slotDownloadRequestFinished);
 }
 

@@ -4,6 +4,8 @@
 #include "zudownloadtask.h"
 #include "zuserviceapplicaion.h"
 #include "zuutility.h"
+#include "zujson.h"
+#include "zuhttplimit.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -51,7 +53,8 @@ void ZuSelfUpdaterCtrl::checkUpdate()
                                  QUrl::TolerantMode));
     request.setRawHeader("device_type", "client");
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    QNetworkReply *reply = ZuDownloadTask::networkManager()->get(request);
+    ZuHttpLimit::prepare(request);
+    QNetworkReply *reply = ZuHttpLimit::guard(ZuDownloadTask::networkManager()->get(request), ZuHttpLimit::kJsonReply);
     connect(reply, &QNetworkReply::finished, this, &ZuSelfUpdaterCtrl::slotCheckUpdateFinished);
 }
 
@@ -83,7 +86,7 @@ void ZuSelfUpdaterCtrl::slotCheckUpdateFinished()
     reply->deleteLater();
     if (reply->error() != QNetworkReply::NoError)
         return;
-    const QJsonObject object = QJsonDocument::fromJson(reply->readAll()).object();
+    const QJsonObject object = ZuJson::parse(reply->readAll()).object();
     qDebug() << "ZuSelfUpdaterCtrl::slotCheckUpdateFinished" << object << reply->url();
     QJsonObject request;
     if (requestFromReply(object, QString::fromLatin1(ZuServiceApplicaion::kVersion), m_appName, &request))

@@ -1,9 +1,9 @@
 #include "zuupdatecheck.h"
 
-#include "jsonkeys.h"
 #include "zudownloadtask.h"
 #include "zuhttplimit.h"
 #include "zuutility.h"
+#include "zujson.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -57,7 +57,7 @@ void ZuUpdateCheck::onReply(QNetworkReply *reply, const UpdateCheckRequest &requ
         return;
     }
     const QByteArray body = reply->read(ZuHttpLimit::kJsonReply.maxBytes);
-    const QJsonObject object = hasUniqueJsonKeys(body) ? QJsonDocument::fromJson(body).object() : QJsonObject();
+    const QJsonObject object = ZuJson::parse(body).object();
     UpdateTaskInfo task;
     QString why;
     if (!taskFromOffer(offerFromReply(object), request, &task, &why)) {

@@ -12,6 +12,7 @@
 #include "service/event/ctkEventConstants.h"
 #include "zumaincontroller.h"
 #include "zuroommaincontrol.h"
+#include "zujson.h"
 
 #include <QAction>
 #include <QDebug>
@@ -68,7 +69,7 @@ void ZuVideoLayoutImpl::updateTranslator(const QString &first, const QString &se
 
 void ZuVideoLayoutImpl::initContext(const QString &json)
 {
-    m_teacher = QJsonDocument::fromJson(json.toUtf8()).object().value(QStringLiteral("role")).toInt() == 1;
+    m_teacher = ZuJson::parse(json.toUtf8()).object().value(QStringLiteral("role")).toInt() == 1;
     initUI();
     initConnect();
     VideoControl::getInstance()->setActive();

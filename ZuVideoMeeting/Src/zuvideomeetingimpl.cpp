@@ -11,6 +11,7 @@
 #include "zumaincontroller.h"
 #include "zuroommaincontrol.h"
 #include "zutoolaction.h"
+#include "zujson.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -57,7 +58,7 @@ void ZuVideoMeetingImpl::remoteData(int, const QString &, const QString &) { }
 
 void ZuVideoMeetingImpl::initContext(const QString &json)
 {
-    const QJsonValue role = QJsonDocument::fromJson(json.toUtf8()).object().value(QStringLiteral("role"));
+    const QJsonValue role = ZuJson::parse(json.toUtf8()).object().value(QStringLiteral("role"));
     m_shareMode = false;
     m_active = true;
     m_master = (role.isDouble() ? role.toInt() : 0) == 1;

@@ -2,6 +2,8 @@
 // board uploads (bodies, token, order, retries), and what a later board rebuilds from it.
 #include "goldenimage.h"
 #include "httppeerprocess.h"
+#include "messagecapture.h"
+#include "replylimits.h"
 #include "sceneitems.h"
 
 #include "httpnetworkmanager.h"
@@ -103,6 +105,8 @@ private slots:
     void deleteFollowsItsAddForTheNextJoiner();
     void failedUploadIsSentAgainInOrder();
     void refusedUploadIsDropped();
+    void uploadAnswerPastTheLimitsIsSentAgain_data();
+    void uploadAnswerPastTheLimitsIsSentAgain();
     void onlyATeacherWithSnapshotOnWrites_data();
     void onlyATeacherWithSnapshotOnWrites();
     void faultyRecordsRepliesDrawNothingButFinish_data();
@@ -359,6 +363,30 @@ void tst_BoardSnapshot::refusedUploadIsDropped()
     const QList<QJsonObject> uploads = adds();
     QCOMPARE(uploads.size(), 3); // the refused record was not sent again
     QVERIFY(shotOf(uploads.at(0)).value(QStringLiteral("id")) != shotOf(uploads.at(1)).value(QStringLiteral("id")));
+}
+
+// The service's answer to an upload dripped past the deadline, padded past 1 MiB or without end: given up
+// as a failed upload, so the record is sent again.
+void tst_BoardSnapshot::uploadAnswerPastTheLimitsIsSentAgain_data()
+{
+    QTest::addColumn<QJsonObject>("knobs");
+    for (const replylimits::Breach &breach : replylimits::httpPeerBreaches())
+        QTest::newRow(breach.name) << breach.knobs;
+}
+
+void tst_BoardSnapshot::uploadAnswerPastTheLimitsIsSentAgain()
+{
+    QFETCH(QJsonObject, knobs);
+    testsupport::MessageCapture capture;
+    const replylimits::ShortDeadline deadline(knobs);
+    m_peer->set(kNewAdd, knobs);
+    deliverStroke(200);
+    QVERIFY(waitForAdds(1));
+    QTRY_VERIFY_WITH_TIMEOUT(replylimits::hasGuardAbort(capture.lines(QtWarningMsg)), 30000);
+    QVERIFY(m_peer->reset()); // the service answers as it should again
+    QVERIFY(waitForAdds(2));
+    const QList<QJsonObject> uploads = adds();
+    QCOMPARE(shotOf(uploads.at(0)).value(QStringLiteral("id")), shotOf(uploads.at(1)).value(QStringLiteral("id")));
 }
 
 void tst_BoardSnapshot::onlyATeacherWithSnapshotOnWrites_data()

@@ -4,6 +4,8 @@
 // are the session library's signals raised by the test. Screenshots go to test-artefacts.
 #include "eventrecorder.h"
 #include "httppeerprocess.h"
+#include "messagecapture.h"
+#include "replylimits.h"
 #include "languageswitch.h"
 #include "pastemenus.h"
 #include "logintips.h"
@@ -100,6 +102,8 @@ private slots:
     void stylusSaveAndRestore();
     void screenshots();
     void boardImageSavedUploadedAndRecorded();
+    void boardImageAnswerPastTheLimitsRecordsNothing_data();
+    void boardImageAnswerPastTheLimitsRecordsNothing();
     void stoppingThePluginEndsMessage2000(); // last: it stops the plug-in
 
 private:
@@ -1003,4 +1007,44 @@ void tst_BoardPlugin::boardImageSavedUploadedAndRecorded()
             screenshot(QStringLiteral("board-image-failed"));
     }
     QVERIFY(QFile::remove(folder));
+}
+
+// The upload's answer dripped past the deadline, padded past 1 MiB or without end: given up, so no address
+// and no point record.
+void tst_BoardPlugin::boardImageAnswerPastTheLimitsRecordsNothing_data()
+{
+    QTest::addColumn<QJsonObject>("knobs");
+    for (const replylimits::Breach &breach : replylimits::breaches())
+        QTest::newRow(breach.name) << breach.knobs;
+}
+
+void tst_BoardPlugin::boardImageAnswerPastTheLimitsRecordsNothing()
+{
+    QFETCH(QJsonObject, knobs);
+    HttpPeerProcess platform(QStringLiteral(PLATFORM_SCRIPT));
+    QVERIFY(platform.start());
+    const QString upload = QStringLiteral("/gateway/basic/oss/osssimple/display");
+    const QString point = QStringLiteral("/gateway/basic/deliverClass/add/point/info");
+    QVERIFY(platform.set(upload, knobs));
+    const replylimits::ShortDeadline deadline(knobs);
+    testsupport::MessageCapture capture;
+    const QVariant snapshots = qApp->property("zu-domain");
+    qApp->setProperty("zu-domain", QStringLiteral("http://") + platform.origin());
+    qApp->setProperty("token", QStringLiteral("board-token-1"));
+    ZuMainController::getInstance()->setCourseInfo({ { "CourseID", 4711 }, { "CourseNumber", "limits" } });
+    auto restore = qScopeGuard([&] {
+        qApp->setProperty("zu-domain", snapshots);
+        ZuMainController::getInstance()->setCourseInfo({});
+    });
+    enterRoom(QStringLiteral("{\"mode\":1,\"role\":1}"));
+    ZuToolAction *shot = button(QStringLiteral("板书截图"));
+    QVERIFY(shot);
+    if (!shot->isVisible())
+        QTest::mouseClick(button(QStringLiteral("Tool")), Qt::LeftButton);
+    QTRY_VERIFY(shot->isVisible());
+    QTest::mouseClick(shot, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(platform.requests(upload).size(), 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(replylimits::hasGuardAbort(capture.lines(QtWarningMsg)), 30000);
+    QTest::qWait(500);
+    QCOMPARE(platform.requests(point).size(), 0);
 }

@@ -90,6 +90,8 @@ private slots:
     void newFolderKeepsItsIndex();
     void renameTexts_data();
     void renameTexts();
+    void numbersBeyondRangeDropTheirRow_data();
+    void numbersBeyondRangeDropTheirRow();
     void shareNotice_data();
     void shareNotice();
     void repliesPastTheLimitsFail_data();
@@ -389,6 +391,48 @@ void tst_CCloudFileHandle::renameTexts()
         QCOMPARE(result->first(), (QVariantList { false, QString(), QString(), err }));
 }
 
+void tst_CCloudFileHandle::numbersBeyondRangeDropTheirRow_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QJsonObject>("bad");
+    QTest::newRow("file size beyond 64 bits") << "file" << QJsonObject { { "fileId", "bad" }, { "totalSize", 1e300 } };
+    QTest::newRow("file size as text beyond 64 bits")
+        << "file" << QJsonObject { { "fileId", "bad" }, { "totalSize", "99999999999999999999" } };
+    QTest::newRow("negative file size") << "file" << QJsonObject { { "fileId", "bad" }, { "totalSize", -5 } };
+    QTest::newRow("share id beyond 64 bits")
+        << "shareList" << QJsonObject { { "shareId", -1e19 }, { "shareFileid", "bad" } };
+    QTest::newRow("share size beyond 64 bits")
+        << "shareList" << QJsonObject { { "shareId", 8 }, { "shareFileid", "bad" }, { "shareFilesize", 1e19 } };
+}
+
+// The list keeps every other row; the quota is not reported at all.
+void tst_CCloudFileHandle::numbersBeyondRangeDropTheirRow()
+{
+    QFETCH(QString, list);
+    QFETCH(QJsonObject, bad);
+    QJsonArray files { QJsonObject { { "fileId", "ok" }, { "totalSize", 5 } } };
+    QJsonArray shares { QJsonObject { { "shareId", 7 }, { "shareFileid", "okShare" }, { "shareFilesize", "9" } } };
+    (list == "file" ? files : shares).prepend(bad);
+    const QJsonObject data { { "file", files }, { "shareList", shares } };
+    QVERIFY(m_peer->set(kGateway + QStringLiteral("/basic/uploader/selectFileList"),
+                        { { "json", QJsonObject { { "code", 200 }, { "data", data } } } }));
+    const int droppedBefore = cloudtest::linesWith(QStringLiteral("cloud: dropped an item")).size();
+    QStringList ids;
+    for (const QVariant &row : this->list())
+        ids.append(row.toMap().value("fileId").toString());
+    QCOMPARE(ids, (QStringList { "ok", "okShare" }));
+    QCOMPARE(cloudtest::linesWith(QStringLiteral("cloud: dropped an item")).size(), droppedBefore + 1);
+
+    QVERIFY(m_peer->set(kGateway + QStringLiteral("/basic/uploader/countCloudDiskSize"),
+        { { "json", QJsonObject { { "code", 200 }, { "data", QJsonObject { { "usedSize", 10 }, { "maxSize", 1e300 } } } } } }));
+    QSignalSpy used(m_handle, &CCloudFileHandle::cloudUserdRS);
+    m_handle->getCloudUsed();
+    QTRY_COMPARE_WITH_TIMEOUT(cloudtest::linesWith(QStringLiteral("cloud: dropped an item")).size(), droppedBefore + 2,
+                              10000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_handle->findChildren<QNetworkAccessManager *>().isEmpty(), 10000);
+    QCOMPARE(used.size(), 0);
+}
+
 void tst_CCloudFileHandle::shareNotice_data()
 {
     QTest::addColumn<QByteArray>("payload");
@@ -406,6 +450,19 @@ void tst_CCloudFileHandle::shareNotice_data()
     QTest::newRow("no data") << QByteArray(R"({"id":"f","shareId":1})") << false;
     QTest::newRow("id is a number") << QByteArray(R"({"data":{"id":7,"shareId":1}})") << false;
     QTest::newRow("shareId is text") << QByteArray(R"({"data":{"id":"f","shareId":"1"}})") << false;
+    // Numbers no 64-bit integer holds, or a double no longer holds exactly: the notice is dropped.
+    QTest::newRow("shareId beyond 64 bits") << QByteArray(R"({"data":{"id":"f","shareId":1e300}})") << false;
+    QTest::newRow("shareId past 2^53") << QByteArray(R"({"data":{"id":"f","shareId":18014398509481984}})") << false;
+    QTest::newRow("negative shareId") << QByteArray(R"({"data":{"id":"f","shareId":-1}})") << false;
+    QTest::newRow("fileSize beyond 64 bits")
+        << QByteArray(R"({"data":{"id":"f","shareId":1,"shareTime":1709251200000,"fileSize":-1e300}})") << false;
+    QTest::newRow("fileSize text beyond 64 bits")
+        << QByteArray(R"({"data":{"id":"f","shareId":1,"shareTime":1709251200000,"fileSize":"99999999999999999999"}})")
+        << false;
+    QTest::newRow("fileSize text of no number")
+        << QByteArray(R"({"data":{"id":"f","shareId":1,"shareTime":1709251200000,"fileSize":"lots"}})") << false;
+    QTest::newRow("shareTime beyond 64 bits")
+        << QByteArray(R"({"data":{"id":"f","shareId":1,"shareTime":9.3e18,"fileSize":1}})") << false;
 }
 
 void tst_CCloudFileHandle::shareNotice()

@@ -4,6 +4,7 @@
 #include "ccloudutil.h"
 #include "cfiletransfercache.h"
 #include "httppeerprocess.h"
+#include "replylimits.h"
 #include "transferfixture.h"
 
 #include <QDateTime>
@@ -36,6 +37,8 @@ private slots:
     void newUploadIdStartsAgainAtPartOne();
     void pausedPartIsCountedOnceAndNeverSentTwice();
     void failedPartIsSentAgainWithItsNumber();
+    void partPastTheLimitsFails_data();
+    void partPastTheLimitsFails();
     void repliesAfterCancelChangeNothing();
     void mergeSizesKeep64Bits();
 
@@ -224,6 +227,28 @@ void tst_CCloudFileUploader::failedPartIsSentAgainWithItsNumber()
     QCOMPARE(seen(kPart).at(1).value(QStringLiteral("form")).toObject().value(QStringLiteral("file")).toObject()
                  .value(QStringLiteral("contentType")).toString(),
              QStringLiteral("video/pdf"));
+}
+
+// The part's own answer dripped past the deadline, padded past 1 MiB or without end: the part fails as
+// a network failure does, and the task waits for a retry.
+void tst_CCloudFileUploader::partPastTheLimitsFails_data()
+{
+    QTest::addColumn<QJsonObject>("knobs");
+    for (const replylimits::Breach &breach : replylimits::httpPeerBreaches())
+        QTest::newRow(breach.name) << breach.knobs;
+}
+
+void tst_CCloudFileUploader::partPastTheLimitsFails()
+{
+    QFETCH(QJsonObject, knobs);
+    QVERIFY(m_peer->set(kPart, knobs));
+    const replylimits::ShortDeadline deadline(knobs);
+    CCloudFileUploader *task = newTask(localFile(QStringLiteral("f.pdf"), patternBytes(m_seed, 1000)));
+    QVERIFY(task->start());
+    QTRY_COMPARE_WITH_TIMEOUT(task->status(), int(QmlEnum::Task_Error), kBound);
+    QCOMPARE(task->uploadInfo().step, -97);
+    QCOMPARE(task->errorString(), QStringLiteral("upload failed"));
+    QCOMPARE(seen(kMerge).size(), 0);
 }
 
 void tst_CCloudFileUploader::repliesAfterCancelChangeNothing()

@@ -6,6 +6,7 @@
 #include "coption.h"
 #include "httppeerprocess.h"
 #include "messagecapture.h"
+#include "replylimits.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -171,6 +172,12 @@ void tst_ZuSilentUpdateController::nothingSent_data()
     QTest::newRow("1.5.0 against 2.0.0") << QJsonObject { { "json", offer(forcedOffer("1.5.0")) } } << "2.0.0";
     QTest::newRow("1.0.5 against 1.0.6") << QJsonObject { { "json", offer(forcedOffer("1.0.5")) } } << "1.0.6";
     QTest::newRow("empty offered version") << QJsonObject { { "json", offer(noVersion) } } << "1.0.6.0";
+    // A forced offer the limits give up: dripped past the deadline, declared past 1 MiB, without end.
+    for (const replylimits::Breach &breach : replylimits::httpPeerBreaches()) {
+        QJsonObject knobs = breach.knobs;
+        knobs.insert("json", offer(forcedOffer("1.0.7")));
+        QTest::newRow(breach.name) << knobs << "1.0.6.0";
+    }
 }
 
 void tst_ZuSilentUpdateController::nothingSent()
@@ -180,6 +187,7 @@ void tst_ZuSilentUpdateController::nothingSent()
     drainCapture();
     QVERIFY(m_peer.reset());
     QVERIFY(m_peer.set(kPath, knobs));
+    const replylimits::ShortDeadline deadline(knobs);
     QCOMPARE(checkAndWait(current, QStringLiteral("103")), Check::Released); // released on every path
     // The datagram would have been written inside the handler that has returned by now.
     QVERIFY(!m_capture.hasPendingDatagrams());

@@ -16,6 +16,7 @@
 #include "zuclickerobject.h"
 
 #include "messagecapture.h"
+#include "replylimits.h"
 
 #include "loginsession.h"
 #include "usersession.h"
@@ -272,6 +273,10 @@ void tst_ClickerController::uploadFailures_data()
                                              << false;
     QTest::newRow("point record refused") << "/gateway/basic/deliverClass/add/point/info"
                                           << QJsonObject { { "json", QJsonObject { { "code", 500 } } } } << true;
+    // The picture upload's answer given up by the shared limits: no address, so no point record.
+    for (const replylimits::Breach &breach : replylimits::breaches())
+        QTest::newRow(qPrintable(QStringLiteral("upload answer ") + breach.name))
+            << "/gateway/basic/oss/osssimple/display" << breach.knobs << false;
 }
 
 void tst_ClickerController::uploadFailures()
@@ -282,6 +287,8 @@ void tst_ClickerController::uploadFailures()
     enterRoom(QStringLiteral("quiz-failures"), 1);
     QVERIFY(m_platform->reset());
     QVERIFY(m_platform->set(path, knobs));
+    const replylimits::ShortDeadline deadline(knobs);
+    testsupport::MessageCapture capture;
     const int pointsBefore = m_platform->requests(QStringLiteral("/gateway/basic/deliverClass/add/point/info")).size();
     const int uploadsBefore = m_platform->requests(QStringLiteral("/gateway/basic/oss/osssimple/display")).size();
     QSignalSpy pointId(m_clicker.get(), &ZuClickerController::pointIdChanged);
@@ -293,6 +300,8 @@ void tst_ClickerController::uploadFailures()
         QVERIFY(QTest::qWaitFor([&] { return pointId.count() > 0; }, 20000));
         QCOMPARE(pointId.last().at(0).toString(), QString());
     } else {
+        if (replylimits::isPastTheLimits(knobs))
+            QTRY_VERIFY_WITH_TIMEOUT(replylimits::hasGuardAbort(capture.lines(QtWarningMsg)), 30000);
         QTest::qWait(1000);
         QCOMPARE(pointId.count(), 0);
         QCOMPARE(m_platform->requests(QStringLiteral("/gateway/basic/deliverClass/add/point/info")).size(), pointsBefore);

@@ -20,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -63,6 +64,8 @@ private slots:
 
     void sheetBlocksUntilEveryQuestionIsAnswered();
     void sheetMultipleChoiceAnswer();
+    void sheetRefusesSizesOutsideTheDialog_data();
+    void sheetRefusesSizesOutsideTheDialog();
     void sheetJudgement();
     void sheetCollapse();
 
@@ -388,11 +391,40 @@ void tst_ClickerWidgets::sheetMultipleChoiceAnswer()
     QCOMPARE(m_sent.size(), 1);
     QCOMPARE(m_sent[0].data,
         QStringLiteral(R"({"answerList":["AC"],"type":2,"userId":"student-7","userName":"Lin"})"));
+}
 
-    // no options: a row that can never be answered
-    auto *empty = new QuestionAnswerSheet(m_content);
-    empty->initQuestions(1, 1, 0);
-    QVERIFY(empty->item(1)->buttons().isEmpty());
+// The sheet holds the set-up dialog's ranges itself, whoever calls it: sizes from the teacher's client
+// outside them build no row.
+void tst_ClickerWidgets::sheetRefusesSizesOutsideTheDialog_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<bool>("built");
+    QTest::newRow("largest the dialog starts") << 2 << QuizCalls::kMaxQuestions << QuizCalls::kMaxOptions << true;
+    QTest::newRow("smallest the dialog starts") << 1 << QuizCalls::kMinQuestions << QuizCalls::kMinOptions << true;
+    QTest::newRow("judgement") << 3 << 2 << 4 << true;
+    QTest::newRow("no options") << 1 << 1 << 0 << false;
+    QTest::newRow("one option past the dialog") << 1 << 1 << QuizCalls::kMaxOptions + 1 << false;
+    QTest::newRow("no questions") << 2 << 0 << 4 << false;
+    QTest::newRow("one question past the dialog") << 2 << QuizCalls::kMaxQuestions + 1 << 4 << false;
+    QTest::newRow("200 questions of 300 options") << 2 << 200 << 300 << false;
+    QTest::newRow("negative questions") << 1 << -5 << 4 << false;
+    QTest::newRow("subjective has no sheet") << 4 << 1 << 4 << false;
+    QTest::newRow("unknown type") << 9 << 1 << 4 << false;
+}
+
+void tst_ClickerWidgets::sheetRefusesSizesOutsideTheDialog()
+{
+    QFETCH(int, type);
+    QFETCH(int, questions);
+    QFETCH(int, options);
+    QFETCH(bool, built);
+    auto *sheet = new QuestionAnswerSheet(m_content);
+    QCOMPARE(sheet->initQuestions(type, questions, options), built);
+    QCOMPARE(sheet->findChild<QListWidget *>()->count(), built ? questions : 0);
+    QCOMPARE(sheet->item(1) != nullptr, built);
+    delete sheet;
 }
 
 void tst_ClickerWidgets::sheetJudgement()

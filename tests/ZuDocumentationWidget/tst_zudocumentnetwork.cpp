@@ -2,6 +2,7 @@
 // parts, the preview and conversion chains, the downloads into "docTemp" and every refused address.
 
 #include "platformpeer.h"
+#include "replylimits.h"
 #include "zudocumentnetwork.h"
 
 #include <QDir>
@@ -135,6 +136,13 @@ void TestZuDocumentNetwork::failedUploadOrPreviewReportsFalse_data()
     QTest::newRow("upload code 500") << QStringLiteral("/oss/osstest")
                                      << QJsonObject { { QStringLiteral("json"), busy } } << QStringLiteral("busy")
                                      << QString();
+    // Answers the shared limits give up: false with the transport's text.
+    for (const replylimits::Breach &breach : replylimits::breaches()) {
+        QTest::newRow(qPrintable(QStringLiteral("preview ") + breach.name))
+            << kPreviewPath << breach.knobs << QStringLiteral("*") << QString();
+        QTest::newRow(qPrintable(QStringLiteral("upload ") + breach.name))
+            << QStringLiteral("/oss/osstest") << breach.knobs << QStringLiteral("*") << QString();
+    }
 }
 
 void TestZuDocumentNetwork::failedUploadOrPreviewReportsFalse()
@@ -144,13 +152,14 @@ void TestZuDocumentNetwork::failedUploadOrPreviewReportsFalse()
     QFETCH(QString, message);
     QFETCH(QString, data);
     QVERIFY(m_peer.platform->set(path, knobs));
+    const replylimits::ShortDeadline deadline(knobs);
     auto client = makeClient();
     QSignalSpy uploaded(client.get(), &ZuDocumentNetwork::sigUploadFile);
     QSignalSpy preview(client.get(), &ZuDocumentNetwork::sigGetPrewUrl);
     const QJsonObject info { { QStringLiteral("who"), QStringLiteral("caller") } };
     if (path == kPreviewPath) {
         client->getPrewUrl(QStringLiteral("office-1"), QStringLiteral("deck.pptx"), QStringLiteral("changed"), info);
-        QVERIFY(preview.wait(10000));
+        QVERIFY(preview.wait(30000));
         const QList<QVariant> &args = preview.first();
         QCOMPARE(args.at(0).toBool(), false);
         if (message == QLatin1String("*"))
@@ -164,9 +173,12 @@ void TestZuDocumentNetwork::failedUploadOrPreviewReportsFalse()
     } else {
         const int previewsBefore = m_peer.platform->requests(kPreviewPath).size();
         client->uploadFile(QStringLiteral("deck.pptx"), m_peer.domain() + QStringLiteral("/d.pptx"), true, info);
-        QVERIFY(uploaded.wait(10000));
+        QVERIFY(uploaded.wait(30000));
         QCOMPARE(uploaded.first().at(0).toBool(), false);
-        QCOMPARE(uploaded.first().at(1).toString(), message);
+        if (message == QLatin1String("*"))
+            QVERIFY(!uploaded.first().at(1).toString().isEmpty());
+        else
+            QCOMPARE(uploaded.first().at(1).toString(), message);
         QTest::qWait(200);
         QCOMPARE(m_peer.platform->requests(kPreviewPath).size(), previewsBefore);
         QCOMPARE(preview.size(), 0);

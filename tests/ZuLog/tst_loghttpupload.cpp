@@ -1,6 +1,8 @@
+#include "httppeerprocess.h"
 #include "loghttpupload.h"
 #include "logserverprocess.h"
 #include "messagecapture.h"
+#include "replylimits.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -52,6 +54,10 @@ private slots:
     void errorRecordGoesAloneWithItsOwnKeys();
     void failedBodiesAreSentAgainOnEachPass();
     void serverTimeMovesRecordTimes();
+    void answersPastTheLimitsKeepTheBody_data();
+    void answersPastTheLimitsKeepTheBody();
+    void serverTimeOutOfRangeKeepsTheLocalClock_data();
+    void serverTimeOutOfRangeKeepsTheLocalClock();
 
 private:
     // Points the uploader at the peer and waits until it has handled the time query's reply.
@@ -345,6 +351,61 @@ void tst_LogHttpUpload::serverTimeMovesRecordTimes()
     // server's time too, and the stand-in's set time stands still, so one landing in between moves the
     // clock back to it.
     QVERIFY2(afterZero >= serverTime && afterZero < serverTime + kSlackMs, qPrintable(QString::number(afterZero)));
+}
+
+// The log server's answer to an upload dripped past the deadline, padded past 1 MiB or without end (the
+// generic HTTP stand-in, which speaks both log routes): the body is kept for the next pass, as after any
+// network failure.
+void tst_LogHttpUpload::answersPastTheLimitsKeepTheBody_data()
+{
+    QTest::addColumn<QJsonObject>("knobs");
+    for (const replylimits::Breach &breach : replylimits::httpPeerBreaches())
+        QTest::newRow(breach.name) << breach.knobs;
+}
+
+void tst_LogHttpUpload::answersPastTheLimitsKeepTheBody()
+{
+    QFETCH(QJsonObject, knobs);
+    HttpPeerProcess peer { QStringLiteral(HTTPPEER_SCRIPT) };
+    QVERIFY(peer.start());
+    QVERIFY(peer.set(QStringLiteral("/transition"), knobs));
+    const replylimits::ShortDeadline deadline(knobs);
+    LogHttpUpload upload;
+    QVERIFY(connectToPeer(upload, peer.origin()));
+    upload.uploadErrorLog(1, QStringLiteral("kept"));
+    QTRY_COMPARE_WITH_TIMEOUT(countMessages(*m_log, QStringLiteral("add to list")), 1, 30000);
+    QVERIFY(replylimits::hasGuardAbort(m_log->lines(QtWarningMsg)));
+    QCOMPARE(peer.requests(QStringLiteral("/datetime")).size(), 1);
+    QCOMPARE(HttpPeerProcess::header(peer.requests(QStringLiteral("/transition")).value(0), "Accept-Encoding"),
+        QStringLiteral("identity"));
+}
+
+// A server time no 64-bit integer holds is no time: the records keep the local clock.
+void tst_LogHttpUpload::serverTimeOutOfRangeKeepsTheLocalClock_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+    QTest::newRow("beyond 64 bits") << QByteArray(R"({"code":200,"data":1e300})");
+    QTest::newRow("below 64 bits") << QByteArray(R"({"code":200,"data":-1e300})");
+    QTest::newRow("past 2^53") << QByteArray(R"({"code":200,"data":18014398509481984})");
+    QTest::newRow("text past 64 bits") << QByteArray(R"({"code":200,"data":"99999999999999999999"})");
+}
+
+void tst_LogHttpUpload::serverTimeOutOfRangeKeepsTheLocalClock()
+{
+    QFETCH(QByteArray, answer);
+    HttpPeerProcess peer { QStringLiteral(HTTPPEER_SCRIPT) };
+    QVERIFY(peer.start());
+    QVERIFY(peer.set(QStringLiteral("/datetime"), { { "body", QString::fromUtf8(answer) } }));
+    LogHttpUpload upload;
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    QVERIFY(connectToPeer(upload, peer.origin()));
+    upload.uploadErrorLog(1, QStringLiteral("local clock"));
+    QTRY_COMPARE_WITH_TIMEOUT(peer.requests(QStringLiteral("/transition")).size(), 1, 30000);
+    const QJsonArray records
+        = QJsonDocument::fromJson(peer.requests(QStringLiteral("/transition")).first().value("body").toString().toUtf8())
+              .array();
+    const qint64 timeMs = qint64(records.first().toObject().value(QStringLiteral("time_ms")).toDouble());
+    QVERIFY2(qAbs(timeMs - before) < 60000, qPrintable(QString::number(timeMs))); // a generous bound
 }
 
 QTEST_GUILESS_MAIN(tst_LogHttpUpload)

@@ -3,6 +3,7 @@
 // by zbarimg, the failure mask and refresh, one result for a late second confirmation, the ticket check
 // with its encoded query and scripted answers, the device id made once, pages of another origin, and the
 // sign-on window's close paths. Chromium runs in the Xvfb display of the test.
+#include "replylimits.h"
 #include "accountconfig.h"
 #include "httpsession.h"
 #include "loginfixture.h"
@@ -238,6 +239,8 @@ void tst_LoginPanels::ticketCheck_data()
     QTest::newRow("empty data") << QJsonObject { { "json", QJsonObject { { "code", "1" }, { "data", "" } } } } << false;
     QTest::newRow("no JSON") << QJsonObject { { "body", "<html>" } } << false;
     QTest::newRow("connection dropped") << QJsonObject { { "close", true } } << false;
+    for (const replylimits::Breach &breach : replylimits::breaches())
+        QTest::newRow(breach.name) << breach.knobs << false;
 }
 
 // The page reports ("u", "a&b=c"); the check gets the ticket percent-encoded with the device id. Accepted:
@@ -250,6 +253,7 @@ void tst_LoginPanels::ticketCheck()
     const QString check = ZuLoginPath::kOAuthValidateTgt;
     if (!knobs.isEmpty())
         QVERIFY(m_peers.platform->set(check, knobs));
+    const replylimits::ShortDeadline deadline(knobs);
     QVERIFY(m_peers.gateway.command(QStringLiteral("token tk-u1002")));
     LoginPeers::setSetting("login", "userId", "before");
     LoginMain window;
@@ -290,7 +294,7 @@ void tst_LoginPanels::ticketCheck()
         QVERIFY(!page->organizePage());
         QCOMPARE(organLoginTypes(organBefore), QList<int>({ 1, 2 }));
     } else {
-        QTRY_COMPARE(tipText(page), QString("Error:tgt authFailed."));
+        QTRY_COMPARE_WITH_TIMEOUT(tipText(page), QString("Error:tgt authFailed."), 30000);
         QVERIFY(signOn && signOn->isVisible());
         QCOMPARE(closed.size(), 0);
         QCOMPARE(LoginPeers::settingValue("login", "userId").toString(), QString("before"));

@@ -3,6 +3,7 @@
 // live pop-up's list, pages, start and times, the classroom list and the layout pop-up. Screenshots at
 // 1920 x 1080 go to test-artefacts.
 #include "platformpeer.h"
+#include "replylimits.h"
 
 #include "livelistdelegate.h"
 #include "zuclassroomlistpopwidget.h"
@@ -59,6 +60,7 @@ private slots:
     void init();
     void clientReplies_data();
     void clientReplies();
+    void clientNetworkError_data();
     void clientNetworkError();
     void idsTravelEncoded();
     void popupPages_data();
@@ -132,14 +134,25 @@ void tst_RecordPlayWidgets::clientReplies()
     QCOMPARE(replies.size(), 1);
 }
 
+// A closed connection, and answers the shared limits give up: the network error alone.
+void tst_RecordPlayWidgets::clientNetworkError_data()
+{
+    QTest::addColumn<QJsonObject>("knobs");
+    QTest::newRow("closed") << QJsonObject { { "close", true } };
+    for (const replylimits::Breach &breach : replylimits::breaches())
+        QTest::newRow(breach.name) << breach.knobs;
+}
+
 void tst_RecordPlayWidgets::clientNetworkError()
 {
-    QVERIFY(m_peer.platform->set(kOnePath, { { "close", true } }));
+    QFETCH(QJsonObject, knobs);
+    QVERIFY(m_peer.platform->set(kOnePath, knobs));
+    const replylimits::ShortDeadline deadline(knobs);
     ZuRecordPlayHttpSession *client = ZuRecordPlayHttpSession::getInstance();
     QSignalSpy details(client, &ZuRecordPlayHttpSession::signalLiveDetail);
     QSignalSpy errors(client, &ZuRecordPlayHttpSession::signalNetworkError);
     client->liveCourseDetail(QStringLiteral("L1"));
-    QVERIFY(errors.wait(10000));
+    QVERIFY(errors.wait(30000));
     QCOMPARE(details.size(), 0);
 }
 

@@ -2,6 +2,7 @@
 // the reply envelope, network errors, and what it logs.
 
 #include "messagecapture.h"
+#include "replylimits.h"
 #include "roomfixture.h"
 #include "zuclassrecordhttpsession.h"
 
@@ -191,6 +192,8 @@ void tst_ZuClassRecordHttpSession::networkErrorGivesOnlyItsSignal_data()
     QTest::newRow("http 500") << QJsonObject { { "failTimes", 1 } };
     QTest::newRow("closed") << QJsonObject { { "close", true } };
     QTest::newRow("stalls past 5 s") << QJsonObject { { "delayMs", 8000 } };
+    for (const replylimits::Breach &breach : replylimits::breaches())
+        QTest::newRow(breach.name) << breach.knobs;
 }
 
 void tst_ZuClassRecordHttpSession::networkErrorGivesOnlyItsSignal()
@@ -198,6 +201,7 @@ void tst_ZuClassRecordHttpSession::networkErrorGivesOnlyItsSignal()
     QFETCH(QJsonObject, knobs);
     const QString path = PlatformPeer::gatewayPath(0) + ZuClassRecordPath::kJoin;
     QVERIFY(m_peer.platform->set(path, knobs));
+    const replylimits::ShortDeadline deadline(knobs);
     Client *client = Client::getInstance();
     QSignalSpy answers(client, &Client::signalSetJoinCourse);
     QSignalSpy errors(client, &Client::signalNetworkError);

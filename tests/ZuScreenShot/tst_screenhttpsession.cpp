@@ -1,6 +1,7 @@
 // The screenshot tool's gateway client against the platform stand-in on loopback: what the picture upload
 // puts on the wire, which answers give an address, and a stalled upload that must end.
 #include "platformpeer.h"
+#include "replylimits.h"
 #include "zuscreenhttpsession.h"
 
 #include <QCoreApplication>
@@ -73,6 +74,23 @@ private slots:
         QFETCH(QJsonObject, knobs);
         QVERIFY(m_peer.platform->set(uploadPath(), knobs));
         QCOMPARE(ZuScreenHttpSession::instance()->uploadAndWait(m_picture), QString());
+    }
+
+    // Answers the shared limits give up end as network errors, with no address.
+    void uploadsPastTheLimitsEndAsNetworkErrors_data()
+    {
+        QTest::addColumn<QJsonObject>("knobs");
+        for (const replylimits::Breach &breach : replylimits::breaches())
+            QTest::newRow(breach.name) << breach.knobs;
+    }
+    void uploadsPastTheLimitsEndAsNetworkErrors()
+    {
+        QFETCH(QJsonObject, knobs);
+        QVERIFY(m_peer.platform->set(uploadPath(), knobs));
+        const replylimits::ShortDeadline deadline(knobs);
+        QSignalSpy networkError(ZuScreenHttpSession::instance(), &ZuScreenHttpSession::signalNetworkError);
+        QCOMPARE(ZuScreenHttpSession::instance()->uploadAndWait(m_picture), QString());
+        QCOMPARE(networkError.count(), 1);
     }
 
     void stalledUploadEndsAfterTheTimeout()

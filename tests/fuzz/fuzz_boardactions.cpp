@@ -6,6 +6,7 @@
 //   bit 1   (encoded batch) every action that decodes is addressed to this board
 // No action may make the board's arithmetic undefined, whatever its numbers.
 #include "boardfuzz.h"
+#include "zujson.h"
 
 #include "zuactionconverter.h"
 #include "zuboard.pb.h"
@@ -29,7 +30,7 @@ QByteArray converted(const std::string &text)
 {
     zuboard::Actions batch;
     batch.set_senderid("member-process");
-    const QJsonArray actions = QJsonDocument::fromJson(QByteArray::fromStdString(text)).array();
+    const QJsonArray actions = ZuJson::parse(QByteArray::fromStdString(text), nullptr, ZuJson::kBoardData).array();
     for (const QJsonValue &value : actions) {
         const QJsonObject one = value.toObject();
         std::unique_ptr<zuboard::OneAction> action = ZuActionConverter::toAction(QUuid(),

@@ -5,6 +5,7 @@
 #include "zudocumentframe.h"
 #include "zudocumentwidgetmanager.h"
 #include "zupdfreader.h"
+#include "zujson.h"
 #include "zuroommaincontrol.h"
 
 #include "fuzzinput.h"
@@ -62,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     r.pdf();
     FuzzInput input(data, size);
     const uint8_t choice = input.byte();
-    QJsonObject record = QJsonDocument::fromJson(QByteArray::fromStdString(input.rest())).object();
+    QJsonObject record = ZuJson::parse(QByteArray::fromStdString(input.rest()), nullptr, ZuJson::kBoardData).object();
     if (choice & 8)
         record.insert(QStringLiteral("boardId"), QStringLiteral("doc-1"));
     const QString boardId = record.value(QStringLiteral("boardId")).toString();

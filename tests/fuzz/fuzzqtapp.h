@@ -61,14 +61,13 @@ inline void fuzzWarmUp(int *argc, char ***argv, std::initializer_list<std::strin
 }
 
 // fontconfig's per-process cache, which Qt's start-up fills and nobody frees at exit (as in
-// tests/lsan.supp, which the fuzzer runs do not read); and Debian's Qt 5.15 JSON parser, which loses the
-// nested values of a key given twice and of a document it gives up on (regressions/*/duplicate-keys,
-// parse-error). That one is Qt's: a reply is held to 1 MiB, which bounds what one reply can cost. And for
-// targets of widgets, QScroller's gesture recognizers, one per type for the process's life. And the
+// tests/lsan.supp, which the fuzzer runs do not read). Qt's JSON parser is not suppressed: it loses the
+// nested values of a key given twice, so all JSON from outside goes through ZuJson::parse (zujson.h),
+// which refuses such text first, and a leak there must show. And for targets of widgets, QScroller's gesture recognizers, one per type for the process's life. And the
 // sanitizer's own thread set-up, which keeps what glibc 2.36's pthread_getattr_np hands it.
 // Full and deep stacks for every allocation: Debian's Qt has no frame pointers, so a fast stack would stop inside
 // it, short of the frame a suppression names.
-// A target whose code refuses JSON with a repeated key before Qt parses it (jsonkeys.h) and builds many
+// A target whose code refuses JSON with a repeated key before Qt parses it (zujson.h) and builds many
 // styled widgets per input defines ZU_FUZZ_FAST_UNWIND first: whole stacks would cost it seconds a widget.
 #ifndef ZU_FUZZ_FAST_UNWIND
 extern "C" const char *__asan_default_options()
@@ -79,6 +78,6 @@ extern "C" const char *__asan_default_options()
 
 extern "C" const char *__lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so.1\nleak:QJsonDocument::fromJson\nleak:QScroller::grabGesture\n"
+    return "leak:libfontconfig.so.1\nleak:QScroller::grabGesture\n"
            "leak:GetThreadStackTopAndBottom\n";
 }

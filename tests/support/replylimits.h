@@ -9,6 +9,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QStringList>
 
 namespace replylimits {
 
@@ -33,6 +34,27 @@ inline QList<Breach> breaches(Body kind = Body::Json)
         { "undeclared over the cap", { { padded, over }, { "noLength", true } } },
         { "without end", { { "endless", true } } },
     };
+}
+
+// The same for the generic HTTP stand-in (tests/peers/httppeer), which declares every body's length: the
+// reply to a path dripped past the deadline, declared past maxBytes, or followed by zeros without end.
+inline QList<Breach> httpPeerBreaches(qint64 maxBytes = ZuHttpLimit::kJsonReply.maxBytes)
+{
+    return {
+        { "dripping past the deadline", { { "dripMs", 250 }, { "bodyBytes", 100000 } } },
+        { "declared over the cap", { { "bodyBytes", double(maxBytes + 1) } } },
+        { "without end", { { "endless", true } } },
+    };
+}
+
+// Whether one of lines is the warning of a guard that gave a reply up (zuhttplimit.cpp).
+inline bool hasGuardAbort(const QStringList &lines)
+{
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1String("HTTP reply from")) && line.endsWith(QLatin1String("aborted")))
+            return true;
+    }
+    return false;
 }
 
 // Whether knobs are those of a reply past the limits.

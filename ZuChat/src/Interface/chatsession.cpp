@@ -4,6 +4,7 @@
 #include "msgsession.h"
 #include "rpcdispatcher.h"
 #include "usersession.h"
+#include "zujson.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -132,7 +133,7 @@ void ChatSession::loadFinished()
 void ChatSession::sendChat(const QString &json)
 {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8(), &error);
+    const QJsonDocument document = ZuJson::parse(json.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) {
         qDebug() << "parse chat msg error" << error.error << error.errorString();
         return;
@@ -146,7 +147,7 @@ void ChatSession::sendChat(const QString &json)
 void ChatSession::sendPermission(const QString &json)
 {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8(), &error);
+    const QJsonDocument document = ZuJson::parse(json.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) {
         qDebug() << "parse chat permission error" << error.error << error.errorString();
         return;

@@ -1,4 +1,6 @@
 #include "ccloudfilehandle.h"
+#include "zujson.h"
+#include "zunumber.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -34,14 +36,20 @@ QJsonArray textArray(const QStringList &texts)
     return QJsonArray::fromStringList(texts);
 }
 
-// A JSON number, or a text holding one; anything else is 0.
-qint64 integerOf(const QJsonValue &value)
+// A size, id or time in milliseconds: a whole JSON number or decimal text within [0, 2^53] (what the rows
+// carry exactly as JSON numbers); absent, null or empty text is 0. Anything else is refused with a log line
+// naming the key, and its row or notice is dropped.
+bool countOf(const QJsonObject &object, const char *key, qint64 *out)
 {
-    if (value.isDouble())
-        return qint64(value.toDouble());
-    if (value.isString())
-        return value.toString().toLongLong();
-    return 0;
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (value.isString() && value.toString().trimmed().isEmpty()) {
+        *out = 0;
+        return true;
+    }
+    if (ZuJson::toInt64(value, out, 0, ZuNumber::kMaxExactInteger))
+        return true;
+    qWarning().noquote() << "cloud: dropped an item whose" << key << "is no count within 2^53";
+    return false;
 }
 
 // Platform times are local "yyyy-MM-dd hh:mm:ss"; anything else gives 0.
@@ -68,35 +76,53 @@ QJsonObject folderRow(const QJsonObject &folder, const QString &pid)
     };
 }
 
-QJsonObject fileRow(const QJsonObject &file, const QString &pid)
+// False (the file left out) when its size is no count.
+bool fileRow(const QJsonObject &file, const QString &pid, QJsonObject *row)
 {
-    return QJsonObject {
+    qint64 size = 0;
+    if (!countOf(file, "totalSize", &size))
+        return false;
+    *row = QJsonObject {
         { QStringLiteral("pid"), pid },
         { QStringLiteral("fileId"), text(file, "fileId") },
         { QStringLiteral("fileName"), text(file, "fileName") },
         { QStringLiteral("is_folder"), false },
         { QStringLiteral("fileUrl"), text(file, "accLocation") },
         { QStringLiteral("fileMd5"), text(file, "identifier") },
-        { QStringLiteral("fileSize"), double(integerOf(file.value(QStringLiteral("totalSize")))) },
+        { QStringLiteral("fileSize"), double(size) },
         { QStringLiteral("fileUpdateTime"), double(platformTime(file.value(QStringLiteral("updateTime")))) },
         { QStringLiteral("status"), kStatusNormal },
     };
+    return true;
 }
 
-QJsonObject shareRow(const QJsonObject &share)
+// False (the share left out) when its id or size is no count.
+bool shareRow(const QJsonObject &share, QJsonObject *row)
 {
+    qint64 shareId = 0;
+    qint64 size = 0;
+    if (!countOf(share, "shareId", &shareId) || !countOf(share, "shareFilesize", &size))
+        return false;
     const bool isFolder = share.value(QStringLiteral("shareType")) == QJsonValue(QStringLiteral("2"));
-    return QJsonObject {
+    *row = QJsonObject {
         { QStringLiteral("pid"), QStringLiteral("0") },
         { QStringLiteral("is_folder"), isFolder },
         { QStringLiteral("fileId"), text(share, isFolder ? "shareFolderid" : "shareFileid") },
         { QStringLiteral("fileName"), text(share, "shareFilename") },
         { QStringLiteral("fileUpdateTime"), double(platformTime(share.value(QStringLiteral("shareTime")))) },
-        { QStringLiteral("shareId"), double(integerOf(share.value(QStringLiteral("shareId")))) },
+        { QStringLiteral("shareId"), double(shareId) },
         { QStringLiteral("sharePerson"), text(share, "shareName") },
         { QStringLiteral("status"), kStatusShared },
-        { QStringLiteral("fileSize"), double(integerOf(share.value(QStringLiteral("shareFilesize")))) },
+        { QStringLiteral("fileSize"), double(size) },
     };
+    return true;
+}
+
+void appendFile(QVariantList &rows, const QJsonObject &file, const QString &pid)
+{
+    QJsonObject row;
+    if (fileRow(file, pid, &row))
+        rows.append(row.toVariantMap());
 }
 
 // The folder's row, then its subfolders (each with its own contents), then its files.
@@ -107,7 +133,7 @@ void appendFolder(QVariantList &rows, const QJsonObject &folder, const QString &
     for (const QJsonValue &sub : folder.value(QStringLiteral("fileVoList")).toArray())
         appendFolder(rows, sub.toObject(), id);
     for (const QJsonValue &file : folder.value(QStringLiteral("fileInfoList")).toArray())
-        rows.append(fileRow(file.toObject(), id).toVariantMap());
+        appendFile(rows, file.toObject(), id);
 }
 
 } // namespace
@@ -144,9 +170,12 @@ QVariantList CCloudFileHandle::flattenList(const QJsonObject &data)
     for (const QJsonValue &folder : data.value(QStringLiteral("fileFolder")).toArray())
         appendFolder(rows, folder.toObject(), QStringLiteral("0"));
     for (const QJsonValue &file : data.value(QStringLiteral("file")).toArray())
-        rows.append(fileRow(file.toObject(), QStringLiteral("0")).toVariantMap());
-    for (const QJsonValue &share : data.value(QStringLiteral("shareList")).toArray())
-        rows.append(shareRow(share.toObject()).toVariantMap());
+        appendFile(rows, file.toObject(), QStringLiteral("0"));
+    for (const QJsonValue &share : data.value(QStringLiteral("shareList")).toArray()) {
+        QJsonObject row;
+        if (shareRow(share.toObject(), &row))
+            rows.append(row.toVariantMap());
+    }
     return rows;
 }
 
@@ -168,8 +197,10 @@ void CCloudFileHandle::getCloudUsed()
         if (!ok)
             return;
         const QJsonObject data = out.jsonObject.value(QStringLiteral("data")).toObject();
-        emit cloudUserdRS(integerOf(data.value(QStringLiteral("usedSize"))),
-                          integerOf(data.value(QStringLiteral("maxSize"))));
+        qint64 used = 0;
+        qint64 total = 0;
+        if (countOf(data, "usedSize", &used) && countOf(data, "maxSize", &total))
+            emit cloudUserdRS(used, total);
     });
 }
 
@@ -272,19 +303,24 @@ void CCloudFileHandle::ignoreFile(const QString &id, qint64 shareId)
 
 QVariant CCloudFileHandle::parseShareNotice(const QByteArray &payload)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(payload);
+    const QJsonDocument document = ZuJson::parse(payload);
     const QJsonObject data = document.object().value(QStringLiteral("data")).toObject();
     if (!document.isObject() || !data.value(QStringLiteral("id")).isString()
         || !data.value(QStringLiteral("shareId")).isDouble())
+        return QVariant();
+    qint64 size = 0;
+    qint64 time = 0;
+    qint64 shareId = 0;
+    if (!countOf(data, "fileSize", &size) || !countOf(data, "shareTime", &time) || !countOf(data, "shareId", &shareId))
         return QVariant();
     const QJsonObject row {
         { QStringLiteral("pid"), QStringLiteral("0") },
         { QStringLiteral("fileId"), text(data, "id") },
         { QStringLiteral("fileName"), text(data, "name") },
-        { QStringLiteral("fileSize"), double(integerOf(data.value(QStringLiteral("fileSize")))) },
+        { QStringLiteral("fileSize"), double(size) },
         { QStringLiteral("is_folder"), data.value(QStringLiteral("shareType")) == QJsonValue(QStringLiteral("2")) },
-        { QStringLiteral("fileUpdateTime"), double(integerOf(data.value(QStringLiteral("shareTime")))) },
-        { QStringLiteral("shareId"), double(integerOf(data.value(QStringLiteral("shareId")))) },
+        { QStringLiteral("fileUpdateTime"), double(time) },
+        { QStringLiteral("shareId"), double(shareId) },
         { QStringLiteral("sharePerson"), text(data, "sharers") },
         { QStringLiteral("status"), kStatusShared },
     };

@@ -32,7 +32,8 @@ public:
     void ignoreFile(const QString &id, qint64 shareId);
 
     // The row of a share notice pushed over MQTT. Only a JSON object whose "data" holds a text "id"
-    // and a number "shareId" is taken (any broker client may publish); else an invalid variant.
+    // and a number "shareId" is taken (any broker client may publish), and only when its id, size and time
+    // are counts within 2^53; else an invalid variant.
     static QVariant parseShareNotice(const QByteArray &payload);
     // The flat row list of a list reply's "data" object: each folder, then its subfolders, then its files;
     // then the top-level files and the received shares.

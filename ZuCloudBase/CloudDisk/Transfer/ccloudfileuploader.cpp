@@ -4,6 +4,7 @@
 #include "lfmd5check.h"
 #include "transferprogress_p.h"
 #include "transferrecord_p.h"
+#include "zuhttplimit.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -295,7 +296,7 @@ void CCloudFileUploader::uploadFile()
     QNetworkRequest request = generateRequestV2(QStringLiteral("/basic/oss/continue/upload/oss"));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data; boundary=") + kBoundary);
     m_partInFlight = true;
-    QNetworkReply *reply = getManager()->post(request, multiPart);
+    QNetworkReply *reply = ZuHttpLimit::guard(getManager()->post(request, multiPart), ZuHttpLimit::kUpload);
     multiPart->setParent(reply);
     reply->setProperty("readLen", qint64(bytes.size()));
     connect(reply, &QNetworkReply::finished, this, [this, reply] { uploadFileResult(reply); });

@@ -1,6 +1,7 @@
 #include "cnetworkhandle.h"
 #include "zuappproperties.h"
 #include "zuhttplimit.h"
+#include "zujson.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -180,7 +181,7 @@ QNetworkReply *CNetWorkHandle::postJson(const QNetworkRequest &request, const QB
 bool CNetWorkHandle::isNewSuccess(const QByteArray &body, OUTPUT_PARAM &out)
 {
     QJsonParseError error {};
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    const QJsonDocument document = ZuJson::parse(body, &error);
     if (error.error != QJsonParseError::NoError) {
         out.msg = tr("Connect server fail");
         qWarning().noquote() << "reply parse error" << int(error.error) << out.msg;

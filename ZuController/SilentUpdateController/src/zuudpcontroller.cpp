@@ -1,7 +1,7 @@
 #include "zuudpcontroller.h"
 
-#include "jsonkeys.h"
 #include "silentupdateinfo.h"
+#include "zujson.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -102,10 +102,8 @@ void ZuUdpController::slotRcvMsg()
 bool ZuUdpController::parseDatagram(const QByteArray &datagram, QJsonObject *request)
 {
     *request = QJsonObject();
-    if (!hasUniqueJsonKeys(datagram))
-        return false; // a sender that repeats a key would make the parser leak
     QJsonParseError error {};
-    *request = QJsonDocument::fromJson(datagram, &error).object();
+    *request = ZuJson::parse(datagram, &error).object();
     return error.error == QJsonParseError::NoError && !request->isEmpty()
         && request->contains(QLatin1String(kMarkerKey));
 }

@@ -4,6 +4,7 @@
 
 #include "zuhttplimit.h"
 #include "zuversion.h"
+#include "zujson.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -57,7 +58,7 @@ void UpdateMain::onGatewayReply(QNetworkReply *reply, const QString &major, cons
     const QByteArray body = reply->readAll();
     reply->manager()->deleteLater(); // takes the reply with it
     qDebug() << "///getupdate finished" << body;
-    const QJsonObject object = QJsonDocument::fromJson(body).object();
+    const QJsonObject object = ZuJson::parse(body).object();
     if (object.value(QStringLiteral("code")).toVariant().toInt() != 200
         || !object.value(QStringLiteral("code")).isDouble()) {
         emit updateInfo(0, QString());
@@ -198,7 +199,7 @@ void UpdateMain::onGetNewUpdate()
 bool UpdateMain::parseReply(const QByteArray &data, QJsonObject &object, QJsonArray &array, QString &error)
 {
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
+    const QJsonDocument document = ZuJson::parse(data, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
         error = tr("Connect to the server failed");
         return false;

@@ -10,6 +10,7 @@
 #include "zuhallmaincontrol.h"
 #include "zumaincontroller.h"
 #include "zuretranslate.h"
+#include "zujson.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -71,7 +72,7 @@ void ZuCourseImpl::clearContext()
 
 void ZuCourseImpl::initContext(const QString &json)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(json.toLocal8Bit());
+    const QJsonDocument document = ZuJson::parse(json.toLocal8Bit());
     const int role = document.object().value(QStringLiteral("role")).toInt();
     if (m_calendar)
         return; // pages, buttons and connections are built once per page life

@@ -8,6 +8,7 @@
 #include "zuretranslate.h"
 #include "zuroommaincontrol.h"
 #include "zuuihelper.h"
+#include "zujson.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -52,7 +53,7 @@ void ZuCourseSettingImpl::clearContext()
 void ZuCourseSettingImpl::initContext(const QString &json)
 {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(json.toLocal8Bit(), &error);
+    const QJsonDocument document = ZuJson::parse(json.toLocal8Bit(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return;
     const int role = document.object().value(QStringLiteral("role")).toInt();

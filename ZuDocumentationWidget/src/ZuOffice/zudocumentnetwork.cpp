@@ -2,6 +2,7 @@
 
 #include "zudocumentframe.h"
 #include "zuhttplimit.h"
+#include "zujson.h"
 
 #include <QDebug>
 #include <QDir>
@@ -93,7 +94,9 @@ void ZuDocumentNetwork::uploadFile(const QString &path, const QString &url, bool
     multiPart->append(textPart(QStringLiteral("inUrl"), url));
     multiPart->append(textPart(QStringLiteral("md5"), info.value(QStringLiteral("md5")).toString()));
     qInfo() << "=====" << path << asUrl;
-    QNetworkReply *reply = m_network->post(QNetworkRequest(m_uploadUrl), multiPart);
+    QNetworkRequest request(m_uploadUrl);
+    ZuHttpLimit::prepare(request);
+    QNetworkReply *reply = ZuHttpLimit::guard(m_network->post(request, multiPart), ZuHttpLimit::kUpload);
     multiPart->setParent(reply);
     connect(reply, &QNetworkReply::finished, this, [this, reply, path, url, info] {
         finishEnvelope(reply, "upload", [this, path, url, info](const Envelope &answer) {
@@ -155,7 +158,9 @@ void ZuDocumentNetwork::postJson(const QUrl &endpoint, const QJsonObject &body, 
 {
     QNetworkRequest request(endpoint);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    QNetworkReply *reply = m_network->post(request, QJsonDocument(body).toJson(QJsonDocument::Indented));
+    ZuHttpLimit::prepare(request);
+    QNetworkReply *reply = ZuHttpLimit::guard(m_network->post(request, QJsonDocument(body).toJson(QJsonDocument::Indented)),
+        ZuHttpLimit::kJsonReply);
     connect(reply, &QNetworkReply::finished, this,
         [this, reply, what, done = std::move(done)] { finishEnvelope(reply, what, done); });
 }
@@ -165,7 +170,7 @@ void ZuDocumentNetwork::finishEnvelope(QNetworkReply *reply, const char *what, c
     reply->deleteLater();
     const QByteArray body = reply->readAll();
     qInfo() << "======================>" << what << errorName(reply->error()) << reply->errorString() << body;
-    const QJsonObject object = QJsonDocument::fromJson(body).object();
+    const QJsonObject object = ZuJson::parse(body).object();
     Envelope answer;
     answer.data = object.value(QStringLiteral("data")).toString();
     answer.message = object.value(QStringLiteral("msg")).toString();

@@ -3,6 +3,7 @@
 #include "zuappproperties.h"
 #include "zuheadimage.h"
 #include "zuhttplimit.h"
+#include "zujson.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,7 +35,7 @@ User::User() = default;
 
 User::User(const QString &json)
 {
-    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
+    const QJsonDocument doc = ZuJson::parse(json.toUtf8());
     if (!doc.isObject())
         return;
     const QJsonObject o = doc.object();

@@ -14,6 +14,8 @@
 #include "zuorganizelogincallback.h"
 #include "zuorganizeloginwdiget.h"
 #include "zuqrcodewriter.h"
+#include "zujson.h"
+#include "zuhttplimit.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -352,10 +354,11 @@ void LoginWidget::validateTgt(const QString &tgt, const QString &deviceId)
     url.setQuery(query);
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    ZuHttpLimit::prepare(request);
     auto *manager = new QNetworkAccessManager(this);
-    QNetworkReply *reply = manager->get(request);
+    QNetworkReply *reply = ZuHttpLimit::guard(manager->get(request), ZuHttpLimit::kJsonReply);
     connect(reply, &QNetworkReply::finished, this, [this, reply, manager] {
-        const QJsonObject root = QJsonDocument::fromJson(reply->readAll()).object();
+        const QJsonObject root = ZuJson::parse(reply->readAll()).object();
         reply->deleteLater();
         manager->deleteLater();
         // "code" must be the string "1": a number reads as empty, and so as 0.

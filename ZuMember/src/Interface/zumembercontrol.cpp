@@ -13,6 +13,7 @@
 #include "zumaincontroller.h"
 #include "zuplatformhosts.h"
 #include "zusettingscontrol.h"
+#include "zujson.h"
 
 #include <QDebug>
 #include <QDir>
@@ -173,7 +174,7 @@ void ZuMemberControl::onRpcResponse(const Sdk::Rpc &rpc)
 
 void ZuMemberControl::onMqttCmd(const QString &cmd, const QString &action, const QByteArray &json)
 {
-    const QJsonObject object = QJsonDocument::fromJson(json).object();
+    const QJsonObject object = ZuJson::parse(json).object();
     // Commands name their room; one for another room is not ours to act on.
     if (object.value(QStringLiteral("roomid")).toString() != LoginSession::getInstance()->roomId()
         || LoginSession::getInstance()->roomId().isEmpty())

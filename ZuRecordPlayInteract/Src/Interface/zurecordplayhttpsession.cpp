@@ -2,6 +2,8 @@
 
 #include "zuappproperties.h"
 #include "zumaincontroller.h"
+#include "zujson.h"
+#include "zuhttplimit.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -38,7 +40,8 @@ QNetworkReply *ZuRecordPlayHttpSession::get(const QUrl &url)
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setRawHeader("device_type", "client");
     request.setRawHeader("access_token", qApp->property(ZuAppProperty::kToken).toString().toUtf8());
-    QNetworkReply *reply = manager->get(request);
+    ZuHttpLimit::prepare(request);
+    QNetworkReply *reply = ZuHttpLimit::guard(manager->get(request), ZuHttpLimit::kJsonReply);
     reply->setParent(manager);
     return reply;
 }
@@ -67,7 +70,7 @@ int ZuRecordPlayHttpSession::liveCourseDetail(const QString &liveId)
 
 bool ZuRecordPlayHttpSession::isSuccess(const QByteArray &body, QString *msg, QJsonValue *data)
 {
-    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    const QJsonDocument doc = ZuJson::parse(body);
     if (!doc.isObject()) {
         *msg = tr("json format error");
         return false;

@@ -6,6 +6,7 @@
 #include "zulayoutpopwidget.h"
 #include "zulivepopwidget.h"
 #include "zutoolbutton.h"
+#include "zujson.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -248,7 +249,7 @@ void ZuMainGridLayout::slotUserChanged(const QList<Sdk::User> &users) { m_classr
 
 void ZuMainGridLayout::slotArmCmd(const QString &type, const QString &action, const QByteArray &data)
 {
-    const QVariantMap map = QJsonDocument::fromJson(data).object().toVariantMap();
+    const QVariantMap map = ZuJson::parse(data).object().toVariantMap();
     const QString roomId = LoginSession::getInstance()->roomId();
     qDebug() << "slotArmCmd" << type << action << data << roomId << map.value(QStringLiteral("roomid"));
     if (map.value(QStringLiteral("roomid")).toString() != roomId || roomId.isEmpty())

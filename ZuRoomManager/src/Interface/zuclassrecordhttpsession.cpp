@@ -1,6 +1,8 @@
 #include "zuclassrecordhttpsession.h"
 
 #include "zuappproperties.h"
+#include "zujson.h"
+#include "zuhttplimit.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -57,13 +59,14 @@ QNetworkReply *ZuClassRecordHttpSession::post(
     }
     for (auto it = headers.constBegin(); it != headers.constEnd(); ++it)
         request.setRawHeader(it.key().toLocal8Bit(), headerValue(it.value()));
-    return manager->post(request, body);
+    ZuHttpLimit::prepare(request);
+    return ZuHttpLimit::guard(manager->post(request, body), ZuHttpLimit::kJsonReply);
 }
 
 bool ZuClassRecordHttpSession::isSuccess(const QByteArray &body, QJsonObject &root, QString &msg)
 {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    const QJsonDocument document = ZuJson::parse(body, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         msg = QCoreApplication::translate("ZuClassRecordHttpSession", "json format error");
         root = QJsonObject();

@@ -12,6 +12,7 @@
 #include "zusettingscontrol.h"
 
 #include "confera.h"
+#include "zujson.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -315,7 +316,7 @@ void VideoControl::onRpcResponse(const Sdk::Rpc &rpc)
         break;
     case 17:
         if (fromMaster(rpc))
-            parseVideoRpc(QJsonDocument::fromJson(rpc.binary()).object().value("currData").toObject(), false);
+            parseVideoRpc(ZuJson::parse(rpc.binary()).object().value("currData").toObject(), false);
         break;
     default:
         break; // 1 and 2 are the own camera and microphone: the plug-in entry's

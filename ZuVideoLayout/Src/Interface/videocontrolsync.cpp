@@ -6,6 +6,7 @@
 #include "loginsession.h"
 #include "msgsession.h"
 #include "usersession.h"
+#include "zujson.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -175,7 +176,7 @@ void VideoControl::onGroupRpcHistory(const RpcMsgHistory &history)
         parseLayoutRpc(call, true);
         return;
     }
-    const QJsonArray entries = QJsonDocument::fromJson(call.binary()).object().value("snapshotData").toArray();
+    const QJsonArray entries = ZuJson::parse(call.binary(), nullptr, ZuJson::kBoardData).object().value("snapshotData").toArray();
     for (const QJsonValue &entry : entries)
         parseVideoRpc(entry.toObject(), true);
     const QString self = users()->self().userId();

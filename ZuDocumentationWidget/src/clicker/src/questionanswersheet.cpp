@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <ncframelesshelper.h>
 
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -244,12 +245,17 @@ QuestionAnswerSheet::~QuestionAnswerSheet()
     m_helper->removeFrom(this);
 }
 
-void QuestionAnswerSheet::initQuestions(int type, int titleNum, int optionsNumber)
+bool QuestionAnswerSheet::initQuestions(int type, int titleNum, int optionsNumber)
 {
-    m_timer->start();
-    m_type = type;
     m_items.clear();
     m_list->clear();
+    m_titleNum = 0;
+    if (!QuizCalls::fitsAnswerSheet(type, titleNum, optionsNumber)) {
+        qWarning() << "answer sheet refused: type" << type << "questions" << titleNum << "options" << optionsNumber;
+        return false;
+    }
+    m_timer->start();
+    m_type = type;
     m_titleNum = titleNum;
     const int w = rowWidth(this, m_list);
     for (int i = 1; i <= titleNum; ++i) {
@@ -262,6 +268,7 @@ void QuestionAnswerSheet::initQuestions(int type, int titleNum, int optionsNumbe
         m_list->addItem(listItem);
         m_list->setItemWidget(listItem, row);
     }
+    return true;
 }
 
 void QuestionAnswerSheet::on_submitBtn_clicked()

@@ -44,7 +44,9 @@ public:
     ~QuestionAnswerSheet() override;
 
     void setTeacherId(const QString &teacherId) { m_teacherId = teacherId; }
-    void initQuestions(int type, int titleNum, int optionsNumber);
+    // False, with a log line and no rows, when the sizes lie outside the set-up dialog's ranges
+    // (QuizCalls::fitsAnswerSheet): they come from the teacher's client.
+    bool initQuestions(int type, int titleNum, int optionsNumber);
     QuestionSheetItem *item(int number) const { return m_items.value(number); }
     bool isCollapsed() const { return m_collapsed; }
 

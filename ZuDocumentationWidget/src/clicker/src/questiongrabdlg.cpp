@@ -99,7 +99,7 @@ QuestionGrabDlg::QuestionGrabDlg(QWidget *parent)
     m_spinBox->setObjectName(QStringLiteral("spinBox"));
     m_spinBox->setGeometry(15, 0, 91, 30);
     m_spinBox->setAlignment(Qt::AlignCenter);
-    m_spinBox->setRange(1, 9);
+    m_spinBox->setRange(QuizCalls::kMinQuestions, QuizCalls::kMaxQuestions);
     m_spinBox->setValue(1);
     numRow->addWidget(m_spinWidget);
     numRow->addStretch();
@@ -111,7 +111,7 @@ QuestionGrabDlg::QuestionGrabDlg(QWidget *parent)
     optionRow->setContentsMargins(0, 0, 0, 0);
     optionRow->addWidget(ZuRetranslate::text(rowLabel(QString(), QStringLiteral("label_2"), m_optionWidget),
         "QuestionGrabDlg", QT_TRANSLATE_NOOP("QuestionGrabDlg", "选项数")));
-    for (int n = 2; n <= 6; ++n) {
+    for (int n = QuizCalls::kMinOptions; n <= QuizCalls::kMaxOptions; ++n) {
         auto *button = new QRadioButton(QString::number(n), m_optionWidget);
         button->setObjectName(QStringLiteral("radioButton_%1").arg(n));
         button->setFixedHeight(20);

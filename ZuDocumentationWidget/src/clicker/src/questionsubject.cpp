@@ -1,4 +1,6 @@
 #include "questionsubject.h"
+#include "zujson.h"
+#include "zuhttplimit.h"
 
 #include <ncframelesshelper.h>
 #include "onscreenkeyboard.h"
@@ -411,13 +413,13 @@ void QuestionSubject::uploadFile(const QString &path)
     QHttpMultiPart *multi = pictureUploadForm(path);
     if (!multi)
         return submitFailed();
-    QNetworkReply *reply = m_network->post(request, multi);
+    QNetworkReply *reply = ZuHttpLimit::guard(m_network->post(request, multi), ZuHttpLimit::kUpload);
     multi->setParent(reply);
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
         const QByteArray body = reply->readAll();
         qDebug() << "answer upload" << reply->error() << body;
-        const QJsonObject object = QJsonDocument::fromJson(body).object();
+        const QJsonObject object = ZuJson::parse(body).object();
         if (reply->error() != QNetworkReply::NoError || object.value(QStringLiteral("code")).toInt() != 200)
             return submitFailed();
         QJsonArray answers;

@@ -1,4 +1,5 @@
 #include "questionsubjectinfo.h"
+#include "zuhttplimit.h"
 
 #include <ncframelesshelper.h>
 #include "quizcalls.h"
@@ -243,7 +244,8 @@ void QuestionSubjectInfo::downloadFile(const QString &key, const QString &addres
     }
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    QNetworkReply *reply = m_network->get(request);
+    ZuHttpLimit::prepare(request);
+    QNetworkReply *reply = ZuHttpLimit::guard(m_network->get(request), ZuHttpLimit::kBoardPicture);
     // Streamed into a part file that becomes the picture only when the whole body arrived.
     const QString path = m_folder + key + QStringLiteral(".png");
     auto *file = new QFile(path + QStringLiteral(".part"), reply);

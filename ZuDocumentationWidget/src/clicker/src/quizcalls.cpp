@@ -1,11 +1,11 @@
 #include "quizcalls.h"
 
-#include "jsonkeys.h"
 #include "loginsession.h"
 #include "msgsession.h"
 #include "ncframelesshelper.h"
 #include "usersession.h"
 #include "zuroommaincontrol.h"
+#include "zujson.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -60,9 +60,7 @@ bool readStartCall(const QString &data, StartCall *call)
 {
     *call = StartCall();
     const QByteArray text = data.toUtf8();
-    if (!hasUniqueJsonKeys(text))
-        return false; // Qt's parser leaks on a repeated key
-    const QJsonObject object = QJsonDocument::fromJson(text).object();
+    const QJsonObject object = ZuJson::parse(text).object();
     // toInt gives 0 for a non-integral or out-of-int number: such a call fails the range test below.
     call->type = object.value(QStringLiteral("type")).toInt();
     call->titleNum = object.value(QStringLiteral("titleNum")).toInt();
@@ -71,6 +69,12 @@ bool readStartCall(const QString &data, StartCall *call)
         return true; // the answer board: nothing is built from the two numbers
     return call->titleNum >= kMinQuestions && call->titleNum <= kMaxQuestions && call->optionsNumber >= kMinOptions
         && call->optionsNumber <= kMaxOptions;
+}
+
+bool fitsAnswerSheet(int type, int titleNum, int optionsNumber)
+{
+    return (type == SingleChoice || type == MultipleChoice || type == Judgement) && titleNum >= kMinQuestions
+        && titleNum <= kMaxQuestions && optionsNumber >= kMinOptions && optionsNumber <= kMaxOptions;
 }
 
 namespace {
@@ -94,7 +98,7 @@ bool validChoice(const QString &text, const StartCall &quiz)
 bool readAnswerCall(const QString &data, const StartCall &quiz, QJsonObject *answer)
 {
     const QByteArray text = data.toUtf8();
-    *answer = hasUniqueJsonKeys(text) ? QJsonDocument::fromJson(text).object() : QJsonObject();
+    *answer = ZuJson::parse(text).object();
     const QJsonValue listValue = answer->value(QStringLiteral("answerList"));
     if (!listValue.isArray())
         return false;

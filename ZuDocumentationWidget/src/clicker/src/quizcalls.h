@@ -28,6 +28,10 @@ constexpr int kMaxQuestions = 9;
 constexpr int kMinOptions = 2;
 constexpr int kMaxOptions = 6;
 
+// Whether an answer sheet of type (single, multiple choice or judgement) may be built with titleNum
+// questions of optionsNumber options: both inside the set-up dialog's ranges.
+bool fitsAnswerSheet(int type, int titleNum, int optionsNumber);
+
 Sdk::Rpc startCall(const QString &selfId, int type, int titleNum, int optionsNumber);
 struct StartCall
 {

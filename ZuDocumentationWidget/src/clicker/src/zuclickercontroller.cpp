@@ -12,6 +12,8 @@
 #include "zumaincontroller.h"
 #include "zupictureupload.h"
 #include "zuroommaincontrol.h"
+#include "zujson.h"
+#include "zuhttplimit.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -284,11 +286,11 @@ QNetworkReply *ZuClickerController::post(const QString &path, QHttpMultiPart *pa
     request.setRawHeader("device_type", "client");
     QNetworkReply *reply = nullptr;
     if (parts) {
-        reply = m_network->post(request, parts);
+        reply = ZuHttpLimit::guard(m_network->post(request, parts), ZuHttpLimit::kUpload);
         parts->setParent(reply);
     } else {
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-        reply = m_network->post(request, json);
+        reply = ZuHttpLimit::guard(m_network->post(request, json), ZuHttpLimit::kJsonReply);
     }
     connect(reply, &QNetworkReply::errorOccurred, reply, [reply](QNetworkReply::NetworkError code) {
         qWarning() << "quiz request failed" << code << reply->errorString();
@@ -299,7 +301,7 @@ QNetworkReply *ZuClickerController::post(const QString &path, QHttpMultiPart *pa
 QJsonObject ZuClickerController::replyObject(QNetworkReply *reply)
 {
     reply->deleteLater();
-    return QJsonDocument::fromJson(reply->readAll()).object();
+    return ZuJson::parse(reply->readAll()).object();
 }
 
 void ZuClickerController::uploadImage(QString path, int type)

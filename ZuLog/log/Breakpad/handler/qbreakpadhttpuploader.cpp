@@ -1,4 +1,5 @@
 #include "qbreakpadhttpuploader.h"
+#include "zuhttplimit.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -54,7 +55,8 @@ void QBreakpadHttpUploader::uploadDump(const QString &abs_file_path)
 
     m_request.setRawHeader("User-Agent",
         (QCoreApplication::applicationName() + QLatin1Char('/') + QCoreApplication::applicationVersion()).toLatin1());
-    m_reply = m_network.post(m_request, multiPart);
+    ZuHttpLimit::prepare(m_request);
+    m_reply = ZuHttpLimit::guard(m_network.post(m_request, multiPart), ZuHttpLimit::kUpload);
     multiPart->setParent(m_reply);
     connect(m_reply, &QNetworkReply::uploadProgress, this, &QBreakpadHttpUploader::onUploadProgress);
     connect(m_reply, &QNetworkReply::errorOccurred, this, &QBreakpadHttpUploader::onError);

@@ -1,5 +1,8 @@
-#include "jsonkeys.h"
+#include "zujson.h"
+#include "zunumber.h"
 
+#include <QJsonParseError>
+#include <QJsonValue>
 #include <QSet>
 #include <QString>
 #include <QVector>
@@ -66,8 +69,12 @@ struct Frame
 
 } // namespace
 
-bool hasUniqueJsonKeys(const QByteArray &text)
+namespace ZuJson {
+
+Refusal refusalOf(const QByteArray &text, Limits limits)
 {
+    if (text.size() > limits.maxBytes)
+        return Refusal::TooLarge;
     QVector<Frame> frames;
     for (int i = 0; i < text.size();) {
         const char c = text.at(i);
@@ -78,12 +85,14 @@ bool hasUniqueJsonKeys(const QByteArray &text)
                 Frame &frame = frames.last();
                 frame.expectsKey = false;
                 if (frame.keys.contains(string))
-                    return false;
+                    return Refusal::RepeatedKey;
                 frame.keys.insert(string);
             }
             continue;
         }
         if (c == '{' || c == '[') {
+            if (frames.size() >= limits.maxDepth)
+                return Refusal::TooDeep;
             Frame frame;
             frame.isObject = c == '{';
             frame.expectsKey = frame.isObject;
@@ -95,5 +104,66 @@ bool hasUniqueJsonKeys(const QByteArray &text)
         }
         ++i;
     }
+    return Refusal::None;
+}
+
+QJsonDocument parse(const QByteArray &text, QJsonParseError *error, Limits limits)
+{
+    QJsonParseError ignored;
+    QJsonParseError *result = error ? error : &ignored;
+    switch (refusalOf(text, limits)) {
+    case Refusal::None: return QJsonDocument::fromJson(text, result);
+    case Refusal::TooLarge: result->error = QJsonParseError::DocumentTooLarge; break;
+    case Refusal::TooDeep: result->error = QJsonParseError::DeepNesting; break;
+    case Refusal::RepeatedKey: result->error = QJsonParseError::IllegalValue; break;
+    }
+    result->offset = 0;
+    return QJsonDocument();
+}
+
+bool parseObject(const QByteArray &text, QJsonObject *out, QString *errorString, Limits limits)
+{
+    const Refusal refusal = refusalOf(text, limits);
+    QString why;
+    if (refusal == Refusal::TooLarge) {
+        why = QStringLiteral("The JSON text is larger than %1 bytes.").arg(limits.maxBytes);
+    } else if (refusal == Refusal::TooDeep) {
+        why = QStringLiteral("The JSON text is nested deeper than %1 levels.").arg(limits.maxDepth);
+    } else if (refusal == Refusal::RepeatedKey) {
+        why = QStringLiteral("The JSON text names a key twice in one object.");
+    } else {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+        if (error.error != QJsonParseError::NoError)
+            why = QStringLiteral("The JSON text is broken at offset %1: %2.").arg(error.offset).arg(error.errorString());
+        else if (!document.isObject())
+            why = QStringLiteral("The JSON text is no object.");
+        else
+            *out = document.object();
+    }
+    if (errorString)
+        *errorString = why;
+    return why.isEmpty();
+}
+
+bool toInt64(const QJsonValue &value, qint64 *out, qint64 minimum, qint64 maximum)
+{
+    if (value.isUndefined() || value.isNull()) {
+        if (minimum > 0 || maximum < 0)
+            return false;
+        *out = 0;
+        return true;
+    }
+    if (value.isDouble())
+        return ZuNumber::toInt64(value.toDouble(), out, minimum, maximum);
+    if (!value.isString())
+        return false;
+    bool ok = false;
+    const qint64 number = value.toString().trimmed().toLongLong(&ok);
+    if (!ok || number < minimum || number > maximum)
+        return false;
+    *out = number;
     return true;
 }
+
+} // namespace ZuJson
