@@ -16,8 +16,10 @@ import sys
 # each other. Each sits above what it links and the steps it needs; the controller, on which every program
 # and plug-in stands, is no base of the shared libraries beside it.
 FLOORS = [
-    # core messaging and logs, signalling; the RTC engine and the plug-in framework stand outside
-    ["ZuCore", "ZuLog", "Sigport", "RtcEngine", "PluginFramework"],
+    # core messaging, signalling; the RTC engine and the plug-in framework stand outside
+    ["ZuCore", "Sigport", "RtcEngine", "PluginFramework"],
+    # the logs over core messaging (their uploads share its reply limits and JSON reader)
+    ["ZuLog"],
     # the log manager over the logs, the media library over signalling and the engine, the UI framework
     # and the cloud library over core messaging
     ["ZuLogManager", "Confera", "ZuUIFramework", "ZuCloudBase"],

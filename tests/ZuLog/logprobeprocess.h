@@ -19,11 +19,15 @@ public:
         if (!m_dir.isValid() || !QDir(m_dir.path()).mkpath(QStringLiteral("app/bin"))
             || !QDir(m_dir.path()).mkpath(QStringLiteral("app/lib")) || !QDir(m_dir.path()).mkpath(QStringLiteral("home")))
             return false;
-        // A copy of the library, not a link: the probe may run as another user who cannot enter the build tree.
-        const QString library = QStringLiteral("libZuLog.so");
-        return QFile::copy(QStringLiteral(LOGPROBE_PATH), programPath())
-            && QFile::copy(QStringLiteral(LOGPROBE_LIBDIR) + QLatin1Char('/') + library,
-                m_dir.filePath(QStringLiteral("app/lib/") + library));
+        // Copies of the libraries, not links: the probe may run as another user who cannot enter the build tree.
+        if (!QFile::copy(QStringLiteral(LOGPROBE_PATH), programPath()))
+            return false;
+        for (const QString &library : { QStringLiteral("libZuLog.so"), QStringLiteral("libZuCore.so") }) {
+            if (!QFile::copy(QStringLiteral(LOGPROBE_LIBDIR) + QLatin1Char('/') + library,
+                    m_dir.filePath(QStringLiteral("app/lib/") + library)))
+                return false;
+        }
+        return true;
     }
 
     bool run(const QStringList &arguments)
