@@ -193,7 +193,8 @@ void tst_CourseSettingEntry::keysAtEnter()
     QCOMPARE(stored("device", "ipCamera").toBool(), ipCamera);
     const QString camera
         = QString::fromUtf8(QByteArray::fromBase64(QByteArray::fromHex(stored("device", "camera").toByteArray())));
-    QCOMPARE(camera.isEmpty(), networkCamera);
+    // A network camera without an address is no choice: the local camera is taken instead.
+    QCOMPARE(camera.isEmpty(), ipCamera);
 }
 
 // The host enters the room: now the account is in one. "Switch account" sends call 24 with the own login
