@@ -4,6 +4,7 @@
 #include "ccloudutil.h"
 #include "cfiletransfercache.h"
 #include "httppeerprocess.h"
+#include "messagecapture.h"
 #include "replylimits.h"
 #include "transferfixture.h"
 
@@ -243,9 +244,11 @@ void tst_CCloudFileUploader::partPastTheLimitsFails()
     QFETCH(QJsonObject, knobs);
     QVERIFY(m_peer->set(kPart, knobs));
     const replylimits::ShortDeadline deadline(knobs);
+    testsupport::MessageCapture log;
     CCloudFileUploader *task = newTask(localFile(QStringLiteral("f.pdf"), patternBytes(m_seed, 1000)));
     QVERIFY(task->start());
     QTRY_COMPARE_WITH_TIMEOUT(task->status(), int(QmlEnum::Task_Error), kBound);
+    QVERIFY(replylimits::hasGuardAbort(log.lines(QtWarningMsg))); // given up by the limits themselves
     QCOMPARE(task->uploadInfo().step, -97);
     QCOMPARE(task->errorString(), QStringLiteral("upload failed"));
     QCOMPARE(seen(kMerge).size(), 0);

@@ -188,7 +188,11 @@ void tst_ZuSilentUpdateController::nothingSent()
     QVERIFY(m_peer.reset());
     QVERIFY(m_peer.set(kPath, knobs));
     const replylimits::ShortDeadline deadline(knobs);
+    testsupport::MessageCapture log;
     QCOMPARE(checkAndWait(current, QStringLiteral("103")), Check::Released); // released on every path
+    // Given up by the limits, not only refused by the JSON bound afterwards.
+    if (replylimits::isPastTheLimits(knobs))
+        QVERIFY(replylimits::hasGuardAbort(log.lines(QtWarningMsg)));
     // The datagram would have been written inside the handler that has returned by now.
     QVERIFY(!m_capture.hasPendingDatagrams());
 }
