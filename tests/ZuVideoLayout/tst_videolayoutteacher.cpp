@@ -7,7 +7,9 @@
 
 #include "zuuihelper.h"
 
+#include "loginsession.h"
 #include "messagedispatcher.h"
+#include "usersession.h"
 #include "zuvideolayoutservice.h"
 
 #include <QAbstractButton>
@@ -346,6 +348,8 @@ void tst_VideoLayoutTeacher::secondStreamOfAMember()
     QVERIFY(!page->isVisible());
     m_plugin.recorder.clear();
     ZuSdkHost &b = *m_members.at(1);
+    // Only a member the teacher lets draw may share: T grants B the right first.
+    UserSession::getInstance()->setDrawRight(LoginSession::getInstance()->roomId(), QStringLiteral("B"), true);
     b.command(QStringLiteral("startPublish"), { { "index", 1 }, { "types", 2 }, { "width", 320 }, { "height", 180 } });
     QVERIFY(m_room.announce(QStringLiteral("B"), 1, false));
     QTRY_COMPARE_WITH_TIMEOUT(m_plugin.recorder.titled("secondAdd").size(), 1, 30000);

@@ -336,12 +336,17 @@ void tst_MeetingPlugin::framesUseTheMeetingConversion()
 
 void tst_MeetingPlugin::secondStreamEvents()
 {
+    // A second stream shows only from a member who may share: here the room's teacher.
+    UserSession *users = UserSession::getInstance();
+    const QString master = users->roomMaster();
+    users->setRoomMaster(QStringLiteral("S2"));
     emit MediaSession::getInstance()->streamCreate(m_room, QStringLiteral("S2"), 1, MediaSession::Video);
     // The name comes from the session library's user list, where these signalled users are not.
     QTRY_COMPARE_WITH_TIMEOUT(m_events.lines(), QStringList({ "secondAdd userId=S2 userName=" }), 30000);
     emit MediaSession::getInstance()->streamDestroy(m_room, QStringLiteral("S2"), 1, MediaSession::Video);
     QTRY_COMPARE_WITH_TIMEOUT(
         m_events.lines(), QStringList({ "secondAdd userId=S2 userName=", "secondRemove" }), 30000);
+    users->setRoomMaster(master);
 }
 
 // "startShare" moves the shown tiles into the strip on the video area, in their order; "endShare"
