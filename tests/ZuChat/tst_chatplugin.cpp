@@ -717,7 +717,8 @@ void tst_ChatPlugin::messageTimesFollowTheLanguage()
     QCOMPARE(callsOf(QStringLiteral("zuLang")).last().args, QVariantList { code });
     const QString text = QStringLiteral("the time in ") + code;
     const qint64 at = QDateTime(QDate(2024, 5, 6), QTime(23, 43, 16)).toMSecsSinceEpoch();
-    emit MsgSession::getInstance()->roomChatMsg(kRoom, Sdk::Msg("s1", "s1", 1, text, at));
+    // From the teacher: the room before this one was left with chat forbidden to students.
+    emit MsgSession::getInstance()->roomChatMsg(kRoom, Sdk::Msg("T", "T", 1, text, at));
     // The line above the newest message: sender and time, with the locale's own spaces made plain.
     const QString script = QStringLiteral("(function () { var rows = document.querySelectorAll('.msg');"
                                           " var last = rows[rows.length - 1];"
@@ -725,7 +726,7 @@ void tst_ChatPlugin::messageTimesFollowTheLanguage()
                                           " ? last.querySelector('.who').textContent.replace(/\\s/g, ' ') : ''; })()")
                                .arg(text);
     QTRY_VERIFY_WITH_TIMEOUT(!evaluate(script).toString().isEmpty(), 30000);
-    QCOMPARE(evaluate(script).toString(), QStringLiteral("s1 ") + shown);
+    QCOMPARE(evaluate(script).toString(), QStringLiteral("T ") + shown);
 }
 
 int main(int argc, char **argv)
