@@ -254,6 +254,7 @@ void tst_LoginPanels::ticketCheck()
     if (!knobs.isEmpty())
         QVERIFY(m_peers.platform->set(check, knobs));
     const replylimits::ShortDeadline deadline(knobs);
+    testsupport::MessageCapture log;
     QVERIFY(m_peers.gateway.command(QStringLiteral("token tk-u1002")));
     LoginPeers::setSetting("login", "userId", "before");
     LoginMain window;
@@ -295,6 +296,8 @@ void tst_LoginPanels::ticketCheck()
         QCOMPARE(organLoginTypes(organBefore), QList<int>({ 1, 2 }));
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(tipText(page), QString("Error:tgt authFailed."), 30000);
+        if (replylimits::isPastTheLimits(knobs)) // given up by the limits themselves
+            QVERIFY(replylimits::hasGuardAbort(log.lines(QtWarningMsg)));
         QVERIFY(signOn && signOn->isVisible());
         QCOMPARE(closed.size(), 0);
         QCOMPARE(LoginPeers::settingValue("login", "userId").toString(), QString("before"));
