@@ -14,9 +14,13 @@
 
 namespace {
 
-// A range asks for at most kChunkBytes + 1 bytes (its end is included); a server that sends more, or
-// holds a chunk for a minute, ends the request as a network failure and the partial file is kept.
-constexpr ZuHttpLimit::Limits kChunkLimits { ZuDownloadTask::kChunkBytes + 1, 60000 };
+// A range asks for at most kChunkBytes + 1 bytes (its end is included). A server that ignores Range may
+// send the whole package the offer sized, and no more; a larger reply, or one held for a minute, ends the
+// request as a network failure and the partial file is kept.
+ZuHttpLimit::Limits chunkLimits(qint64 totalSize)
+{
+    return { qMax<qint64>(ZuDownloadTask::kChunkBytes + 1, totalSize), 60000 };
+}
 
 } // namespace
 
@@ -118,7 +122,7 @@ void ZuDownloadTask::startRequest()
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
     request.setRawHeader("Range", rangeHeaderValue(m_file->size(), m_current.totalSize).toUtf8());
     ZuHttpLimit::prepare(request);
-    QNetworkReply *reply = ZuHttpLimit::guard(networkManager()->get(request), kChunkLimits);
+    QNetworkReply *reply = ZuHttpLimit::guard(networkManager()->get(request), chunkLimits(m_current.totalSize));
     connect(reply, &QNetworkReply::finished, this, &ZuDownloadTask::slotDownloadRequestFinished);
 }
 

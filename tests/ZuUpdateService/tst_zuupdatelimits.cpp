@@ -20,6 +20,9 @@
 
 namespace {
 
+constexpr qint64 kOfferedBytes = 3000000; // the offer's size of the package, past one chunk
+
+
 const QString kCheckPath
     = QStringLiteral("/classroom/v1/appmanager/getupdate?appid=7c0b6a52-3f1e-4d8a-9b25-5e8f1c2d4a60");
 const QString kInstallerPath = QStringLiteral("/installers/setup.bin");
@@ -109,8 +112,9 @@ void tst_ZuUpdateLimits::selfCheckPastTheLimits()
 void tst_ZuUpdateLimits::downloadPastTheLimits_data()
 {
     QTest::addColumn<QJsonObject>("knobs");
-    // A chunk asks for at most 1048577 bytes: one more is past the cap.
-    for (const replylimits::Breach &breach : replylimits::httpPeerBreaches(ZuDownloadTask::kChunkBytes + 1))
+    // A reply may carry at most the whole package the offer sized (a server that ignores Range sends it
+    // all): one byte more is past the cap.
+    for (const replylimits::Breach &breach : replylimits::httpPeerBreaches(kOfferedBytes))
         QTest::newRow(breach.name) << breach.knobs;
 }
 
@@ -126,7 +130,7 @@ void tst_ZuUpdateLimits::downloadPastTheLimits()
     info.appName = QStringLiteral("ZuLimitsProbe%1").arg(QCoreApplication::applicationPid());
     info.version = QStringLiteral("1.0.%1").arg(QTest::currentDataTag()[0] == 'd' ? 1 : 2);
     info.url = origin.toString() + kInstallerPath;
-    info.totalSize = 3000000;
+    info.totalSize = kOfferedBytes;
     const QString partial = QDir(ZuUtility::downloadCacheDir())
                                 .filePath(QStringLiteral("Silent_%1_%2.data").arg(info.appName, info.version));
     QFile::remove(partial);
