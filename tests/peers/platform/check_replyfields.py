@@ -40,36 +40,36 @@ ROUTES = {(r["method"], r["path"]): r for r in TABLE["routes"]}
 class Checker:
     def __init__(self):
         self.errors = []
-        self.seen_lists = set()     # spec paths of lists seen with an element
+        self.seen_lists = set()     # shape paths of lists seen with an element
         self.answered = set()       # routes that gave a success reply
 
-    def resolve(self, spec):
-        return TABLE["shapes"][spec[1:]] if isinstance(spec, str) and spec.startswith("@") else spec
+    def resolve(self, shape):
+        return TABLE["shapes"][shape[1:]] if isinstance(shape, str) and shape.startswith("@") else shape
 
-    def value(self, value, spec, where, spec_path):
-        spec = self.resolve(spec)
-        if isinstance(spec, list):
+    def value(self, value, shape, where, shape_path):
+        shape = self.resolve(shape)
+        if isinstance(shape, list):
             if not isinstance(value, list):
                 self.errors.append("%s: a list expected, got %r" % (where, value))
                 return
             if value:
-                self.seen_lists.add(spec_path)
+                self.seen_lists.add(shape_path)
             for i, element in enumerate(value):
-                self.value(element, spec[0], "%s[%d]" % (where, i), spec_path + "[]")
-        elif isinstance(spec, dict):
+                self.value(element, shape[0], "%s[%d]" % (where, i), shape_path + "[]")
+        elif isinstance(shape, dict):
             if not isinstance(value, dict):
                 self.errors.append("%s: an object expected, got %r" % (where, value))
                 return
-            fields = {k: v for k, v in spec.items() if not k.startswith("_")}
-            optional = set(spec.get("_optional", []))
+            fields = {k: v for k, v in shape.items() if not k.startswith("_")}
+            optional = set(shape.get("_optional", []))
             for key in sorted(set(value) - set(fields)):
                 self.errors.append("%s: field %r is in no table" % (where, key))
             for key in sorted(set(fields) - set(value) - optional):
                 self.errors.append("%s: field %r is missing" % (where, key))
             for key in sorted(set(fields) & set(value)):
-                self.value(value[key], fields[key], where + "." + key, spec_path + "." + key)
-        elif not self.scalar_fits(value, spec):
-            self.errors.append("%s: %s expected, got %r" % (where, spec, value))
+                self.value(value[key], fields[key], where + "." + key, shape_path + "." + key)
+        elif not self.scalar_fits(value, shape):
+            self.errors.append("%s: %s expected, got %r" % (where, shape, value))
 
     @staticmethod
     def scalar_fits(value, kind):
@@ -97,18 +97,18 @@ class Checker:
             self.value(reply["data"], route["data"], where + " data", path)
 
     def list_paths(self):
-        """The spec paths of every list in the table."""
+        """The shape paths of every list in the table."""
         found = set()
 
-        def walk(spec, spec_path):
-            spec = self.resolve(spec)
-            if isinstance(spec, list):
-                found.add(spec_path)
-                walk(spec[0], spec_path + "[]")
-            elif isinstance(spec, dict):
-                for key, sub in spec.items():
+        def walk(shape, shape_path):
+            shape = self.resolve(shape)
+            if isinstance(shape, list):
+                found.add(shape_path)
+                walk(shape[0], shape_path + "[]")
+            elif isinstance(shape, dict):
+                for key, sub in shape.items():
                     if not key.startswith("_"):
-                        walk(sub, spec_path + "." + key)
+                        walk(sub, shape_path + "." + key)
         for route in TABLE["routes"]:
             walk(route["data"], route["path"])
         return found
@@ -297,8 +297,8 @@ def main():
             child.kill()
     for method, path in sorted(set(ROUTES) - checker.answered):
         checker.errors.append("%s %s: no success reply was seen" % (method, path))
-    for spec_path in sorted(checker.list_paths() - checker.seen_lists):
-        checker.errors.append("%s: no reply had an element in this list" % spec_path)
+    for shape_path in sorted(checker.list_paths() - checker.seen_lists):
+        checker.errors.append("%s: no reply had an element in this list" % shape_path)
     for error in checker.errors:
         print(error)
     print("%d routes checked, %d faults" % (len(checker.answered), len(checker.errors)))
