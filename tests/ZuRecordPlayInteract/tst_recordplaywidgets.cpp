@@ -254,7 +254,8 @@ void tst_RecordPlayWidgets::startCarriesTheDuration()
     const QPoint at = LiveListDelegate::startArea(item).center();
     QCursor::setPos(list->viewport()->mapToGlobal(at));
     QTest::mouseMove(list->viewport(), at);
-    QCOMPARE(list->cursor().shape(), Qt::PointingHandCursor);
+    // The real pointer's motion reaches the view on its own time: wait for the shape it sets.
+    QTRY_COMPARE(list->cursor().shape(), Qt::PointingHandCursor);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QCOMPARE(status.size(), 1);
     QCOMPARE(status.first().at(0).toBool(), true);
