@@ -9,7 +9,6 @@
 #include "sdkscenario.h"
 #include "xdesktop.h"
 
-#include <QDirIterator>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -28,22 +27,6 @@ const QSize kPasswordDialog(400, 260);
 const QSize kMessage(424, 284);
 
 QString artefact(const QString &name) { return QStringLiteral(ZU_TEST_ARTEFACTS "/") + name; }
-
-// Every file under folder, through its links, with its size and modification time: what a run may not change.
-QMap<QString, QPair<qint64, QDateTime>> filesUnder(const QString &folder, const QStringList &skipped)
-{
-    QMap<QString, QPair<qint64, QDateTime>> files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
-        QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString relative = path.mid(folder.size() + 1);
-        if (std::any_of(skipped.begin(), skipped.end(), [&](const QString &s) { return relative.startsWith(s); }))
-            continue;
-        files.insert(relative, { it.fileInfo().size(), it.fileInfo().lastModified() });
-    }
-    return files;
-}
 
 QStringList logsOf(const QString &home)
 {
@@ -236,7 +219,7 @@ void tst_DemoRun::twoClientsInTheSameSecond()
     // The stand-ins' programs are not the client's to write.
     const QStringList others { "peers/" };
     const QString bin = m_build.path() + "/bin";
-    const auto before = filesUnder(bin, others);
+    const auto before = DemoRoad::filesUnder(bin, others);
     auto runT = run("t", { "13800000001", "-" });
     auto runS = run("s", { "13800000002", "-" });
     runT->write("demo-pass-1\n");
@@ -269,7 +252,7 @@ void tst_DemoRun::twoClientsInTheSameSecond()
     QVERIFY(logsOf(home("s")).first().endsWith(QStringLiteral("-%1.log").arg(student.first())));
     QCOMPARE(savedAccounts(home("t")), QStringList { "13800000001" });
     QCOMPARE(savedAccounts(home("s")), QStringList { "13800000002" });
-    QCOMPARE(filesUnder(bin, others), before);
+    QCOMPARE(DemoRoad::filesUnder(bin, others), before);
 
     // The stand-ins stay while either client lives (whichever run started them) and stop after the last.
     ::kill(pid_t(student.first()), SIGTERM);
@@ -282,7 +265,7 @@ void tst_DemoRun::twoClientsInTheSameSecond()
     QCOMPARE(runT->exitCode(), 0);
     QCOMPARE(runS->exitCode(), 0);
     QVERIFY(!DemoRoad::platformAnswers(domainT));
-    QCOMPARE(filesUnder(bin, others), before);
+    QCOMPARE(DemoRoad::filesUnder(bin, others), before);
 }
 
 QTEST_GUILESS_MAIN(tst_DemoRun)

@@ -75,14 +75,14 @@ public:
         return startPlatform(buildDir, demoPlatform, failure);
     }
 
-    // Every file and folder under folder with its size (-1: a folder) and modification time, but those under
-    // the skipped relative paths: what a run may not change. Root writes into read-only folders anyway, so
-    // a run is judged by this, not by permission errors.
+    // Every file and folder under folder, through its links, with its size (-1: a folder) and modification
+    // time, but those under the skipped relative paths: what a run may not change. Root writes into read-only
+    // folders anyway, so a run is judged by this, not by permission errors.
     static QMap<QString, QPair<qint64, QDateTime>> filesUnder(const QString &folder, const QStringList &skipped = {})
     {
         QMap<QString, QPair<qint64, QDateTime>> files;
         QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-            QDirIterator::Subdirectories);
+            QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
         while (it.hasNext()) {
             const QString path = it.next();
             const QString relative = path.mid(folder.size() + 1);
