@@ -18,6 +18,8 @@ rtc::Confera &confera() { return *rtc::Confera::getInstance(); }
 
 ConferaLink::~ConferaLink() = default;
 
+void ConferaLink::pushPublishVideoData(const unsigned char *, int, int, int, const std::string &, int, int) { }
+
 void ConferaLink::destroy() { }
 
 ConferaLink &conferaLink()
@@ -110,6 +112,13 @@ int ConferaBinding::getSaveGroupChatMsg(const std::string &roomId, int chatType,
 }
 
 int ConferaBinding::deleteSaveMsg(const rtc::MsgDeleteRequest &request) { return confera().deleteSaveMsg(request); }
+
+void ConferaBinding::pushPublishVideoData(
+    const unsigned char *data, int length, int width, int height, const std::string &roomId, int index, int type)
+{
+    // Confera only reads the frame.
+    confera().pushPublishVideoData(const_cast<unsigned char *>(data), length, width, height, roomId, index, type);
+}
 
 void ConferaBinding::destroy() { rtc::Confera::destroy(); }
 

@@ -54,6 +54,10 @@ public:
         int perCount, int deviceType, const std::string &requestId)
         = 0;
     virtual int deleteSaveMsg(const rtc::MsgDeleteRequest &request) = 0;
+    // An I420 frame for a pushed publish of the room (type 16: the small camera stream). A link without
+    // one drops it.
+    virtual void pushPublishVideoData(
+        const unsigned char *data, int length, int width, int height, const std::string &roomId, int index, int type);
     // Ends the media library for the rest of the process (its pools drained and joined, no callback
     // after it returns). A link without one does nothing.
     virtual void destroy();
@@ -90,6 +94,8 @@ public:
     int getSaveGroupChatMsg(const std::string &roomId, int chatType, uint64_t timeBegin, uint64_t timeEnd, int perCount,
         int deviceType, const std::string &requestId) override;
     int deleteSaveMsg(const rtc::MsgDeleteRequest &request) override;
+    void pushPublishVideoData(const unsigned char *data, int length, int width, int height, const std::string &roomId,
+        int index, int type) override;
     void destroy() override;
 };
 

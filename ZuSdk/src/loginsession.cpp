@@ -10,6 +10,7 @@
 #include "rtcdeviceinfo.h"
 #include "rtcmediaprofile.h"
 #include "sdksession.h"
+#include "smallstreamfeed.h"
 
 #include <QCoreApplication>
 #include <QMutex>
@@ -160,8 +161,10 @@ void LoginSession::applyJoinResult(const QString &roomId, bool ok)
     // camera stream would be announced as a second small one, and members who play the big stream (the
     // meeting grid) would never see the camera. The small stream goes in a profile of its own.
     publishOwn(roomId, kinds, cameras);
-    if (kinds & rtc::MediaVideo)
+    if (kinds & rtc::MediaVideo) {
         publishOwn(roomId, rtc::MediaSmallVideo, cameras); // members play the small stream first
+        ZuSdk::SmallStreamFeed::setRoom(roomId.toStdString());
+    }
 }
 
 int LoginSession::leaveRoom()
@@ -174,6 +177,7 @@ int LoginSession::leaveRoom()
     }
     UserSession::getInstance()->resetRoom();
     ZuSdk::DeviceLink::instance().close();
+    ZuSdk::SmallStreamFeed::setRoom(std::string());
     return roomId.isEmpty() ? -1 : ZuSdk::conferaLink().leaveRoom(roomId.toStdString());
 }
 

@@ -5,6 +5,7 @@
 #include "msgsession.h"
 #include "rpcdispatcher.h"
 #include "sdkmsg.h"
+#include "smallstreamfeed.h"
 #include "usersession.h"
 
 #include <QByteArray>
@@ -308,6 +309,7 @@ void SdkBridge::onLocalYuv(const std::string &roomId, int index, unsigned char *
 {
     if (g_closed.load())
         return;
+    SmallStreamFeed::feed(roomId, index, data, length, width, height);
     const QByteArray frame(reinterpret_cast<const char *>(data), data ? length : 0);
     emit media()->localYuv(text(roomId), index, frame, length, width, height);
 }
