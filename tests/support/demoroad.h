@@ -274,3 +274,35 @@ private:
         return false;
     }
 };
+
+// Appended helpers for roads of several runs, each client on an X server of its own.
+class DemoRoadRuns
+{
+public:
+    // As DemoRoad::scriptsRun, with the environment's display (and any other variable) replaced.
+    static std::unique_ptr<QProcess> scriptsRunWith(const QString &script, const QString &buildDir,
+        const QString &user, const QStringList &arguments, const QString &errorFile,
+        const QMap<QString, QString> &environment)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ZU_BUILD_DIR", buildDir);
+        for (auto it = environment.cbegin(); it != environment.cend(); ++it)
+            env.insert(it.key(), it.value());
+        auto run = std::make_unique<QProcess>();
+        run->setProcessEnvironment(env);
+        run->setStandardErrorFile(errorFile);
+        run->start(script, QStringList { "--user", user } + arguments);
+        return run;
+    }
+
+    // [group/key] values written into a demo user's setting file before its first run (scripts/run keeps
+    // every setting but the domain).
+    static bool presetSettings(const QString &home, const QVariantMap &settings)
+    {
+        QSettings file(home + "/data/ZuRemoteMain/config/setting.ini", QSettings::IniFormat);
+        for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+            file.setValue(it.key(), it.value());
+        file.sync();
+        return file.status() == QSettings::NoError;
+    }
+};
