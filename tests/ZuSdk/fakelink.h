@@ -94,6 +94,17 @@ public:
         return record(QStringLiteral("getSaveGroupChatMsg %1 %2").arg(type).arg(QString::fromStdString(requestId)));
     }
     int deleteSaveMsg(const rtc::MsgDeleteRequest &) override { return record(QStringLiteral("deleteSaveMsg")); }
+    void pushPublishVideoData(const unsigned char *data, int length, int width, int height, const std::string &roomId,
+        int index, int type) override
+    {
+        record(QStringLiteral("pushPublishVideoData %1 %2 %3 %4x%5 %6")
+                   .arg(QString::fromStdString(roomId))
+                   .arg(index)
+                   .arg(type)
+                   .arg(width)
+                   .arg(height)
+                   .arg(QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(data), length).toHex())));
+    }
 
 private:
     int record(const QString &call)

@@ -88,6 +88,7 @@ private slots:
     void deletesKeepTheirPlaceAmongGroupCalls();
     void ownMediaPublishedOnJoin_data();
     void ownMediaPublishedOnJoin();
+    void ownCameraFeedsTheSmallStream();
 
 private:
     // Raises on a thread of its own and waits for it, as a pool of Confera would.
@@ -521,6 +522,35 @@ void tst_SdkBridge::ownMediaPublishedOnJoin()
     SdkSession::openDeviceRoom = false;
     const QStringList added = publishes().mid(before.size());
     QCOMPARE(added, published);
+}
+
+// The small stream is sent only from pushed frames: each own camera frame of the published room goes on,
+// halved (every second pixel of every second row of each plane), and nothing else does.
+void tst_SdkBridge::ownCameraFeedsTheSmallStream()
+{
+    const Sdk::User user(
+        QStringLiteral("me"), 1, QStringLiteral("Me"), true, false, false, false, false, false, true);
+    LoginSession::getInstance()->joinRoom(QStringLiteral("r1"), user.toJson(), QString());
+    raise([](rtc::RtcMediaCallback &cb) { cb.onJoinRoomCallBack("r1", true, ""); });
+    QVERIFY(settle());
+    // An 8 x 4 frame whose every byte is its own offset: Y rows of 8, then U and V rows of 4.
+    std::vector<unsigned char> frame(8 * 4 * 3 / 2);
+    for (size_t i = 0; i < frame.size(); ++i)
+        frame[i] = static_cast<unsigned char>(i);
+    const auto pushes = [this] { return m_link->calls().filter(QStringLiteral("pushPublishVideoData")); };
+    const int before = pushes().size();
+    rtc::RtcMediaCallback *cb = m_link->callback();
+    cb->onLocalYuv("r1", 0, frame.data(), int(frame.size()), 8, 4);
+    // Y (0,0) (2,0) (4,0) (6,0) and (0,2)...; U at 32 + (0,0) (2,0); V at 40 + (0,0) (2,0).
+    QCOMPARE(pushes().mid(before),
+        QStringList { QStringLiteral("pushPublishVideoData r1 0 16 4x2 0002040610121416") + "2022" + "282a" });
+    cb->onLocalYuv("r1", 1, frame.data(), int(frame.size()), 8, 4);    // a second stream
+    cb->onLocalYuv("r9", 0, frame.data(), int(frame.size()), 8, 4);    // another room
+    cb->onLocalYuv("r1", 0, frame.data(), int(frame.size()) - 1, 8, 4); // shorter than its size
+    QCOMPARE(pushes().size(), before + 1);
+    LoginSession::getInstance()->leaveRoom();
+    cb->onLocalYuv("r1", 0, frame.data(), int(frame.size()), 8, 4);
+    QCOMPARE(pushes().size(), before + 1);
 }
 
 QTEST_GUILESS_MAIN(tst_SdkBridge)
