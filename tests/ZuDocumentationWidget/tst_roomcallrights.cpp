@@ -223,7 +223,7 @@ void tst_RoomCallRights::liveCallsFromTheTeacherOnly_data()
         { "role", 1 } };
     const QJsonObject scale { { "boardId", kWindow }, { "width", 300 }, { "height", 200 }, { "pWidth", 1600 },
         { "pHeight", 900 }, { "role", 1 } };
-    const QJsonObject record = windowRecord(QStringLiteral("opened-by-the-row"), QStringLiteral("$served"));
+    const QJsonObject record = windowRecord(QStringLiteral("$new"), QStringLiteral("$served"));
     const QJsonObject otherLogin { { "loginId", "another-login" } };
     QTest::newRow("call 4 auth") << "S" << 4 << true << QJsonObject { { "auth", true } } << Effect::DrawRight;
     QTest::newRow("call 12 quiz start") << "S" << 12 << false << quiz << Effect::QuizOpened;
@@ -268,8 +268,11 @@ void tst_RoomCallRights::liveCallsFromTheTeacherOnly()
         QVERIFY(QTest::qWaitFor([&] { return shown(quizSheet(v)); }, 30000));
     }
     data = withWindow(data, window).toObject();
-    if (data["url"] == QLatin1String("$served"))
-        data["url"] = served();
+    if (data["uuid"] == QLatin1String("$new")) { // a window of the row's own, at an address of its own
+        data["uuid"] = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        data["url"] = served() + "&row=" + data["uuid"].toString();
+    }
+    const QString fetched = QUrl(data["url"].toString()).toString(QUrl::RemoveScheme | QUrl::RemoveAuthority);
     // A window as the row can change it: there, where, how big, shown.
     const auto place = [&v](const QString &uuid) {
         const QJsonObject shown = windowOf(v, uuid);
@@ -286,8 +289,8 @@ void tst_RoomCallRights::liveCallsFromTheTeacherOnly()
             return shown(quizSheet(v));
         case Effect::QuizClosed:
             return !shown(quizSheet(v));
-        case Effect::WindowOpened:
-            return !windowOf(v, data["uuid"].toString()).isEmpty();
+        case Effect::WindowOpened: // shown, or on its way: the document is fetched first
+            return !windowOf(v, data["uuid"].toString()).isEmpty() || !m_platform->requests(fetched).isEmpty();
         case Effect::WindowChanged:
             return place(window) != before;
         case Effect::SeatTaken: {
@@ -309,6 +312,9 @@ void tst_RoomCallRights::liveCallsFromTheTeacherOnly()
     if (sender == QLatin1String("S")) {
         QVERIFY(fence(from));
         QVERIFY(roundTrip(v)); // and what V asked the gateway for in answer
+        // A document opens once fetched: a window the teacher opens later shows after it would have.
+        if (effect == Effect::WindowOpened)
+            QVERIFY(!(window = openWindow(*m_t, v)).isEmpty());
         QVERIFY2(!tookEffect(), "a student's call took effect on another member");
     } else {
         QVERIFY(QTest::qWaitFor(tookEffect, 30000));
