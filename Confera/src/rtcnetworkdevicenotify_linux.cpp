@@ -28,9 +28,16 @@ int openNetlink()
     sockaddr_nl address {};
     address.nl_family = AF_NETLINK;
     address.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV6_IFADDR;
+    // Left to the kernel, the first socket of the process gets the process id as its port, and the browser
+    // engine's own address tracker, which binds to exactly that id, then fails (and says so on the terminal).
+    // Ours takes an id no process can have (process ids stay below 2^22) and leaves that one free.
+    address.nl_pid = std::uint32_t(::getpid()) | (1u << 30);
     if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
+        address.nl_pid = 0; // taken (a second socket of ours): any free id
+        if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+            ::close(fd);
+            return -1;
+        }
     }
     return fd;
 }

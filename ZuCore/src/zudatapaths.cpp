@@ -46,7 +46,8 @@ QString userConfigFile(const QString &name, const QString &programPath)
 
 QString dataPath(const QString &folder)
 {
-    const QString appFolder = QCoreApplication::applicationDirPath();
+    // Before the application object exists Qt knows no program folder (and says so on the terminal).
+    const QString appFolder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
     return appFolder.isEmpty() && !folder.isEmpty() ? folder : appFolder;
 }
 

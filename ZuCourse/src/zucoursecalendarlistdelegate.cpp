@@ -34,12 +34,6 @@ const CourseListStruct &recordOf(const QVariant &value)
                                                                 : none;
 }
 
-// Up to 11 characters of the name; a longer one shows that it was cut.
-QString lecturerShown(const QString &name)
-{
-    return name.size() > 11 ? name.left(11) + QChar(0x2026) : name;
-}
-
 } // namespace
 
 QPainterPath ZuCourseCalendarListDelegate::roundedRow(const QRectF &r, qreal radius)
@@ -152,11 +146,12 @@ void ZuCourseCalendarListDelegate::paintSection(
         prev = QRect(prev.right() + cell.gap, top + 51, width, 20);
         painter->drawText(prev, leftAligned, cell.text);
     }
-    // The name's 165 px stop short of the button, which a wider caption would otherwise push them under.
+    // The name may use the row up to 10 px short of the button: it shows whole wherever the row has room for
+    // it, and is elided only where it has not.
     const QRectF area = actionArea(rect);
-    const QRect name(prev.right() + 10, top + 51, qMin(165, int(area.left()) - 10 - (prev.right() + 10)), 20);
+    const QRect name(prev.right() + 10, top + 51, int(area.left()) - 10 - (prev.right() + 10), 20);
     painter->drawText(name, leftAligned,
-        painter->fontMetrics().elidedText(lecturerShown(item.lecturerName), Qt::ElideRight, qMax(0, name.width())));
+        painter->fontMetrics().elidedText(item.lecturerName, Qt::ElideRight, qMax(0, name.width())));
 
     QString action;
     switch (item.courseStatus) {

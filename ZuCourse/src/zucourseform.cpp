@@ -84,7 +84,29 @@ QHBoxLayout *row(int top)
     return layout;
 }
 
-// A label showing source in context, elided where it is too long; without a source it stays empty.
+// The smallest step a caption's font takes to keep its text whole in a longer language.
+constexpr int kMinCaptionPx = 10;
+
+// Shows text whole in the label's fixed width: its font steps down from px where the text needs more room.
+void fitCaption(QLabel *label, const QString &text, int px, const char *colour)
+{
+    label->setStyleSheet(captionStyle(px, colour));
+    label->ensurePolished(); // the style sheet's font applies from here on
+    const int area = label->contentsRect().width() - 2 * label->margin() - qMax(0, label->indent());
+    QFont font = label->font();
+    int fitting = px;
+    for (; fitting > kMinCaptionPx; --fitting) {
+        font.setPixelSize(fitting);
+        if (QFontMetrics(font).horizontalAdvance(text) <= area)
+            break;
+    }
+    if (fitting != px)
+        label->setStyleSheet(captionStyle(fitting, colour));
+    label->setText(text);
+}
+
+// A label showing source in context, its font a step smaller where the text is too long for it; without a
+// source it stays empty.
 QLabel *caption(QWidget *parent, const char *name, int w, int h, const char *context, const char *source, int px = 14,
     const char *colour = "#FFFFFF")
 {
@@ -93,8 +115,8 @@ QLabel *caption(QWidget *parent, const char *name, int w, int h, const char *con
     label->setFixedSize(w, h);
     label->setStyleSheet(captionStyle(px, colour));
     if (source) {
-        ZuRetranslate::bind(label, [label, context, source] {
-            ZuUIHelper::setElidedText(label, QCoreApplication::translate(context, source));
+        ZuRetranslate::bind(label, [label, context, source, px, colour] {
+            fitCaption(label, QCoreApplication::translate(context, source), px, colour);
         });
     }
     return label;

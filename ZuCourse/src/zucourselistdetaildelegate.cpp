@@ -2,6 +2,7 @@
 
 #include "coursememberstruct.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace {
@@ -29,9 +30,9 @@ void ZuCourseListDetailDelegate::setTitleSize(const QSize &size) { m_titleSize =
 
 void ZuCourseListDetailDelegate::forgetPicture(const QString &path) { m_pictures.remove(path); }
 
-QString ZuCourseListDetailDelegate::shownName(const QString &userName)
+QString ZuCourseListDetailDelegate::shownName(const QString &userName, const QFontMetrics &metrics, int width)
 {
-    return userName.size() < 4 ? userName : userName.left(3) + QStringLiteral("...");
+    return metrics.elidedText(userName, Qt::ElideRight, width);
 }
 
 const QPixmap &ZuCourseListDetailDelegate::picture(const QString &path) const
@@ -65,7 +66,10 @@ void ZuCourseListDetailDelegate::paint(
     QFont font(QStringLiteral("Microsoft YaHei"));
     font.setPixelSize(11);
     painter->setFont(font);
-    painter->drawText(QRect(r.x() + m_left, r.y() + 40, kHeadSide, 20), Qt::AlignCenter, shownName(member.userName));
+    // The name is centred under the picture and may use the cell's whole width.
+    const QRect nameRect(r.x() + 1, r.y() + 40, r.width() - 2, 20);
+    painter->drawText(
+        nameRect, Qt::AlignCenter, shownName(member.userName, painter->fontMetrics(), nameRect.width()));
     painter->restore();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Paints the member rows of a course detail list: a title row only breaks the line; a member cell shows
-// the head picture (42 x 42) over the name, cut to three characters and "..." from four on. Pictures are
+// the head picture (42 x 42) over the name, whole where the cell has room for it, else elided to the cell. Pictures are
 // decoded once and kept; a path whose file is missing is remembered as missing until forgetPicture
 // tells the delegate that it was stored. Nothing is read from disk while painting a known path. GUI thread.
+#include <QFontMetrics>
 #include <QHash>
 #include <QPixmap>
 #include <QStyledItemDelegate>
@@ -20,8 +21,8 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
-    // A cell's name as it is drawn.
-    static QString shownName(const QString &userName);
+    // A cell's name as it is drawn in width pixels of metrics' font.
+    static QString shownName(const QString &userName, const QFontMetrics &metrics, int width);
 
 signals:
     // Declared for the pages; never emitted here.
@@ -37,9 +38,9 @@ protected:
 private:
     const QPixmap &picture(const QString &path) const;
 
-    int m_left = 10;
+    int m_left = 19; // the picture centred in the cell
     QSize m_titleSize { 395, 28 };
-    QSize m_cellSize { 65, 70 };
+    QSize m_cellSize { 80, 70 }; // room for a name such as "Demo Teacher" under the picture
     bool m_defaultWhenMissing = false;
     mutable QHash<QString, QPixmap> m_pictures; // a null pixmap: no file (yet)
 };

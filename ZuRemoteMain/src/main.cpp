@@ -175,6 +175,10 @@ int runPass(int &argc, char **argv, Launch &launch)
     startReporting(launch, tag);
     CrashReporter *reporter = CrashReporter::instance();
 
+    // The login plug-in links the browser engine, whose library wants the shared GL context to exist when
+    // it loads (or says so on the terminal): it is made with this pass's application object. Not with the
+    // probe's, which loads no plug-in.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QtSingleApplication app(argc, argv);
     QuitSignals quitSignals; // SIGTERM and SIGINT leave as the window's close does
     BrowserContextScope browser { &app }; // declared after the application object, so it goes first
@@ -287,8 +291,6 @@ int main(int argc, char **argv)
     if (!QuitSignals::install())
         qWarning() << "SIGTERM and SIGINT end the program at once: no signal pipe";
     qputenv("QT_BEARER_POLL_TIMEOUT", "10000000");
-    // No Qt::AA_ShareOpenGLContexts here: the shared context is made with the first web page (see
-    // ZuWebEngine::prepare), not at every application object.
     setChromiumFlags();
     const int height = primaryScreenHeight(argc, argv);
     qputenv("QT_SCALE_FACTOR", scaleFactorText(scaleFactorForHeight(height)).toLatin1());

@@ -102,6 +102,13 @@ void QSpdLog::init(const QString &path, int flags, int level, int consoleLevel)
             sinks.push_back(std::move(sink));
         }
     }
+    // Without the file it was meant for, a line still reaches standard error.
+    if (sinks.empty() && (flags & (DailyFile | RotatingFile))) {
+        auto sink = std::make_shared<spdlog::sinks::stderr_sink_mt>();
+        sink->set_pattern(kPattern);
+        sink->set_level(spdConsoleLevel);
+        sinks.push_back(std::move(sink));
+    }
     auto *logger = new spdlog::logger("multi_sink", sinks.begin(), sinks.end());
     logger->set_level(spdLevel);
     // A fatal message ends the process right after the handler: it must not stay in a buffer.
@@ -132,7 +139,8 @@ QString initLogging(const QString &programPath)
 {
     COption option(getSettingFile(programPath));
     const int log = option.getOption(QStringLiteral("system"), QStringLiteral("log"), 1).toInt();
-    // The terminal gets what needs attention; the file keeps every line.
+    // Without a file the terminal gets what needs attention; with one, the file keeps every line and a start
+    // that works prints nothing.
     const int console = spdlog::level::warn;
     if (log != 1) {
         QSpdLog::instance()->init(QString(), QSpdLog::StdErr, 0, console);
@@ -141,6 +149,6 @@ QString initLogging(const QString &programPath)
     const QString file = getLocalDataPath(programPath) + QStringLiteral("/logs/")
         + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-hh-mm-ss")) + QLatin1Char('-')
         + QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".log");
-    QSpdLog::instance()->init(file, QSpdLog::StdErr | QSpdLog::RotatingFile, 0, console);
+    QSpdLog::instance()->init(file, QSpdLog::RotatingFile, 0, console);
     return file;
 }

@@ -25,7 +25,7 @@ public:
     // Builds the sinks of flags (file sinks at path, UTF-8) with level as the logger's and every sink's
     // spdlog level (0 = trace), and installs the message handler. consoleLevel, when higher, is the level
     // of the standard output and error sinks. A file that cannot be opened leaves that sink out, with one
-    // line on standard error.
+    // line on standard error; left without any sink, the lines go to standard error at consoleLevel.
     void init(const QString &path, int flags, int level, int consoleLevel = 0);
     static void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message);
     // Writes what the sinks still buffer; called before the process ends through _exit.
@@ -37,6 +37,6 @@ private:
 
 // The program's set-up step: [system] "log" 1 (default) writes every line to
 // "<user's data folder>/logs/yyyy-MM-dd-hh-mm-ss-<process id>.log" (one file per process, however many
-// start in the same second) and warnings and errors to standard error; any other value standard error
-// only. The program folder is only read. Returns the file's path, or empty text without a file.
+// start in the same second), and nothing to the terminal unless that file cannot be opened; any other value
+// warnings and errors to standard error only. The program folder is only read. Returns the file's path, or empty text without a file.
 QString initLogging(const QString &programPath);

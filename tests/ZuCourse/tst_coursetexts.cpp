@@ -11,7 +11,6 @@
 #include "zuhallmaincontrol.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QTest>
 
 using namespace coursefixture;
@@ -27,12 +26,6 @@ const char kCourse[] = R"({"deliverId": "d188", "courseNumber": "100188", "cours
     "sections": [{"courseSectionId": "s1881", "courseSectionName": "Adding fractions", "minutesFromNow": 30,
         "length": 60}]})";
 
-QString artefact(const QString &name)
-{
-    QDir().mkpath(QStringLiteral(ZU_TEST_ARTEFACTS));
-    return QStringLiteral(ZU_TEST_ARTEFACTS "/") + name + QStringLiteral(".png");
-}
-
 } // namespace
 
 class tst_CourseTexts : public QObject
@@ -46,7 +39,7 @@ class tst_CourseTexts : public QObject
     {
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         QTest::qWait(100);
-        dialog->grab().save(artefact(QStringLiteral("texts-%1-%2").arg(name, textsweep::code(language))));
+        QVERIFY(!textsweep::shoot(dialog, name, language).isEmpty());
         const QStringList faults = textsweep::Sweeper(language, {}).sweep(dialog);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         const QString centre = textsweep::offCentre(dialog, ZuHallMainControl::getInstance()->hallMainWidget());

@@ -37,6 +37,8 @@
 #include <QTest>
 #include <QTranslator>
 
+#include <algorithm>
+
 using namespace coursefixture;
 using namespace coursepage;
 
@@ -299,35 +301,75 @@ private slots:
         QCOMPARE(view()->visualRect(view()->model()->index(0, 0)).size(), QSize(753, 35));
     }
 
-    // A lecturer's name is painted up to its 11th character, a longer one with "…" after it, and never
-    // under the row's button.
-    void namesCutAt11()
+    // A lecturer's name shows whole wherever the row has room for it, is elided only where it has not, and is
+    // never painted under the row's button.
+    void namesWholeWhereTheyFit_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("rowWidth");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("twelve characters, narrowest list") << QStringLiteral("Demo Teacher") << 753 << true;
+        QTest::newRow("21 characters, wide list") << kLongName << 1200 << true;
+        QTest::newRow("21 characters, narrowest list") << kLongName << 753 << false;
+    }
+    void namesWholeWhereTheyFit()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, rowWidth);
+        QFETCH(bool, whole);
+        ZuCourseCalendarListDelegate delegate;
+        QStandardItemModel model;
+        CourseListStruct row;
+        row.courseStatus = CourseListStruct::InProgress;
+        row.lecturerName = name;
+        auto *item = new QStandardItem;
+        item->setData(QVariant::fromValue(row), CourseListStruct::kRole);
+        model.appendRow(item);
+        QWidget like;
+        like.resize(rowWidth, 88);
+        textsweep::TextRecordingDevice device(&like);
+        {
+            QPainter painter(&device);
+            QStyleOptionViewItem option;
+            option.rect = QRect(0, 0, rowWidth, 88);
+            delegate.paint(&painter, option, model.index(0, 0));
+        }
+        const QRectF button = ZuCourseCalendarListDelegate::actionArea(QRectF(0, 0, rowWidth - 1, 87));
+        // The bottom line's texts in the order drawn, the name last; none reaches the button.
+        QString line;
+        for (const textsweep::DrawnText &text : device.texts()) {
+            if (text.rect.top() > 45) {
+                line += text.text;
+                QVERIFY2(text.rect.right() < button.left() - 1, qPrintable(text.text));
+            }
+        }
+        if (whole) {
+            QVERIFY2(line.endsWith(name), qPrintable(line));
+        } else {
+            QVERIFY2(line.endsWith(QChar(0x2026)), qPrintable(line));
+            QVERIFY2(line.contains(name.left(8)) && !line.contains(name), qPrintable(line));
+        }
+    }
+
+    // At the list's narrowest a wide name ends before the button: nothing white under it.
+    void wideNameStopsBeforeTheButton()
     {
         ZuCourseCalendarListDelegate delegate;
         QStandardItemModel model;
-        auto paint = [&](const QString &name, int width = 900) {
-            CourseListStruct row;
-            row.courseStatus = CourseListStruct::InProgress;
-            row.lecturerName = name;
-            auto *item = new QStandardItem;
-            item->setData(QVariant::fromValue(row), CourseListStruct::kRole);
-            model.clear();
-            model.appendRow(item);
-            QImage image(width, 88, QImage::Format_ARGB32);
-            image.fill(Qt::black);
-            QPainter painter(&image);
+        CourseListStruct row;
+        row.courseStatus = CourseListStruct::InProgress;
+        row.lecturerName = QStringLiteral("WWWWWWWWWWWWWWWWWWWWWW");
+        auto *item = new QStandardItem;
+        item->setData(QVariant::fromValue(row), CourseListStruct::kRole);
+        model.appendRow(item);
+        QImage narrow(753, 88, QImage::Format_ARGB32);
+        narrow.fill(Qt::black);
+        {
+            QPainter painter(&narrow);
             QStyleOptionViewItem option;
-            option.rect = QRect(0, 0, width, 88);
+            option.rect = QRect(0, 0, 753, 88);
             delegate.paint(&painter, option, model.index(0, 0));
-            return image;
-        };
-        const QString cut = QStringLiteral("ABCDEFGHIJK") + QChar(0x2026);
-        QCOMPARE(paint(QStringLiteral("ABCDEFGHIJKLMN")), paint(cut));
-        QCOMPARE(paint(QStringLiteral("ABCDEFGHIJKL")), paint(cut));
-        QVERIFY(paint(QStringLiteral("ABCDEFGHIJK")) != paint(cut));
-        QVERIFY(paint(QStringLiteral("ABCDEFGHIJ")) != paint(QStringLiteral("ABCDEFGHIJK")));
-        // At the list's narrowest a wide name ends before the button: nothing white under it.
-        const QImage narrow = paint(QStringLiteral("WWWWWWWWWWW"), 753);
+        }
         const QRectF button = ZuCourseCalendarListDelegate::actionArea(QRectF(0, 0, 752, 87));
         for (int x = int(button.left()) - 8; x <= int(button.right()); ++x) {
             for (int y = 51; y < 72; ++y) {
@@ -633,18 +675,39 @@ private slots:
         {
             textsweep::Catalogues catalogues(language, QStringLiteral(CATALOGUE_DIR));
             QVERIFY(catalogues.loaded());
-            delete m_page;
-            openPage(1);
-            QVERIFY(showDay(QDate::currentDate()));
-            QTRY_VERIFY_WITH_TIMEOUT(visibleMarks() > 0, 5000);
-            saveShot(hall()->hallMainWidget(), QStringLiteral("texts-coursecalendar-") + textsweep::code(language));
-            // The page only: the hall's own buttons were made under the first catalogue.
             // The platform writes the sections' length texts ("60分钟") itself: they show as it sent them.
             textsweep::Options options;
             options.allowed
                 = QStringList { QStringLiteral("30分钟"), QStringLiteral("45分钟"), QStringLiteral("60分钟") };
-            const QStringList faults = textsweep::Sweeper(language, options).sweep(m_page);
-            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+            // The page only: the hall's own buttons were made under the first catalogue.
+            auto sweep = [&](const QString &name) {
+                QStringList faults = textsweep::Sweeper(language, options).sweep(m_page);
+                // The 21-character name has no room in the 1300-px hall beside the other cells: only it may end
+                // in "…" (the twelve-character one shows whole).
+                faults.erase(std::remove_if(faults.begin(), faults.end(),
+                                 [](const QString &fault) {
+                                     return fault.contains(QStringLiteral("\"") + kLongName.left(8))
+                                         && fault.endsWith(QStringLiteral("cut: elided"));
+                                 }),
+                    faults.end());
+                QVERIFY(!textsweep::shoot(hall()->hallMainWidget(), name, language).isEmpty());
+                QVERIFY2(faults.isEmpty(), qPrintable(name + QLatin1Char('\n') + faults.join(QLatin1Char('\n'))));
+            };
+            for (const int role : { 1, 2 }) {
+                delete m_page;
+                openPage(role);
+                QVERIFY(showDay(QDate::currentDate()));
+                QTRY_VERIFY_WITH_TIMEOUT(visibleMarks() > 0, 5000);
+                sweep(QStringLiteral("coursecalendar-role%1").arg(role));
+                if (QTest::currentTestFailed())
+                    break;
+            }
+            // A day without courses: the empty list's picture and texts.
+            QVERIFY(showDay(QDate::currentDate().addDays(20)) || stack()->currentIndex() == 1);
+            QTRY_COMPARE(stack()->currentIndex(), 1);
+            sweep(QStringLiteral("coursecalendar-empty"));
+            delete m_page;
+            openPage(1);
         }
         QCoreApplication::installTranslator(&m_chinese);
     }

@@ -1103,7 +1103,8 @@ private slots:
         QTest::newRow("Japanese") << textsweep::Language::Japanese;
     }
 
-    // The course list with a series course chosen, under the program's catalogue of the language alone.
+    // The course list with a series course, a temporary course of the presenter (its "more" menu open) and one
+    // of a participant chosen, under the program's catalogue of the language alone.
     void seriesTextsInEachLanguage()
     {
         QFETCH(textsweep::Language, language);
@@ -1116,12 +1117,30 @@ private slots:
             m_page = new ZuCourseList;
             hall()->loadPluginWidget(m_page);
             QVERIFY(loaded());
+            auto sweep = [&](const QString &name, QWidget *extra = nullptr) {
+                QTest::qWait(200);
+                QVERIFY(!textsweep::shoot(hall()->hallMainWidget(), name, language).isEmpty());
+                // The platform writes the sections' length texts ("60分钟") itself: they show as it sent them.
+                textsweep::Options options;
+                options.allowed = QStringList { QStringLiteral("60分钟") };
+                QStringList faults = textsweep::Sweeper(language, options).sweep(m_page);
+                if (extra) {
+                    QVERIFY(!textsweep::shoot(extra, name + QStringLiteral("-menu"), language).isEmpty());
+                    faults << textsweep::Sweeper(language, options).sweep(extra);
+                }
+                QVERIFY2(faults.isEmpty(), qPrintable(name + QLatin1Char('\n') + faults.join(QLatin1Char('\n'))));
+            };
             QVERIFY(choose("d401"));
             QTRY_COMPARE_WITH_TIMEOUT(seriesProgress(), QStringLiteral("3/5"), 8000);
-            QTest::qWait(200);
-            saveShot(hall()->hallMainWidget(), QStringLiteral("texts-courselist-series-%1").arg(textsweep::code(language)));
-            const QStringList faults = textsweep::Sweeper(language, {}).sweep(m_page);
-            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+            sweep(QStringLiteral("courselist-series"));
+            QVERIFY(choose("d101"));
+            QTest::mouseClick(moreButton(), Qt::LeftButton);
+            QTRY_VERIFY(temporary()->moreMenu()->isVisible());
+            sweep(QStringLiteral("courselist-presenter"), temporary()->moreMenu());
+            temporary()->moreMenu()->close();
+            QVERIFY(choose("d402"));
+            QTest::qWait(300);
+            sweep(QStringLiteral("courselist-participant"));
         }
         QCoreApplication::installTranslator(&m_chinese);
     }

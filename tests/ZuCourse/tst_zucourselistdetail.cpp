@@ -153,7 +153,7 @@ private slots:
         const QAbstractItemModel *model = view->model();
         QCOMPARE(model->rowCount(), 7);
         QCOMPARE(view->visualRect(model->index(0, 0)).size(), QSize(333, 30));
-        QCOMPARE(view->visualRect(model->index(1, 0)).size(), QSize(65, 70));
+        QCOMPARE(view->visualRect(model->index(1, 0)).size(), QSize(80, 70));
         const QRect firstCell = view->visualRect(model->index(1, 0));
         const QRect lastOfGroupOne = view->visualRect(model->index(4, 0));
         const QRect secondTitle = view->visualRect(model->index(5, 0));
@@ -164,23 +164,34 @@ private slots:
         QVERIFY(bob.top() >= secondTitle.bottom());
     }
 
+    // A member's name shows whole where its cell has room (78 px in the detail dialog), and ends in "…" inside
+    // the cell where it has not.
     void shownNames_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("one character") << "X" << "X";
-        QTest::newRow("three characters") << "Bob" << "Bob";
-        QTest::newRow("four characters") << "Anna" << "Ann...";
-        QTest::newRow("long") << "Demo Teacher" << "Dem...";
-        QTest::newRow("four Chinese characters") << QStringLiteral("王小明同") << QStringLiteral("王小明...");
-        QTest::newRow("empty") << "" << "";
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("one character") << "X" << true;
+        QTest::newRow("four characters") << "Anna" << true;
+        QTest::newRow("twelve characters") << "Demo Teacher" << true;
+        QTest::newRow("four Chinese characters") << QStringLiteral("王小明同") << true;
+        QTest::newRow("longer than the cell") << "Bartholomew Fitzwilliam" << false;
+        QTest::newRow("empty") << "" << true;
     }
 
     void shownNames()
     {
         QFETCH(QString, name);
-        QFETCH(QString, shown);
-        QCOMPARE(ZuCourseListDetailDelegate::shownName(name), shown);
+        QFETCH(bool, whole);
+        QFont font(QStringLiteral("Microsoft YaHei"));
+        font.setPixelSize(11);
+        const QFontMetrics metrics(font);
+        const QString shown = ZuCourseListDetailDelegate::shownName(name, metrics, 78);
+        if (whole) {
+            QCOMPARE(shown, name);
+        } else {
+            QVERIFY2(shown.endsWith(QChar(0x2026)) && name.startsWith(shown.chopped(1)), qPrintable(shown));
+            QVERIFY(metrics.horizontalAdvance(shown) <= 78);
+        }
     }
 
     void actionByState_data()
@@ -300,11 +311,11 @@ private slots:
         const QImage shot = view->viewport()->grab().toImage();
         const QAbstractItemModel *model = view->model();
         for (int row : { 1, 2, 3, 6 }) { // the stored red-blue circles
-            const QPoint centre = view->visualRect(model->index(row, 0)).topLeft() + QPoint(10 + 21, 21);
+            const QPoint centre = view->visualRect(model->index(row, 0)).topLeft() + QPoint(19 + 21, 21);
             const QColor colour = shot.pixelColor(centre * shot.devicePixelRatio());
             QVERIFY2(colour.red() > 120 && colour.blue() > 60, qPrintable(QStringLiteral("row %1: %2").arg(row).arg(colour.name())));
         }
-        const QPoint defaultCentre = view->visualRect(model->index(4, 0)).topLeft() + QPoint(10 + 21, 16);
+        const QPoint defaultCentre = view->visualRect(model->index(4, 0)).topLeft() + QPoint(19 + 21, 16);
         QCOMPARE(shot.pixelColor(defaultCentre).name(), QStringLiteral("#c9d8f2")); // the default face
     }
 

@@ -396,12 +396,25 @@ void tst_LoginMain::textsInEachLanguage()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::qWait(100);
-    QDir().mkpath(QStringLiteral(ZU_TEST_ARTEFACTS));
-    window.grab().save(QStringLiteral(ZU_TEST_ARTEFACTS "/texts-login-%1.png").arg(textsweep::code(language)));
     // The platform's name and the language names in the settings are proper names.
-    const QStringList faults
-        = textsweep::Sweeper(language, { { QStringLiteral("Merovan Edu Cloud") }, {} }).sweep(&window);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    const textsweep::Options options { { QStringLiteral("Merovan Edu Cloud") }, {}, {} };
+    auto sweep = [&](const QString &name) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QTest::qWait(100);
+        QVERIFY(!textsweep::shoot(&window, name, language).isEmpty());
+        const QStringList faults = textsweep::Sweeper(language, options).sweep(&window);
+        QVERIFY2(faults.isEmpty(), qPrintable(name + QLatin1Char('\n') + faults.join(QLatin1Char('\n'))));
+    };
+    sweep(QStringLiteral("login"));
+    // Each page the window offers before a sign-in: the code panel, the registration and the forgotten
+    // password pages.
+    QTest::mouseClick(child<QPushButton>(&window, "btnQR"), Qt::LeftButton);
+    sweep(QStringLiteral("login-code"));
+    QTest::mouseClick(child<QPushButton>(&window, "btnAccount"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(&window, "btnRegister"), Qt::LeftButton);
+    sweep(QStringLiteral("login-register"));
+    QTest::mouseClick(child<QPushButton>(&window, "btnForgetPwd"), Qt::LeftButton);
+    sweep(QStringLiteral("login-forgotten"));
 }
 
 // Log out before the stand-ins stop: the session library's link must not outlive its gateway.

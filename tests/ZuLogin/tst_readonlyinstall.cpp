@@ -2,7 +2,8 @@
 // its users), on an X server of its own against scripts/demo-platform: a teacher signs in, starts the
 // course of the day and enters its room, then SIGTERM ends the client. Nothing in the program folder
 // changes (compared file by file: root, as in CI, writes into read-only folders anyway), the shipped
-// ZuConfig.ini is read into the user's own copy, and the start-up and room lines are in the user's log.
+// ZuConfig.ini is read into the user's own copy, and the start-up and room lines are in the user's log,
+// none on the terminal.
 #include "demoroad.h"
 #include "noonzone.h"
 #include "xdesktop.h"
@@ -102,6 +103,12 @@ void tst_ReadOnlyInstall::signInAndEnterARoom()
     QVERIFY2(log.contains("][main.cpp:") && log.contains("remove ctk configuration"), "no start-up line");
     QVERIFY2(log.contains("ZuExtendCourseObject::joinRoom(const QString&)]: getCourseInfo ++++"), "no room line");
     QVERIFY2(log.contains("signal 15 received: leaving in order"), "no line of the end");
+    // A run that works prints nothing on the terminal: its lines are in the log, and nothing of Qt, the
+    // browser engine or the room's libraries speaks up there.
+    QFile terminal(home.path() + QStringLiteral("/stderr.txt"));
+    QVERIFY(terminal.open(QIODevice::ReadOnly));
+    const QByteArray printed = terminal.readAll();
+    QVERIFY2(printed.isEmpty(), printed.left(3000).constData());
 }
 
 QTEST_GUILESS_MAIN(tst_ReadOnlyInstall)

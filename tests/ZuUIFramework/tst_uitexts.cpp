@@ -180,27 +180,33 @@ private slots:
     }
 
     // The sweep reads what delegates and paint events draw: a text cut by its rectangle, past its box, off the
-    // badge under it, over another text or in the other language is a fault; a whole or elided one is not.
+    // badge under it, over another text, elided or in the other language is a fault; a whole one is not, nor an
+    // elided one where the widget shows user data.
     void drawnTexts_data()
     {
         QTest::addColumn<Drawing>("drawing");
+        QTest::addColumn<bool>("userData");
         QTest::addColumn<QString>("fault"); // empty: none
-        QTest::newRow("whole") << Drawing::Whole << QString();
-        QTest::newRow("clipped to its rectangle") << Drawing::Clipped << QStringLiteral("cut");
-        QTest::newRow("elided") << Drawing::Elided << QString();
-        QTest::newRow("past the box") << Drawing::PastTheEdge << QStringLiteral("cut");
-        QTest::newRow("off its badge") << Drawing::OffItsBadge << QStringLiteral("runs off the shape under it");
-        QTest::newRow("over another text") << Drawing::OverAnother << QStringLiteral("texts drawn over each other");
-        QTest::newRow("Chinese under English") << Drawing::Untranslated << QStringLiteral("Chinese text");
+        QTest::newRow("whole") << Drawing::Whole << false << QString();
+        QTest::newRow("clipped to its rectangle") << Drawing::Clipped << false << QStringLiteral("cut");
+        QTest::newRow("elided") << Drawing::Elided << false << QStringLiteral("cut: elided");
+        QTest::newRow("elided user data") << Drawing::Elided << true << QString();
+        QTest::newRow("past the box") << Drawing::PastTheEdge << false << QStringLiteral("cut");
+        QTest::newRow("off its badge") << Drawing::OffItsBadge << false << QStringLiteral("runs off the shape under it");
+        QTest::newRow("over another text") << Drawing::OverAnother << false
+                                           << QStringLiteral("texts drawn over each other");
+        QTest::newRow("Chinese under English") << Drawing::Untranslated << false << QStringLiteral("Chinese text");
     }
     void drawnTexts()
     {
         QFETCH(Drawing, drawing);
+        QFETCH(bool, userData);
         QFETCH(QString, fault);
         QWidget window;
         window.setGeometry(200, 200, 420, 200);
         QStringListModel model({ QStringLiteral("row") });
         auto *view = new QListView(&window);
+        view->setObjectName(QStringLiteral("names"));
         view->setGeometry(0, 0, 200, 100);
         view->setModel(&model);
         CaseDelegate delegate(drawing);
@@ -210,7 +216,10 @@ private slots:
         painted->setGeometry(210, 0, 200, 30);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const QStringList faults = textsweep::Sweeper(textsweep::Language::English, {}).sweep(&window);
+        textsweep::Options options;
+        if (userData)
+            options.mayElide = QStringList { QStringLiteral("names"), QStringLiteral("painted") };
+        const QStringList faults = textsweep::Sweeper(textsweep::Language::English, options).sweep(&window);
         const QString both = faults.join(QLatin1Char('\n'));
         if (fault.isEmpty()) {
             QVERIFY2(faults.isEmpty(), qPrintable(both));
@@ -218,7 +227,7 @@ private slots:
         }
         QVERIFY2(faults.size() == 2, qPrintable(both)); // the row's and the widget's
         QVERIFY2(faults.at(0).contains(fault) && faults.at(1).contains(fault), qPrintable(both));
-        QVERIFY2(both.contains(QLatin1String("row 0")) && both.contains(QLatin1String("/painted \""))
+        QVERIFY2((both.contains(QLatin1String("row 0")) && both.contains(QLatin1String("/painted \"")))
                 || fault == QLatin1String("Chinese text"),
             qPrintable(both));
     }

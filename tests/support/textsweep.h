@@ -4,8 +4,9 @@
 // rows are checked both by their display texts and by the texts their delegates draw, each against the row's
 // rectangle and the clip it was drawn in; so are the texts of custom paint events against their widget. It
 // reports a Han character in English, a source key (a word with
-// "_", a run-together CamelCase word, or a listed key) in Chinese or Japanese, a text wider than its widget's text area
-// that is neither elided nor whole in the widget's tooltip, and a dialog whose centre is off its parent's.
+// "_", a run-together CamelCase word, or a listed key) in Chinese or Japanese, a text wider than its widget's text area,
+// an elided text (a cut text too, unless the widget shows user data named in Options::mayElide), and a dialog whose
+// centre is off its parent's. shoot() keeps a screenshot of a swept window under the build's test-artefacts.
 // The program's catalogue and Qt's own for the language are installed by Catalogues. GUI thread only.
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -98,7 +99,15 @@ struct Options
 {
     QStringList allowed; // proper names and user data shown as they are
     QStringList keys; // source keys that read as words but must not show in Chinese
+    // Object names of widgets showing user data (a member's or course's name) that may be elided where the whole
+    // text does not fit; a program text never is.
+    QStringList mayElide;
 };
+
+inline bool elided(const QString &text)
+{
+    return text.contains(QChar(0x2026));
+}
 
 inline bool hasHan(const QString &text)
 {
@@ -160,13 +169,25 @@ public:
         return m_faults;
     }
 
-    // The whole text a widget shows; elided or in its tooltip counts as whole.
-    static bool wholeOrElided(const QWidget *widget, const QString &shown, const QString &whole)
+private:
+    // User data may be elided where its widget allows it; the whole text is then in its tooltip.
+    bool mayElide(const QWidget *widget) const
     {
-        return shown.contains(QChar(0x2026)) || widget->toolTip() == whole;
+        for (const QWidget *w = widget; w; w = w->parentWidget()) {
+            if (!w->objectName().isEmpty() && m_options.mayElide.contains(w->objectName()))
+                return true;
+            if (w->isWindow())
+                break;
+        }
+        return false;
     }
 
-private:
+    void checkElided(const QWidget *widget, const QString &text)
+    {
+        if (elided(text) && !mayElide(widget))
+            fault(widget, text, QStringLiteral("cut: elided"));
+    }
+
     void checkWords(const QWidget *widget, const QString &text)
     {
         if (text.trimmed().isEmpty() || m_options.allowed.contains(text.trimmed()))
@@ -186,8 +207,9 @@ private:
     {
         if (text.isEmpty() || available <= 0)
             return;
+        checkElided(widget, text);
         const int needed = QFontMetrics(font).horizontalAdvance(text);
-        if (needed > available + 1 && !wholeOrElided(widget, text, text))
+        if (needed > available + 1 && !elided(text))
             fault(widget, text, QStringLiteral("cut: %1 px wide in %2 px").arg(needed).arg(available));
     }
 
@@ -226,8 +248,8 @@ private:
         } else if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
             checkWords(button, button->text());
             if (qobject_cast<QRadioButton *>(button) || qobject_cast<QCheckBox *>(button)) {
-                if (!button->text().isEmpty() && button->sizeHint().width() > button->width() + 1
-                    && !wholeOrElided(button, button->text(), button->text()))
+                checkElided(button, button->text());
+                if (!button->text().isEmpty() && button->sizeHint().width() > button->width() + 1)
                     fault(button, button->text(),
                         QStringLiteral("cut: needs %1 px, has %2")
                             .arg(button->sizeHint().width())
@@ -323,8 +345,13 @@ private:
             QRectF area = shown;
             if (!text.clip.isNull())
                 area = area.intersected(text.clip);
-            if (area.isEmpty() || text.text.contains(QChar(0x2026)))
+            if (area.isEmpty())
                 continue;
+            if (elided(text.text)) {
+                if (!mayElide(widget))
+                    fault(widget, text.text, QStringLiteral("%1 cut: elided").arg(where));
+                continue;
+            }
             if (text.rect.left() < area.left() - 1 || text.rect.right() > area.right() + 1) {
                 fault(widget, text.text,
                     QStringLiteral("%1 cut: drawn over x %2..%3, shown x %4..%5")
@@ -402,6 +429,25 @@ inline QString offCentre(const QWidget *dialog, const QWidget *parent, int toler
         .arg(d.x())
         .arg(d.y())
         .arg(describe(parent->window()));
+}
+
+// Keeps a picture of the window as test-artefacts/sweep/<name>-<language>.png (where the test names the folder),
+// so every swept screen can be looked at. Returns the file written, empty when none.
+inline QString shoot(QWidget *window, const QString &name, Language language)
+{
+#ifdef ZU_TEST_ARTEFACTS
+    const QString folder = QStringLiteral(ZU_TEST_ARTEFACTS "/sweep");
+    QDir().mkpath(folder);
+    QString file = name;
+    file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]+")), QStringLiteral("-"));
+    file = folder + QLatin1Char('/') + file + QLatin1Char('-') + code(language) + QStringLiteral(".png");
+    return window->grab().save(file) ? file : QString();
+#else
+    Q_UNUSED(window)
+    Q_UNUSED(name)
+    Q_UNUSED(language)
+    return QString();
+#endif
 }
 
 } // namespace textsweep

@@ -33,6 +33,9 @@ void ForgetPwdWidget::resetUI()
 {
     AccountStepPage::resetUI();
     ui->titlelabel->setText(tr("Forget Password"));
+    // The link back to the sign-in keeps its text whole in the style sheet's 16 px font, in every language.
+    ui->loginBtn->ensurePolished();
+    ui->loginBtn->setFixedWidth(qMax(50, ui->loginBtn->fontMetrics().horizontalAdvance(ui->loginBtn->text()) + 6));
 }
 
 bool ForgetPwdWidget::acceptCodeRequest()
