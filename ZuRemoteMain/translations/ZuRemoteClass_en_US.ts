@@ -1561,6 +1561,17 @@
     </message>
 </context>
 <context>
+    <name>ZuScreencap</name>
+    <message>
+        <source>Please install the micro lesson software and use it</source>
+        <translation>Please install the micro lesson software and use it</translation>
+    </message>
+    <message>
+        <source>Software startup failed</source>
+        <translation>The software could not be started</translation>
+    </message>
+</context>
+<context>
     <name>ZuCourseEdit</name>
     <message>
         <source>ZuCourseEdit</source>

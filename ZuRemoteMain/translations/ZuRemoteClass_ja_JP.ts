@@ -349,6 +349,17 @@
     </message>
 </context>
 <context>
+    <name>ZuScreencap</name>
+    <message>
+        <source>Please install the micro lesson software and use it</source>
+        <translation>マイクロレッスンソフトをインストールしてからご利用ください</translation>
+    </message>
+    <message>
+        <source>Software startup failed</source>
+        <translation>ソフトウェアを起動できませんでした</translation>
+    </message>
+</context>
+<context>
     <name>RoomSession</name>
     <message>
         <source>Your account is already in, Switch account?</source>

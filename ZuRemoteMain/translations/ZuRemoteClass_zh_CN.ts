@@ -1543,6 +1543,17 @@
     </message>
 </context>
 <context>
+    <name>ZuScreencap</name>
+    <message>
+        <source>Please install the micro lesson software and use it</source>
+        <translation>请安装微课软件后使用</translation>
+    </message>
+    <message>
+        <source>Software startup failed</source>
+        <translation>启动软件失败</translation>
+    </message>
+</context>
+<context>
     <name>ZuCourseEdit</name>
     <message>
         <source>ZuCourseEdit</source>

@@ -1,7 +1,5 @@
 #include "zufailurepopup.h"
 
-#include "zuuihelper.h"
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTimer>
@@ -18,7 +16,7 @@ ZuFailurePopup::ZuFailurePopup(QWidget *parent)
     outer->setObjectName(QStringLiteral("horizontalLayout"));
     outer->setSpacing(0);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *container = new QWidget(this);
+    auto *container = m_container = new QWidget(this);
     container->setObjectName(QStringLiteral("widgetContainer"));
     container->setFixedSize(200, 40);
     container->setStyleSheet(QStringLiteral("QWidget#widgetContainer{background-color:rgba(0,0,0,80%);border-radius:6px;}"));
@@ -34,16 +32,27 @@ ZuFailurePopup::ZuFailurePopup(QWidget *parent)
     m_label->setStyleSheet(QStringLiteral("QLabel#labPopupText{color: #FFFFFF;font: 25 16px \"Microsoft YaHei\";}"));
     m_label->setText(tr("TextLabel"));
     m_label->clear();
-    inner->addWidget(m_label);
+    inner->addWidget(m_label, 0, Qt::AlignCenter);
     connect(this, &ZuFailurePopup::signalPopupMessage, this, &ZuFailurePopup::showMessage);
     hide();
 }
 
 ZuFailurePopup::~ZuFailurePopup() = default;
 
+// The note is 200 x 40 for a short text; a longer one widens it up to kMaxWidth and then wraps, so the whole
+// text always shows.
 void ZuFailurePopup::showMessage(const QString &text)
 {
-    ZuUIHelper::setElidedText(m_label, text); // the fixed 180 px label is narrower than the English texts
+    m_label->ensurePolished(); // the style sheet's font size applies from here on
+    const int inner = qBound(kLabelWidth, m_label->fontMetrics().horizontalAdvance(text) + 2, kMaxWidth - kPadding);
+    m_label->setWordWrap(true);
+    m_label->setText(text);
+    m_label->setToolTip(QString());
+    const int lines = qMax(kLabelHeight, m_label->heightForWidth(inner));
+    const QSize size(inner + kPadding, qMax(kHeight, lines + kHeight - kLabelHeight));
+    m_label->setFixedSize(inner, lines);
+    m_container->setFixedSize(size);
+    setFixedSize(size);
     show();
     QTimer::singleShot(kShownMs, this, [this] {
         hide();

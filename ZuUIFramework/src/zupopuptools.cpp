@@ -6,7 +6,14 @@
 #include <QDropEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+constexpr int kToolWidth = 74;
+constexpr int kToolHeight = 54;
+constexpr int kNameMargin = 6; // either side of a name that widened its button
+} // namespace
 
 ZuPopupToolsPrivate::ZuPopupToolsPrivate(ZuPopupTools *owner)
     : owner(owner)
@@ -100,7 +107,7 @@ void ZuPopupTools::addTool(ZuFlowLayout *flow, int id, bool closesPanel)
     action->setFont(font);
     action->setIconSize(QSize(32, 32));
     action->setIconOffsetY(0);
-    action->setFixedSize(74, 54);
+    action->setFixedSize(kToolWidth, kToolHeight);
     action->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     action->setIsCanDrag(d->canDrag);
     action->updateStype();
@@ -147,6 +154,20 @@ void ZuPopupTools::loadPopupToolButton()
         for (int id : remaining)
             addTool(flow, id, true);
     }
+    fitToolNames();
+}
+
+void ZuPopupTools::fitToolNames()
+{
+    for (QWidget *widget : qAsConst(d->tools)) {
+        auto *action = qobject_cast<ZuToolAction *>(widget);
+        if (!action || !action->isPopButton())
+            continue;
+        QFont smallest = action->font();
+        smallest.setPixelSize(ZuToolAction::kSmallestLabelPixels);
+        const int name = QFontMetrics(smallest).horizontalAdvance(action->text());
+        action->setFixedSize(qMax(kToolWidth, name + 2 * kNameMargin), kToolHeight);
+    }
 }
 
 void ZuPopupTools::onEndDrag(int, QObject *) { emit showPopup(); }
@@ -159,6 +180,14 @@ void ZuPopupTools::dragMoveEvent(QDragMoveEvent *) { }
 void ZuPopupTools::dragLeaveEvent(QDragLeaveEvent *) { }
 void ZuPopupTools::dropEvent(QDropEvent *) { }
 void ZuPopupTools::showEvent(QShowEvent *event) { QWidget::showEvent(event); }
+
+void ZuPopupTools::changeEvent(QEvent *event)
+{
+    // The tools take their new names in their own language-change handling, which may come after this one.
+    if (event->type() == QEvent::LanguageChange)
+        QTimer::singleShot(0, this, &ZuPopupTools::fitToolNames);
+    ZuPopupWidget::changeEvent(event);
+}
 
 void ZuPopupTools::hideEvent(QHideEvent *event)
 {

@@ -40,6 +40,9 @@ public:
     // Unknown ids do nothing.
     void setButtonVisible(int id, bool visible);
     void loadPopupToolButton();
+    // Widens a tool whose name is wider than its button even at the smallest step of its font, so no name
+    // is cut in any language; run before the panel is shown and after a change of language.
+    void fitToolNames();
     QWidget *tool(int id) const;
 
 signals:
@@ -61,6 +64,7 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:

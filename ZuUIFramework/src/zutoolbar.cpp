@@ -136,6 +136,7 @@ void ZuToolBar::togglePopupTools()
     bool open = false;
     if (m_popupTools->isHidden()) {
         const QPoint origin = mapToGlobal(QPoint(0, 0));
+        m_popupTools->fitToolNames(); // names in the language of now
         m_popupTools->show(); // lays the panel out so its size is known
         m_popupTools->hide();
         const QSize size = m_popupTools->size();

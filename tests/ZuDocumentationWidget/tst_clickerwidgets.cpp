@@ -764,7 +764,7 @@ void tst_ClickerWidgets::textsInEachLanguage_data()
 }
 
 // Every quiz window in the chosen language: no source key ("single_choice", "di1ti"), no Chinese under
-// English, nothing cut without an ellipsis; the statistics panel shows its bars.
+// English, nothing cut or elided; the statistics panel shows its bars.
 void tst_ClickerWidgets::textsInEachLanguage()
 {
     QFETCH(textsweep::Language, language);
@@ -780,6 +780,7 @@ void tst_ClickerWidgets::textsInEachLanguage()
         QTest::qWait(100);
         QVERIFY(
             window->grab().save(QStringLiteral("%1/texts-%2-%3.png").arg(artefacts, name, textsweep::code(language))));
+        textsweep::shoot(window, name, language);
         const QStringList faults = sweeper.sweep(window);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         window->hide();

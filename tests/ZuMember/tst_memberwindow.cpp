@@ -78,6 +78,8 @@ private slots:
     void fourNotices();
     void textsFromTheApplicationCatalogue_data();
     void textsFromTheApplicationCatalogue();
+    void namesInTheirRows_data();
+    void namesInTheirRows();
     void removalQuestionFollowsALanguageSwitch();
 
 private:
@@ -335,8 +337,73 @@ void tst_MemberWindow::textsFromTheApplicationCatalogue()
         names << user.userName();
     const QStringList faults = textsweep::Sweeper(sweep, { names, {} }).sweep(window);
     QVERIFY(window->grab().save(shotPath(QStringLiteral("texts-members-") + language)));
+    textsweep::shoot(window, QStringLiteral("members"), sweep);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     QCoreApplication::removeTranslator(&catalogue);
+}
+
+void tst_MemberWindow::namesInTheirRows_data()
+{
+    QTest::addColumn<int>("roomType");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("classroom, short name") << 1 << "Demo Student" << true;
+    QTest::newRow("meeting, short name") << 0 << "Demo Student" << true;
+    QTest::newRow("classroom, two words") << 1 << "Student Fourteen" << true;
+    QTest::newRow("classroom, longer than the row has room for")
+        << 1 << "Maximiliane Alexandra Featherstonehaugh" << false;
+    QTest::newRow("meeting, longer than the row has room for") << 0 << "Maximiliane Alexandra Featherstonehaugh"
+                                                               << false;
+}
+
+// A member's name shows whole where its row has room for it; only a name longer than the room before the
+// row's first icon is elided, and never drawn under that icon.
+void tst_MemberWindow::namesInTheirRows()
+{
+    QFETCH(int, roomType);
+    QFETCH(QString, name);
+    QFETCH(bool, whole);
+    textsweep::Catalogues catalogues(textsweep::Language::Chinese, QStringLiteral(CATALOGUE_DIR));
+    QVERIFY(catalogues.loaded());
+    ZuMemberWidget *window = open(1, roomType);
+    QVERIFY(window);
+    emit LoginSession::getInstance()->joinRoomResult(QStringLiteral("r1"), true, QString());
+    emit UserSession::getInstance()->userList({ classroom().first(), member("d", 2, name, "o") });
+    auto *list = window->findChild<QAbstractItemView *>(QStringLiteral("listView"));
+    QVERIFY(list);
+    QTRY_COMPARE(list->model()->rowCount(), 2);
+    QString shown;
+    QRectF drawn;
+    QModelIndex row;
+    QStringList all;
+    const auto find = [&] {
+        all.clear();
+        for (const textsweep::DrawnText &text : textsweep::drawnTexts(list->viewport())) {
+            all << text.text;
+            if (text.text.startsWith(name.left(3))) {
+                shown = text.text;
+                drawn = text.rect;
+                row = list->indexAt(text.rect.center().toPoint());
+            }
+        }
+        return !shown.isEmpty() && row.isValid();
+    };
+    QTRY_VERIFY2(find(), qPrintable(all.join(QStringLiteral(", "))));
+    if (whole)
+        QCOMPARE(shown, name);
+    else
+        QVERIFY2(textsweep::elided(shown) && shown.size() > 6, qPrintable(shown));
+    const QRect rect = list->visualRect(row);
+    const int firstIcon = ZuMemberDelegate::areaRect(roomType == 1 ? ZuMemberDelegate::AreaAuth : ZuMemberDelegate::AreaMic, rect,
+        roomType == 0 ? 134 : 0).left();
+    QVERIFY2(drawn.right() < firstIcon, qPrintable(QStringLiteral("%1 ends at %2, icon at %3").arg(shown).arg(drawn.right()).arg(firstIcon)));
+    // A name cut where it has room would be a cut text; only the long one may be elided.
+    textsweep::Options options;
+    if (!whole)
+        options.mayElide << QStringLiteral("listView");
+    const QStringList faults = textsweep::Sweeper(textsweep::Language::Chinese, options).sweep(window);
+    textsweep::shoot(window, QStringLiteral("members-name-") + QString::fromLatin1(QTest::currentDataTag()), textsweep::Language::Chinese);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 // The removal question open while the language is switched to Chinese and back.

@@ -104,14 +104,6 @@ const QStringList kSelfInstalled { QStringLiteral("ZuGraphicsCore_CN.ts"), QStri
     QStringLiteral("lfcloud_zh_CN.ts") };
 
 // Texts the program's catalogue leaves to the deliverable's own file on purpose, so they show as written.
-bool keptInPluginOnly(const QString &context, const QString &source)
-{
-    // The recorder launcher's two failure texts stand in its own Chinese file only.
-    return context == QLatin1String("ZuScreencap")
-        && (source == QLatin1String("Please install the micro lesson software and use it")
-            || source == QLatin1String("Software startup failed"));
-}
-
 // Texts the code passes through tr() that are no text a user reads: designer's default captions, which the
 // code replaces before the widget shows or which belong to embedded widgets without a title bar, and file
 // names built with tr().
@@ -134,7 +126,7 @@ QStringList untranslated(const QList<Message> &sources, const QList<Message> &ca
         translated.insert(messageKey(m));
     QStringList missing;
     for (const Message &m : sources) {
-        if (notForReading(m.source) || keptInPluginOnly(m.context, m.source))
+        if (notForReading(m.source))
             continue;
         if (!translated.contains(messageKey(m)))
             missing << QStringLiteral("%1 \"%2\"").arg(m.context, m.source);
@@ -179,7 +171,7 @@ QStringList shownAsWritten(const QList<Message> &sources, const QList<Message> &
         chineseText.insert(messageKey(m), m.translation);
     QStringList faults;
     for (const Message &m : sources) {
-        if (notForReading(m.source) || keptInPluginOnly(m.context, m.source))
+        if (notForReading(m.source))
             continue;
         const QString key = messageKey(m);
         const QString shown = translated.value(key);
@@ -226,7 +218,7 @@ QStringList englishShownInJapanese(const QList<Message> &sources, const QList<Me
         translated.insert(messageKey(m), m.translation);
     QStringList faults;
     for (const Message &m : sources) {
-        if (notForReading(m.source) || keptInPluginOnly(m.context, m.source))
+        if (notForReading(m.source))
             continue;
         const QString shown = translated.value(messageKey(m));
         if (englishInJapanese(shown))
@@ -471,11 +463,6 @@ void tst_Catalogues::pluginChineseTextsInTheProgram()
     QStringList missing;
     for (const Message &m : messages) {
         const QString shown = program.translate(m.context.toUtf8().constData(), m.source.toUtf8().constData());
-        if (keptInPluginOnly(m.context, m.source)) {
-            if (!shown.isEmpty())
-                missing << QStringLiteral("%1 \"%2\" is the plug-in's own only").arg(m.context, m.source);
-            continue;
-        }
         if (shown != m.translation)
             missing << QStringLiteral("%1 \"%2\": \"%3\" (wants \"%4\")").arg(m.context, m.source, shown, m.translation);
     }
@@ -516,6 +503,8 @@ void tst_Catalogues::programTexts_data()
     QTest::newRow("share sound ja") << "ja_JP" << "ZuMenuPopWidget" << "Share computer sound at the same time"
                                     << QString::fromUtf8("コンピュータの音を共有する");
     QTest::newRow("recorder ja") << "ja_JP" << "ZuScreencapImpl" << "Recording" << QString::fromUtf8("録画");
+    QTest::newRow("recorder missing ja") << "ja_JP" << "ZuScreencap" << "Please install the micro lesson software and use it"
+                                         << QString::fromUtf8("マイクロレッスンソフトをインストールしてからご利用ください");
     QTest::newRow("share page ja") << "ja_JP" << "UrlPush" << QString::fromUtf8("创建链接")
                                    << QString::fromUtf8("リンク作成");
 }

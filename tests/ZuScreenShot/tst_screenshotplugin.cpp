@@ -298,7 +298,7 @@ private slots:
         select->hide();
     }
 
-    // The start window in each language: its title and buttons translated, nothing cut.
+    // The start window in each language: its title and buttons translated, nothing cut, centred over the room.
     void startWindowTexts_data()
     {
         QTest::addColumn<textsweep::Language>("language");
@@ -325,7 +325,10 @@ private slots:
         QTest::qWait(100);
         select->grab().save(
             QStringLiteral(ZU_TEST_ARTEFACTS "/texts-screenshot-start-%1.png").arg(textsweep::code(language)));
-        const QStringList faults = textsweep::Sweeper(language, {}).sweep(select);
+        textsweep::shoot(select, QStringLiteral("screenshot-start"), language);
+        QStringList faults = textsweep::Sweeper(language, {}).sweep(select);
+        faults << textsweep::offCentre(select, room());
+        faults.removeAll(QString());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         select->hide();
     }

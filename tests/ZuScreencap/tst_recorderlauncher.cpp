@@ -69,6 +69,8 @@ private slots:
     void recorderGetsTheCredentialsOnItsInput();
     void failurePopups_data();
     void failurePopups();
+    void failurePopupTexts_data();
+    void failurePopupTexts();
     void processSearch();
     void runningRecorderComesToTheFront();
     void oneButtonPerRoom();
@@ -236,6 +238,7 @@ void tst_RecorderLauncher::failurePopups_data()
     QTest::newRow("a file that cannot run") << QStringLiteral("not-executable") << QStringLiteral("Software startup failed");
 }
 
+// The note holds its whole text on a dark panel of at least 200 x 40, over the middle of the room window.
 void tst_RecorderLauncher::failurePopups()
 {
     QFETCH(QString, path);
@@ -249,12 +252,56 @@ void tst_RecorderLauncher::failurePopups()
     recordButton()->click();
     QWidget *popup = failurePopup();
     QVERIFY(popup);
-    QCOMPARE(popup->size(), QSize(200, 40));
-    QCOMPARE(wholeText(popup->findChild<QLabel *>(QStringLiteral("labPopupText"))), text);
+    QVERIFY2(popup->width() >= 200 && popup->height() >= 40, qPrintable(QStringLiteral("%1 x %2").arg(popup->width()).arg(popup->height())));
+    QCOMPARE(popup->findChild<QLabel *>(QStringLiteral("labPopupText"))->text(), text);
+    const QStringList faults = textsweep::Sweeper(textsweep::Language::English, {}).sweep(popup);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     const QWidget *room = ZuRoomMainControl::getInstance()->roomMainWidget();
     QVERIFY2(textsweep::offCentre(popup, room).isEmpty(), qPrintable(textsweep::offCentre(popup, room)));
     QTRY_VERIFY_WITH_TIMEOUT(!failurePopup(), 5000); // gone after 2000 ms
     QVERIFY(records().isEmpty());
+}
+
+// Both notes in each language with the program's catalogue: translated, whole, centred over the room.
+void tst_RecorderLauncher::failurePopupTexts_data()
+{
+    QTest::addColumn<textsweep::Language>("language");
+    QTest::addColumn<bool>("installed");
+    for (const auto &language : { std::make_pair("Chinese", textsweep::Language::Chinese),
+             std::make_pair("English", textsweep::Language::English),
+             std::make_pair("Japanese", textsweep::Language::Japanese) }) {
+        QTest::addRow("%s, not installed", language.first) << language.second << false;
+        QTest::addRow("%s, start failed", language.first) << language.second << true;
+    }
+}
+
+void tst_RecorderLauncher::failurePopupTexts()
+{
+    QFETCH(textsweep::Language, language);
+    QFETCH(bool, installed);
+    textsweep::Catalogues catalogues(language, QStringLiteral(CATALOGUE_DIR));
+    QVERIFY(catalogues.loaded());
+    const char *source = installed ? "Software startup failed" : "Please install the micro lesson software and use it";
+    const QString expected = QCoreApplication::translate("ZuScreencap", source);
+    if (language != textsweep::Language::English)
+        QVERIFY2(expected != QLatin1String(source), source);
+    QString path;
+    if (installed) {
+        path = m_home.filePath(QStringLiteral("not-executable"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("#!/bin/sh\n") > 0);
+    }
+    setRecorderPath(path);
+    recordButton()->click();
+    QWidget *popup = failurePopup();
+    QVERIFY(popup);
+    QCOMPARE(popup->findChild<QLabel *>(QStringLiteral("labPopupText"))->text(), expected);
+    QStringList faults = textsweep::Sweeper(language, {}).sweep(popup);
+    faults << textsweep::offCentre(popup, ZuRoomMainControl::getInstance()->roomMainWidget());
+    faults.removeAll(QString());
+    textsweep::shoot(popup, installed ? QStringLiteral("recorder-start-failed") : QStringLiteral("recorder-not-installed"), language);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    QTRY_VERIFY_WITH_TIMEOUT(!failurePopup(), 5000);
 }
 
 // The last recorder by rising process id; a name in other letter case is another program.

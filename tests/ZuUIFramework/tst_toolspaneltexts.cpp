@@ -1,8 +1,8 @@
 // The room window's tool bar and its pop-up tools panel with the real room plug-ins (bin/wplugins/*.so)
 // started by the plug-in framework, as the controller starts them, in a teacher's room opened in each
 // language with the program's catalogue and Qt's own installed first: every tool name is translated, no
-// source key or text of another language shows and no name is cut without an ellipsis. Screenshots per
-// language go to build/test-artefacts.
+// source key or text of another language shows and no name is cut or elided (a long one widens its button);
+// the bar's icon-only buttons name themselves in tooltips. Screenshots per language go to build/test-artefacts.
 #include "roomplugin.h"
 #include "textsweep.h"
 
@@ -134,6 +134,14 @@ private slots:
         QWidget *bar = findWidget(room, "ZuToolBar");
         QVERIFY(bar);
         faults << textsweep::Sweeper(language, {}).sweep(bar);
+        // The bar's buttons show icons only: each names itself, whole and in this language, on hovering.
+        for (QAbstractButton *button : bar->findChildren<QAbstractButton *>()) {
+            if (button->inherits("ZuToolAction") && button->window() == bar->window() && button->isVisible()
+                && button->toolTip() != button->text())
+                faults << QStringLiteral("bar button \"%1\": tooltip \"%2\"").arg(button->text(), button->toolTip());
+        }
+        textsweep::shoot(panel, QStringLiteral("room-tools-panel"), language);
+        textsweep::shoot(room, QStringLiteral("room-tools-panel-open"), language);
         QGuiApplication::primaryScreen()
             ->grabWindow(0)
             .copy(panel->geometry().united(QRect(bar->mapToGlobal(QPoint()), bar->size())).adjusted(-20, -20, 20, 20))

@@ -29,6 +29,7 @@
 #include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTextDocument>
+#include <QToolButton>
 #include <QTranslator>
 #include <QWidget>
 #ifdef QT_QUICKWIDGETS_LIB // QML Text items are swept where the test links Qt Quick Widgets
@@ -254,10 +255,10 @@ private:
                         QStringLiteral("cut: needs %1 px, has %2")
                             .arg(button->sizeHint().width())
                             .arg(button->width()));
-            } else if (button->icon().isNull()) {
+            } else if (button->icon().isNull() && !qobject_cast<QToolButton *>(button)) {
                 checkWidth(button, button->text(), textArea(button), button->font());
             } else {
-                visitPainted(button); // tool buttons lay text and icon out themselves
+                visitPainted(button); // tool buttons lay text and icon out themselves: what they draw counts
             }
         } else if (auto *tabs = qobject_cast<QTabBar *>(widget)) {
             for (int i = 0; i < tabs->count(); ++i)

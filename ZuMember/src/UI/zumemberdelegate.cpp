@@ -120,10 +120,18 @@ QString ZuMemberDelegate::iconFile(int area, const Sdk::User &user, bool master,
     }
 }
 
-// The name rectangle is 200 px wide: a name is cut only when it does not fit there.
-QString ZuMemberDelegate::shownName(const QString &name, const QFont &font)
+// A name is cut only when it does not fit its rectangle.
+QString ZuMemberDelegate::shownName(const QString &name, const QFont &font, int width)
 {
-    return ZuUIHelper::elideText(font, kNameWidth, name);
+    return ZuUIHelper::elideText(font, width, name);
+}
+
+QRect ZuMemberDelegate::nameRect(const QRect &r, int roomType)
+{
+    constexpr int kGap = 12;
+    const int left = r.x() + 15 + kRowHeight + 19; // the head picture's last column + 20
+    const int firstIcon = roomType == 1 ? areaRect(AreaAuth, r, 0).left() : areaRect(AreaMic, r, roomType == 0 ? 134 : 0).left();
+    return QRect(left, r.y(), qBound(0, firstIcon - kGap - left, int(kNameWidth)), r.height());
 }
 
 void ZuMemberDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -156,10 +164,10 @@ void ZuMemberDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     QFont font = painter->font();
     font.setPixelSize(16);
     painter->setFont(font);
-    const QRect nameRect(head.right() + 20, r.y(), kNameWidth, r.height());
-    painter->drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter, shownName(user.userName(), font));
-
     const int roomType = ZuMainController::getInstance()->roomType();
+    const QRect name = nameRect(r, roomType);
+    painter->drawText(name, Qt::AlignLeft | Qt::AlignVCenter, shownName(user.userName(), font, name.width()));
+
     const int shift = roomType == 0 ? 134 : 0; // roomShift()
     for (int area : { AreaAuth, AreaMic, AreaCamera, AreaStage, AreaHand, AreaKick }) {
         if ((area == AreaAuth && roomType != 1) || (area == AreaKick && !master))

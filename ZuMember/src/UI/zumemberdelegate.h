@@ -31,9 +31,13 @@ public:
     static int roomShift(); // from the room kind
     // The icon file of an area for a member as this client sees it.
     static QString iconFile(int area, const Sdk::User &user, bool master, bool selfRow);
-    // The name as painted: elided to 200 px in font, then cut to 6 characters and "...".
+    // The name as painted: whole where it fits its room (at most 200 px, and never under the row's first icon),
+    // else elided.
     static constexpr int kNameWidth = 200;
-    static QString shownName(const QString &name, const QFont &font);
+    static QString shownName(const QString &name, const QFont &font, int width = kNameWidth);
+    // The name's rectangle in row rectangle r: from beside the head picture to a gap before the first icon
+    // the room shows (roomType as ZuMainController gives it).
+    static QRect nameRect(const QRect &r, int roomType);
 
 signals:
     void openVideo();

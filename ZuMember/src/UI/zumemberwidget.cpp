@@ -18,6 +18,7 @@
 #include "zusettingscontrol.h"
 
 #include <QDebug>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -51,6 +52,21 @@ QLabel *heading(const QString &name, const QString &text, int width)
     else
         label->setMinimumWidth(0);
     return label;
+}
+
+// A column heading keeps a gap to the next one: a longer language's word takes a smaller step of the font.
+void setHeadingText(QLabel *label, const QString &text)
+{
+    constexpr int kGap = 14;
+    int pixels = 16;
+    QFont font = label->font();
+    for (; pixels > 12; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).horizontalAdvance(text) <= label->width() - kGap)
+            break;
+    }
+    label->setStyleSheet(pixels == 16 ? QString() : QStringLiteral("font-size: %1px;").arg(pixels));
+    label->setText(text);
 }
 } // namespace
 
@@ -119,7 +135,7 @@ void ZuMemberWidget::buildLayout()
     // Column headings in the language of the moment, each again at a language change.
     const auto fixedHeading = [&](const char *name, const char *source, int width) {
         QLabel *label = heading(QLatin1String(name), QString(), width);
-        ZuRetranslate::bind(label, [label, source] { label->setText(tr(source)); });
+        ZuRetranslate::bind(label, [label, source] { setHeadingText(label, tr(source)); });
         return label;
     };
     m_labelAuth = fixedHeading("label_auth", QT_TR_NOOP("互动授权"), 134);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -162,6 +163,30 @@ QString withFallback(const QString &preferred, const QString &plain) { return ex
 
 } // namespace
 
+// The button's font, a step smaller while the name is wider than the label; the panel widens a button whose
+// name does not fit at the smallest step (ZuPopupTools), so a name is never cut.
+QFont ZuToolAction::labelFont(int width) const
+{
+    QFont label = font();
+    const int size = label.pixelSize() > 0 ? label.pixelSize() : 12;
+    for (int step = size; step >= kSmallestLabelPixels; --step) {
+        label.setPixelSize(step);
+        if (QFontMetrics(label).horizontalAdvance(text()) <= width)
+            break;
+    }
+    return label;
+}
+
+// Shows the whole name on hovering while the button does not, never overriding a tooltip set from outside,
+// and follows the text into another language.
+void ZuToolAction::setNameTip(const QString &tip)
+{
+    if (toolTip() != d->nameTip || tip == d->nameTip)
+        return;
+    d->nameTip = tip;
+    setToolTip(tip);
+}
+
 QString ZuToolAction::imagePath() const
 {
     const QString p = d->prefix;
@@ -225,14 +250,15 @@ void ZuToolAction::paintEvent(QPaintEvent *)
     }
 
     if (textUnder) {
-        painter.setFont(font());
-        const bool dimmed = !d->popButton && !isChecked() && !isDown() && !isEnabled();
-        painter.setPen(QColor(dimmed ? QStringLiteral("#C5C5C5") : QStringLiteral("#fff")));
-        // A translated name longer than the button is elided and shows whole as the tooltip.
-        const QString shown = ZuUIHelper::elideText(font(), labelRect.width(), text());
-        if (shown != text() && toolTip().isEmpty())
-            setToolTip(text());
-        painter.drawText(labelRect, Qt::AlignHCenter | Qt::AlignTop, shown);
+        // On the room's bars the label lies below the button: the name is only its tooltip there.
+        const bool labelShown = labelRect.top() < height();
+        setNameTip(labelShown ? QString() : text());
+        if (labelShown) {
+            const bool dimmed = !d->popButton && !isChecked() && !isDown() && !isEnabled();
+            painter.setPen(QColor(dimmed ? QStringLiteral("#C5C5C5") : QStringLiteral("#fff")));
+            painter.setFont(labelFont(labelRect.width()));
+            painter.drawText(labelRect, Qt::AlignHCenter | Qt::AlignTop, text());
+        }
     }
 
     if (d->customise && property("type").toInt() >= 7) {

@@ -65,6 +65,11 @@ public:
     void setRandAngel(int angle);
     int randAngel();
 
+    // Names under the icon step down to this pixel size before their button has to grow.
+    static constexpr int kSmallestLabelPixels = 11;
+    // The font the name is drawn in under the icon, for a label of the given width.
+    QFont labelFont(int width) const;
+
     ZuToolActionPrivate *d_func() const;
 
 signals:
@@ -89,6 +94,7 @@ protected:
 private:
     void initConnects();
     QString imagePath() const;
+    void setNameTip(const QString &tip);
 
     ZuToolActionPrivate *const d;
 };

@@ -36,6 +36,7 @@ public:
     int jiggleAngle = 0;
     bool hovered = false;
     QString subjectText;
+    QString nameTip; // the tooltip this button set itself, renewed with its text
     bool customise = false;
     bool inBoardTool = false;
     QRect badgeRect;
