@@ -11,6 +11,7 @@
 #include "zuretranslate.h"
 
 #include <QCoreApplication>
+#include <QPair>
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QPushButton>
@@ -19,6 +20,17 @@
 namespace {
 
 constexpr int kCodeOverlap = 2005;
+constexpr int kFirstSlotSecs = 40 * 60;
+
+// The first slot of 40 minutes from now (to the minute) that ends on the day it starts: a course cannot pass
+// midnight, so late in the evening it is the first slot of tomorrow.
+QPair<QDateTime, QDateTime> firstSlot(const QDateTime &now)
+{
+    QDateTime start(now.date(), QTime(now.time().hour(), now.time().minute()));
+    if (start.addSecs(kFirstSlotSecs).date() != start.date())
+        start = QDateTime(now.date().addDays(1), QTime(0, 0));
+    return { start, start.addSecs(kFirstSlotSecs) };
+}
 
 } // namespace
 
@@ -47,8 +59,8 @@ void ZuCourseAdd::initConnect()
     });
     connect(m_pbSubmit, &ZuCourseButton::signalClicked, this, &ZuCourseAdd::submit);
 
-    const QDateTime now = ZuCourseClock::now();
-    m_form->setTimes(now, now.addSecs(2400));
+    const QPair<QDateTime, QDateTime> slot = firstSlot(ZuCourseClock::now());
+    m_form->setTimes(slot.first, slot.second);
 }
 
 void ZuCourseAdd::submit()

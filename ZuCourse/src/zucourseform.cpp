@@ -201,7 +201,8 @@ void ZuCourseForm::build(QWidget *c)
         layout->setContentsMargins(left, 0, 20, 0);
         layout->setSpacing(0);
         layout->addSpacing(80);
-        m_prompt[i] = caption(m_promptRow[i], name, 400, 15, nullptr, nullptr, 11, "#DE6F6F");
+        // The text that says what to change is as large as the field captions, not a footnote.
+        m_prompt[i] = caption(m_promptRow[i], name, 400, 20, nullptr, nullptr, 14, "#DE6F6F");
         m_prompt[i]->setMinimumWidth(0);
         m_prompt[i]->setMaximumWidth(QWIDGETSIZE_MAX);
         m_prompt[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

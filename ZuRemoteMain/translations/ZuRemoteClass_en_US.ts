@@ -1310,7 +1310,7 @@
     </message>
     <message>
         <source>Please enter a 4-digit password</source>
-        <translation>Please enter a 4-digit password</translation>
+        <translation>Enter a 4-character password (letters or digits)</translation>
     </message>
 </context>
 <context>
@@ -1635,7 +1635,7 @@
     </message>
     <message>
         <source>Edit</source>
-        <translation>Edit</translation>
+        <translation>Save</translation>
     </message>
     <message>
         <source>Meeting time conflits,continue?</source>
@@ -1659,7 +1659,7 @@
     </message>
     <message>
         <source>Please enter a 4-digit password</source>
-        <translation>Please enter a 4-digit password</translation>
+        <translation>Enter a 4-character password (letters or digits)</translation>
     </message>
 </context>
 <context>
@@ -2094,11 +2094,35 @@
     </message>
     <message>
         <source>The format of the mobile phone number is not correct.</source>
-        <translation>The phone number is not valid.</translation>
+        <translation>The format of the mobile phone number is not correct.</translation>
     </message>
     <message>
         <source>Set Password</source>
         <translation>Set password</translation>
+    </message>
+    <message>
+        <source>Please enter your mobile phone number.</source>
+        <translation>Please enter your mobile phone number.</translation>
+    </message>
+    <message>
+        <source>Please enter the verification code.</source>
+        <translation>Please enter the verification code.</translation>
+    </message>
+    <message>
+        <source>The verification code has 4 digits.</source>
+        <translation>The verification code has 4 digits.</translation>
+    </message>
+    <message>
+        <source>Please enter a password.</source>
+        <translation>Please enter a password.</translation>
+    </message>
+    <message>
+        <source>6-16 letters, digits or underscores.</source>
+        <translation>6-16 letters, digits or underscores.</translation>
+    </message>
+    <message>
+        <source>Please enter the password again.</source>
+        <translation>Please enter the password again.</translation>
     </message>
 </context>
 <context>
@@ -2511,7 +2535,7 @@
     </message>
     <message>
         <source>Enter your phone number or email.</source>
-        <translation>Enter your phone number or email.</translation>
+        <translation>Enter your mobile phone number</translation>
     </message>
     <message>
         <source>请输入验证码</source>
@@ -2568,6 +2592,34 @@
     <message>
         <source>6-16 characters, supporting only letters and numbers</source>
         <translation>6-16 characters, supporting only letters and numbers</translation>
+    </message>
+    <message>
+        <source>Please enter your mobile phone number.</source>
+        <translation>Please enter your mobile phone number.</translation>
+    </message>
+    <message>
+        <source>The format of the mobile phone number is not correct.</source>
+        <translation>The format of the mobile phone number is not correct.</translation>
+    </message>
+    <message>
+        <source>Please enter the verification code.</source>
+        <translation>Please enter the verification code.</translation>
+    </message>
+    <message>
+        <source>The verification code has 4 digits.</source>
+        <translation>The verification code has 4 digits.</translation>
+    </message>
+    <message>
+        <source>Please enter a password.</source>
+        <translation>Please enter a password.</translation>
+    </message>
+    <message>
+        <source>6-16 letters, digits or underscores.</source>
+        <translation>6-16 letters, digits or underscores.</translation>
+    </message>
+    <message>
+        <source>Please enter the password again.</source>
+        <translation>Please enter the password again.</translation>
     </message>
 </context>
 <context>

@@ -649,6 +649,30 @@
         <source>Set Password</source>
         <translation>パスワード設定</translation>
     </message>
+    <message>
+        <source>Please enter your mobile phone number.</source>
+        <translation>携帯電話番号を入力してください。</translation>
+    </message>
+    <message>
+        <source>Please enter the verification code.</source>
+        <translation>認証コードを入力してください。</translation>
+    </message>
+    <message>
+        <source>The verification code has 4 digits.</source>
+        <translation>認証コードは4桁の数字です。</translation>
+    </message>
+    <message>
+        <source>Please enter a password.</source>
+        <translation>パスワードを入力してください。</translation>
+    </message>
+    <message>
+        <source>6-16 letters, digits or underscores.</source>
+        <translation>6-16文字の英数字または下線にしてください。</translation>
+    </message>
+    <message>
+        <source>Please enter the password again.</source>
+        <translation>パスワードをもう一度入力してください。</translation>
+    </message>
 </context>
 <context>
     <name>HttpSession</name>
@@ -1190,7 +1214,7 @@
     </message>
     <message>
         <source>Enter your phone number or email.</source>
-        <translation>携帯電話番号またはメールを入力</translation>
+        <translation>携帯電話番号を入力</translation>
     </message>
     <message>
         <source>请输入验证码</source>
@@ -1247,6 +1271,34 @@
     <message>
         <source>6-16 characters, supporting only letters and numbers</source>
         <translation>6-16文字、英数字のみ</translation>
+    </message>
+    <message>
+        <source>Please enter your mobile phone number.</source>
+        <translation>携帯電話番号を入力してください。</translation>
+    </message>
+    <message>
+        <source>The format of the mobile phone number is not correct.</source>
+        <translation>携帯電話番号の形式が正しくありません。</translation>
+    </message>
+    <message>
+        <source>Please enter the verification code.</source>
+        <translation>認証コードを入力してください。</translation>
+    </message>
+    <message>
+        <source>The verification code has 4 digits.</source>
+        <translation>認証コードは4桁の数字です。</translation>
+    </message>
+    <message>
+        <source>Please enter a password.</source>
+        <translation>パスワードを入力してください。</translation>
+    </message>
+    <message>
+        <source>6-16 letters, digits or underscores.</source>
+        <translation>6-16文字の英数字または下線にしてください。</translation>
+    </message>
+    <message>
+        <source>Please enter the password again.</source>
+        <translation>パスワードをもう一度入力してください。</translation>
     </message>
 </context>
 <context>
@@ -1538,7 +1590,7 @@
     </message>
     <message>
         <source>You can choose to set a 4-digit password, after setting, you need to enter the password to enter the course</source>
-        <translation>4桁のパスワードで入室を制限できます</translation>
+        <translation>4文字のパスワードで入室を制限できます</translation>
     </message>
     <message>
         <source>Course password</source>
@@ -1578,7 +1630,7 @@
     </message>
     <message>
         <source>Please enter a 4-digit password</source>
-        <translation>4桁のパスワードを入力してください</translation>
+        <translation>4文字のパスワード（英数字）を入力してください</translation>
     </message>
 </context>
 <context>
@@ -1717,7 +1769,7 @@
     </message>
     <message>
         <source>You can choose to set a 4-digit password, after setting, you need to enter the password to enter the course</source>
-        <translation>4桁のパスワードで入室を制限できます</translation>
+        <translation>4文字のパスワードで入室を制限できます</translation>
     </message>
     <message>
         <source>Course password</source>
@@ -1737,7 +1789,7 @@
     </message>
     <message>
         <source>Edit</source>
-        <translation>編集</translation>
+        <translation>保存</translation>
     </message>
     <message>
         <source>Meeting time conflits,continue?</source>
@@ -1761,7 +1813,7 @@
     </message>
     <message>
         <source>Please enter a 4-digit password</source>
-        <translation>4桁のパスワードを入力してください</translation>
+        <translation>4文字のパスワード（英数字）を入力してください</translation>
     </message>
 </context>
 <context>

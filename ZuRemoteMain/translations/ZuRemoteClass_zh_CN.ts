@@ -1617,7 +1617,7 @@
     </message>
     <message>
         <source>Edit</source>
-        <translation>编辑</translation>
+        <translation>保存</translation>
     </message>
     <message>
         <source>Meeting time conflits,continue?</source>
@@ -2136,6 +2136,30 @@
         <source>Set Password</source>
         <translation>设置密码</translation>
     </message>
+    <message>
+        <source>Please enter your mobile phone number.</source>
+        <translation>请输入手机号码</translation>
+    </message>
+    <message>
+        <source>Please enter the verification code.</source>
+        <translation>请输入验证码</translation>
+    </message>
+    <message>
+        <source>The verification code has 4 digits.</source>
+        <translation>验证码为4位数字</translation>
+    </message>
+    <message>
+        <source>Please enter a password.</source>
+        <translation>请输入密码</translation>
+    </message>
+    <message>
+        <source>6-16 letters, digits or underscores.</source>
+        <translation>密码为6-16位字母、数字或下划线</translation>
+    </message>
+    <message>
+        <source>Please enter the password again.</source>
+        <translation>请再次输入密码</translation>
+    </message>
 </context>
 <context>
     <name>HttpSession</name>
@@ -2615,7 +2639,7 @@
     </message>
     <message>
         <source>Enter your phone number or email.</source>
-        <translation>请输入手机号或邮箱</translation>
+        <translation>请输入手机号码</translation>
     </message>
     <message>
         <source>请输入验证码</source>
@@ -2672,6 +2696,34 @@
     <message>
         <source>6-16 characters, supporting only letters and numbers</source>
         <translation>6-16位，仅支持字母和数字</translation>
+    </message>
+    <message>
+        <source>Please enter your mobile phone number.</source>
+        <translation>请输入手机号码</translation>
+    </message>
+    <message>
+        <source>The format of the mobile phone number is not correct.</source>
+        <translation>手机号码格式不正确</translation>
+    </message>
+    <message>
+        <source>Please enter the verification code.</source>
+        <translation>请输入验证码</translation>
+    </message>
+    <message>
+        <source>The verification code has 4 digits.</source>
+        <translation>验证码为4位数字</translation>
+    </message>
+    <message>
+        <source>Please enter a password.</source>
+        <translation>请输入密码</translation>
+    </message>
+    <message>
+        <source>6-16 letters, digits or underscores.</source>
+        <translation>密码为6-16位字母、数字或下划线</translation>
+    </message>
+    <message>
+        <source>Please enter the password again.</source>
+        <translation>请再次输入密码</translation>
     </message>
 </context>
 <context>

@@ -40,7 +40,10 @@ class tst_CourseTexts : public QObject
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         QTest::qWait(100);
         QVERIFY(!textsweep::shoot(dialog, name, language).isEmpty());
-        const QStringList faults = textsweep::Sweeper(language, {}).sweep(dialog);
+        // The platform writes the section's length text ("60分钟") itself: it shows as it was sent.
+        textsweep::Options options;
+        options.allowed = QStringList { QStringLiteral("60分钟") };
+        const QStringList faults = textsweep::Sweeper(language, options).sweep(dialog);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         const QString centre = textsweep::offCentre(dialog, ZuHallMainControl::getInstance()->hallMainWidget());
         QVERIFY2(centre.isEmpty(), qPrintable(centre));

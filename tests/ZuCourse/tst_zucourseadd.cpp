@@ -5,6 +5,7 @@
 #include "coursepagefixture.h"
 #include "zuappproperties.h"
 #include "zucourseadd.h"
+#include "zucourseedit.h"
 #include "zucourseapi.h"
 #include "zucourseclock.h"
 #include "zucourselecombobox.h"
@@ -14,6 +15,8 @@
 #include "zumessagedialog.h"
 
 #include <QApplication>
+#include <QJsonArray>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -142,6 +145,11 @@ private slots:
         const int before = sent();
         QTest::mouseClick(d.submit, Qt::LeftButton);
         QCOMPARE(d.prompt(), qMakePair(prompt, text));
+        // The prompt reads as large as the field captions and its row shows it whole.
+        QLabel *shown = d.form->findChild<QLabel *>(prompt);
+        const QLabel *caption = d.form->findChild<QLabel *>(QStringLiteral("labCourseTitle"));
+        QCOMPARE(shown->font().pixelSize(), caption->font().pixelSize());
+        QVERIFY(shown->height() >= shown->fontMetrics().height());
         QTest::qWait(200);
         QCOMPARE(sent(), before);
         if (QTest::currentDataTag() == QLatin1String("3-character password"))
@@ -165,16 +173,113 @@ private slots:
         QVERIFY(!d.dialog.isVisible()); // created: the dialog closed itself
     }
 
-    // Opened at 23:30 the end (00:10) lies before the start: submitting unchanged fails.
-    void openedAt2330()
+    // The first times are a slot of 40 minutes from the clock's minute that the form takes: one that would
+    // run past midnight moves to the first slot of tomorrow. Submitted unchanged, the form asks the platform.
+    void defaultTimes_data()
     {
-        ZuCourseClock::setClock([] { return QDateTime(QDate::currentDate(), QTime(23, 30)); });
+        QTest::addColumn<QTime>("now");
+        QTest::addColumn<int>("dayOffset");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("midday") << QTime(12, 0) << 0 << "12:00"
+                                << "12:40";
+        QTest::newRow("23:10, the slot ends before midnight") << QTime(23, 10) << 0 << "23:10"
+                                                              << "23:50";
+        QTest::newRow("23:30, the slot would pass midnight") << QTime(23, 30) << 1 << "00:00"
+                                                             << "00:40";
+        QTest::newRow("23:59 and some seconds") << QTime(23, 59, 45) << 1 << "00:00"
+                                                << "00:40";
+        QTest::newRow("00:00") << QTime(0, 0) << 0 << "00:00"
+                               << "00:40";
+    }
+
+    void defaultTimes()
+    {
+        QFETCH(QTime, now);
+        QFETCH(int, dayOffset);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        const QDate today = QDate::currentDate().addDays(60); // clear of every fixture course
+        ZuCourseClock::setClock([today, now] { return QDateTime(today, now); });
         Dialog d;
-        QCOMPARE(d.begin->text(), QStringLiteral("23:30"));
-        QCOMPARE(d.end->text(), QStringLiteral("00:10"));
+        const QDate day = today.addDays(dayOffset);
+        QCOMPARE(d.date->text(), day.toString("yyyy-MM-dd"));
+        QCOMPARE(d.begin->text(), from);
+        QCOMPARE(d.end->text(), to);
         d.title->setText(QStringLiteral("Late"));
+        // The platform refuses it, so the stand-in keeps no course of this row.
+        QVERIFY(m_peer.platform->set(path(), { { "codes", QJsonArray { 500 } } }));
+        const int before = sent();
         QTest::mouseClick(d.submit, Qt::LeftButton);
-        QCOMPARE(d.prompt().second, QStringLiteral("结束时间不能早于开始时间"));
+        QCOMPARE(d.prompt(), (QPair<QString, QString>()));
+        QVERIFY(m_peer.platform->waitForRequests(path(), before + 1));
+        const qint64 start = QDateTime(day, QTime::fromString(from, "hh:mm")).toMSecsSinceEpoch();
+        QCOMPARE(qint64(lastBody().value("teachStime").toDouble()), start);
+        QCOMPARE(qint64(lastBody().value("teachEtime").toDouble()), start + 40 * 60 * 1000);
+    }
+
+    // The dialogs' own texts in each language: the edit dialog saves with "Save", and the password hint and
+    // the password prompt name the same rule (four characters, letters or digits).
+    void textsInEachLanguage_data()
+    {
+        QTest::addColumn<QString>("catalogue");
+        QTest::addColumn<QString>("save");
+        QTest::addColumn<QString>("fourCharacters");
+        QTest::newRow("Chinese") << "zh_CN" << "保存"
+                                 << "4位";
+        QTest::newRow("English") << "en_US"
+                                 << "Save"
+                                 << "4-character";
+        QTest::newRow("Japanese") << "ja_JP" << "保存"
+                                  << "4文字";
+    }
+
+    void textsInEachLanguage()
+    {
+        QFETCH(QString, catalogue);
+        QFETCH(QString, save);
+        QFETCH(QString, fourCharacters);
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(CATALOGUE_DIR "/ZuRemoteClass_%1.qm").arg(catalogue)));
+        QCoreApplication::removeTranslator(&m_chinese);
+        QCoreApplication::installTranslator(&translator);
+        auto restore = qScopeGuard([this, &translator] {
+            QCoreApplication::removeTranslator(&translator);
+            QCoreApplication::installTranslator(&m_chinese);
+        });
+        auto passwordPrompt = [&](QDialog *dialog, QAbstractButton *submit) -> QPair<QString, QString> {
+            QWidget *form = dialog->findChild<QWidget *>(QStringLiteral("widgetContainer"));
+            form->findChild<ZuCourseLineEdit *>()->setText(QStringLiteral("T"));
+            form->findChild<ZuCourseLEComboBox *>(QStringLiteral("cbBegin"))->setText(QStringLiteral("10:00"));
+            form->findChild<ZuCourseLEComboBox *>(QStringLiteral("cbEnd"))->setText(QStringLiteral("11:00"));
+            QTest::mouseClick(form->findChildren<ZuCourseSwitch *>().at(2), Qt::LeftButton, Qt::NoModifier,
+                QPoint(10, 12));
+            QTest::keyClicks(form->findChild<QLineEdit *>(QStringLiteral("leCoursePasswd")), QStringLiteral("ab1"));
+            const int before = sent();
+            QTest::mouseClick(submit, Qt::LeftButton);
+            QTest::qWait(200);
+            if (sent() != before)
+                return {};
+            const QLabel *hint = form->findChild<QLabel *>(QStringLiteral("labCoursePasswdDesc"));
+            const QLabel *prompt = form->findChild<QLabel *>(QStringLiteral("labPrompt3"));
+            return { hint->toolTip().isEmpty() ? hint->text() : hint->toolTip(),
+                prompt->isVisibleTo(dialog) ? prompt->text() : QString() };
+        };
+        {
+            Dialog d;
+            const QPair<QString, QString> texts = passwordPrompt(&d.dialog, d.submit);
+            QVERIFY2(texts.first.contains(fourCharacters), qPrintable(texts.first));
+            QVERIFY2(texts.second.contains(fourCharacters), qPrintable(texts.second));
+        }
+        {
+            ZuCourseEdit edit(ZuHallMainControl::getInstance()->hallMainWidget());
+            edit.show();
+            auto *submit = edit.findChild<QPushButton *>(QStringLiteral("pbSubmit"));
+            QCOMPARE(submit->text(), save);
+            const QPair<QString, QString> texts = passwordPrompt(&edit, submit);
+            QVERIFY2(texts.first.contains(fourCharacters), qPrintable(texts.first));
+            QVERIFY2(texts.second.contains(fourCharacters), qPrintable(texts.second));
+        }
     }
 
     void bodyAtThePlatform_data()

@@ -146,7 +146,7 @@ private slots:
         QCOMPARE(d.label("labCourseDetailTitle"), QStringLiteral("Algebra"));
         QCOMPARE(d.label("labPresenterName"), QStringLiteral("Demo Teacher"));
         QCOMPARE(d.label("labCourseID"), QStringLiteral("100101"));
-        QCOMPARE(d.label("labCourseDuration"), QStringLiteral("永久")); // the fixture sends no "deliverType"
+        QCOMPARE(d.label("labCourseDuration"), QStringLiteral("45分钟")); // the platform's length text
         QCOMPARE(d.label("labCourseOpenDate"), QDate::currentDate().addDays(1).toString("yyyy-MM-dd"));
         QCOMPARE(d.label("labCourseOpenTime"), QStringLiteral("09:00"));
         const CourseListStruct found = d.dialog.getCourseListStruct();

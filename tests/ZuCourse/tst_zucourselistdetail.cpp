@@ -25,7 +25,7 @@ namespace {
 
 const char kCourse[] = R"({"deliverId": "d143", "courseNumber": "100143", "courseName": "Detail course",
     "classPeriod": 2, "courseType": 1, "teacherId": "u1001", "lecturerName": "Demo Teacher", "creator": "u3000",
-    "passwordFlag": 1, "coursePassword": "Qw12", "autoOnstageFlag": 1, "autoSilentFlag": 0,
+    "passwordFlag": 1, "coursePassword": "Qw12", "autoOnstageFlag": 1, "autoSilentFlag": 0, "deliverType": 0,
     "members": [
         {"name": "Group one", "userList": [{"userId": "u3000", "userName": "X"},
             {"userId": "u3001", "userName": "Li"}, {"userId": "u3002", "userName": "王小明同学"},
@@ -132,7 +132,7 @@ private slots:
         const CourseListStruct &record = dialog.record();
         QVERIFY(record.teachStartTime.isValid());
         QCOMPARE(text(dialog, "labOpenTime"), record.teachStartTime.toString("yyyy-MM-dd hh:mm"));
-        QCOMPARE(text(dialog, "labCourseDuration"), QStringLiteral("Forver")); // no "deliverType"
+        QCOMPARE(text(dialog, "labCourseDuration"), QStringLiteral("Forver")); // "deliverType" 0: no end
         QCOMPARE(record.courseSectionId, QStringLiteral("s1431"));
         QCOMPARE(record.deliverId, QStringLiteral("d143"));
         QCOMPARE(record.passwordFlag, 1);

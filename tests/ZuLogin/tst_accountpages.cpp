@@ -1,6 +1,7 @@
 // The login window's registration and forgotten-password pages against the platform stand-in: the page
 // switch, the password rule under "zu-service" 1 and 0, mismatch and consent, validators and limits, the
-// code button's countdown on injected ticks, the platform's refusals and network failures.
+// code button's countdown on injected ticks, the platform's refusals and network failures, and the checks
+// of both steps that say what to change before anything reaches the platform.
 #include "accountconfig.h"
 #include "bannerwidget.h"
 #include "ctimerbutton.h"
@@ -50,6 +51,10 @@ private slots:
     void wrongCodeKeepsStepOne_data();
     void wrongCodeKeepsStepOne();
     void shortPhoneAsksNothing();
+    void stepOneChecks_data();
+    void stepOneChecks();
+    void passwordChecks_data();
+    void passwordChecks();
     void networkFailures_data();
     void networkFailures();
     void registerAndChangePassword_data();
@@ -66,6 +71,9 @@ private:
     {
         return m_peers.platform->requests(m_peers.gatewayPath(qApp->property("zu-service").toInt()) + path).size();
     }
+
+    // Every request the platform has seen so far.
+    int allRequests() { return m_peers.platform->allRequests().size(); }
 
     LoginPeers m_peers;
     QTemporaryDir m_config;
@@ -425,6 +433,98 @@ void tst_AccountPages::shortPhoneAsksNothing()
     QVERIFY(button->isEnabled());
     QCOMPARE(button->text(), QString("Send Code"));
     QVERIFY(!QTest::qWaitFor([&] { return requestsTo(ZuLoginPath::kPhoneIsUse) > before; }, 1000));
+}
+
+void tst_AccountPages::stepOneChecks_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("phone");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("message");
+    const QString empty = QStringLiteral("Please enter your mobile phone number.");
+    const QString format = QStringLiteral("The format of the mobile phone number is not correct.");
+    const QString shortCode = QStringLiteral("The verification code has 4 digits.");
+    for (int page : { 1, 2 }) {
+        const char *name = page == 1 ? "registration" : "forgotten password";
+        QTest::addRow("%s: empty form, next", name) << page << "" << "" << "resnextBtn" << "regisMsglabel1" << empty;
+        QTest::addRow("%s: phone 12345, code button", name)
+            << page << "12345" << "" << "verCodeBtn" << "regisMsglabel1" << format;
+        QTest::addRow("%s: phone 12345, next", name)
+            << page << "12345" << "1234" << "resnextBtn" << "regisMsglabel1" << format;
+        QTest::addRow("%s: code of three digits", name)
+            << page << "13977778888" << "123" << "resnextBtn" << "regisMsglabel2" << shortCode;
+    }
+    QTest::newRow("registration: an e-mail address, code button")
+        << 1 << "user@example.com" << "" << "verCodeBtn" << "regisMsglabel1" << format;
+}
+
+// Step 1 checks the phone and the code before the platform is asked, and says under the field what to change.
+void tst_AccountPages::stepOneChecks()
+{
+    QFETCH(int, page);
+    QFETCH(QString, phone);
+    QFETCH(QString, code);
+    QFETCH(QString, button);
+    QFETCH(QString, label);
+    QFETCH(QString, message);
+    LoginMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    AccountStepPage *shown = open(window, page);
+    QTest::keyClicks(child<QLineEdit>(shown, "regislineEdit"), phone);
+    QTest::keyClicks(child<QLineEdit>(shown, "regisCodelineEdit"), code);
+    auto *pressed = child<QPushButton>(shown, button.toLatin1());
+    QVERIFY(pressed->isEnabled());
+    const int before = allRequests();
+    QTest::mouseClick(pressed, Qt::LeftButton);
+    QCOMPARE(child<QLabel>(shown, label.toLatin1())->text(), message);
+    QVERIFY(pressed->isEnabled()); // free for the corrected form
+    if (button == QLatin1String("verCodeBtn"))
+        QVERIFY(!child<CTimerButton>(shown, "verCodeBtn")->running());
+    QVERIFY(!QTest::qWaitFor([&] { return allRequests() > before; }, 1000));
+}
+
+void tst_AccountPages::passwordChecks_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("again");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("message");
+    const QString rule = QStringLiteral("6-16 letters, digits or underscores.");
+    for (int page : { 1, 2 }) {
+        const char *name = page == 1 ? "registration" : "forgotten password";
+        QTest::addRow("%s: five characters", name) << page << "abc12" << "abc12" << "passMsgLabel1" << rule;
+        QTest::addRow("%s: a space", name) << page << "abc 1234" << "abc 1234" << "passMsgLabel1" << rule;
+        QTest::addRow("%s: a hyphen", name) << page << "new-pass-1" << "new-pass-1" << "passMsgLabel1" << rule;
+        QTest::addRow("%s: short and different", name) << page << "ab1" << "ab2" << "passMsgLabel1" << rule;
+    }
+}
+
+// Step 2 holds the password to the rule its field's placeholder states before it is sent.
+void tst_AccountPages::passwordChecks()
+{
+    QFETCH(int, page);
+    QFETCH(QString, password);
+    QFETCH(QString, again);
+    QFETCH(QString, label);
+    QFETCH(QString, message);
+    LoginMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    AccountStepPage *shown = open(window, page);
+    static int row = 0; // a number of its own per row
+    QVERIFY(reachStepTwo(shown, page == 1 ? QStringLiteral("1398000%1").arg(row++, 4, 10, QChar('0')) : kAccount2));
+    QTest::keyClicks(child<QLineEdit>(shown, "settinglineEdit"), password);
+    QTest::keyClicks(child<QLineEdit>(shown, "settingAgainlineEdit"), again);
+    if (page == 1)
+        QTest::mouseClick(child<QCheckBox>(shown, "checkBox"), Qt::LeftButton);
+    const int before = allRequests();
+    QTest::mouseClick(child<QPushButton>(shown, "resBtn"), Qt::LeftButton);
+    QCOMPARE(child<QLabel>(shown, label.toLatin1())->text(), message);
+    QVERIFY(!QTest::qWaitFor([&] { return allRequests() > before; }, 1000));
 }
 
 void tst_AccountPages::networkFailures_data()

@@ -60,6 +60,8 @@ void AccountStepPage::initConnect()
                 m_f.phoneMessage->setText(err);
             });
     connect(m_f.nextButton, &QPushButton::clicked, this, [this] {
+        if (!checkStepOne())
+            return;
         m_f.nextButton->setEnabled(false);
         HttpSession::getInstance()->checkVerifyCode(m_type, m_f.phone->text(), m_f.code->text());
     });
@@ -110,20 +112,62 @@ void AccountStepPage::updateDoneButton()
     m_f.doneButton->setEnabled(filled && (!m_f.consent || m_f.consent->isChecked()));
 }
 
-// The button's own countdown has already started when this runs.
+bool AccountStepPage::isPhoneNumber(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^[0-9]{11}$"));
+    return number.match(text).hasMatch();
+}
+
+QString AccountStepPage::passwordProblem(const QString &password) const
+{
+    static const QRegularExpression rule(QStringLiteral("^[0-9A-Za-z_]{6,16}$"));
+    return rule.match(password).hasMatch() ? QString() : m_texts.passwordRule;
+}
+
+// The button's own countdown has already started when this runs. A number the platform cannot text gets
+// the button back at once and a word under the field instead of a request.
 void AccountStepPage::onCodeButtonClicked()
 {
     m_f.codeButton->setEnabled(false);
-    if (acceptCodeRequest())
-        HttpSession::getInstance()->getVerifyCode(m_type, m_f.phone->text());
+    const QString phone = m_f.phone->text();
+    if (isPhoneNumber(phone)) {
+        HttpSession::getInstance()->getVerifyCode(m_type, phone);
+        return;
+    }
+    m_f.codeButton->stop();
+    m_f.codeButton->setEnabled(true);
+    m_f.phoneMessage->setText(phone.isEmpty() ? m_texts.phoneEmpty : m_texts.phoneFormat);
+}
+
+// The phone and the code as the platform takes them, each fault said under its own field.
+bool AccountStepPage::checkStepOne()
+{
+    const QString phone = m_f.phone->text();
+    const QString code = m_f.code->text();
+    if (phone.isEmpty() || !isPhoneNumber(phone)) {
+        m_f.phoneMessage->setText(phone.isEmpty() ? m_texts.phoneEmpty : m_texts.phoneFormat);
+        return false;
+    }
+    if (code.size() != 4) {
+        m_f.codeMessage->setText(code.isEmpty() ? m_texts.codeEmpty : m_texts.codeLength);
+        return false;
+    }
+    return true;
 }
 
 void AccountStepPage::submit()
 {
     const QString password = m_f.password->text();
-    if (!acceptPassword(password))
+    const QString problem = password.isEmpty() ? m_texts.passwordEmpty : passwordProblem(password);
+    if (!problem.isEmpty()) {
+        m_f.passwordMessage->setText(problem);
         return;
+    }
     m_f.passwordMessage->clear();
+    if (m_f.passwordAgain->text().isEmpty()) {
+        m_f.passwordAgainMessage->setText(m_texts.passwordAgainEmpty);
+        return;
+    }
     if (password != m_f.passwordAgain->text()) {
         m_f.passwordAgainMessage->setText(m_texts.mismatch);
         return;

@@ -1,7 +1,8 @@
 #pragma once
 // What the registration and forgotten-password pages share: step 1 asks the platform for a text-message
 // code and checks it, step 2 takes a password twice and sends it, all through HttpSession with the page's
-// verify type. The pages bind their own form's widgets and texts and refine the few rules that differ.
+// verify type. Every field is checked before the platform is asked, and a failed check says under its field
+// what to change. The pages bind their own form's widgets and texts and refine the few rules that differ.
 // GUI thread only.
 #include "httpsession.h"
 
@@ -44,22 +45,33 @@ protected:
         QLabel *passwordAgainMessage = nullptr;
         QCheckBox *consent = nullptr; // registration only
     };
+    // The page's texts, translated in its own context.
     struct Texts {
         QString codeSent;
         QString done;
         QString mismatch;
+        QString phoneEmpty;
+        QString phoneFormat;
+        QString codeEmpty;
+        QString codeLength;
+        QString passwordEmpty;
+        QString passwordRule;
+        QString passwordAgainEmpty;
     };
 
     AccountStepPage(HttpSession::VerifyType type, QWidget *parent);
     // Called by the page's constructor once its form is set up.
     void bind(const Fields &fields, const Texts &texts);
 
-    // Refinements: whether a code may be asked for now, whether the password passes the page's rule,
-    // what a failed code request does beyond showing its text, and what step 2 changes.
-    virtual bool acceptCodeRequest() { return true; }
-    virtual bool acceptPassword(const QString &) { return true; }
+    // Refinements: what is wrong with a password (empty: nothing; the default is 6 to 16 letters, digits or
+    // underscores, as the field's placeholder says), what a failed code request does beyond showing its
+    // text, and what step 2 changes.
+    virtual QString passwordProblem(const QString &password) const;
     virtual void onCodeRequestFailed() {}
     virtual void onStepTwo() {}
+
+    // An 11-digit mobile phone number: the only kind the platform sends a code to.
+    static bool isPhoneNumber(const QString &text);
 
     Fields m_f;
 
@@ -68,6 +80,7 @@ private:
     void updateNextButton();
     void updateDoneButton();
     void onCodeButtonClicked();
+    bool checkStepOne();
     void submit();
 
     HttpSession::VerifyType m_type;

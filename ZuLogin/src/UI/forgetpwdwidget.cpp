@@ -17,7 +17,10 @@ ForgetPwdWidget::ForgetPwdWidget(QWidget *parent)
              ui->settinglineEdit, ui->settingAgainlineEdit, ui->resBtn, ui->regisMsglabel1, ui->regisMsglabel2,
              ui->passMsgLabel1, ui->passMsgLabel2, nullptr },
         { tr("Captcha code sent successfully"), tr("Password changed successfully"),
-            tr("The two passwords don't match.") });
+            tr("The two passwords don't match."), tr("Please enter your mobile phone number."),
+            tr("The format of the mobile phone number is not correct."), tr("Please enter the verification code."),
+            tr("The verification code has 4 digits."), tr("Please enter a password."),
+            tr("6-16 letters, digits or underscores."), tr("Please enter the password again.") });
     connect(ui->loginBtn, &QPushButton::clicked, this, [this] { emit jumpPage(0); });
     connect(ui->loginBtn2, &QPushButton::clicked, this, [this] { emit jumpPage(0); });
     // Any failed request of the client frees the code button, whichever page sent it.
@@ -36,16 +39,6 @@ void ForgetPwdWidget::resetUI()
     // The link back to the sign-in keeps its text whole in the style sheet's 16 px font, in every language.
     ui->loginBtn->ensurePolished();
     ui->loginBtn->setFixedWidth(qMax(50, ui->loginBtn->fontMetrics().horizontalAdvance(ui->loginBtn->text()) + 6));
-}
-
-bool ForgetPwdWidget::acceptCodeRequest()
-{
-    if (ui->regislineEdit->text().size() == 11)
-        return true;
-    ui->verCodeBtn->stop();
-    ui->verCodeBtn->setEnabled(true);
-    ui->regisMsglabel1->setText(tr("The format of the mobile phone number is not correct."));
-    return false;
 }
 
 void ForgetPwdWidget::onCodeRequestFailed() { ui->verCodeBtn->stop(); }

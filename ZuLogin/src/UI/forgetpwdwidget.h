@@ -17,7 +17,6 @@ public:
     void resetUI() override;
 
 protected:
-    bool acceptCodeRequest() override;
     void onCodeRequestFailed() override;
     void onStepTwo() override;
 

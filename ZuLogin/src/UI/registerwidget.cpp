@@ -14,23 +14,26 @@ RegisterWidget::RegisterWidget(QWidget *parent)
     bind({ ui->stackedWidget, ui->regislineEdit, ui->regisCodelineEdit, ui->verCodeBtn, ui->resnextBtn,
              ui->settinglineEdit, ui->settingAgainlineEdit, ui->resBtn, ui->regisMsglabel1, ui->regisMsglabel2,
              ui->passMsgLabel1, ui->passMsgLabel2, ui->checkBox },
-        { tr("Captcha code sent successfully"), tr("Register successfully"), tr("The two passwords don't match.") });
+        { tr("Captcha code sent successfully"), tr("Register successfully"), tr("The two passwords don't match."),
+            tr("Please enter your mobile phone number."), tr("The format of the mobile phone number is not correct."),
+            tr("Please enter the verification code."), tr("The verification code has 4 digits."),
+            tr("Please enter a password."), tr("6-16 letters, digits or underscores."),
+            tr("Please enter the password again.") });
     connect(ui->btnLogin, &QPushButton::clicked, this, [this] { emit jumpPage(0); });
 }
 
 RegisterWidget::~RegisterWidget() { delete ui; }
 
 // Under the device service the platform takes 6 to 16 letters and digits, neither digits nor letters only.
-bool RegisterWidget::acceptPassword(const QString &password)
+QString RegisterWidget::passwordProblem(const QString &password) const
 {
     if (qApp->property(ZuAppProperty::kZuService).toInt() != 1)
-        return true;
+        return AccountStepPage::passwordProblem(password);
     QRegularExpressionValidator rule(
         QRegularExpression(QStringLiteral("^(?![0-9]+$)(?![a-zA-Z]+$)[0-9A-Za-z]{6,16}$")));
     QString text = password;
     int position = 0;
     if (rule.validate(text, position) == QValidator::Acceptable)
-        return true;
-    ui->passMsgLabel1->setText(tr("6-16 characters, supporting only letters and numbers"));
-    return false;
+        return QString();
+    return tr("6-16 characters, supporting only letters and numbers");
 }

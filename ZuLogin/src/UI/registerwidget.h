@@ -15,7 +15,7 @@ public:
     ~RegisterWidget() override;
 
 protected:
-    bool acceptPassword(const QString &password) override;
+    QString passwordProblem(const QString &password) const override;
 
 private:
     Ui::RegisterWidget *ui;

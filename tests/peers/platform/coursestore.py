@@ -17,8 +17,8 @@ The control line {"cmd": "courseAdd", "course": C} stores one more fixture cours
 
 Fixture: {"courses": [course, ...]}; a course gives "deliverId", "courseNumber", "courseName",
 "classPeriod" (1 single, 2 series), "courseType", "teacherId", "lecturerName", "passwordFlag",
-"coursePassword", "autoOnstageFlag", "autoSilentFlag", optional "delayMs", optional "deliverType" (default 0: a
-course shown without an end), "members" (groups
+"coursePassword", "autoOnstageFlag", "autoSilentFlag", optional "delayMs", optional "deliverType" (default 1: a
+course of set length, shown with its "lengthString"; 0: a course without an end), "members" (groups
 {"name", "userList": [{"userId", "userName", optional "headPath"}]}), optional "creator" (a user id,
 default "teacherId"; null: the section detail names none) and "sections" ({"courseSectionId",
 "courseSectionName", "length" minutes, and "dayOffset" + "start" "HH:MM" or "minutesFromNow"}).
@@ -71,11 +71,13 @@ def from_ms(value):
 
 
 class CourseStore:
-    def __init__(self, fixture_path, login_tokens):
-        """login_tokens(): {token: uuid} of the tokens the stand-in hands out at login."""
+    def __init__(self, fixture_path, login_tokens, user_name):
+        """login_tokens(): {token: uuid} of the tokens the stand-in hands out at login; user_name(uuid): the
+        name the platform knows a user by, which a course the user creates names as its presenter."""
         with open(fixture_path, encoding="utf-8") as f:
             fixture = json.load(f)
         self.login_tokens = login_tokens
+        self.user_name = user_name
         self.tokens = {}            # control-line tokens: token -> uuid
         self.applied = {}           # deliverId -> set of uuids
         self.offer = None           # the update offer (update_info), None: no update
@@ -211,7 +213,7 @@ class CourseStore:
                 "isLecturer": 1 if course["teacherId"] == uuid else 0, "lecturerName": course["lecturerName"],
                 "passwordFlag": course["passwordFlag"], "coursePassword": course["coursePassword"],
                 "autoOnstageFlag": course["autoOnstageFlag"], "autoSilentFlag": course["autoSilentFlag"],
-                "deliverType": course.get("deliverType", 0), "courseSectionId": first["courseSectionId"],
+                "deliverType": course.get("deliverType", 1), "courseSectionId": first["courseSectionId"],
                 "teachStime": text_time(first["startAt"]), "teachEtime": text_time(last["endAt"]),
                 "courseLength": length, "courseSectionLength": first["length"], "lengthString": "%d分钟" % length,
                 "courseStatus": self.course_status(course), "sectionCount": len(course["sections"])}
@@ -397,7 +399,7 @@ class CourseStore:
         if course is None:
             number = next(self.next_id)
             course = {"deliverId": "d-new-%d" % number, "courseNumber": "9%05d" % number, "classPeriod": 1,
-                      "teacherId": uuid, "lecturerName": uuid, "members": [],
+                      "teacherId": uuid, "lecturerName": self.user_name(uuid), "members": [],
                       "sections": [{"courseSectionId": "s-new-%d" % number}]}
             self.courses.append(course)
         course.update({"courseName": body["courseName"], "courseType": int(body.get("courseType", 1)),

@@ -476,7 +476,8 @@ def head_reply(path, query, ctx):
     return 200, "image/png", head_picture(colour if colour and len(colour) == 3 else None)
 # The course API (coursestore.py): its store, routes, tokens and update offer.
 course_store = CourseStore(os.path.join(os.path.dirname(os.path.abspath(__file__)), "courses.json"),
-                           lambda: {token_of(a): a["user"]["uuid"] for a in accounts.values()})
+                           lambda: {token_of(a): a["user"]["uuid"] for a in accounts.values()},
+                           lambda uuid: (account_by_uuid(uuid) or {"user": {"name": ""}})["user"]["name"])
 POSTS.update(course_store.routes())
 # Live courses of a classroom (livecourses.py).
 GETS.update(livecourses.routes(envelope, lambda token: any(token == token_of(a) for a in accounts.values())))
