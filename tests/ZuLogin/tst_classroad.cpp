@@ -29,7 +29,7 @@
 namespace {
 
 constexpr int kStartMs = 180000; // generous: four clients load WebEngine on a loaded machine
-constexpr int kClassMinutesLeft = 6; // from storing the class to its scheduled end
+constexpr int kClassMinutesLeft = 5; // from storing the class to its scheduled end
 const QSize kScreen(1600, 1000);
 const QSize kHall(1300, 740);
 const QSize kPasswordDialog(400, 260);
@@ -136,6 +136,10 @@ QJsonObject course(const QString &deliverId, const QString &number, const QStrin
 class tst_ClassRoad : public QObject
 {
     Q_OBJECT
+public:
+    // The class runs until its scheduled end: longer than Qt Test's five minutes for a test function.
+    tst_ClassRoad() { qputenv("QTEST_FUNCTION_TIMEOUT", "1100000"); }
+
 private slots:
     void initTestCase();
     void cleanupTestCase();
@@ -453,7 +457,7 @@ void tst_ClassRoad::aClassByFourRoads()
     QVERIFY(waitOn(teacher, [&] { return (ask = xdesktop::windowOfSize(kCourseEndDialog)).isValid(); },
         (kClassMinutesLeft + 4) * 60000));
     shot(teacher, "course-end");
-    xdesktop::click(ask.topLeft() + QPoint(305, 204));
+    xdesktop::click(ask.topLeft() + QPoint(305, 221)); // "Ended(120s)"
     for (Seat *student : students) {
         QVERIFY2(waitOn(*student, [&] { return xdesktop::windowOfSize(kClassEndDialog).isValid(); }, 180000),
             qPrintable(student->name + " heard no class end"));
