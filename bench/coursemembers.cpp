@@ -21,7 +21,7 @@ namespace {
 constexpr int kCells = 200;
 constexpr int kPaints = 100;
 constexpr int kPerLine = 5;
-const QSize kCell(65, 70);
+const QSize kCell(80, 70); // the dialog's member cell
 
 QStandardItemModel *g_model = nullptr;
 
@@ -62,13 +62,13 @@ void BM_PlainPixmapLoop(benchmark::State &state)
 {
     std::vector<QPixmap> heads;
     QStringList names;
+    QFont font(QStringLiteral("Microsoft YaHei"));
+    font.setPixelSize(11);
     for (int i = 0; i < kCells; ++i) {
         const auto member = g_model->index(i, 0).data(CourseMemberStruct::kRole).value<CourseMemberStruct>();
         heads.push_back(QPixmap(member.headPath).scaled(42, 42, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-        names << ZuCourseListDetailDelegate::shownName(member.userName);
+        names << ZuCourseListDetailDelegate::shownName(member.userName, QFontMetrics(font), kCell.width() - 2);
     }
-    QFont font(QStringLiteral("Microsoft YaHei"));
-    font.setPixelSize(11);
     QImage image = canvas();
     for (auto _ : state) {
         for (int paint = 0; paint < kPaints; ++paint) {
@@ -78,8 +78,8 @@ void BM_PlainPixmapLoop(benchmark::State &state)
             painter.setFont(font);
             for (int i = 0; i < kCells; ++i) {
                 const QRect r = cellRect(i);
-                painter.drawPixmap(QRect(r.x() + 10, r.y(), 42, 42), heads[i]);
-                painter.drawText(QRect(r.x() + 10, r.y() + 40, 42, 20), Qt::AlignCenter, names[i]);
+                painter.drawPixmap(QRect(r.x() + 19, r.y(), 42, 42), heads[i]);
+                painter.drawText(QRect(r.x() + 1, r.y() + 40, r.width() - 2, 20), Qt::AlignCenter, names[i]);
             }
         }
     }
