@@ -1122,7 +1122,7 @@ private slots:
                 QVERIFY(!textsweep::shoot(hall()->hallMainWidget(), name, language).isEmpty());
                 // The platform writes the sections' length texts ("60分钟") itself: they show as it sent them.
                 textsweep::Options options;
-                options.allowed = QStringList { QStringLiteral("60分钟") };
+                options.allowed = QStringList { QStringLiteral("60分钟"), QStringLiteral("45分钟") };
                 QStringList faults = textsweep::Sweeper(language, options).sweep(m_page);
                 if (extra) {
                     QVERIFY(!textsweep::shoot(extra, name + QStringLiteral("-menu"), language).isEmpty());

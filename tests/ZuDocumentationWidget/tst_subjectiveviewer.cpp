@@ -161,7 +161,7 @@ void tst_SubjectiveViewer::studentsListedFirstShownAndRecorded()
     QCOMPARE(info->comboBox()->itemText(0), QStringLiteral("Lin"));
     QCOMPARE(info->comboBox()->itemText(2), QStringLiteral("Lin"));
     QTRY_COMPARE(info->model()->rowCount(), 1);
-    QCOMPARE(fileRequests(first), 1);
+    QTRY_COMPARE(fileRequests(first), 1); // the stand-in logs a request after it has answered it
     QCOMPARE(fileRequests(second), 0);
     const SubjectAnswerRecord shown = info->model()->index(0).data().value<SubjectAnswerRecord>();
     QVERIFY(shown.shownPath.endsWith(QStringLiteral("_p.png")));

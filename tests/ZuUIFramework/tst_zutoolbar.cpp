@@ -262,7 +262,9 @@ void tst_ZuToolBar::panelToolClickClosesPanel()
     QCOMPARE(panel->toolAction(), opener);
     m_bar->arrangeTools();
     panel->loadPopupToolButton();
-    QCOMPARE(documents->size(), QSize(74, 54));
+    // 74 x 54, wider only where the name needs it in the test's font.
+    QCOMPARE(documents->height(), 54);
+    QVERIFY2(documents->width() >= 74 && documents->width() <= 80, qPrintable(QString::number(documents->width())));
     QVERIFY(documents->isPopButton());
     m_host->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_host));
