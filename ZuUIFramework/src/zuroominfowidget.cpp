@@ -4,10 +4,15 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+namespace {
+constexpr int kPanelWidth = 142;
+constexpr int kTextMargin = 10; // either side of a text that widened the panel
+} // namespace
+
 ZuRoomInfoWidget::ZuRoomInfoWidget(QWidget *parent)
     : ZuMovableResizeWidget(parent)
 {
-    setFixedSize(142, 30);
+    setFixedSize(kPanelWidth, 30);
     setStyleSheet(QStringLiteral(".ZuRoomInfoWidget{background: rgba(0, 0, 0, 0.6);border-radius: 4px;}"));
     m_label = new QLabel(tr("CourseID:123456"), this);
     m_label->setAlignment(Qt::AlignCenter);
@@ -22,13 +27,25 @@ ZuRoomInfoWidget::~ZuRoomInfoWidget() = default;
 void ZuRoomInfoWidget::setCourseNumber(const QString &number)
 {
     m_number = number;
-    m_label->setText(tr("CourseID:%1").arg(number));
+    showText(tr("CourseID:%1").arg(number));
+}
+
+void ZuRoomInfoWidget::showText(const QString &text)
+{
+    m_label->setText(text);
+    m_label->ensurePolished(); // the style sheet's font size
+    const int width = qMax(kPanelWidth, m_label->fontMetrics().horizontalAdvance(text) + 2 * kTextMargin);
+    if (width == this->width())
+        return;
+    const int right = x() + this->width();
+    setFixedSize(width, height());
+    move(right - width, y());
 }
 
 void ZuRoomInfoWidget::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
-        m_label->setText(m_number.isNull() ? tr("CourseID:123456") : tr("CourseID:%1").arg(m_number));
+        showText(m_number.isNull() ? tr("CourseID:123456") : tr("CourseID:%1").arg(m_number));
     ZuMovableResizeWidget::changeEvent(event);
 }
 

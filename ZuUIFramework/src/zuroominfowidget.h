@@ -20,6 +20,10 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // Shows the text whole: the panel grows past its 142 px to a longer course number or label, keeping its
+    // right edge where it was.
+    void showText(const QString &text);
+
     QLabel *m_label = nullptr;
     QString m_number; // null until the room names its course
 };
