@@ -966,7 +966,7 @@
     <name>ZuCourseEndDialog</name>
     <message>
         <source>End of the meeting time, whether to continue?</source>
-        <translation>End of the meeting time, whether to continue?</translation>
+        <translation>The scheduled end time has been reached. Continue?</translation>
     </message>
     <message>
         <source>5min</source>
@@ -1535,11 +1535,11 @@
     </message>
     <message>
         <source>%1 Be Sharing,Please Wait.</source>
-        <translation>%1 Be Sharing,Please Wait.</translation>
+        <translation>%1 is sharing the screen. Please wait until the share ends.</translation>
     </message>
     <message>
         <source>I known</source>
-        <translation>I known</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Screen sharing failed</source>
@@ -1861,7 +1861,7 @@
     <name>ZuCourseEndDialog</name>
     <message>
         <source>End of the meeting time, whether to continue?</source>
-        <translation>End of the meeting time, whether to continue?</translation>
+        <translation>The scheduled end time has been reached. Continue?</translation>
     </message>
     <message>
         <source>5min</source>

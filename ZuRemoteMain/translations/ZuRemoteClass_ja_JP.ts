@@ -327,7 +327,7 @@
     </message>
     <message>
         <source>I known</source>
-        <translation>わかったよ</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Screen sharing failed</source>
