@@ -947,7 +947,7 @@
     </message>
     <message>
         <source>The course is over</source>
-        <translation>Ended</translation>
+        <translation>The class has ended</translation>
     </message>
     <message>
         <source>Quit the course(%1s)</source>
@@ -1842,7 +1842,7 @@
     </message>
     <message>
         <source>The course is over</source>
-        <translation>Ended</translation>
+        <translation>The class has ended</translation>
     </message>
     <message>
         <source>Quit the course(%1s)</source>

@@ -184,7 +184,7 @@
     </message>
     <message>
         <source>Cancel</source>
-        <translation>取り消す</translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>Switch account</source>
@@ -367,7 +367,7 @@
     </message>
     <message>
         <source>Cancel</source>
-        <translation>取り消す</translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>Switch account</source>

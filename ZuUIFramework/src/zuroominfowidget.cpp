@@ -1,12 +1,17 @@
 #include "zuroominfowidget.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int kPanelWidth = 142;
-constexpr int kTextMargin = 10; // either side of a text that widened the panel
+constexpr int kFontPixels = 14;
+constexpr int kSmallestFontPixels = 11;
+constexpr int kTextMargin = 6; // either side of a text that widened the panel
+
+QString labelStyle(int pixels) { return QStringLiteral("font-size: %1px;color: #FFFFFF;").arg(pixels); }
 } // namespace
 
 ZuRoomInfoWidget::ZuRoomInfoWidget(QWidget *parent)
@@ -16,7 +21,7 @@ ZuRoomInfoWidget::ZuRoomInfoWidget(QWidget *parent)
     setStyleSheet(QStringLiteral(".ZuRoomInfoWidget{background: rgba(0, 0, 0, 0.6);border-radius: 4px;}"));
     m_label = new QLabel(tr("CourseID:123456"), this);
     m_label->setAlignment(Qt::AlignCenter);
-    m_label->setStyleSheet(QStringLiteral("font-size: 14px;color: #FFFFFF;"));
+    m_label->setStyleSheet(labelStyle(kFontPixels));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_label);
@@ -33,8 +38,20 @@ void ZuRoomInfoWidget::setCourseNumber(const QString &number)
 void ZuRoomInfoWidget::showText(const QString &text)
 {
     m_label->setText(text);
-    m_label->ensurePolished(); // the style sheet's font size
-    const int width = qMax(kPanelWidth, m_label->fontMetrics().horizontalAdvance(text) + 2 * kTextMargin);
+    // A smaller step of the font first, so the panel keeps its size; past the smallest step it widens.
+    int pixels = kFontPixels;
+    QFont font = m_label->font();
+    for (; pixels > kSmallestFontPixels; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).horizontalAdvance(text) <= kPanelWidth)
+            break;
+    }
+    font.setPixelSize(pixels);
+    const QString style = labelStyle(pixels);
+    if (m_label->styleSheet() != style)
+        m_label->setStyleSheet(style);
+    const int needed = QFontMetrics(font).horizontalAdvance(text);
+    const int width = needed <= kPanelWidth ? kPanelWidth : needed + 2 * kTextMargin;
     if (width == this->width())
         return;
     const int right = x() + this->width();

@@ -20,8 +20,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    // Shows the text whole: the panel grows past its 142 px to a longer course number or label, keeping its
-    // right edge where it was.
+    // Shows the text whole: in a smaller step of the font where it is wider than the panel, and only past the
+    // smallest step in a panel grown past its 142 px, keeping its right edge where it was.
     void showText(const QString &text);
 
     QLabel *m_label = nullptr;
