@@ -613,7 +613,7 @@
     </message>
     <message>
         <source>banshu save success</source>
-        <translation>Saved to</translation>
+        <translation>Board saved to </translation>
     </message>
     <message>
         <source>loading</source>

@@ -274,7 +274,7 @@
     </message>
     <message>
         <source>banshu save success</source>
-        <translation>板書が保存されています</translation>
+        <translation>板書を保存しました：</translation>
     </message>
     <message>
         <source>loading</source>

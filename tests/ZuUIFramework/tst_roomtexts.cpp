@@ -178,6 +178,41 @@ private slots:
                 popup->hide();
             }
         }
+        if (role == 1) {
+            // The board picture's note: the sentence and the folder it names, apart.
+            QAbstractButton *image = nullptr;
+            for (QWidget *widget : QApplication::allWidgets()) {
+                auto *button = qobject_cast<QAbstractButton *>(widget);
+                if (button && button->inherits("ZuToolAction")
+                    && button->text() == QCoreApplication::translate("ZuBoardWidgetImpl", "banshujietu"))
+                    image = button;
+            }
+            QVERIFY(image);
+            image->click();
+            QWidget *note = nullptr;
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    for (QWidget *widget : room->findChildren<QWidget *>()) {
+                        if (widget->inherits("CFloatTipsWidget") && widget->isVisible())
+                            note = widget;
+                    }
+                    return note != nullptr;
+                },
+                10000));
+            const QString text = note->findChild<QLabel *>()->text();
+            const QString sentence = QCoreApplication::translate("ZuBoardWidgetImpl", "banshu save success");
+            const QString folder = text.mid(sentence.size());
+            QVERIFY2(text.startsWith(sentence) && folder.startsWith(QDir::rootPath()), qPrintable(text));
+            // A Latin sentence ends in a space before the folder, a Japanese one in a colon.
+            if (language == textsweep::Language::English && !sentence.endsWith(QLatin1Char(' ')))
+                faults << QStringLiteral("note runs into its folder: \"%1\"").arg(text);
+            if (language == textsweep::Language::Japanese && !sentence.endsWith(QChar(0xff1a)))
+                faults << QStringLiteral("note runs into its folder: \"%1\"").arg(text);
+            textsweep::Options withFolder;
+            withFolder.allowed << folder;
+            faults << textsweep::Sweeper(language, withFolder).sweep(note);
+            textsweep::shoot(room, QStringLiteral("room-board-picture-saved"), language);
+        }
         faults.removeAll(QString());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
