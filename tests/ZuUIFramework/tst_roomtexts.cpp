@@ -56,15 +56,15 @@ class tst_RoomTexts : public QObject
     QTemporaryDir m_home;
     QList<roomplugin::Loaded> m_loaded;
 
-    void openRoom(int role, const QString &courseNumber)
+    void openRoom(int role, int mode, const QString &courseNumber)
     {
         ZuMainController *controller = ZuMainController::getInstance();
         controller->setCourseInfo({ { QStringLiteral("CourseNumber"), courseNumber } });
         controller->setContext(nullptr);
-        controller->initRoom(role, 1, QStringLiteral("texts"), false);
+        controller->initRoom(role, mode, QStringLiteral("texts"), false);
         controller->setContext(m_loaded.first().context);
         for (const roomplugin::Loaded &loaded : qAsConst(m_loaded))
-            loaded.core->initContext(QStringLiteral("{\"mode\":1,\"role\":%1}").arg(role));
+            loaded.core->initContext(QStringLiteral("{\"mode\":%1,\"role\":%2}").arg(mode).arg(role));
         controller->showRoom();
     }
 
@@ -120,14 +120,17 @@ private slots:
     {
         QTest::addColumn<textsweep::Language>("language");
         QTest::addColumn<int>("role");
+        QTest::addColumn<int>("mode"); // 1 a class room, 0 a meeting room
         QTest::addColumn<QString>("courseNumber");
         for (const auto &language : { std::make_pair("Chinese", textsweep::Language::Chinese),
                  std::make_pair("English", textsweep::Language::English),
                  std::make_pair("Japanese", textsweep::Language::Japanese) }) {
-            QTest::addRow("%s, teacher", language.first) << language.second << 1 << QStringLiteral("100161");
+            QTest::addRow("%s, teacher", language.first) << language.second << 1 << 1 << QStringLiteral("100161");
             // A meeting's course number is a word of its own, longer than a class's.
             QTest::addRow("%s, student, long course number", language.first)
-                << language.second << 2 << QStringLiteral("cs-meeting-2026");
+                << language.second << 2 << 1 << QStringLiteral("cs-meeting-2026");
+            QTest::addRow("%s, meeting host", language.first)
+                << language.second << 1 << 0 << QStringLiteral("cs-meeting-2026");
         }
     }
 
@@ -135,17 +138,20 @@ private slots:
     {
         QFETCH(textsweep::Language, language);
         QFETCH(int, role);
+        QFETCH(int, mode);
         QFETCH(QString, courseNumber);
         textsweep::Catalogues catalogues(language, QStringLiteral(CATALOGUE_DIR));
         QVERIFY(catalogues.loaded());
-        openRoom(role, courseNumber);
+        openRoom(role, mode, courseNumber);
         QWidget *room = ZuRoomMainControl::getInstance()->roomMainWidget();
         QVERIFY(room);
         QVERIFY(QTest::qWaitForWindowExposed(room));
         if (role == 2)
             ZuRoomMainControl::getInstance()->setNoStartedWidgetVisible(true);
         QTest::qWait(100); // the first paint of the bar and the board
-        const QString who = role == 1 ? QStringLiteral("teacher") : QStringLiteral("student");
+        const QString who = mode == 0 ? QStringLiteral("meeting-host")
+            : role == 1                 ? QStringLiteral("teacher")
+                                        : QStringLiteral("student");
         textsweep::Options options;
         options.allowed << courseNumber;
         QStringList faults = textsweep::Sweeper(language, options).sweep(room);
@@ -174,7 +180,8 @@ private slots:
                 QVERIFY2(popup, tool.second);
                 QTest::qWait(100);
                 faults << textsweep::Sweeper(language, {}).sweep(popup) << misplaced(popup, button, room);
-                textsweep::shoot(popup, QStringLiteral("room-board-") + QString::fromLatin1(tool.first).toLower(), language);
+                textsweep::shoot(popup, QStringLiteral("room-board-%1-%2").arg(QString::fromLatin1(tool.first).toLower(), who),
+                    language);
                 popup->hide();
             }
         }
@@ -211,7 +218,7 @@ private slots:
             textsweep::Options withFolder;
             withFolder.allowed << folder;
             faults << textsweep::Sweeper(language, withFolder).sweep(note);
-            textsweep::shoot(room, QStringLiteral("room-board-picture-saved"), language);
+            textsweep::shoot(room, QStringLiteral("room-board-picture-saved-") + who, language);
         }
         faults.removeAll(QString());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
