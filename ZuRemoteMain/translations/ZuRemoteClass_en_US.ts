@@ -931,15 +931,15 @@
     </message>
     <message>
         <source>Your account is already in</source>
-        <translation>Account logged elsewhere.</translation>
+        <translation>Your account has signed in elsewhere.</translation>
     </message>
     <message>
         <source>Know</source>
-        <translation>I see</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>You have joined the course on another device</source>
-        <translation>Joined course on another device.</translation>
+        <translation>You have joined this course on another device.</translation>
     </message>
     <message>
         <source>The broken line is being reconnected</source>
@@ -1826,15 +1826,15 @@
     </message>
     <message>
         <source>Your account is already in</source>
-        <translation>Account logged elsewhere.</translation>
+        <translation>Your account has signed in elsewhere.</translation>
     </message>
     <message>
         <source>Know</source>
-        <translation>I see</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>You have joined the course on another device</source>
-        <translation>Joined course on another device.</translation>
+        <translation>You have joined this course on another device.</translation>
     </message>
     <message>
         <source>The broken line is being reconnected</source>

@@ -196,7 +196,7 @@
     </message>
     <message>
         <source>Know</source>
-        <translation>分かった</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>You have joined the course on another device</source>
@@ -379,7 +379,7 @@
     </message>
     <message>
         <source>Know</source>
-        <translation>分かった</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>You have joined the course on another device</source>

@@ -491,9 +491,25 @@ void tst_RoomMembers::signOutRequestFromAnotherLogin()
     const int exits = count(ZuClassRecordPath::kExit);
     const int seq = second->lineCount();
     QString asked;
+    QStringList faults;
     testsupport::ModalHand hand([&](QDialog *dialog) {
         asked = labelText(dialog);
         QVERIFY(!buttonNamed(dialog, "cancelButton")->isVisible());
+        // In each language with the program's catalogue: translated, whole, centred over the room window.
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        for (const auto language :
+            { textsweep::Language::Chinese, textsweep::Language::English, textsweep::Language::Japanese }) {
+            textsweep::Catalogues catalogues(language, QStringLiteral(CATALOGUE_DIR));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+            const QString question
+                = QCoreApplication::translate("RoomSession", "You have joined the course on another device");
+            if (!labelText(dialog).contains(question))
+                faults << QStringLiteral("\"%1\" shown for \"%2\"").arg(labelText(dialog), question);
+            faults << textsweep::Sweeper(language, {}).sweep(dialog)
+                   << textsweep::offCentre(dialog, ZuRoomMainControl::getInstance()->roomMainWidget());
+            textsweep::shoot(dialog, QStringLiteral("room-signed-out"), language);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
         buttonNamed(dialog, "okButton")->click();
     });
     second->command(QStringLiteral("sendUserRpc"),
@@ -505,6 +521,8 @@ void tst_RoomMembers::signOutRequestFromAnotherLogin()
     QTRY_VERIFY_WITH_TIMEOUT(!ZuRoomMainControl::getInstance()->roomMainWidget(), 30000);
     QCOMPARE(hand.seen(), 1);
     QVERIFY2(asked.contains(QLatin1String("You have joined the course on another device")), qPrintable(asked));
+    faults.removeAll(QString());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     QTRY_COMPARE_WITH_TIMEOUT(count(ZuClassRecordPath::kExit), exits + 1, 20000);
     QWidget *hall = ZuHallMainControl::getInstance()->hallMainWidget();
     QVERIFY(hall && hall->isVisible());
