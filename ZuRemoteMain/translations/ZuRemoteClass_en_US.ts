@@ -613,7 +613,7 @@
     </message>
     <message>
         <source>banshu save success</source>
-        <translation>Saved to</translation>
+        <translation>Board saved to </translation>
     </message>
     <message>
         <source>loading</source>
@@ -931,15 +931,15 @@
     </message>
     <message>
         <source>Your account is already in</source>
-        <translation>Account logged elsewhere.</translation>
+        <translation>Your account has signed in elsewhere.</translation>
     </message>
     <message>
         <source>Know</source>
-        <translation>I see</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>You have joined the course on another device</source>
-        <translation>Joined course on another device.</translation>
+        <translation>You have joined this course on another device.</translation>
     </message>
     <message>
         <source>The broken line is being reconnected</source>
@@ -947,7 +947,7 @@
     </message>
     <message>
         <source>The course is over</source>
-        <translation>Ended</translation>
+        <translation>The class has ended</translation>
     </message>
     <message>
         <source>Quit the course(%1s)</source>
@@ -966,7 +966,7 @@
     <name>ZuCourseEndDialog</name>
     <message>
         <source>End of the meeting time, whether to continue?</source>
-        <translation>End of the meeting time, whether to continue?</translation>
+        <translation>The scheduled end time has been reached. Continue?</translation>
     </message>
     <message>
         <source>5min</source>
@@ -1535,11 +1535,11 @@
     </message>
     <message>
         <source>%1 Be Sharing,Please Wait.</source>
-        <translation>%1 Be Sharing,Please Wait.</translation>
+        <translation>%1 is sharing the screen. Please wait until the share ends.</translation>
     </message>
     <message>
         <source>I known</source>
-        <translation>I known</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Screen sharing failed</source>
@@ -1826,15 +1826,15 @@
     </message>
     <message>
         <source>Your account is already in</source>
-        <translation>Account logged elsewhere.</translation>
+        <translation>Your account has signed in elsewhere.</translation>
     </message>
     <message>
         <source>Know</source>
-        <translation>I see</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>You have joined the course on another device</source>
-        <translation>Joined course on another device.</translation>
+        <translation>You have joined this course on another device.</translation>
     </message>
     <message>
         <source>The broken line is being reconnected</source>
@@ -1842,7 +1842,7 @@
     </message>
     <message>
         <source>The course is over</source>
-        <translation>Ended</translation>
+        <translation>The class has ended</translation>
     </message>
     <message>
         <source>Quit the course(%1s)</source>
@@ -1861,7 +1861,7 @@
     <name>ZuCourseEndDialog</name>
     <message>
         <source>End of the meeting time, whether to continue?</source>
-        <translation>End of the meeting time, whether to continue?</translation>
+        <translation>The scheduled end time has been reached. Continue?</translation>
     </message>
     <message>
         <source>5min</source>

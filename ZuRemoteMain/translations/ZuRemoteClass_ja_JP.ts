@@ -184,7 +184,7 @@
     </message>
     <message>
         <source>Cancel</source>
-        <translation>取り消す</translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>Switch account</source>
@@ -196,7 +196,7 @@
     </message>
     <message>
         <source>Know</source>
-        <translation>分かった</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>You have joined the course on another device</source>
@@ -274,7 +274,7 @@
     </message>
     <message>
         <source>banshu save success</source>
-        <translation>板書が保存されています</translation>
+        <translation>板書を保存しました：</translation>
     </message>
     <message>
         <source>loading</source>
@@ -327,7 +327,7 @@
     </message>
     <message>
         <source>I known</source>
-        <translation>わかったよ</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Screen sharing failed</source>
@@ -367,7 +367,7 @@
     </message>
     <message>
         <source>Cancel</source>
-        <translation>取り消す</translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>Switch account</source>
@@ -379,7 +379,7 @@
     </message>
     <message>
         <source>Know</source>
-        <translation>分かった</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>You have joined the course on another device</source>

@@ -1,17 +1,27 @@
 #include "zuroominfowidget.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QVBoxLayout>
+
+namespace {
+constexpr int kPanelWidth = 142;
+constexpr int kFontPixels = 14;
+constexpr int kSmallestFontPixels = 11;
+constexpr int kTextMargin = 6; // either side of a text that widened the panel
+
+QString labelStyle(int pixels) { return QStringLiteral("font-size: %1px;color: #FFFFFF;").arg(pixels); }
+} // namespace
 
 ZuRoomInfoWidget::ZuRoomInfoWidget(QWidget *parent)
     : ZuMovableResizeWidget(parent)
 {
-    setFixedSize(142, 30);
+    setFixedSize(kPanelWidth, 30);
     setStyleSheet(QStringLiteral(".ZuRoomInfoWidget{background: rgba(0, 0, 0, 0.6);border-radius: 4px;}"));
     m_label = new QLabel(tr("CourseID:123456"), this);
     m_label->setAlignment(Qt::AlignCenter);
-    m_label->setStyleSheet(QStringLiteral("font-size: 14px;color: #FFFFFF;"));
+    m_label->setStyleSheet(labelStyle(kFontPixels));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_label);
@@ -22,13 +32,37 @@ ZuRoomInfoWidget::~ZuRoomInfoWidget() = default;
 void ZuRoomInfoWidget::setCourseNumber(const QString &number)
 {
     m_number = number;
-    m_label->setText(tr("CourseID:%1").arg(number));
+    showText(tr("CourseID:%1").arg(number));
+}
+
+void ZuRoomInfoWidget::showText(const QString &text)
+{
+    m_label->setText(text);
+    // A smaller step of the font first, so the panel keeps its size; past the smallest step it widens.
+    int pixels = kFontPixels;
+    QFont font = m_label->font();
+    for (; pixels > kSmallestFontPixels; --pixels) {
+        font.setPixelSize(pixels);
+        if (QFontMetrics(font).horizontalAdvance(text) <= kPanelWidth)
+            break;
+    }
+    font.setPixelSize(pixels);
+    const QString style = labelStyle(pixels);
+    if (m_label->styleSheet() != style)
+        m_label->setStyleSheet(style);
+    const int needed = QFontMetrics(font).horizontalAdvance(text);
+    const int width = needed <= kPanelWidth ? kPanelWidth : needed + 2 * kTextMargin;
+    if (width == this->width())
+        return;
+    const int right = x() + this->width();
+    setFixedSize(width, height());
+    move(right - width, y());
 }
 
 void ZuRoomInfoWidget::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::LanguageChange)
-        m_label->setText(m_number.isNull() ? tr("CourseID:123456") : tr("CourseID:%1").arg(m_number));
+        showText(m_number.isNull() ? tr("CourseID:123456") : tr("CourseID:%1").arg(m_number));
     ZuMovableResizeWidget::changeEvent(event);
 }
 

@@ -20,6 +20,10 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // Shows the text whole: in a smaller step of the font where it is wider than the panel, and only past the
+    // smallest step in a panel grown past its 142 px, keeping its right edge where it was.
+    void showText(const QString &text);
+
     QLabel *m_label = nullptr;
     QString m_number; // null until the room names its course
 };

@@ -15,6 +15,7 @@ class ZuBorderButton;
 class ZuImageButton;
 class ZuFrameConverter;
 class ZuVideoStageControl;
+class ZuTileNameLabel;
 class ZuWidgetRenderer;
 
 namespace ZuVideoTile {
@@ -40,7 +41,7 @@ enum class Camera { Muted, Open, Closed };
 // What a tile shows of a user record: the name, the host badge for role 1, the camera and microphone
 // icons, and buttons enabled for the room's master or on the local user's own tile. The camera state
 // shown is returned.
-Camera showUser(const Sdk::User &user, QLabel *name, QWidget *badge, ZuImageButton *camera, ZuImageButton *microphone);
+Camera showUser(const Sdk::User &user, ZuTileNameLabel *name, QWidget *badge, ZuImageButton *camera, ZuImageButton *microphone);
 
 // Puts converter's newest image on renderer, unless closing (read under lock) says the tile is released.
 void showConverted(QMutex *lock, const bool &closing, const ZuFrameConverter *converter, ZuWidgetRenderer *renderer);

@@ -5,6 +5,7 @@
 #include "usersession.h"
 #include "zuborderbutton.h"
 #include "zuframeconverter.h"
+#include "zutilenamelabel.h"
 #include "zuimagebutton.h"
 #include "zuwidgetrenderer.h"
 
@@ -59,10 +60,10 @@ QBoxLayout *newButtonBox(ZuImageButton *camera, ZuImageButton *microphone)
     return box;
 }
 
-Camera showUser(const Sdk::User &user, QLabel *name, QWidget *badge, ZuImageButton *camera, ZuImageButton *microphone)
+Camera showUser(const Sdk::User &user, ZuTileNameLabel *name, QWidget *badge, ZuImageButton *camera, ZuImageButton *microphone)
 {
     UserSession *session = UserSession::getInstance();
-    name->setText(user.userName());
+    name->setName(user.userName());
     const bool mayUse = session->isMaster() || user == session->self();
     camera->setEnabled(mayUse);
     microphone->setEnabled(mayUse);

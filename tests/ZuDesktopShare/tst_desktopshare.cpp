@@ -8,6 +8,7 @@
 #include "modalhand.h"
 #include "screencapture.h"
 #include "shareroom.h"
+#include "textsweep.h"
 
 #include "confera.h"
 #include "rtcnetworkdevicenotify.h"
@@ -118,6 +119,7 @@ private slots:
     void soundIsOffAtEveryStart();
     void soundPopupClosingReleasesTheButton();
     void drawingLayerFollowsTheTools();
+    void screenshots_data();
     void screenshots();
 
 private:
@@ -582,44 +584,69 @@ void tst_DesktopShare::drawingLayerFollowsTheTools()
 }
 
 // In English, through the main program's catalogue, as a user sees it.
+void tst_DesktopShare::screenshots_data()
+{
+    QTest::addColumn<textsweep::Language>("language");
+    QTest::newRow("Chinese") << textsweep::Language::Chinese;
+    QTest::newRow("English") << textsweep::Language::English;
+    QTest::newRow("Japanese") << textsweep::Language::Japanese;
+}
+
+// In each language with the program's catalogue: the room with the share's drawing layer and its stop bar,
+// the sound pop-up over the bar, and the notice that another member shares, centred over the room; every
+// text swept, every screen shot.
 void tst_DesktopShare::screenshots()
 {
     if (QGuiApplication::primaryScreen()->size() != QSize(1920, 1080))
         QSKIP("screenshots at 1920 x 1080 (the screenshot run of this test)");
-    QTranslator english;
-    QVERIFY(english.load(QStringLiteral(REMOTEMAIN_EN_QM)));
-    qApp->installTranslator(&english);
+    QFETCH(textsweep::Language, language);
+    textsweep::Catalogues catalogues(language, QStringLiteral(CATALOGUE_DIR));
+    QVERIFY(catalogues.loaded());
+    const QString shareName = QCoreApplication::translate("ZuDesktopShareImpl", "DesktopShare");
+    const QString stopName = QCoreApplication::translate("ZuDesktopShareImpl", "Stop share");
     QVERIFY(joined());
     enterRoom(1);
-    button(QStringLiteral("Share Screen"))->click();
+    QVERIFY(button(shareName));
+    button(shareName)->click();
     QVERIFY(drawLayer());
+    QWidget *room = ZuRoomMainControl::getInstance()->roomMainWidget();
+    QStringList faults = textsweep::Sweeper(language, {}).sweep(room);
+    // The stop bar's button shows its icon only and names itself in its tooltip.
+    QVERIFY(button(stopName));
+    if (button(stopName)->toolTip() != stopName)
+        faults << QStringLiteral("stop button's tooltip \"%1\"").arg(button(stopName)->toolTip());
     QTest::mouseClick(stopBar()->findChild<QAbstractButton *>(), Qt::LeftButton); // the menu button
     QTRY_VERIFY(popup()->isVisible());
-    QCOMPARE(popup()->size(), QSize(260, 46));
     QVERIFY(QGuiApplication::primaryScreen()->geometry().contains(popup()->geometry())); // nothing cut off
     QTest::qWait(300);
-    QVERIFY(QApplication::primaryScreen()->grabWindow(0).save(shotPath(QStringLiteral("desktopshare-overlay"))));
+    faults << textsweep::Sweeper(language, {}).sweep(popup());
+    textsweep::shoot(popup(), QStringLiteral("desktopshare-sound-menu"), language);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QStringLiteral(ZU_TEST_ARTEFACTS "/sweep/desktopshare-overlay-%1.png").arg(textsweep::code(language)));
     popup()->findChild<QAbstractButton *>()->click();
-    QTest::qWait(200);
-    QVERIFY(QApplication::primaryScreen()->grabWindow(0).save(shotPath(QStringLiteral("desktopshare-sound-on"))));
     popup()->hide();
-    button(QStringLiteral("End sharing"))->click();
+    button(stopName)->click();
     QVERIFY(!drawLayer());
     leaveRoom();
 
     enterRoom(2);
     m_events.post(QStringLiteral("org/chengling/ZuRemote/videoLayout"),
-        { { "title", "secondAdd" }, { "userId", "bob" }, { "userName", "Bob" } });
+        { { "title", "secondAdd" }, { "userId", "bob" }, { "userName", "Bob Li" } });
     QVERIFY(m_events.settle());
-    ModalHand hand([](QDialog *dialog) {
-        QTimer::singleShot(300, dialog, [dialog] {
-            QApplication::primaryScreen()->grabWindow(0).save(shotPath(QStringLiteral("desktopshare-be-sharing")));
+    textsweep::Options options;
+    options.allowed << QStringLiteral("Bob Li");
+    ModalHand hand([&](QDialog *dialog) {
+        QTimer::singleShot(300, dialog, [&, dialog] {
+            faults << textsweep::Sweeper(language, options).sweep(dialog)
+                   << textsweep::offCentre(dialog, ZuRoomMainControl::getInstance()->roomMainWidget());
+            textsweep::shoot(dialog, QStringLiteral("desktopshare-be-sharing"), language);
             dialog->reject();
         });
     });
-    button(QStringLiteral("Share Screen"))->click();
+    button(shareName)->click();
     QCOMPARE(hand.seen(), 1);
-    qApp->removeTranslator(&english);
+    faults.removeAll(QString());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(tst_DesktopShare)

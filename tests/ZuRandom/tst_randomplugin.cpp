@@ -9,6 +9,7 @@
 #include "sdkscenario.h"
 #include "roomplugin.h"
 #include "sdkself.h"
+#include "textsweep.h"
 
 #include "confera.h"
 #include "dispatchlistener.h"
@@ -56,6 +57,11 @@ private:
     bool enterRoom(const QString &room, int mode, int role);
     void leaveRoom();
     QWidget *randomWindow() const;
+    // Empty when the window's centre is the room window's.
+    static QString centred(const QWidget *window)
+    {
+        return textsweep::offCentre(window, ZuRoomMainControl::getInstance()->roomMainWidget());
+    }
     QAbstractButton *randomButton() const;
     QAbstractButton *control() const;
     QString shownName() const;
@@ -225,6 +231,7 @@ void tst_RandomPlugin::pickReachesTheRoom()
 {
     testsupport::DispatchListener picked(DEF_RANDOM_PICKED);
     const int seq1 = host("s1").lineCount(), seq2 = host("s2").lineCount();
+    QVERIFY2(centred(randomWindow()).isEmpty(), qPrintable(centred(randomWindow())));
     QTest::mouseClick(control(), Qt::LeftButton);
     QCOMPARE(control()->text(), QStringLiteral("Stop"));
     QTRY_VERIFY_WITH_TIMEOUT(!callsAt(host("s1"), 8, seq1).isEmpty() && !callsAt(host("s2"), 8, seq2).isEmpty(), 30000);
@@ -360,6 +367,7 @@ void tst_RandomPlugin::studentSeesThePick()
     QVERIFY(!randomWindow()->findChild<QAbstractButton *>(QStringLiteral("btnClose"))->isVisible());
     QVERIFY(!control()->isVisible());
     QTRY_VERIFY(!shownName().isEmpty());
+    QVERIFY2(centred(randomWindow()).isEmpty(), qPrintable(centred(randomWindow())));
     screenshot(QStringLiteral("randomplugin_student_rolling"));
     group(QStringLiteral("T"), 9, QStringLiteral("s9"));
     QTRY_COMPARE_WITH_TIMEOUT(shownName(), QStringLiteral("s9"), 30000);
@@ -371,6 +379,7 @@ void tst_RandomPlugin::studentSeesThePick()
     QTRY_VERIFY_WITH_TIMEOUT(award(), 30000);
     QCOMPARE(shownName(), QStringLiteral("t"));
     QCOMPARE(award()->size(), QSize(174, 210));
+    QVERIFY2(centred(award()).isEmpty(), qPrintable(centred(award())));
     QTRY_VERIFY(qobject_cast<QGraphicsOpacityEffect *>(award()->graphicsEffect())->opacity() == 1.0); // faded in
     screenshot(QStringLiteral("randomplugin_student_award"));
     QTRY_VERIFY_WITH_TIMEOUT(!award(), 10000);

@@ -5,6 +5,7 @@
 #include "dispatchlistener.h"
 #include "messageids.h"
 #include "sdkuser.h"
+#include "textsweep.h"
 #include "zurandomwidget.h"
 
 #include <QApplication>
@@ -239,6 +240,68 @@ private slots:
         QCOMPARE(award->findChild<QPushButton *>(QStringLiteral("btnAwardText"))->text(), QStringLiteral("您被选中了~"));
         QVERIFY(award->grab().save(artefact(QStringLiteral("randomwidget_award"))));
         QTRY_VERIFY_WITH_TIMEOUT(award.isNull(), 10000); // closed and deleted
+    }
+
+    // Each window a pick shows, in each language with the program's catalogue: the teacher's at every step of
+    // the control button, the student's and the award, with a long name, swept and shot.
+    void texts_data()
+    {
+        QTest::addColumn<textsweep::Language>("language");
+        QTest::newRow("Chinese") << textsweep::Language::Chinese;
+        QTest::newRow("English") << textsweep::Language::English;
+        QTest::newRow("Japanese") << textsweep::Language::Japanese;
+    }
+
+    void texts()
+    {
+        QFETCH(textsweep::Language, language);
+        textsweep::Catalogues catalogues(language, QStringLiteral(CATALOGUE_DIR));
+        QVERIFY(catalogues.loaded());
+        const QString name = QStringLiteral("Demo Student Alexandra Whitfield");
+        textsweep::Options options;
+        options.allowed << name;
+        Sdk::User picked(QStringLiteral("s9"), 2, name, false, false, false, false, false, false, false);
+        QStringList faults;
+        {
+            ZuRandomWidget teacher;
+            teacher.setUserList({ picked });
+            teacher.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&teacher));
+            const char *steps[] = { "ready", "rolling", "picked" };
+            for (int step = 0; step < 3; ++step) {
+                if (step > 0)
+                    QTest::mouseClick(control(teacher), Qt::LeftButton);
+                if (step == 1)
+                    QTRY_COMPARE(shown(teacher), name);
+                faults << textsweep::Sweeper(language, options).sweep(&teacher);
+                textsweep::shoot(&teacher, QStringLiteral("random-teacher-") + QLatin1String(steps[step]), language);
+            }
+        }
+        {
+            ZuRandomWidget student;
+            student.startRoll({ picked }, picked);
+            student.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&student));
+            student.stopRoll();
+            QCOMPARE(shown(student), name);
+            faults << textsweep::Sweeper(language, options).sweep(&student);
+            textsweep::shoot(&student, QStringLiteral("random-student"), language);
+        }
+        QWidget room;
+        room.resize(800, 600);
+        room.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&room));
+        auto *award = new AwardItem(&room);
+        award->show();
+        award->showAward(QStringLiteral(":/ZuRandom/res/img/award.svg"));
+        QVERIFY(QTest::qWaitForWindowExposed(award));
+        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(award->graphicsEffect());
+        QVERIFY(effect);
+        QTRY_COMPARE_WITH_TIMEOUT(effect->opacity(), 1.0, 5000); // faded in
+        faults << textsweep::Sweeper(language, {}).sweep(award);
+        textsweep::shoot(award, QStringLiteral("random-award"), language);
+        delete award;
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 };
 

@@ -12,6 +12,7 @@
 #include "dispatchlistener.h"
 #include "messagedispatcher.h"
 #include "roomfixture.h"
+#include "textsweep.h"
 #include "roomsession.h"
 #include "rpcdispatcher.h"
 #include "zuclassrecordhttpsession.h"
@@ -393,6 +394,10 @@ void tst_RoomMembers::teacherEndsTheClass()
         QVERIFY(buttonNamed(dialog, "closeBtn")->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
         screenshot(QStringLiteral("roommembers_classend"));
+        QStringList faults = textsweep::Sweeper(textsweep::Language::English, {}).sweep(dialog);
+        faults << textsweep::offCentre(dialog, ZuRoomMainControl::getInstance()->roomMainWidget());
+        faults.removeAll(QString());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         // A language switch shows at once: no countdown tick runs between the switch and the check.
         QAbstractButton *quit = buttonNamed(dialog, "cancelButton");
         QTranslator english;
@@ -404,6 +409,13 @@ void tst_RoomMembers::teacherEndsTheClass()
         QCoreApplication::removeTranslator(&english);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
         QCOMPARE(switched, QStringLiteral("Exit(%1s)").arg(number));
+        QCoreApplication::installTranslator(&english);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        faults = textsweep::Sweeper(textsweep::Language::English, {}).sweep(dialog);
+        textsweep::shoot(dialog, QStringLiteral("room-class-end"), textsweep::Language::English);
+        QCoreApplication::removeTranslator(&english);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         QCOMPARE(quit->text(), QStringLiteral("Quit the course(%1s)").arg(number));
     });
     m_teacher->command(QStringLiteral("sendGroupRpc"), { { "type", 20 }, { "storage", 0 } });
@@ -479,9 +491,25 @@ void tst_RoomMembers::signOutRequestFromAnotherLogin()
     const int exits = count(ZuClassRecordPath::kExit);
     const int seq = second->lineCount();
     QString asked;
+    QStringList faults;
     testsupport::ModalHand hand([&](QDialog *dialog) {
         asked = labelText(dialog);
         QVERIFY(!buttonNamed(dialog, "cancelButton")->isVisible());
+        // In each language with the program's catalogue: translated, whole, centred over the room window.
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        for (const auto language :
+            { textsweep::Language::Chinese, textsweep::Language::English, textsweep::Language::Japanese }) {
+            textsweep::Catalogues catalogues(language, QStringLiteral(CATALOGUE_DIR));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+            const QString question
+                = QCoreApplication::translate("RoomSession", "You have joined the course on another device");
+            if (!labelText(dialog).contains(question))
+                faults << QStringLiteral("\"%1\" shown for \"%2\"").arg(labelText(dialog), question);
+            faults << textsweep::Sweeper(language, {}).sweep(dialog)
+                   << textsweep::offCentre(dialog, ZuRoomMainControl::getInstance()->roomMainWidget());
+            textsweep::shoot(dialog, QStringLiteral("room-signed-out"), language);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
         buttonNamed(dialog, "okButton")->click();
     });
     second->command(QStringLiteral("sendUserRpc"),
@@ -493,6 +521,8 @@ void tst_RoomMembers::signOutRequestFromAnotherLogin()
     QTRY_VERIFY_WITH_TIMEOUT(!ZuRoomMainControl::getInstance()->roomMainWidget(), 30000);
     QCOMPARE(hand.seen(), 1);
     QVERIFY2(asked.contains(QLatin1String("You have joined the course on another device")), qPrintable(asked));
+    faults.removeAll(QString());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     QTRY_COMPARE_WITH_TIMEOUT(count(ZuClassRecordPath::kExit), exits + 1, 20000);
     QWidget *hall = ZuHallMainControl::getInstance()->hallMainWidget();
     QVERIFY(hall && hall->isVisible());
@@ -518,6 +548,9 @@ void tst_RoomMembers::switchAccount_data()
     QTest::newRow("the other login answers, in English") << "b4" << true << "en_US"
         << QStringList { QStringLiteral("You've already joined the course on another device. Do you want to switch account?"),
                QStringLiteral("Switch Account"), QStringLiteral("Cancel") };
+    QTest::newRow("the other login answers, in Japanese") << "b5" << true << "ja_JP"
+        << QStringList { QStringLiteral("すでに別のデバイスでルームに参加していますが、アカウントを切り替えますか？"),
+               QStringLiteral("アカウント切替"), QStringLiteral("キャンセル") };
 }
 
 // The test process comes back after an outage while another login of its account holds the seat.
@@ -554,6 +587,14 @@ void tst_RoomMembers::switchAccount()
         if (!language.isEmpty()) {
             QVERIFY(QTest::qWaitForWindowExposed(dialog));
             screenshot(QStringLiteral("roommembers_switchaccount_") + language);
+            const textsweep::Language swept = language == QLatin1String("zh_CN") ? textsweep::Language::Chinese
+                : language == QLatin1String("ja_JP")                         ? textsweep::Language::Japanese
+                                                                             : textsweep::Language::English;
+            QStringList faults = textsweep::Sweeper(swept, {}).sweep(dialog);
+            faults << textsweep::offCentre(dialog, ZuRoomMainControl::getInstance()->roomMainWidget());
+            faults.removeAll(QString());
+            textsweep::shoot(dialog, QStringLiteral("room-switch-account"), swept);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         }
         ok->click();
     });

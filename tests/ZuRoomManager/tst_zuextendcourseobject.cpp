@@ -4,6 +4,7 @@
 
 #include "messagecapture.h"
 #include "roomfixture.h"
+#include "textsweep.h"
 #include "zuclassrecordhttpsession.h"
 #include "zucourseenddialog.h"
 #include "zuextendcourseobject.h"
@@ -59,6 +60,8 @@ private slots:
     void init();
     void cleanup();
     void dialogLooksAsGiven();
+    void dialogTexts_data();
+    void dialogTexts();
     void countdownRunsOutAsEnded();
     void answers_data();
     void answers();
@@ -145,6 +148,33 @@ void tst_ZuExtendCourseObject::dialogLooksAsGiven()
     // The inner panel is the dark #2E3249 of the design, inside the shadow margin.
     QCOMPARE(shot.pixelColor(shot.width() / 2, 40 * shot.devicePixelRatio()).name(), QStringLiteral("#2e3249"));
     ZuRoomMainControl::getInstance()->showRoomShade(false);
+}
+
+// In each language with the program's catalogue, as the keeper opens it: whole texts, centred over the room.
+void tst_ZuExtendCourseObject::dialogTexts_data()
+{
+    QTest::addColumn<textsweep::Language>("language");
+    QTest::newRow("Chinese") << textsweep::Language::Chinese;
+    QTest::newRow("English") << textsweep::Language::English;
+    QTest::newRow("Japanese") << textsweep::Language::Japanese;
+}
+
+void tst_ZuExtendCourseObject::dialogTexts()
+{
+    QFETCH(textsweep::Language, language);
+    textsweep::Catalogues catalogues(language, QStringLiteral(CATALOGUE_DIR));
+    QVERIFY(catalogues.loaded());
+    QWidget *room = ZuRoomMainControl::getInstance()->roomMainWidget();
+    QVERIFY(QTest::qWaitForWindowExposed(room));
+    ZuCourseEndDialog dialog(room);
+    QCOMPARE(dialog.continueButton()->text(), QCoreApplication::translate("ZuCourseEndDialog", "Continue"));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QStringList faults = textsweep::Sweeper(language, {}).sweep(&dialog);
+    faults << textsweep::offCentre(&dialog, room);
+    faults.removeAll(QString());
+    textsweep::shoot(&dialog, QStringLiteral("room-course-end"), language);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 void tst_ZuExtendCourseObject::countdownRunsOutAsEnded()

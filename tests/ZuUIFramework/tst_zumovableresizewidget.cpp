@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QLabel>
 #include <QTest>
 
 namespace {
@@ -205,6 +206,23 @@ void tst_ZuMovableResizeWidget::roomInfoPanel()
     panel->setCourseNumber("20261214");
     QCOMPARE(panel->text(), QStringLiteral("CourseID:20261214"));
     QCOMPARE(panel->size(), QSize(142, 30));
+    // A longer number takes a smaller step of the font in the same panel; one too long even for the smallest
+    // step widens the panel, keeping its right edge, and shows whole.
+    QLabel *label = panel->findChild<QLabel *>();
+    label->ensurePolished(); // style sheets apply at once from here on
+    panel->setCourseNumber("2026121400");
+    QCOMPARE(panel->size(), QSize(142, 30));
+    QVERIFY(!label->styleSheet().contains(QLatin1String("font-size: 14px")));
+    QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= 142);
+    panel->setCourseNumber("cs-meeting-2026-spring-term");
+    QVERIFY(label->styleSheet().contains(QLatin1String("font-size: 11px")));
+    QVERIFY(panel->width() > 142);
+    QVERIFY(panel->width() >= label->fontMetrics().horizontalAdvance(label->text()) + 2 * 6);
+    QCOMPARE(panel->geometry().right(), 141);
+    panel->setCourseNumber("20261214");
+    QCOMPARE(panel->size(), QSize(142, 30));
+    QCOMPARE(panel->pos(), QPoint(0, 0));
+    QVERIFY(label->styleSheet().contains(QLatin1String("font-size: 14px")));
     panel->setGeometry(500, 300, 142, 30);
     panel->setMovableRect(QRect(100, 100, 600, 338));
     panel->show();

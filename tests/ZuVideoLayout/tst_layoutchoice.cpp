@@ -1,6 +1,7 @@
 // The layout dialog: opening checks the kind in use without a report, the checked entry reports
 // nothing, another reports its index once; its size, parts and a screenshot at a 1920 x 1080 screen.
 #include "zulayoutchoicewidget.h"
+#include "textsweep.h"
 
 #include "zuborderbutton.h"
 #include "zuimagebutton.h"
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QTranslator>
 
 namespace {
@@ -55,6 +57,8 @@ private slots:
     void partsAndScreenshot();
     void chineseCaptions();
     void captionsFollowALanguageSwitch();
+    void texts_data();
+    void texts();
 };
 
 void tst_LayoutChoice::choices_data()
@@ -184,6 +188,38 @@ void tst_LayoutChoice::captionsFollowALanguageSwitch()
     QCoreApplication::removeTranslator(&translator);
     QTRY_COMPARE(captions(), english);
     QVERIFY(dialog.grab().save(artefact("layoutchoice-en_US.png")));
+}
+
+// In each language with the program's catalogue, opened over a window as the plug-in opens it over the room:
+// title and captions translated and whole, the dialog centred over its window.
+void tst_LayoutChoice::texts_data()
+{
+    QTest::addColumn<textsweep::Language>("language");
+    QTest::newRow("Chinese") << textsweep::Language::Chinese;
+    QTest::newRow("English") << textsweep::Language::English;
+    QTest::newRow("Japanese") << textsweep::Language::Japanese;
+}
+
+void tst_LayoutChoice::texts()
+{
+    QFETCH(textsweep::Language, language);
+    textsweep::Catalogues catalogues(language, QStringLiteral(CATALOGUE_DIR));
+    QVERIFY(catalogues.loaded());
+    QWidget room;
+    room.setGeometry(100, 60, 1600, 900);
+    room.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&room));
+    ZuLayoutChoiceWidget dialog(&room);
+    QStringList faults;
+    QTimer::singleShot(0, &dialog, [&] {
+        QTest::qWaitForWindowExposed(&dialog);
+        faults << textsweep::Sweeper(language, {}).sweep(&dialog) << textsweep::offCentre(&dialog, &room);
+        textsweep::shoot(&dialog, QStringLiteral("layout-choice"), language);
+        dialog.close();
+    });
+    dialog.exec();
+    faults.removeAll(QString());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(tst_LayoutChoice)

@@ -2,6 +2,7 @@
 // converted image against sws_scale, the newest pending frame winning, the page, icon and button
 // rules, selection by clicks, corner handles, and screenshots at a 1920 x 1080 screen (tiles 320 x 180).
 #include "swsreference.h"
+#include "textsweep.h"
 
 #include "videocontrol.h"
 #include "zuvideoitemwidget.h"
@@ -90,6 +91,8 @@ private slots:
     void handlesAndBorderWhileFloating();
     void releasedTileDropsFrames();
     void screenshots();
+    void texts_data();
+    void texts();
 };
 
 void tst_VideoTile::initTestCase()
@@ -420,6 +423,55 @@ void tst_VideoTile::screenshots()
     QVERIFY(emptyShot.pixelColor(160, 1).lightness() < QColor("#2E3249").lightness());
     QCOMPARE(floatingShot.pixelColor(6, 90), QColor("#DE6F6F")); // inside the 6 px margin of a floating tile
     QVERIFY(playingShot.pixelColor(160, 150) != QColor("#2E3249"));
+}
+
+
+// A tile without a picture in each language with the program's catalogue: "no picture" translated and whole,
+// a member's name whole where the name bar has room and elided by width, whole in its tooltip, only past it.
+void tst_VideoTile::texts_data()
+{
+    QTest::addColumn<textsweep::Language>("language");
+    QTest::addColumn<QString>("name");
+    for (const auto &language : { std::make_pair("Chinese", textsweep::Language::Chinese),
+             std::make_pair("English", textsweep::Language::English),
+             std::make_pair("Japanese", textsweep::Language::Japanese) }) {
+        QTest::addRow("%s, a teacher's short name", language.first) << language.second << QStringLiteral("Demo Teacher");
+        QTest::addRow("%s, a name longer than the tile", language.first)
+            << language.second << QStringLiteral("Demo Student Alexandra Catherine Whitfield-Montgomery");
+    }
+}
+
+void tst_VideoTile::texts()
+{
+    QFETCH(textsweep::Language, language);
+    QFETCH(QString, name);
+    textsweep::Catalogues catalogues(language, QStringLiteral(CATALOGUE_DIR));
+    QVERIFY(catalogues.loaded());
+    beTeacher(true);
+    ZuVideoItemWidget tile;
+    Sdk::User member = user(QStringLiteral("t1"), 1, false, false, true, false);
+    member.setUserName(name);
+    tile.setUser(member);
+    tile.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&tile));
+    QLabel *label = nullptr;
+    for (QLabel *candidate : tile.findChildren<QLabel *>()) {
+        if (candidate->text() == name || candidate->toolTip() == name)
+            label = candidate;
+    }
+    QVERIFY2(label, qPrintable(name));
+    textsweep::Options options;
+    options.allowed << name;
+    options.mayElide << label->objectName();
+    QStringList faults = textsweep::Sweeper(language, options).sweep(&tile);
+    const bool fits = label->fontMetrics().horizontalAdvance(name) <= tile.width() - 60;
+    if (fits && label->text() != name)
+        faults << QStringLiteral("name \"%1\" shown as \"%2\" with room for it").arg(name, label->text());
+    if (!fits && label->toolTip() != name)
+        faults << QStringLiteral("elided name without its whole text as tooltip: \"%1\"").arg(label->toolTip());
+    textsweep::shoot(&tile, fits ? QStringLiteral("videotile-short-name") : QStringLiteral("videotile-long-name"),
+        language);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(tst_VideoTile)

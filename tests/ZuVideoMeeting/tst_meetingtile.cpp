@@ -3,6 +3,7 @@
 // grid sizes and full view, tiles moving to the strip and back with frames following them, and
 // screenshots of each view.
 #include "meetingreference.h"
+#include "textsweep.h"
 
 #include "convertthread.h"
 #include "meetingcontrol.h"
@@ -119,6 +120,8 @@ private slots:
     void shareStripKeepsOrder();
     void stripCollapses();
     void screenshots();
+    void texts_data();
+    void texts();
 };
 
 void tst_MeetingTile::initTestCase()
@@ -488,6 +491,62 @@ void tst_MeetingTile::screenshots()
     shot = area.shot();
     QCOMPARE(area.strip->tiles().first()->mapTo(&area.widget, QPoint(0, 0)).y(), 0); // the row on top
     QVERIFY(shot.save(artefact("meeting-share-strip.png")));
+}
+
+// The grid of four and the share strip in each language with the program's catalogue: "no picture"
+// translated and whole, every name whole where its bar has room, a name past the room elided by width with
+// the whole name as its tooltip.
+void tst_MeetingTile::texts_data()
+{
+    QTest::addColumn<textsweep::Language>("language");
+    QTest::newRow("Chinese") << textsweep::Language::Chinese;
+    QTest::newRow("English") << textsweep::Language::English;
+    QTest::newRow("Japanese") << textsweep::Language::Japanese;
+}
+
+void tst_MeetingTile::texts()
+{
+    QFETCH(textsweep::Language, language);
+    textsweep::Catalogues catalogues(language, QStringLiteral(CATALOGUE_DIR));
+    QVERIFY(catalogues.loaded());
+    beMaster(true);
+    const QStringList names { QStringLiteral("Demo Teacher"), QStringLiteral("Demo Student"),
+        QStringLiteral("Demo Student Alexandra Catherine Whitfield-Montgomery"), QStringLiteral("Bob") };
+    Area area;
+    for (int i = 0; i < names.size(); ++i) {
+        Sdk::User member = user(QStringLiteral("m%1").arg(i), i == 0 ? 1 : 2, false);
+        member.setUserName(names.at(i));
+        area.grid->addUser(member);
+    }
+    QTRY_VERIFY(area.grid->tiles().last()->isVisible());
+    textsweep::Options options;
+    options.allowed << names;
+    QStringList faults;
+    const auto check = [&](const QString &view) {
+        QCoreApplication::processEvents();
+        QStringList mayElide;
+        for (QLabel *label : area.widget.findChildren<QLabel *>()) {
+            if (!names.contains(label->text()) && !names.contains(label->toolTip()))
+                continue;
+            const QString name = names.contains(label->text()) ? label->text() : label->toolTip();
+            mayElide << label->objectName();
+            const bool fits = label->fontMetrics().horizontalAdvance(name) <= label->window()->width()
+                && label->fontMetrics().horizontalAdvance(name) <= label->parentWidget()->width() - 80;
+            if (fits && label->text() != name)
+                faults << QStringLiteral("%1: \"%2\" shown as \"%3\" with room for it").arg(view, name, label->text());
+            if (label->text() != name && label->toolTip() != name)
+                faults << QStringLiteral("%1: \"%2\" cut without its tooltip").arg(view, name);
+        }
+        options.mayElide = mayElide;
+        faults << textsweep::Sweeper(language, options).sweep(&area.widget);
+        textsweep::shoot(&area.widget, QStringLiteral("meeting-") + view, language);
+    };
+    check(QStringLiteral("grid"));
+    area.strip->addWidgets(area.grid->takeWidgets());
+    area.strip->setStripVisible(true);
+    check(QStringLiteral("strip"));
+    faults.removeAll(QString());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(tst_MeetingTile)

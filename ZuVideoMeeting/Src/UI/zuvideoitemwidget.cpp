@@ -3,6 +3,7 @@
 #include "convertthread.h"
 #include "meetingcontrol.h"
 #include "zuretranslate.h"
+#include "zutilenamelabel.h"
 #include "zuvideotileparts.h"
 #include "zuwidgetrenderer.h"
 
@@ -132,7 +133,7 @@ void ZuVideoItemWidget::initUI()
     m_infoBox->setContentsMargins(20, 16, 20, 16);
     m_infoBox->setSpacing(14);
     m_hostIcon = new ZuImageLabel(QStringLiteral(":/images/icon_user_meeting.svg"), true, this);
-    m_nameLabel = new QLabel(this);
+    m_nameLabel = new ZuTileNameLabel(this);
     m_nameLabel->setStyleSheet(QLatin1String(ZuVideoTile::kNameBig));
     m_nameLabel->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
     m_fullScreenButton = new ZuImageButton(QStringLiteral(":/images/full_screen"), this);

@@ -19,6 +19,7 @@
 #include <QSize>
 #include <QStackedWidget>
 
+class ZuTileNameLabel;
 class ConvertThread;
 class ZuBorderButton;
 class ZuImageButton;
@@ -74,7 +75,7 @@ private:
     void onSwapClicked();
 
     ZuBorderButton *m_borderButton = nullptr;
-    QLabel *m_nameLabel = nullptr;
+    ZuTileNameLabel *m_nameLabel = nullptr;
     ZuImageButton *m_cameraButton = nullptr;
     ZuImageButton *m_micButton = nullptr;
     QGridLayout *m_mediaGrid = nullptr;

@@ -3,6 +3,7 @@
 #include "convertthread.h"
 #include "videocontrol.h"
 #include "zuretranslate.h"
+#include "zutilenamelabel.h"
 #include "zuvideotileparts.h"
 #include "zuwidgetrenderer.h"
 
@@ -94,7 +95,7 @@ void ZuVideoItemWidget::initUI()
     nameBox->setSpacing(9);
     m_teacherBadge = new ZuImageLabel(QStringLiteral(":/images/icon_user.svg"), true, this);
     m_teacherBadge->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_nameLabel = new QLabel(this);
+    m_nameLabel = new ZuTileNameLabel(this);
     m_nameLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_nameLabel->setStyleSheet(QLatin1String(ZuVideoTile::kNameSmall));
     nameBox->addWidget(m_teacherBadge, 0, Qt::AlignVCenter);

@@ -22,6 +22,7 @@
 #include <QMutex>
 #include <QStackedWidget>
 
+class ZuTileNameLabel;
 class ZuVideoItemWidget : public ZuMovableResizeWidget, public ZuVideoTileUser
 {
     Q_OBJECT
@@ -58,7 +59,7 @@ private:
 
     ZuBorderButton *m_borderButton = nullptr;
     ZuImageLabel *m_teacherBadge = nullptr;
-    QLabel *m_nameLabel = nullptr;
+    ZuTileNameLabel *m_nameLabel = nullptr;
     ZuImageButton *m_cameraButton = nullptr;
     ZuImageButton *m_micButton = nullptr;
     QGridLayout *m_controlGrid = nullptr;
