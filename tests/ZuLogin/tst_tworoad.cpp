@@ -150,6 +150,7 @@ private:
     QTemporaryDir m_build; // the build as scripts/run sees it: its demo/ folder and locks are the test's
     Seat m_seats[2];
     QString m_language;
+    bool m_awaitingEnd = false; // the road is done; the class's end may come
 };
 
 void tst_TwoRoad::initTestCase()
@@ -211,6 +212,9 @@ bool tst_TwoRoad::waitOn(Seat &seat, const std::function<bool()> &done, int ms)
     errors.open(QIODevice::ReadOnly);
     qWarning().noquote() << seat.name << "run's standard error:" << errors.readAll().right(4000);
     shot(seat, "failed");
+    look(m_seats[0]);
+    if (!m_awaitingEnd && xdesktop::windowOfSize(kCourseEndDialog).isValid())
+        qWarning("the class reached its scheduled end before the road did: kClassMinutesLeft is too short here");
     return false;
 }
 
@@ -320,6 +324,7 @@ void tst_TwoRoad::bothScreensShowTheClass()
 {
     QFETCH(int, language);
     m_language = QTest::currentDataTag();
+    m_awaitingEnd = false;
     Seat &teacher = m_seats[0];
     Seat &student = m_seats[1];
     teacher.name = "teacher";
@@ -375,6 +380,7 @@ void tst_TwoRoad::bothScreensShowTheClass()
     for (Seat *seat : { &teacher, &student })
         QVERIFY(waitOn(*seat, [&] { return textIn(shot(*seat, "chat-message"), kChatMessages) > 50; }, 30000));
 
+    m_awaitingEnd = true;
     QVERIFY2(classEndsOnBothScreens(teacher, student), "the class did not end on both screens");
 }
 
