@@ -290,8 +290,8 @@ bool tst_TwoRoad::quizOnBothScreens(Seat &teacher, Seat &student)
     }, 30000);
 }
 
-// The class's scheduled end: the teacher's course time keeper asks, "Ended" ends the class; the student's
-// room says so and counts down; both are back in the hall.
+// The class's scheduled end: the teacher's course time keeper asks, "Ended" ends the class and takes the
+// teacher to the hall; the student's room says so, and its "Exit" (or the end of its count) leaves for the hall.
 bool tst_TwoRoad::classEndsOnBothScreens(Seat &teacher, Seat &student)
 {
     QRect ask;
