@@ -28,6 +28,8 @@
 
 namespace {
 
+using namespace demoroom;
+
 constexpr int kStartMs = 180000; // generous: four clients load WebEngine on a loaded machine
 constexpr int kClassMinutesLeft = 5; // from storing the class to its scheduled end
 const QSize kScreen(1600, 1000);
@@ -35,60 +37,13 @@ const QSize kHall(1300, 740);
 const QSize kPasswordDialog(400, 260);
 const QSize kJoinDialog(453, 379);
 const QSize kMemberWindow(908, 540);
-const QSize kCourseEndDialog(448, 282);
-const QSize kClassEndDialog(370, 230);
-const QColor kBoard(0x45, 0x6E, 0x80);
-const QColor kPanel(0x2E, 0x32, 0x49); // quiz windows, tool panel
 const QString kSection = QStringLiteral("s1061");
 const QString kSeriesNumber = QStringLiteral("100161");
 
 QString artefact(const QString &name) { return QStringLiteral(ZU_TEST_ARTEFACTS "/classroad-") + name + ".png"; }
 
-bool near(const QColor &a, const QColor &b, int tolerance = 12)
-{
-    return qAbs(a.red() - b.red()) < tolerance && qAbs(a.green() - b.green()) < tolerance
-        && qAbs(a.blue() - b.blue()) < tolerance;
-}
-
-// Points of box in image far from the board's own colour: marks on the board.
-int marksIn(const QImage &image, const QRect &box)
-{
-    int marks = 0;
-    for (int y = box.top(); y <= box.bottom(); y += 2) {
-        for (int x = box.left(); x <= box.right(); x += 2)
-            marks += !near(image.pixelColor(x, y), kBoard, 40);
-    }
-    return marks;
-}
-
-// Share of the points of box in image that have colour.
-double shareOf(const QImage &image, const QRect &box, const QColor &colour)
-{
-    int hits = 0;
-    int all = 0;
-    for (int y = box.top(); y <= box.bottom(); y += 2) {
-        for (int x = box.left(); x <= box.right(); x += 2, ++all)
-            hits += near(image.pixelColor(x, y), colour);
-    }
-    return all ? double(hits) / all : 0.0;
-}
-
-bool isBlue(const QColor &colour) { return colour.blue() > 200 && colour.red() < 120; }
-
 // The default head picture's magenta.
 bool isHead(const QColor &colour) { return colour.red() > 150 && colour.green() < 110; }
-
-// Whether box holds the bright blue of a button's outline or text.
-bool blueIn(const QImage &image, const QRect &box)
-{
-    for (int y = box.top(); y <= box.bottom(); ++y) {
-        for (int x = box.left(); x <= box.right(); ++x) {
-            if (isBlue(image.pixelColor(x, y)))
-                return true;
-        }
-    }
-    return false;
-}
 
 // Runs of blue down the column x from top to bottom: the filled start buttons of a day list.
 int blueRuns(const QImage &image, int x, int top, int bottom)
@@ -393,19 +348,19 @@ void tst_ClassRoad::aClassByFourRoads()
     // A quiz: the tool bar's tools, "Clicker", the set-up's "Start quiz"; every student gets the answer sheet
     // over the board's middle, and "End quiz" takes it away again.
     look(teacher);
-    xdesktop::click(QPoint(829, 920));
-    QVERIFY(waitOn(teacher, [&] { return shareOf(shot(teacher, "tools"), QRect(880, 835, 60, 30), kPanel) > 0.8; }, 30000));
-    xdesktop::click(QPoint(750, 783));
-    const QPoint startQuiz(810, 652);
+    xdesktop::click(kToolsButton);
+    QVERIFY(waitOn(teacher, [&] { return shareOf(shot(teacher, "tools"), kToolsPanelBox, kPanel) > 0.8; }, 30000));
+    xdesktop::click(kClicker);
+    const QPoint startQuiz = kStartQuiz;
     QVERIFY(waitOn(teacher, [&] {
         return blueIn(shot(teacher, "quiz-setup"), QRect(startQuiz - QPoint(50, 12), QSize(100, 24)));
     }, 30000));
     xdesktop::click(startQuiz);
-    const QRect sheetBox(540, 420, 400, 120);
+    const QRect sheetBox = kSheetBox;
     for (Seat *student : students)
         QVERIFY2(waitOn(*student, [&] { return shareOf(shot(*student, "quiz"), sheetBox, kPanel) > 0.8; }, 30000),
             qPrintable(student->name + " got no answer sheet"));
-    const QPoint endQuiz(799, 662);
+    const QPoint endQuiz = kEndQuiz;
     QVERIFY(waitOn(teacher, [&] {
         return blueIn(shot(teacher, "quiz-running"), QRect(endQuiz - QPoint(50, 12), QSize(100, 24)));
     }, 30000));
@@ -457,7 +412,7 @@ void tst_ClassRoad::aClassByFourRoads()
     QVERIFY(waitOn(teacher, [&] { return (ask = xdesktop::windowOfSize(kCourseEndDialog)).isValid(); },
         (kClassMinutesLeft + 4) * 60000));
     shot(teacher, "course-end");
-    xdesktop::click(ask.topLeft() + QPoint(305, 221)); // "Ended(120s)"
+    xdesktop::click(ask.topLeft() + kCourseEndEnded); // "Ended(120s)"
     for (Seat *student : students) {
         QVERIFY2(waitOn(*student, [&] { return xdesktop::windowOfSize(kClassEndDialog).isValid(); }, 180000),
             qPrintable(student->name + " heard no class end"));

@@ -2,8 +2,10 @@
 // Physics series, each a run of its own (own demo user, own X server) against the stand-ins the first run
 // starts, meet in the section in progress with their device checks as they come. The teacher invites the
 // student on stage (the series does not put students on stage by itself); then each screen shows both
-// cameras moving, the teacher's stroke on the board and the teacher's chat message, in each language.
-// Screenshots land in the test artefacts.
+// cameras moving, the teacher's stroke on the board, a quiz (the student's answer sheet, the teacher's
+// statistics of the student's answer) and the teacher's chat message; at the section's scheduled end (the
+// stand-ins' test option brings it a few minutes after they start) the teacher ends the class and both are
+// back in the hall, in each language. Screenshots land in the test artefacts.
 #include "demoroad.h"
 #include "noonzone.h"
 #include "xdesktop.h"
@@ -20,11 +22,15 @@
 
 namespace {
 
+using namespace demoroom;
+
 constexpr int kStartMs = 180000; // generous: two clients load WebEngine on a loaded machine
+// The demo's section in progress ends this long after the stand-ins start (scripts/demo-platform's test
+// option): past the road up to the class end, so the teacher's course time keeper ends it while the test waits.
+constexpr int kClassMinutesLeft = 4;
 const QSize kScreen(1600, 1000);
 const QSize kHall(1300, 740);
 const QSize kPasswordDialog(400, 260);
-const QColor kBoard(0x45, 0x6E, 0x80);
 // The device check's "Enter Room", near the foot of its panel at the screen's right.
 const QPoint kEnterRoom(kScreen.width() - 535 + 320, (kScreen.height() - 536) / 2 + 501);
 // The room's tool bars at the foot of the 16:9 area.
@@ -39,25 +45,18 @@ const QRect kRightTile(800, 50, 266, 150);
 const QPoint kChatInput(760, 782);
 const QPoint kChatSend(1076, 782);
 const QRect kChatMessages(480, 285, 600, 60);
+// The student's answer sheet: option "A" of the first question, "Submit".
+const QPoint kSheetOptionA(559, 360);
+const QPoint kSheetSubmit(748, 624);
+// The teacher's running quiz: its count of submitted answers. The statistics panel: the middles of the bars of
+// options "A" and "B", filled in blue as far as the option's share of the answers goes.
+const QRect kSubmittedCount(685, 450, 50, 55);
+const QRect kBarA(648, 500, 10, 80);
+const QRect kBarB(702, 500, 10, 80);
+// The student's class end dialog: "Exit(30s)", from its corner.
+const QPoint kClassEndExit(184, 170);
 
 QString artefact(const QString &name) { return QStringLiteral(ZU_TEST_ARTEFACTS "/tworoad-") + name + ".png"; }
-
-bool near(const QColor &a, const QColor &b, int tolerance = 12)
-{
-    return qAbs(a.red() - b.red()) < tolerance && qAbs(a.green() - b.green()) < tolerance
-        && qAbs(a.blue() - b.blue()) < tolerance;
-}
-
-// Points of box far from the board's own colour: marks on the board.
-int marksIn(const QImage &image, const QRect &box)
-{
-    int marks = 0;
-    for (int y = box.top(); y <= box.bottom(); y += 2) {
-        for (int x = box.left(); x <= box.right(); x += 2)
-            marks += !near(image.pixelColor(x, y), kBoard, 40);
-    }
-    return marks;
-}
 
 // The sampled points of a tile below its name bar: the synthetic camera's gradients give nearly every one
 // a colour of its own, where the "No video" tile has its flat background, one icon and one line of text.
@@ -88,19 +87,6 @@ bool movedBetween(const QImage &before, const QImage &after, const QRect &tile)
     return changed >= a.size() / 2;
 }
 
-// Whether box holds the bright blue of a chosen tool.
-bool blueIn(const QImage &image, const QRect &box)
-{
-    for (int y = box.top(); y <= box.bottom(); ++y) {
-        for (int x = box.left(); x <= box.right(); ++x) {
-            const QColor colour = image.pixelColor(x, y);
-            if (colour.blue() > 200 && colour.red() < 120)
-                return true;
-        }
-    }
-    return false;
-}
-
 // Dark points in box: text drawn on the chat page's white.
 int textIn(const QImage &image, const QRect &box)
 {
@@ -127,6 +113,10 @@ struct Seat
 class tst_TwoRoad : public QObject
 {
     Q_OBJECT
+public:
+    // A row runs until the class's scheduled end: longer than Qt Test's five minutes for a test function.
+    tst_TwoRoad() { qputenv("QTEST_FUNCTION_TIMEOUT", "900000"); }
+
 private slots:
     void initTestCase();
     void cleanup();
@@ -153,11 +143,14 @@ private:
     }
     bool enterRoom(Seat &seat, bool withPassword);
     bool bothTilesMove(Seat &seat);
+    bool quizOnBothScreens(Seat &teacher, Seat &student);
+    bool classEndsOnBothScreens(Seat &teacher, Seat &student);
 
     QTemporaryDir m_errors;
     QTemporaryDir m_build; // the build as scripts/run sees it: its demo/ folder and locks are the test's
     Seat m_seats[2];
     QString m_language;
+    bool m_awaitingEnd = false; // the road is done; the class's end may come
 };
 
 void tst_TwoRoad::initTestCase()
@@ -199,7 +192,9 @@ bool tst_TwoRoad::startRun(Seat &seat, const QString &phone, const QString &pass
         || !DemoRoadRuns::presetSettings(home(seat), { { QStringLiteral("system/language"), language } }))
         return false;
     seat.run = DemoRoadRuns::scriptsRunWith(QStringLiteral(SCRIPTS_RUN), m_build.path(), seat.user, { phone, "-" },
-        errorFile(seat), { { QStringLiteral("DISPLAY"), seat.x->display() } });
+        errorFile(seat),
+        { { QStringLiteral("DISPLAY"), seat.x->display() },
+            { QStringLiteral("ZU_DEMO_CLASS_MINUTES_LEFT"), QString::number(kClassMinutesLeft) } });
     if (!seat.run->waitForStarted(30000))
         return false;
     seat.run->write(password.toUtf8() + '\n');
@@ -217,6 +212,9 @@ bool tst_TwoRoad::waitOn(Seat &seat, const std::function<bool()> &done, int ms)
     errors.open(QIODevice::ReadOnly);
     qWarning().noquote() << seat.name << "run's standard error:" << errors.readAll().right(4000);
     shot(seat, "failed");
+    look(m_seats[0]);
+    if (!m_awaitingEnd && xdesktop::windowOfSize(kCourseEndDialog).isValid())
+        qWarning("the class reached its scheduled end before the road did: kClassMinutesLeft is too short here");
     return false;
 }
 
@@ -259,6 +257,61 @@ bool tst_TwoRoad::bothTilesMove(Seat &seat)
     }, 60000);
 }
 
+// The teacher's tools, "Clicker", "Start quiz": the student's board is covered by the answer sheet. The
+// student answers "A" and submits, which closes the sheet; the teacher's running quiz counts the answer, and
+// "End quiz" shows the teacher its statistics, a bar for the one answer.
+bool tst_TwoRoad::quizOnBothScreens(Seat &teacher, Seat &student)
+{
+    click(teacher, kToolsButton);
+    if (!waitOn(teacher, [&] { return shareOf(shot(teacher, "tools"), kToolsPanelBox, kPanel) > 0.8; }, 30000))
+        return false;
+    click(teacher, kClicker);
+    if (!waitOn(teacher, [&] {
+            return blueIn(shot(teacher, "quiz-setup"), QRect(kStartQuiz - QPoint(50, 12), QSize(100, 24)));
+        }, 30000))
+        return false;
+    click(teacher, kStartQuiz);
+    if (!waitOn(student, [&] { return shareOf(shot(student, "quiz-sheet"), kSheetBox, kPanel) > 0.8; }, 30000))
+        return false;
+    if (!waitOn(teacher, [&] {
+            return blueIn(shot(teacher, "quiz-running"), QRect(kEndQuiz - QPoint(50, 12), QSize(100, 24)));
+        }, 30000))
+        return false;
+    const QImage noneSubmitted = shot(teacher, "quiz-running").copy(kSubmittedCount);
+    click(student, kSheetOptionA);
+    click(student, kSheetSubmit);
+    if (!waitOn(student, [&] { return shareOf(shot(student, "quiz-submitted"), kSheetBox, kPanel) < 0.2; }, 30000)
+        || !waitOn(teacher, [&] { return shot(teacher, "quiz-counted").copy(kSubmittedCount) != noneSubmitted; }, 30000))
+        return false;
+    click(teacher, kEndQuiz);
+    return waitOn(teacher, [&] {
+        const QImage image = shot(teacher, "quiz-statistics");
+        return blueIn(image, kBarA) && !blueIn(image, kBarB);
+    }, 30000);
+}
+
+// The class's scheduled end: the teacher's course time keeper asks, "Ended" ends the class and takes the
+// teacher to the hall; the student's room says so, and its "Exit" (or the end of its count) leaves for the hall.
+bool tst_TwoRoad::classEndsOnBothScreens(Seat &teacher, Seat &student)
+{
+    QRect ask;
+    if (!waitOn(teacher, [&] { look(teacher); return (ask = xdesktop::windowOfSize(kCourseEndDialog)).isValid(); },
+            (kClassMinutesLeft + 4) * 60000))
+        return false;
+    shot(teacher, "course-end");
+    click(teacher, ask.topLeft() + kCourseEndEnded);
+    if (!waitOn(student, [&] { look(student); return xdesktop::windowOfSize(kClassEndDialog).isValid(); }, 180000))
+        return false;
+    shot(student, "class-end");
+    click(student, xdesktop::windowOfSize(kClassEndDialog).topLeft() + kClassEndExit);
+    for (Seat *seat : { &teacher, &student }) {
+        if (!waitOn(*seat, [&] { look(*seat); return xdesktop::windowOfSize(kHall).isValid(); }, 90000))
+            return false;
+        shot(*seat, "hall-after");
+    }
+    return true;
+}
+
 void tst_TwoRoad::bothScreensShowTheClass_data()
 {
     QTest::addColumn<int>("language"); // [system] "language": 0 Chinese, 1 English, 2 Japanese
@@ -271,6 +324,7 @@ void tst_TwoRoad::bothScreensShowTheClass()
 {
     QFETCH(int, language);
     m_language = QTest::currentDataTag();
+    m_awaitingEnd = false;
     Seat &teacher = m_seats[0];
     Seat &student = m_seats[1];
     teacher.name = "teacher";
@@ -308,6 +362,8 @@ void tst_TwoRoad::bothScreensShowTheClass()
     QVERIFY(waitOn(teacher, [&] { return marksIn(shot(teacher, "stroke"), strokeBox) > 100; }, 30000));
     QVERIFY(waitOn(student, [&] { return marksIn(shot(student, "stroke"), strokeBox) > 100; }, 30000));
 
+    QVERIFY2(quizOnBothScreens(teacher, student), "the quiz did not run on both screens");
+
     // The chat on both screens, its message list empty; the teacher's message then shows in both.
     click(teacher, kTeacherChat);
     click(student, kStudentChat);
@@ -323,6 +379,9 @@ void tst_TwoRoad::bothScreensShowTheClass()
     click(teacher, kChatSend);
     for (Seat *seat : { &teacher, &student })
         QVERIFY(waitOn(*seat, [&] { return textIn(shot(*seat, "chat-message"), kChatMessages) > 50; }, 30000));
+
+    m_awaitingEnd = true;
+    QVERIFY2(classEndsOnBothScreens(teacher, student), "the class did not end on both screens");
 }
 
 QTEST_GUILESS_MAIN(tst_TwoRoad)

@@ -2,12 +2,14 @@
 // The way scripts/run starts the client, for tests that take a new user's road: scripts/demo-platform's
 // stand-ins, the built client copied beside links to the build's plug-ins and libraries, and each client
 // in a fresh HOME whose settings name the stand-in platform.
+#include <QColor>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMap>
 #include <QProcess>
 #include <QSettings>
@@ -306,3 +308,66 @@ public:
         return file.status() == QSettings::NoError;
     }
 };
+
+// Appended: the room as screenshots of a 1600 x 1000 screen show it, for roads that read the room from them.
+namespace demoroom {
+
+const QColor kBoard(0x45, 0x6E, 0x80);
+const QColor kPanel(0x2E, 0x32, 0x49); // quiz windows, tool panel
+// The teacher's tool bar's tools button, the panel it opens (a box of it) and the panel's "Clicker".
+const QPoint kToolsButton(829, 920);
+const QRect kToolsPanelBox(880, 835, 60, 30);
+const QPoint kClicker(750, 783);
+// The quiz set-up's "Start quiz", the running quiz's "End quiz", and a box of the students' answer sheet.
+const QPoint kStartQuiz(810, 652);
+const QPoint kEndQuiz(799, 662);
+const QRect kSheetBox(540, 420, 400, 120);
+// The teacher's course end dialog with its "Ended(120s)" (from the dialog's corner), the students' class end.
+const QSize kCourseEndDialog(448, 282);
+const QPoint kCourseEndEnded(305, 221);
+const QSize kClassEndDialog(370, 230);
+
+inline bool near(const QColor &a, const QColor &b, int tolerance = 12)
+{
+    return qAbs(a.red() - b.red()) < tolerance && qAbs(a.green() - b.green()) < tolerance
+        && qAbs(a.blue() - b.blue()) < tolerance;
+}
+
+// Points of box in image far from the board's own colour: marks on the board.
+inline int marksIn(const QImage &image, const QRect &box)
+{
+    int marks = 0;
+    for (int y = box.top(); y <= box.bottom(); y += 2) {
+        for (int x = box.left(); x <= box.right(); x += 2)
+            marks += !near(image.pixelColor(x, y), kBoard, 40);
+    }
+    return marks;
+}
+
+// Share of the points of box in image that have colour.
+inline double shareOf(const QImage &image, const QRect &box, const QColor &colour)
+{
+    int hits = 0;
+    int all = 0;
+    for (int y = box.top(); y <= box.bottom(); y += 2) {
+        for (int x = box.left(); x <= box.right(); x += 2, ++all)
+            hits += near(image.pixelColor(x, y), colour);
+    }
+    return all ? double(hits) / all : 0.0;
+}
+
+inline bool isBlue(const QColor &colour) { return colour.blue() > 200 && colour.red() < 120; }
+
+// Whether box holds the bright blue of a button's outline or text, or of a chosen tool.
+inline bool blueIn(const QImage &image, const QRect &box)
+{
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            if (isBlue(image.pixelColor(x, y)))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace demoroom

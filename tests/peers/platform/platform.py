@@ -3,10 +3,10 @@
 "/gateway/device", head pictures, and the media library's scheduler and stream-id service.
 
 Written from the wire format alone (standard library, plus Debian's python3-cryptography to decrypt the
-login body); it shares no code with the client. Usage: platform.py [gatewayPort [relayPort]]: the
-scheduler ("/v1/newSchedServer") names the signalling gateway and the media relay on 127.0.0.1 at those
-ports (httppeer's fixed addresses without them). Listens on 127.0.0.1 port 0 and prints the port it got
-as its first line.
+login body); it shares no code with the client. Usage: platform.py [gatewayPort [relayPort [courses]]]:
+the scheduler ("/v1/newSchedServer") names the signalling gateway and the media relay on 127.0.0.1 at those
+ports (httppeer's fixed addresses without them); courses is the course fixture (default: courses.json beside
+this file). Listens on 127.0.0.1 port 0 and prints the port it got as its first line.
 
 Control, one JSON object per line on standard input; each is answered with {"event": "ack"}.
 The first two are the control lines of tests/peers/httppeer, so HttpPeerProcess drives this peer:
@@ -137,6 +137,8 @@ CODE_OK = 200
 
 gateway_port = int(sys.argv[1]) if len(sys.argv) > 1 else None
 relay_port = int(sys.argv[2]) if len(sys.argv) > 2 else None
+here = os.path.dirname(os.path.abspath(__file__))
+courses_fixture = sys.argv[3] if len(sys.argv) > 3 else os.path.join(here, "courses.json")
 
 peer = Peer(ascii_only=False)
 lock, knobs, emit, compact = peer.lock, peer.knobs, peer.emit, peer.compact
@@ -475,7 +477,7 @@ def head_reply(path, query, ctx):
         colour = None
     return 200, "image/png", head_picture(colour if colour and len(colour) == 3 else None)
 # The course API (coursestore.py): its store, routes, tokens and update offer.
-course_store = CourseStore(os.path.join(os.path.dirname(os.path.abspath(__file__)), "courses.json"),
+course_store = CourseStore(courses_fixture,
                            lambda: {token_of(a): a["user"]["uuid"] for a in accounts.values()},
                            lambda uuid: (account_by_uuid(uuid) or {"user": {"name": ""}})["user"]["name"])
 POSTS.update(course_store.routes())
