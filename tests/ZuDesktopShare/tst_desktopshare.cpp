@@ -49,8 +49,6 @@ const QString kShareTopic = QStringLiteral("org/chengling/ZuRemote/DesktopShare"
 const QString kSwitchTopic = QStringLiteral("org/chengling/view/switchDrawButton");
 const QString kView = QStringLiteral("org/chengling/view/");
 
-QString shotPath(const QString &name) { return QStringLiteral(ZU_TEST_ARTEFACTS "/") + name + ".png"; }
-
 QString fnv(const QByteArray &bytes)
 {
     quint64 hash = 1469598103934665603ULL;

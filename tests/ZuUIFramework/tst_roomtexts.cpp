@@ -175,7 +175,7 @@ private slots:
                 QWidget *popup = nullptr;
                 for (int click = 0; click < 2 && !popup; ++click) { // the first click may only pick the tool
                     QTest::mouseClick(button, Qt::LeftButton);
-                    QTest::qWaitFor([&] { return (popup = shownTopLevel(tool.second)) != nullptr; }, 2000);
+                    (void)QTest::qWaitFor([&] { return (popup = shownTopLevel(tool.second)) != nullptr; }, 2000);
                 }
                 QVERIFY2(popup, tool.second);
                 QTest::qWait(100);

@@ -212,7 +212,8 @@ void tst_LayoutChoice::texts()
     ZuLayoutChoiceWidget dialog(&room);
     QStringList faults;
     QTimer::singleShot(0, &dialog, [&] {
-        QTest::qWaitForWindowExposed(&dialog);
+        if (!QTest::qWaitForWindowExposed(&dialog))
+            faults << QStringLiteral("the layout choice never showed");
         faults << textsweep::Sweeper(language, {}).sweep(&dialog) << textsweep::offCentre(&dialog, &room);
         textsweep::shoot(&dialog, QStringLiteral("layout-choice"), language);
         dialog.close();
