@@ -264,8 +264,12 @@ private:
             for (int i = 0; i < tabs->count(); ++i)
                 checkWords(tabs, tabs->tabText(i));
         } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
-            if (edit->text().isEmpty())
+            if (edit->text().isEmpty()) {
                 checkWords(edit, edit->placeholderText());
+                // An edit elides a placeholder it has no room for: what it draws tells.
+                for (const DrawnText &drawn : drawnTexts(edit))
+                    checkElided(edit, drawn.text);
+            }
         } else if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
             visitRows(view);
         } else {
