@@ -327,7 +327,7 @@
     </message>
     <message>
         <source>The audio noise reduction</source>
-        <translation>Audio </translation>
+        <translation>Noise Reduction</translation>
     </message>
     <message>
         <source>Reply to eliminate</source>
@@ -405,7 +405,7 @@
     </message>
     <message>
         <source>D3D rendering (if your software text deviation or missing, try to open)</source>
-        <translation>D3D rednering(try to enable if text appears skewed or missing)</translation>
+        <translation>D3D rendering (try to enable if text appears skewed or missing)</translation>
     </message>
     <message>
         <source>Open Hard Encode</source>
