@@ -555,11 +555,20 @@ void tst_ZuCourseSettingWindow::screenshots()
     QTest::qWait(100);
     const QImage room = m_room->grab().toImage();
     QVERIFY(room.save(artefact(QStringLiteral("roomsetting_%1.png").arg(language))));
-    QVERIFY(!textsweep::shoot(m_room.get(), QStringLiteral("room-settings"), sweepLanguage).isEmpty());
     QCOMPARE(cutLabel(m_room.get()), QString());
-    const QStringList roomFaults = textsweep::Sweeper(sweepLanguage, kDeviceNames).sweep(m_room.get());
-    QVERIFY2(roomFaults.isEmpty(), qPrintable(roomFaults.join(QLatin1Char('\n'))));
     QCOMPARE(room.pixelColor(300, 20).name(), QStringLiteral("#0d1e3b"));
+    // Every page of the room's settings.
+    QStringList roomFaults;
+    for (QPushButton *page : m_room->findChild<QWidget *>(QStringLiteral("widgetMenu"))->findChildren<QPushButton *>()) {
+        if (!page->isVisible())
+            continue;
+        QTest::mouseClick(page, Qt::LeftButton);
+        QTest::qWait(100);
+        QVERIFY(!textsweep::shoot(m_room.get(), QStringLiteral("room-settings-") + page->objectName(), sweepLanguage)
+                     .isEmpty());
+        roomFaults << textsweep::Sweeper(sweepLanguage, kDeviceNames).sweep(m_room.get());
+    }
+    QVERIFY2(roomFaults.isEmpty(), qPrintable(roomFaults.join(QLatin1Char('\n'))));
 
     auto *popup = new ZuMessagePopup(nullptr, ZuWidgetAbout::tr("The Latest Version"));
     QVERIFY(QTest::qWaitForWindowExposed(popup));
