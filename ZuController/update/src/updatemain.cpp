@@ -30,7 +30,7 @@ public:
     using QTranslator::QTranslator;
     QString translate(const char *context, const char *source, const char *disambiguation, int n) const override
     {
-        if (ZuMainController::getInstance()->language() > 0)
+        if (ZuMainController::languageInUse() > 0)
             return QString();
         return QTranslator::translate(context, source, disambiguation, n);
     }
