@@ -46,6 +46,8 @@ public:
     // QEvent::LanguageChange to every window. Stores nothing: the caller writes the setting. GUI thread.
     void setLanguage(int language);
     int language() const; // -1 until the first setLanguage
+    // The same from any thread without making the controller: for a translator, which runs inside tr().
+    static int languageInUse();
     // The catalogue paths of a language in install order (the last is searched first).
     void setLanguageCatalogues(const std::function<QStringList(int)> &catalogues);
     // The suffix of a plug-in's own catalogue name for a language: "CN", "EN" or "JP".

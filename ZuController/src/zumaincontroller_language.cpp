@@ -5,6 +5,12 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include <atomic>
+
+namespace {
+std::atomic<int> g_languageInUse { -1 };
+} // namespace
+
 void ZuMainController::installTranslator(const QString &path)
 {
     Q_D(ZuMainController);
@@ -46,12 +52,15 @@ void ZuMainController::setLanguage(int language)
         d->languageTranslators.push_back(std::move(translator));
     }
     d->language = language;
+    g_languageInUse = language;
     // Each plug-in names its own catalogue from the suffixes, old one first.
     const QString oldSuffix = before >= 0 ? languageSuffix(before) : QString();
     const QList<ZuCoreInterface *> interfaces = d->interfaces;
     for (ZuCoreInterface *core : interfaces)
         core->updateTranslator(oldSuffix, languageSuffix(language));
 }
+
+int ZuMainController::languageInUse() { return g_languageInUse; }
 
 int ZuMainController::language() const
 {

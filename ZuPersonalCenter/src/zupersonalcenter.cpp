@@ -237,6 +237,14 @@ void ZuPersonalCenter::retranslate()
     m_labEmailTitle->setText(tr("Email"));
     m_labPwdTitle->setText(tr("Password"));
     m_pbSubmit->setText(tr("Logout"));
+    // One column for the titles, as wide as the longest in this language, with a gap before the values.
+    int titleWidth = 96;
+    for (QLabel *title : { m_labPhoneTitle, m_labEmailTitle, m_labPwdTitle }) {
+        title->ensurePolished();
+        titleWidth = qMax(titleWidth, title->fontMetrics().horizontalAdvance(title->text()) + 12);
+    }
+    for (QLabel *title : { m_labPhoneTitle, m_labEmailTitle, m_labPwdTitle })
+        title->setFixedWidth(titleWidth);
     const QString notBound = tr("Not bound");
     for (QLabel *value : { m_labPhone, m_labEmail }) {
         if (!m_notBound.isEmpty() && value->text() == m_notBound)

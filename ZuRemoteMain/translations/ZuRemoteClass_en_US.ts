@@ -327,7 +327,7 @@
     </message>
     <message>
         <source>The audio noise reduction</source>
-        <translation>Audio </translation>
+        <translation>Noise Reduction</translation>
     </message>
     <message>
         <source>Reply to eliminate</source>
@@ -405,7 +405,7 @@
     </message>
     <message>
         <source>D3D rendering (if your software text deviation or missing, try to open)</source>
-        <translation>D3D rednering(try to enable if text appears skewed or missing)</translation>
+        <translation>D3D rendering (try to enable if text appears skewed or missing)</translation>
     </message>
     <message>
         <source>Open Hard Encode</source>
@@ -1317,7 +1317,7 @@
     <name>ZuModifiedPassword</name>
     <message>
         <source>ZuModifiedPassword</source>
-        <translation>Modify</translation>
+        <translation>Change Password</translation>
     </message>
     <message>
         <source>Old Password:</source>
@@ -1376,7 +1376,7 @@
     <name>ZuModifiedName</name>
     <message>
         <source>ZuModifiedName</source>
-        <translation>Modify</translation>
+        <translation>Change Name</translation>
     </message>
     <message>
         <source>Name</source>
@@ -1415,7 +1415,7 @@
     </message>
     <message>
         <source>Please enter the email verification code</source>
-        <translation>Please enter the email verification code</translation>
+        <translation>Enter the email code</translation>
     </message>
     <message>
         <source>Obtaining verification code</source>
@@ -1446,7 +1446,7 @@
     <name>ZuModifiedPhone</name>
     <message>
         <source>ZuModifiedPhone</source>
-        <translation>Modify</translation>
+        <translation>Change Number</translation>
     </message>
 </context>
 <context>
@@ -1488,7 +1488,7 @@
     </message>
     <message>
         <source>Please enter the verification code</source>
-        <translation>Please enter verification code</translation>
+        <translation>Enter the code</translation>
     </message>
     <message>
         <source>Send Code</source>
@@ -2352,7 +2352,7 @@
     </message>
     <message>
         <source>Overseas edu:%1</source>
-        <translation>Overseas education: %1</translation>
+        <translation>Overseas: %1</translation>
     </message>
 </context>
 <context>

@@ -1474,7 +1474,7 @@
     </message>
     <message>
         <source>Please enter the email verification code</source>
-        <translation>メールの認証コードを入力してください</translation>
+        <translation>認証コードを入力</translation>
     </message>
     <message>
         <source>Obtaining verification code</source>

@@ -120,12 +120,11 @@ private:
         }
     }
 
-    // The hall window as drawn, as cloud-<name>-<language code>.png.
-    void shoot(const QString &name, const QString &code)
+    // The hall window as drawn, as sweep/cloud-<name>-<language code>.png.
+    void shoot(const QString &name, Language language)
     {
         QVERIFY(settle(m_view, kBound));
-        QVERIFY(hall()->hallMainWidget()->grab().save(
-            QStringLiteral(ZU_TEST_ARTEFACTS "/cloud-%1-%2.png").arg(name, code)));
+        QVERIFY(!textsweep::shoot(hall()->hallMainWidget(), QStringLiteral("cloud-") + name, language).isEmpty());
     }
 
     void click(const QString &objectName)
@@ -228,7 +227,6 @@ private slots:
     {
         QFETCH(int, setting);
         QFETCH(Language, language);
-        const QString code = textsweep::code(language);
         // Switched only when it changes, as the settings dialog does: the page opened in English keeps the
         // catalogues it found.
         if (ZuMainController::getInstance()->language() != setting)
@@ -242,7 +240,7 @@ private slots:
             kBound);
         expect(language, kFilePage);
         sweep(language, QStringLiteral("file page"));
-        shoot(QStringLiteral("files"), code);
+        shoot(QStringLiteral("files"), language);
 
         // A download's notice comes from the library's own code, through the program's catalogue.
         cloud()->fileController()->downloadFile(QStringLiteral("201"), m_home.path());
@@ -272,12 +270,12 @@ private slots:
         click(QStringLiteral("validity_3"));
         expect(language, kLinkStep1);
         sweep(language, QStringLiteral("share link, step 1"));
-        shoot(QStringLiteral("share"), code);
+        shoot(QStringLiteral("share"), language);
         click(QStringLiteral("urlCreate"));
         QTRY_VERIFY_WITH_TIMEOUT(isShown(itemIn(m_view, QStringLiteral("urlStep2"))), kBound);
         expect(language, kLinkStep2);
         sweep(language, QStringLiteral("share link, step 2"));
-        shoot(QStringLiteral("share-link"), code);
+        shoot(QStringLiteral("share-link"), language);
         closePopup(QStringLiteral("pushCourse"));
 
         // The transfer pop-up with the finished download's empty lists, both tabs.
@@ -287,7 +285,7 @@ private slots:
         sweep(language, QStringLiteral("uploads"));
         click(QStringLiteral("downloadTab"));
         sweep(language, QStringLiteral("downloads"));
-        shoot(QStringLiteral("transfers"), code);
+        shoot(QStringLiteral("transfers"), language);
         closePopup(QStringLiteral("transferPopup"));
 
         // The folder picker and the delete question of a checked row.
@@ -299,7 +297,7 @@ private slots:
         waitOpened(QStringLiteral("folderCatalog"));
         expect(language, kCatalog);
         sweep(language, QStringLiteral("folder picker"));
-        shoot(QStringLiteral("move"), code);
+        shoot(QStringLiteral("move"), language);
         // Moving the file into the folder that holds it: refused with a tip.
         cloud()->fileController()->moveFiles(cloud()->fileController()->folderModel()->index(0, 0));
         waitOpened(QStringLiteral("errorTip"));
@@ -311,7 +309,7 @@ private slots:
         click(QStringLiteral("deleteButton"));
         waitOpened(QStringLiteral("messageBox"));
         sweep(language, QStringLiteral("delete question"));
-        shoot(QStringLiteral("delete"), code);
+        shoot(QStringLiteral("delete"), language);
         closePopup(QStringLiteral("messageBox"));
         cloud()->fileController()->checkAll(false);
     }

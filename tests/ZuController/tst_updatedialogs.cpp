@@ -1,9 +1,10 @@
 // The updater's two dialogs: what the progress dialog and the prompt dialog show for given figures and
 // update information, what a forced update leaves the user, and screenshots of each page under Xvfb
-// (written to bin/tests/updatedialogs/screenshots/).
+// (written to bin/tests/updatedialogs/screenshots/), and every page swept and shot in each language.
 #include "updatedialog.h"
 #include "updatemain.h"
 #include "textsweep.h"
+#include "zumaincontroller.h"
 #include "updateprogramdialog.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -44,6 +46,9 @@ class tst_UpdateDialogs : public QObject
 private slots:
     void initTestCase();
     void init();
+    // First, English first: its updater is the process's first, made after the program's catalogue.
+    void textsInEachLanguage_data();
+    void textsInEachLanguage();
     void percentLabelAndBar_data();
     void percentLabelAndBar();
     void sizeAndTitle_data();
@@ -312,6 +317,77 @@ void tst_UpdateDialogs::promptScreenshot()
     QVERIFY(child<QPushButton>(&dialog, "btnReboot")->isVisible());
     QVERIFY(!child<QProgressBar>(&dialog, "progressBar")->isVisible());
     shoot(&dialog, QStringLiteral("prompt_ready"));
+}
+
+void tst_UpdateDialogs::textsInEachLanguage_data()
+{
+    QTest::addColumn<textsweep::Language>("language");
+    QTest::newRow("English") << textsweep::Language::English;
+    QTest::newRow("Chinese") << textsweep::Language::Chinese;
+    QTest::newRow("Japanese") << textsweep::Language::Japanese;
+}
+
+// Every page of both dialogs and the failure box in the chosen language; the server's notes and the
+// application's name are shown as they come.
+void tst_UpdateDialogs::textsInEachLanguage()
+{
+    QFETCH(textsweep::Language, language);
+    textsweep::Catalogues catalogues(language, QStringLiteral(CATALOGUE_DIR));
+    QVERIFY(catalogues.loaded());
+    const QVariantMap info { { "ver", "5.4.1" }, { "state", 1 }, { "totalsize", 52428800 }, { "appName", "Zuvo" },
+        { "updateDesc", "1. Smoother board\n2. Course reminders" }, { "content", "1. Smoother board" } };
+    // The program sets its language with its catalogues; the updater's own Chinese catalogue follows it.
+    const int before = ZuMainController::getInstance()->language();
+    ZuMainController::getInstance()->setLanguage(
+        language == textsweep::Language::Chinese ? 0 : language == textsweep::Language::Japanese ? 2 : 1);
+    const auto restore = qScopeGuard([before] { ZuMainController::getInstance()->setLanguage(before); });
+    const textsweep::Options options { { QStringLiteral("Zuvo  V5.4.1"), QStringLiteral("5.4.1") }, {}, {} };
+    QStringList faults;
+    const auto sweep = [&](QWidget *window, const QString &name) {
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTest::qWait(50); // style sheets settle
+        QVERIFY(!textsweep::shoot(window, name, language).isEmpty());
+        for (const QString &fault : textsweep::Sweeper(language, options).sweep(window))
+            faults << name + QStringLiteral(": ") + fault;
+    };
+
+    UpdateProgramDialog program;
+    program.setForceUpdate(false);
+    program.setUpdateInfo(info);
+    program.show();
+    auto *programPages = child<QStackedWidget>(&program, "stackedWidget");
+    const QStringList programNames { "update-offer", "update-progress", "update-install" };
+    for (int page = 0; page < programNames.size(); ++page) {
+        programPages->setCurrentIndex(page);
+        program.setDownloadPercent(5 * kGiB, 10 * kGiB);
+        sweep(&program, programNames.at(page));
+    }
+    program.hide();
+
+    storeState({ { "need", 1 } });
+    UpdateDialog prompt;
+    prompt.setUpdateInfo(info);
+    prompt.show();
+    sweep(&prompt, QStringLiteral("update-prompt"));
+    child<QStackedWidget>(&prompt, "stackedWidget")->setCurrentIndex(1);
+    child<QLabel>(&prompt, "labelTip_1")
+        ->setText(QCoreApplication::translate("UpdateDialog", "Download, please be patient..."));
+    child<QPushButton>(&prompt, "btnReboot")->hide(); // as the update button leaves it
+    QVERIFY(QMetaObject::invokeMethod(&prompt, "onDealPercent", Q_ARG(qint64, 5 * kGiB), Q_ARG(qint64, 10 * kGiB)));
+    sweep(&prompt, QStringLiteral("update-prompt-progress"));
+    QTimer::singleShot(0, &prompt, [&] {
+        QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        sweep(box, QStringLiteral("update-failed"));
+        faults << textsweep::offCentre(box, &prompt);
+        box->accept();
+    });
+    QVERIFY(QMetaObject::invokeMethod(&prompt, "onDownloadFinished", Q_ARG(bool, false)));
+    child<QStackedWidget>(&prompt, "stackedWidget")->setCurrentIndex(1);
+    QVERIFY(QMetaObject::invokeMethod(&prompt, "onDownloadFinished", Q_ARG(bool, true)));
+    sweep(&prompt, QStringLiteral("update-prompt-ready"));
+    faults.removeAll(QString());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(tst_UpdateDialogs)

@@ -497,7 +497,10 @@ void tst_ZuCourseSettingWindow::screenshots()
     const auto sweepLanguage = language == QLatin1String("zh_CN") ? textsweep::Language::Chinese
         : language == QLatin1String("ja_JP")                          ? textsweep::Language::Japanese
                                                                       : textsweep::Language::English;
-    QVERIFY(m_platform->set(kUpdatePath, { { "offer", QJsonObject { { "app_version", "9.0.0" } } } }));
+    QVERIFY(m_platform->set(kUpdatePath,
+        { { "offer",
+            QJsonObject { { "app_version", "9.0.0" }, { "app_size", 1048576 }, { "app_force_update", 0 },
+                { "app_url", "http://127.0.0.1:9/client.sh" }, { "app_name", "Remote" } } } }));
 
     ZuCourseSetting *window = openWindow();
     QVERIFY(window);
@@ -515,6 +518,7 @@ void tst_ZuCourseSettingWindow::screenshots()
         QTest::qWait(100);
         const QImage image = window->grab().toImage();
         QVERIFY(image.save(artefact(QStringLiteral("settingwindow_%1_%2.png").arg(language, name))));
+        QVERIFY(!textsweep::shoot(window, QStringLiteral("settings-") + name, sweepLanguage).isEmpty());
         QCOMPARE(cutLabel(window), QString());
         const QStringList faults = textsweep::Sweeper(sweepLanguage, kDeviceNames).sweep(window);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
@@ -526,6 +530,25 @@ void tst_ZuCourseSettingWindow::screenshots()
     }
     QCOMPARE(mark->isVisible(), true);
 
+    // The update offer the about page opens, over the settings window.
+    QStringList updateFaults;
+    onNextModal([&updateFaults, window, sweepLanguage](QWidget *modal) {
+        QTest::qWait(100);
+        textsweep::shoot(modal, QStringLiteral("settings-update-offer"), sweepLanguage);
+        updateFaults = textsweep::Sweeper(sweepLanguage, { { QStringLiteral("Remote  V9.0.0") }, {}, {} }).sweep(modal);
+        updateFaults << textsweep::offCentre(modal, window);
+        static_cast<QDialog *>(modal)->reject();
+    });
+    QTest::mouseClick(entry(window, QStringLiteral("pbAbout")), Qt::LeftButton);
+    const QPoint shownAt = window->pos();
+    window->move(40, 30); // away from the screen's middle, where a dialog without an owner shows
+    QTRY_COMPARE(window->pos(), QPoint(40, 30));
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("pbUpdate")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!updateFaults.isEmpty(), kWaitMs);
+    updateFaults.removeAll(QString());
+    QVERIFY2(updateFaults.isEmpty(), qPrintable(updateFaults.join(QLatin1Char('\n'))));
+    window->move(shownAt);
+
     m_room = std::make_unique<ZuMenuSetting>();
     m_room->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_room.get()));
@@ -533,14 +556,27 @@ void tst_ZuCourseSettingWindow::screenshots()
     const QImage room = m_room->grab().toImage();
     QVERIFY(room.save(artefact(QStringLiteral("roomsetting_%1.png").arg(language))));
     QCOMPARE(cutLabel(m_room.get()), QString());
-    const QStringList roomFaults = textsweep::Sweeper(sweepLanguage, kDeviceNames).sweep(m_room.get());
-    QVERIFY2(roomFaults.isEmpty(), qPrintable(roomFaults.join(QLatin1Char('\n'))));
     QCOMPARE(room.pixelColor(300, 20).name(), QStringLiteral("#0d1e3b"));
+    // Every page of the room's settings.
+    QStringList roomFaults;
+    for (QPushButton *page : m_room->findChild<QWidget *>(QStringLiteral("widgetMenu"))->findChildren<QPushButton *>()) {
+        if (!page->isVisible())
+            continue;
+        QTest::mouseClick(page, Qt::LeftButton);
+        QTest::qWait(100);
+        QVERIFY(!textsweep::shoot(m_room.get(), QStringLiteral("room-settings-") + page->objectName(), sweepLanguage)
+                     .isEmpty());
+        roomFaults << textsweep::Sweeper(sweepLanguage, kDeviceNames).sweep(m_room.get());
+    }
+    QVERIFY2(roomFaults.isEmpty(), qPrintable(roomFaults.join(QLatin1Char('\n'))));
 
     auto *popup = new ZuMessagePopup(nullptr, ZuWidgetAbout::tr("The Latest Version"));
     QVERIFY(QTest::qWaitForWindowExposed(popup));
     QCOMPARE(popup->size(), QSize(350, 60));
     QVERIFY(popup->grab().toImage().save(artefact(QStringLiteral("popup_%1.png").arg(language))));
+    QVERIFY(!textsweep::shoot(popup, QStringLiteral("settings-latest-version"), sweepLanguage).isEmpty());
+    const QStringList popupFaults = textsweep::Sweeper(sweepLanguage, {}).sweep(popup);
+    QVERIFY2(popupFaults.isEmpty(), qPrintable(popupFaults.join(QLatin1Char('\n'))));
     delete popup;
     QCoreApplication::removeTranslator(&translator);
 }

@@ -642,6 +642,8 @@ void tst_ZuRoomSetting::catalogueTexts()
         QCOMPARE(shown, texts);
     QVERIFY(c.panel->grab().save(
         artefact("roomsetting-texts-" + QString(QTest::currentDataTag()).replace(", ", "-") + ".png")));
+    if (QByteArray(QTest::currentDataTag()).startsWith("application"))
+        QVERIFY(!textsweep::shoot(dialog, QStringLiteral("device-check"), language).isEmpty());
     QCoreApplication::removeTranslator(&translator);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }

@@ -435,7 +435,7 @@ void tst_ZuWidgetAudio::catalogueTexts_data()
     QTest::newRow("application, English")
         << dir + "en_US.qm"
         << QStringList { "Speaker", "Select Device", "Test", "Output", "Output volume", "MIC", "Test", "Stop Test",
-               "Input", "Input volume", "Audio ", "Echo Cancellation" };
+               "Input", "Input volume", "Noise Reduction", "Echo Cancellation" };
     QTest::newRow("plug-in, Chinese") << ":/trans/ZuCourseSetting_CN" << chinese;
 }
 

@@ -483,7 +483,7 @@ void tst_ZuWidgetVideo::catalogueTexts_data()
         << dir + "en_US.qm"
         << QStringList { "Select Device", "Video Resolution", "UHD", "HD", "SD", "Enable webcam?", "Detect",
                "Deinterlace (try to enable if video flicker or distort)",
-               "D3D rednering(try to enable if text appears skewed or missing)", "Enable hardware encoding" };
+               "D3D rendering (try to enable if text appears skewed or missing)", "Enable hardware encoding" };
     QTest::newRow("plug-in, Chinese") << ":/trans/ZuCourseSetting_CN" << chinese;
 }
 

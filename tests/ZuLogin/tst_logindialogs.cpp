@@ -3,13 +3,16 @@
 // the login after a confirmed change; the notes of the running version shown once and their file deleted.
 #include "accountconfig.h"
 #include "dialoglanguage.h"
+#include "httpsession.h"
 #include "loginaskdlg.h"
 #include "loginfixture.h"
 #include "logintips.h"
 #include "loginmain.h"
 #include "loginsession.h"
+#include "loginwidget.h"
 #include "modalhand.h"
 #include "privatesettingdlg.h"
+#include "textsweep.h"
 #include "toast.h"
 #include "updatecontextdlg.h"
 #include "zuappproperties.h"
@@ -59,6 +62,8 @@ private slots:
     void centredOnTheLoginWindow();
     void deploymentButtonsFitTheirTexts_data();
     void deploymentButtonsFitTheirTexts();
+    void textsInEachLanguage_data();
+    void textsInEachLanguage();
 
 private:
     template<typename T> static T *child(QWidget *w, const char *name) { return w->findChild<T *>(name); }
@@ -554,6 +559,87 @@ void tst_LoginDialogs::openDialogFollowsTheLanguage()
     prepare();
     run(QString::fromLatin1(QTest::currentDataTag()), open);
     choose(English);
+}
+
+void tst_LoginDialogs::textsInEachLanguage_data()
+{
+    QTest::addColumn<textsweep::Language>("language");
+    QTest::newRow("Chinese") << textsweep::Language::Chinese;
+    QTest::newRow("English") << textsweep::Language::English;
+    QTest::newRow("Japanese") << textsweep::Language::Japanese;
+}
+
+// The login window's settings dialog on each of its pages, the update notes, the sign-in notice and a toast,
+// in the chosen language and centred on the login window.
+void tst_LoginDialogs::textsInEachLanguage()
+{
+    QFETCH(textsweep::Language, language);
+    textsweep::Catalogues catalogues(language, QStringLiteral(CATALOGUE_DIR));
+    QVERIFY(catalogues.loaded());
+    const textsweep::Options options { { QStringLiteral("https://example.test"), QStringLiteral("https://www.zevaduze.com"),
+                                                QStringLiteral("1.0.6.0") },
+        {}, {} };
+    LoginMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.move(300, 200);
+    QTRY_COMPARE(window.pos(), QPoint(300, 200));
+    QStringList faults;
+    const auto sweep = [&](QWidget *shown, const QString &name) {
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        QTest::qWait(50); // style sheets settle
+        QVERIFY(!textsweep::shoot(shown, name, language).isEmpty());
+        for (const QString &fault : textsweep::Sweeper(language, options).sweep(shown))
+            faults << name + QStringLiteral(": ") + fault;
+        faults << textsweep::offCentre(shown, &window);
+    };
+
+    testsupport::ModalHand hand([&](QDialog *dialog) {
+        auto *settings = qobject_cast<PrivateSettingDlg *>(dialog);
+        if (!settings)
+            return;
+        QTest::mouseClick(child<QPushButton>(settings, "btnSaaS"), Qt::LeftButton);
+        sweep(settings, QStringLiteral("login-settings-saas"));
+        QTest::mouseClick(child<QPushButton>(settings, "btnCloud"), Qt::LeftButton);
+        sweep(settings, QStringLiteral("login-settings-cloud"));
+        child<QRadioButton>(settings, "radioButtonPrivate")->click();
+        child<QLineEdit>(settings, "lineEdit")->setText(QStringLiteral("https://example.test/"));
+        QTest::mouseClick(child<QPushButton>(settings, "btnConfirm"), Qt::LeftButton); // the address tip
+        QVERIFY(child<QLabel>(settings, "labelError")->isVisible());
+        sweep(settings, QStringLiteral("login-settings-private"));
+        settings->reject();
+    });
+    QTest::mouseClick(child<QPushButton>(&window, "loginSetingBtn"), Qt::LeftButton);
+    QCOMPARE(hand.seen(), 1);
+
+    writeNotes({ "1.0.6.0" });
+    auto *notes = new UpdateContextDlg(&window);
+    notes->initUI();
+    notes->showContext();
+    sweep(notes, QStringLiteral("login-update-notes"));
+    delete notes;
+
+    // The organisation sign-in's notice, as the login page opens it.
+    testsupport::ModalHand noticeHand([&](QDialog *dialog) {
+        if (auto *notice = qobject_cast<LoginAskDlg *>(dialog)) {
+            sweep(notice, QStringLiteral("login-notice"));
+            notice->accept();
+        }
+    });
+    HttpSession *session = HttpSession::getInstance();
+    const int errorType = session->m_loginErrorType;
+    session->m_loginErrorType = 2;
+    emit session->loginResult(false, QString(), false, true);
+    session->m_loginErrorType = errorType;
+    QCOMPARE(noticeHand.seen(), 1);
+
+    Toast toast;
+    toast.showMessage(
+        "LoginWidget", "Network exception, please check the network settings", 1, window.findChild<LoginWidget *>());
+    sweep(&toast, QStringLiteral("login-toast"));
+    toast.hide();
+    faults.removeAll(QString());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(tst_LoginDialogs)

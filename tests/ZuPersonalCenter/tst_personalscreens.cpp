@@ -1,5 +1,6 @@
 // The change dialogs as a Chinese user sees them over the hall at 1920 x 1080: each dialog alone and
 // over the hall into build/test-artefacts, with the panel colour and the red tips checked in the pixels.
+#include "modalhand.h"
 #include "platformpeer.h"
 #include "textsweep.h"
 #include "zubindingemail.h"
@@ -19,6 +20,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
 
@@ -221,7 +223,9 @@ void tst_PersonalScreens::textsInEachLanguage_data()
     QTest::newRow("Japanese") << textsweep::Language::Japanese;
 }
 
-// The change dialogs in the chosen language, each over the middle of the hall window.
+// Every screen of the personal centre in the chosen language: the account page, each change dialog over the
+// middle of the hall window (the phone change on both steps), the picture clip over the page and the ask
+// before signing out.
 void tst_PersonalScreens::textsInEachLanguage()
 {
     QFETCH(textsweep::Language, language);
@@ -230,36 +234,69 @@ void tst_PersonalScreens::textsInEachLanguage()
         textsweep::Catalogues catalogues(language, QStringLiteral(CATALOGUE_DIR));
         QVERIFY(catalogues.loaded());
         QWidget *hall = ZuHallMainControl::getInstance()->hallMainWidget();
+        QStringList faults;
+        const auto sweep = [&](QWidget *shown, const QString &name, QWidget *owner) {
+            QVERIFY(QTest::qWaitForWindowExposed(shown));
+            QTest::qWait(100); // style sheets and SVG icons settle
+            QVERIFY(!textsweep::shoot(shown, name, language).isEmpty());
+            for (const QString &fault : textsweep::Sweeper(language, {}).sweep(shown))
+                faults << name + QStringLiteral(": ") + fault;
+            if (owner)
+                faults << textsweep::offCentre(shown, owner);
+        };
         ZuModifiedPassword password(hall);
         ZuModifiedName name(hall);
         ZuBindingEmail email(hall);
         ZuModifiedPhone phone(hall);
-        const QList<QPair<QDialog *, QString>> dialogs { { &password, QStringLiteral("password") },
-            { &name, QStringLiteral("name") }, { &email, QStringLiteral("email") }, { &phone, QStringLiteral("phone") } };
+        const QList<QPair<QDialog *, QString>> dialogs { { &password, QStringLiteral("personal-password") },
+            { &name, QStringLiteral("personal-name") }, { &email, QStringLiteral("personal-email") },
+            { &phone, QStringLiteral("personal-phone") } };
         for (const auto &entry : dialogs) {
             entry.first->show();
-            QVERIFY(QTest::qWaitForWindowExposed(entry.first));
-            QTest::qWait(100);
-            QDir().mkpath(QStringLiteral(ZU_TEST_ARTEFACTS));
-            entry.first->grab().save(QStringLiteral(ZU_TEST_ARTEFACTS "/texts-personal-%1-%2.png")
-                                         .arg(entry.second, textsweep::code(language)));
-            QStringList faults = textsweep::Sweeper(language, {}).sweep(entry.first);
-            faults << textsweep::offCentre(entry.first, hall);
-            faults.removeAll(QString());
-            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+            sweep(entry.first, entry.second, hall);
             entry.first->hide();
         }
+        phone.findChild<QStackedWidget *>()->setCurrentWidget(phone.findChild<ZuModifiedPhone2 *>());
+        phone.show();
+        sweep(&phone, QStringLiteral("personal-phone-new-number"), hall);
+        phone.hide();
+
         // The account page itself, where the plug-in opens it on the hall.
         ZuPersonalCenter page(hall);
         page.move(hall->geometry().topLeft() + QPoint(90, 30));
         page.show();
+        sweep(&page, QStringLiteral("personal-page"), nullptr);
+        // Each row's title keeps a gap before its value, and the values stand in one column.
+        for (const char *row : { "Phone", "Email" }) {
+            auto *title = page.findChild<QLabel *>(QStringLiteral("lab%1Title").arg(QLatin1String(row)));
+            auto *value = page.findChild<QLabel *>(QStringLiteral("lab%1").arg(QLatin1String(row)));
+            QVERIFY2(title->fontMetrics().horizontalAdvance(title->text()) + 8 <= value->x() - title->x(),
+                qPrintable(title->text()));
+            QCOMPARE(value->x(), page.findChild<QLabel *>(QStringLiteral("labPhone"))->x());
+        }
+
+        QTemporaryDir folder;
+        QImage picture(320, 240, QImage::Format_RGB32);
+        picture.fill(QColor(QStringLiteral("#3E456B")));
+        QVERIFY(picture.save(folder.filePath(QStringLiteral("head.png"))));
+        testsupport::ModalHand hand([&](QDialog *dialog) {
+            if (dialog->inherits("ZuImageClip"))
+                sweep(dialog, QStringLiteral("personal-picture-clip"), &page);
+            else
+                sweep(dialog, QStringLiteral("personal-sign-out"), hall);
+            // From the loop of its exec, which may not run yet where the dialog is seen while it shows.
+            QTimer::singleShot(0, dialog, &QDialog::reject);
+        });
+        QVERIFY(QMetaObject::invokeMethod(
+            &page, "changeHeadImage", Q_ARG(QString, folder.filePath(QStringLiteral("head.png")))));
+        QCOMPARE(hand.seen(), 1);
+        page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        QTest::qWait(100);
-        page.grab().save(
-            QStringLiteral(ZU_TEST_ARTEFACTS "/texts-personal-page-%1.png").arg(textsweep::code(language)));
-        const QStringList faults = textsweep::Sweeper(language, {}).sweep(&page);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QTest::mouseClick(page.findChild<QPushButton *>(QStringLiteral("pbSubmit")), Qt::LeftButton);
+        QCOMPARE(hand.seen(), 2);
         page.hide();
+        faults.removeAll(QString());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
     QCoreApplication::installTranslator(&m_catalogue);
 }

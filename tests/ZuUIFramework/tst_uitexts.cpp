@@ -149,6 +149,7 @@ private slots:
             auto *dialog = qobject_cast<ZuMessageDialog *>(QApplication::activeModalWidget());
             QVERIFY(QTest::qWaitForWindowExposed(dialog));
             dialog->grab().save(artefact(QStringLiteral("message-dialog"), language));
+            textsweep::shoot(dialog, QStringLiteral("message-dialog"), language);
             found = textsweep::Sweeper(language, {}).sweep(dialog);
             found << textsweep::offCentre(dialog, &m_owner);
             dialog->reject();
@@ -162,6 +163,7 @@ private slots:
         ask.show();
         QVERIFY(QTest::qWaitForWindowExposed(&ask));
         ask.grab().save(artefact(QStringLiteral("ask-dialog"), language));
+        QVERIFY(!textsweep::shoot(&ask, QStringLiteral("ask-dialog"), language).isEmpty());
         sweep(&ask, language);
         QVERIFY2(textsweep::offCentre(&ask, &m_owner).isEmpty(), qPrintable(textsweep::offCentre(&ask, &m_owner)));
     }

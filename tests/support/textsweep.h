@@ -264,8 +264,12 @@ private:
             for (int i = 0; i < tabs->count(); ++i)
                 checkWords(tabs, tabs->tabText(i));
         } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
-            if (edit->text().isEmpty())
+            if (edit->text().isEmpty()) {
                 checkWords(edit, edit->placeholderText());
+                // An edit elides a placeholder it has no room for: what it draws tells.
+                for (const DrawnText &drawn : drawnTexts(edit))
+                    checkElided(edit, drawn.text);
+            }
         } else if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
             visitRows(view);
         } else {
@@ -397,8 +401,19 @@ private:
         if (!item->isVisible() || item->opacity() <= 0)
             return;
         const QVariant text = item->property("text");
-        if (text.isValid() && text.canConvert<QString>())
+        if (text.isValid() && text.canConvert<QString>()) {
             checkWords(host, text.toString());
+            // An elided Text keeps its whole text in "text" and says so in "truncated".
+            if (item->property("truncated").toBool() && !m_options.mayElide.contains(item->objectName())
+                && !mayElide(host))
+                fault(host, text.toString(), QStringLiteral("cut: elided in QML"));
+            // A one-line Text wider than its item runs over its neighbours or out of its clip.
+            const QVariant contentWidth = item->property("contentWidth");
+            if (contentWidth.isValid() && item->property("wrapMode").toInt() == 0 && item->width() > 0
+                && contentWidth.toReal() > item->width() + 1 && !item->property("truncated").toBool())
+                fault(host, text.toString(),
+                    QStringLiteral("cut: %1 px wide in a %2 px item").arg(qRound(contentWidth.toReal())).arg(item->width()));
+        }
         const auto children = item->childItems();
         for (QQuickItem *child : children)
             visitQuick(host, child);

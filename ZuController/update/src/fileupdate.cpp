@@ -117,6 +117,7 @@ void UpdateMain::failFileUpdate(bool openDownloadPage)
         tr("The upgrade failed, please go to the official website to download again"), QMessageBox::NoButton,
         qobject_cast<QWidget *>(parent()));
     box.setObjectName(QStringLiteral("updateFailedBox"));
+    styleBox(&box);
     box.addButton(tr("OK"), QMessageBox::AcceptRole);
     box.exec();
     if (openDownloadPage)

@@ -18,10 +18,10 @@
 namespace {
 const char kStyle[] = "#stackedWidget{border-image:url(:/resource/update_back.png);}"
                       "QPushButton{color:#FFFFFF;font:14px \"微软雅黑\";border:1px solid #F2FBFF;border-radius:4px;"
-                      "background:transparent;min-width:75px;max-width:75px;min-height:23px;max-height:23px;}"
+                      "background:transparent;min-width:75px;padding:0px 8px;min-height:23px;max-height:23px;}"
                       "QPushButton:hover{background:#2C7DFB;}QPushButton:pressed{background:#2C7DFB;}"
                       "QLabel{color:#FFFFFF;font:14px \"微软雅黑\";}"
-                      "QProgressBar{border:2px solid #FFFFFF;border-radius:5px;color:#FFFFFF;}"
+                      "QProgressBar{border:2px solid #FFFFFF;border-radius:5px;}"
                       "QProgressBar::chunk{background:#2b7efa;width:20px;}";
 
 QHBoxLayout *centredRow(const char *name, const QList<QWidget *> &widgets, int spacing = -1)
@@ -109,10 +109,14 @@ void UpdateDialog::buildForm()
     m_progressBar = new QProgressBar;
     m_progressBar->setObjectName(QStringLiteral("progressBar"));
     m_progressBar->setFixedSize(332, 15);
-    m_progressBar->setTextVisible(true);
-    m_progressBar->setAlignment(Qt::AlignCenter);
+    // The figure beside the bar: white over the bar's half-filled middle, it would vanish on the white part.
+    m_progressBar->setTextVisible(false);
     m_progressBar->setFormat(QStringLiteral("%p%"));
-    down->addLayout(centredRow("horizontalLayout_2", { m_progressBar }));
+    m_labelPercent = new QLabel(QStringLiteral("0%"));
+    m_labelPercent->setObjectName(QStringLiteral("labelPercent"));
+    m_labelPercent->setFixedWidth(44);
+    m_labelPercent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    down->addLayout(centredRow("horizontalLayout_2", { m_progressBar, m_labelPercent }, 6));
     down->addItem(verticalStretch());
     m_labelTip1 = new QLabel;
     m_labelTip1->setObjectName(QStringLiteral("labelTip_1"));
@@ -158,6 +162,7 @@ void UpdateDialog::on_btnUpdate_clicked()
     showDownloadState(QT_TR_NOOP("Download, please be patient..."));
     m_btnReboot->hide();
     m_progressBar->show();
+    m_labelPercent->show();
     m_progressBar->setValue(0);
     m_updateMain->startDown();
 }
@@ -168,11 +173,13 @@ void UpdateDialog::onDealPercent(qint64 cur, qint64 total)
     m_progressBar->setRange(0, bar.maximum);
     m_progressBar->setValue(bar.value);
     m_progressBar->setFormat(total == 0 ? QStringLiteral("0%") : QString::number(cur * 100 / total) + QLatin1Char('%'));
+    m_labelPercent->setText(m_progressBar->format());
 }
 
 void UpdateDialog::onDownloadFinished(bool isSuccessed)
 {
     m_progressBar->hide();
+    m_labelPercent->hide();
     if (isSuccessed) {
         m_btnReboot->show();
         showDownloadState(QT_TR_NOOP("The download is complete"));
@@ -182,6 +189,7 @@ void UpdateDialog::onDownloadFinished(bool isSuccessed)
     QMessageBox box(QMessageBox::Critical, tr("error"),
         tr("The upgrade failed, please go to the official website to download again"), QMessageBox::NoButton, this);
     box.setObjectName(QStringLiteral("updateFailedBox"));
+    UpdateMain::styleBox(&box);
     box.addButton(tr("OK"), QMessageBox::AcceptRole);
     box.exec();
 }

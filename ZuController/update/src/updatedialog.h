@@ -41,6 +41,7 @@ private:
     QPushButton *m_btnUpdate = nullptr;
     QProgressBar *m_progressBar = nullptr;
     QLabel *m_labelTip1 = nullptr;
+    QLabel *m_labelPercent = nullptr;
     QPushButton *m_btnReboot = nullptr;
     UpdateMain *m_updateMain = nullptr;
     const char *m_downloadState = QT_TR_NOOP("下载完成，请重启"); // the source of the line under the bar

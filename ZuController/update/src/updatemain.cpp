@@ -5,6 +5,7 @@
 #include "md5check.h"
 #include "updatedownloader.h"
 #include "zuappproperties.h"
+#include "zumaincontroller.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -20,6 +21,21 @@
 #include <cstdlib>
 
 namespace {
+// The updater's own catalogue holds Chinese only. It answers while the program speaks Chinese or before a
+// language is chosen (the updater alone), so an updater made later never puts Chinese over the user's
+// language; the program's catalogues carry the updater's texts in every language.
+class UpdateCatalogue : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+    QString translate(const char *context, const char *source, const char *disambiguation, int n) const override
+    {
+        if (ZuMainController::languageInUse() > 0)
+            return QString();
+        return QTranslator::translate(context, source, disambiguation, n);
+    }
+};
+
 // Built-in addresses are loopback: nothing leaves the machine until a deployment sets "zu-domain".
 constexpr char kDefaultServiceBase[] = "https://127.0.0.1";
 } // namespace
@@ -27,9 +43,13 @@ constexpr char kDefaultServiceBase[] = "https://127.0.0.1";
 UpdateMain::UpdateMain(QObject *parent)
     : QObject(parent)
 {
-    auto *translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QStringLiteral(":/resource/update.qm")))
-        QCoreApplication::installTranslator(translator);
+    // Once per process: a further copy for every updater would only lengthen each look-up.
+    static bool catalogueInstalled = false;
+    if (!catalogueInstalled) {
+        auto *translator = new UpdateCatalogue(QCoreApplication::instance());
+        if (translator->load(QStringLiteral(":/resource/update.qm")))
+            catalogueInstalled = QCoreApplication::installTranslator(translator);
+    }
     m_state = 0;
     m_host = serviceBase();
     m_md5Check = new Md5Check(this);
@@ -196,4 +216,15 @@ bool UpdateMain::runApplicationAsAdmin(const QString &file, const QString &param
     }
     qDebug() << "run app failed:" << file;
     return false;
+}
+
+void UpdateMain::styleBox(QMessageBox *box)
+{
+    // A box over an updater dialog takes on the dialog's white texts: its own dark panel keeps them readable
+    // whatever the dialog's style.
+    box->setStyleSheet(QStringLiteral(
+        "QMessageBox{background:#183059;}QLabel{color:#FFFFFF;font:14px;}"
+        "QPushButton{color:#FFFFFF;font:14px;border:1px solid #F2FBFF;border-radius:4px;background:transparent;"
+        "min-width:75px;padding:0px 8px;min-height:23px;max-height:23px;}"
+        "QPushButton:hover{background:#2C7DFB;}"));
 }

@@ -14,6 +14,7 @@
 #include <QVariantMap>
 
 class Md5Check;
+class QMessageBox;
 class QSettings;
 class UpdateDownloader;
 
@@ -60,6 +61,7 @@ public:
     static QString defaultUpdateFolder();
     // The platform's base address: the application property "zu-domain", else the built-in one.
     static QString serviceBase();
+    static void styleBox(QMessageBox *box); // the failure boxes shown over the updater dialogs
 
 signals:
     void checkState(int state, QString versionName, QString versionContent);

@@ -228,6 +228,7 @@ void ZuWidgetAbout::onUpdateInfo(int totalSize, const QString &)
         disconnect(m_updateAnswer);
         dialog->setForceUpdate(false);
         dialog->setUpdateInfo(info);
+        ZuUIHelper::centreOn(dialog, this); // over the settings window, wherever it was moved
         dialog->exec();
         if (updateDialog == dialog)
             updateDialog = nullptr;

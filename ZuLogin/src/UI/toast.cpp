@@ -53,18 +53,20 @@ void Toast::present(const QString &text, int kind, QWidget *anchor)
 void Toast::fit(const QString &text)
 {
     ui->tlToast->setText(text);
-    QFont font(QStringLiteral("PingFang SC"));
-    font.setPixelSize(16);
-    int w = QFontMetrics(font).boundingRect(text).width();
+    // Measured in the font the label draws with (its style sheet's), not another family of that size.
+    ui->tlToast->ensurePolished();
+    int w = ui->tlToast->fontMetrics().horizontalAdvance(text) + 2;
     // Texts between 300 and 329 px keep their measured width so they are not cut.
     if (w < 300)
         w = 300;
     ui->tlToast->setFixedWidth(w);
     ui->frameToast->setFixedWidth(w + 30);
     setFixedWidth(w + 30);
+    // Over the middle of the window the anchor belongs to.
     if (m_anchor) {
-        const QPoint g = m_anchor->mapToGlobal(QPoint(0, 0));
-        move(g.x() + (m_anchor->width() - width()) / 2, g.y() + (m_anchor->height() - height()) / 2);
+        const QWidget *window = m_anchor->window();
+        const QPoint g = window->mapToGlobal(QPoint(0, 0));
+        move(g.x() + (window->width() - width()) / 2, g.y() + (window->height() - height()) / 2);
     } else {
         move(0, 0);
     }

@@ -3,6 +3,7 @@
 
 #include "zumaincontroller.h"
 #include "zuretranslate.h"
+#include "zuuihelper.h"
 
 #include <QFile>
 #include <QGraphicsDropShadowEffect>
@@ -90,6 +91,8 @@ void UpdateContextDlg::readNotes()
 
 void UpdateContextDlg::showContext()
 {
-    if (m_matched)
-        show();
+    if (!m_matched)
+        return;
+    ZuUIHelper::centreOn(this, parentWidget()); // over the login window, as the frameless flags undo it
+    show();
 }

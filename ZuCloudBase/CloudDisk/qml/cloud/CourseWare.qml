@@ -53,20 +53,20 @@ FocusScope {
             anchors.verticalCenter: parent.verticalCenter
             CommonButton {
                 objectName: "uploadButton"
-                width: 80; height: 27
+                width: Math.max(80, implicitWidth); height: 27 // the whole text in every language
                 text: qsTr("上传")
                 onBtnClicked: cloudListCtr.addFile()
             }
             CommonButton {
                 objectName: "newFolderButton"
-                width: 80; height: 27
+                width: Math.max(80, implicitWidth); height: 27
                 text: qsTr("新建文件夹")
                 enabled: cloudListCtr.folderCreate
                 onBtnClicked: cloudListCtr.addFolder()
             }
             CommonButton {
                 objectName: "moveButton"
-                width: 80; height: 27
+                width: Math.max(80, implicitWidth); height: 27
                 text: qsTr("移动")
                 enabled: (cloudListCtr.checkState & CloudCtr.ENUM_CHECKED) !== 0
                 onBtnClicked: {
@@ -77,7 +77,7 @@ FocusScope {
             }
             CommonButton {
                 objectName: "deleteButton"
-                width: 80; height: 27
+                width: Math.max(80, implicitWidth); height: 27
                 text: qsTr("删除")
                 enabled: (cloudListCtr.checkState & CloudCtr.ENUM_CHECKED) !== 0
                 onBtnClicked: page.confirm(CloudCtr.DELETE_FILES, page.deleteQuestion(), -1, "")

@@ -23,7 +23,8 @@ LfPopupItem {
             Button {
                 id: tab
                 objectName: index === 0 ? "uploadTab" : "downloadTab"
-                width: 60
+                // A longer title does not run into the next.
+                width: Math.max(60, Math.ceil(title.contentWidth) + leftPadding + rightPadding)
                 height: 42
                 checkable: true
                 checked: index === 0
@@ -32,6 +33,7 @@ LfPopupItem {
                 font.family: "微软雅黑"
                 font.pixelSize: 16
                 contentItem: Text {
+                    id: title
                     text: modelData.text
                     font: tab.font
                     color: tab.checked ? "#2C7DFB" : "#FFFFFF"

@@ -40,7 +40,7 @@ Rectangle {
         layoutDirection: Qt.RightToLeft
         CommonButton {
             objectName: "cancelAll"
-            width: 84; height: 30
+            width: Math.max(84, implicitWidth); height: 30 // the whole text in every language
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("全部取消")
             enabled: list.count > 0
@@ -52,7 +52,7 @@ Rectangle {
         CommonButton {
             id: pauseAll
             objectName: "pauseAll"
-            width: 84; height: 30
+            width: Math.max(84, implicitWidth); height: 30
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("全部暂停")
             enabled: false
@@ -61,7 +61,7 @@ Rectangle {
         CommonButton {
             id: startAll
             objectName: "startAll"
-            width: 84; height: 30
+            width: Math.max(84, implicitWidth); height: 30
             anchors.verticalCenter: parent.verticalCenter
             text: qsTr("全部开始")
             enabled: false
