@@ -221,7 +221,7 @@ QVariant tst_ChatPlugin::evaluate(const QString &script)
         result = value;
         done = true;
     });
-    QTest::qWaitFor([&] { return done; }, 30000);
+    (void)QTest::qWaitFor([&] { return done; }, 30000); // an unanswered script leaves result empty
     return result;
 }
 

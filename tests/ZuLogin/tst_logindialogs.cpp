@@ -370,7 +370,7 @@ void tst_LoginDialogs::centredOnTheLoginWindow()
     QPoint dialogCentre;
     testsupport::ModalHand hand([&](QDialog *dialog) {
         if (auto *settings = qobject_cast<PrivateSettingDlg *>(dialog)) {
-            QTest::qWaitForWindowExposed(settings);
+            (void)QTest::qWaitForWindowExposed(settings); // the centre is checked below either way
             dialogCentre = settings->frameGeometry().center();
             settings->grab().save(ZU_TEST_ARTEFACTS "/privatesettingdlg-over-login.png");
             settings->reject();

@@ -102,7 +102,7 @@ struct Options
     QStringList keys; // source keys that read as words but must not show in Chinese
     // Object names of widgets showing user data (a member's or course's name) that may be elided where the whole
     // text does not fit; a program text never is.
-    QStringList mayElide;
+    QStringList mayElide = {};
 };
 
 inline bool elided(const QString &text)
