@@ -95,39 +95,41 @@ void tst_LoginWidgets::toastWidth_data()
     QTest::newRow("400 px text") << 400 << 430;
 }
 
-// A text of about the asked width in the toast's measuring font.
-static QString textOfWidth(int px)
+// A text of about the asked width in the font the toast's label draws with.
+static QString textOfWidth(int px, const QFontMetrics &fm)
 {
     if (px == 0)
         return QStringLiteral("abc");
-    QFont font(QStringLiteral("PingFang SC"));
-    font.setPixelSize(16);
-    const QFontMetrics fm(font);
     QString text;
-    while (fm.boundingRect(text + QLatin1Char('m')).width() <= px)
+    while (fm.horizontalAdvance(text + QLatin1Char('m')) <= px)
         text += QLatin1Char('m');
-    while (fm.boundingRect(text).width() < px)
+    while (fm.horizontalAdvance(text) < px)
         text += QLatin1Char('i');
     return text;
 }
 
+// The toast is as wide as its text in the label's own font (two pixels to spare, 300 at the least) plus 30.
 void tst_LoginWidgets::toastWidth()
 {
     QFETCH(int, measuredPx);
     QFETCH(int, toastWidth);
-    const QString text = textOfWidth(measuredPx);
-    QFont font(QStringLiteral("PingFang SC"));
-    font.setPixelSize(16);
-    const int measured = QFontMetrics(font).boundingRect(text).width();
+    Toast toast;
+    QLabel *label = toast.findChild<QLabel *>("tlToast");
+    QVERIFY(label);
+    label->ensurePolished();
+    const QFontMetrics fm = label->fontMetrics();
+    const QString text = textOfWidth(measuredPx, fm);
+    const int measured = fm.horizontalAdvance(text) + 2;
     const int expected = measuredPx ? measured + 30 : toastWidth;
     if (measuredPx)
-        QVERIFY2(qAbs(measured - measuredPx) <= 4, qPrintable(QString::number(measured)));
-    Toast toast;
+        QVERIFY2(qAbs(measured - measuredPx) <= 6, qPrintable(QString::number(measured)));
     toast.showMessage(text, 0, nullptr);
     QCOMPARE(toast.width(), expected);
     QCOMPARE(toast.height(), 60);
-    QCOMPARE(toast.findChild<QLabel *>("tlToast")->width(), expected - 30);
+    QCOMPARE(label->width(), expected - 30);
     QCOMPARE(toast.findChild<QFrame *>("frameToast")->width(), expected);
+    // The whole text fits the label it is drawn in.
+    QVERIFY(label->fontMetrics().horizontalAdvance(text) <= label->contentsRect().width());
 }
 
 void tst_LoginWidgets::toastPlacementAndInterval_data()
