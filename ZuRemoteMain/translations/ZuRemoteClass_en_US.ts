@@ -2039,6 +2039,45 @@
     </message>
 </context>
 <context>
+    <name>AccountStepPage</name>
+    <message>
+        <source>Captcha code sent successfully</source>
+        <translation>Verification code sent</translation>
+    </message>
+    <message>
+        <source>The two passwords don&apos;t match.</source>
+        <translation>The two passwords don&apos;t match.</translation>
+    </message>
+    <message>
+        <source>Please enter your mobile phone number.</source>
+        <translation>Please enter your mobile phone number.</translation>
+    </message>
+    <message>
+        <source>The format of the mobile phone number is not correct.</source>
+        <translation>The format of the mobile phone number is not correct.</translation>
+    </message>
+    <message>
+        <source>Please enter the verification code.</source>
+        <translation>Please enter the verification code.</translation>
+    </message>
+    <message>
+        <source>The verification code has 4 digits.</source>
+        <translation>The verification code has 4 digits.</translation>
+    </message>
+    <message>
+        <source>Please enter a password.</source>
+        <translation>Please enter a password.</translation>
+    </message>
+    <message>
+        <source>6-16 letters, digits or underscores.</source>
+        <translation>6-16 letters, digits or underscores.</translation>
+    </message>
+    <message>
+        <source>Please enter the password again.</source>
+        <translation>Please enter the password again.</translation>
+    </message>
+</context>
+<context>
     <name>ForgetPwdWidget</name>
     <message>
         <source>忘记密码</source>
@@ -2077,52 +2116,16 @@
         <translation>Sign in</translation>
     </message>
     <message>
-        <source>Captcha code sent successfully</source>
-        <translation>Verification code sent</translation>
-    </message>
-    <message>
         <source>Password changed successfully</source>
         <translation>Password changed</translation>
-    </message>
-    <message>
-        <source>The two passwords don&apos;t match.</source>
-        <translation>The two passwords don&apos;t match.</translation>
     </message>
     <message>
         <source>Forget Password</source>
         <translation>Forgot password</translation>
     </message>
     <message>
-        <source>The format of the mobile phone number is not correct.</source>
-        <translation>The format of the mobile phone number is not correct.</translation>
-    </message>
-    <message>
         <source>Set Password</source>
         <translation>Set password</translation>
-    </message>
-    <message>
-        <source>Please enter your mobile phone number.</source>
-        <translation>Please enter your mobile phone number.</translation>
-    </message>
-    <message>
-        <source>Please enter the verification code.</source>
-        <translation>Please enter the verification code.</translation>
-    </message>
-    <message>
-        <source>The verification code has 4 digits.</source>
-        <translation>The verification code has 4 digits.</translation>
-    </message>
-    <message>
-        <source>Please enter a password.</source>
-        <translation>Please enter a password.</translation>
-    </message>
-    <message>
-        <source>6-16 letters, digits or underscores.</source>
-        <translation>6-16 letters, digits or underscores.</translation>
-    </message>
-    <message>
-        <source>Please enter the password again.</source>
-        <translation>Please enter the password again.</translation>
     </message>
 </context>
 <context>
@@ -2578,48 +2581,12 @@
         <translation>Sign in</translation>
     </message>
     <message>
-        <source>Captcha code sent successfully</source>
-        <translation>Verification code sent</translation>
-    </message>
-    <message>
         <source>Register successfully</source>
         <translation>Registered</translation>
     </message>
     <message>
-        <source>The two passwords don&apos;t match.</source>
-        <translation>The two passwords don&apos;t match.</translation>
-    </message>
-    <message>
         <source>6-16 characters, supporting only letters and numbers</source>
         <translation>6-16 characters, supporting only letters and numbers</translation>
-    </message>
-    <message>
-        <source>Please enter your mobile phone number.</source>
-        <translation>Please enter your mobile phone number.</translation>
-    </message>
-    <message>
-        <source>The format of the mobile phone number is not correct.</source>
-        <translation>The format of the mobile phone number is not correct.</translation>
-    </message>
-    <message>
-        <source>Please enter the verification code.</source>
-        <translation>Please enter the verification code.</translation>
-    </message>
-    <message>
-        <source>The verification code has 4 digits.</source>
-        <translation>The verification code has 4 digits.</translation>
-    </message>
-    <message>
-        <source>Please enter a password.</source>
-        <translation>Please enter a password.</translation>
-    </message>
-    <message>
-        <source>6-16 letters, digits or underscores.</source>
-        <translation>6-16 letters, digits or underscores.</translation>
-    </message>
-    <message>
-        <source>Please enter the password again.</source>
-        <translation>Please enter the password again.</translation>
     </message>
 </context>
 <context>

@@ -588,6 +588,45 @@
     </message>
 </context>
 <context>
+    <name>AccountStepPage</name>
+    <message>
+        <source>Captcha code sent successfully</source>
+        <translation>認証コードを送信しました</translation>
+    </message>
+    <message>
+        <source>The two passwords don&apos;t match.</source>
+        <translation>2つのパスワードが一致しません。</translation>
+    </message>
+    <message>
+        <source>Please enter your mobile phone number.</source>
+        <translation>携帯電話番号を入力してください。</translation>
+    </message>
+    <message>
+        <source>The format of the mobile phone number is not correct.</source>
+        <translation>携帯電話番号の形式が正しくありません。</translation>
+    </message>
+    <message>
+        <source>Please enter the verification code.</source>
+        <translation>認証コードを入力してください。</translation>
+    </message>
+    <message>
+        <source>The verification code has 4 digits.</source>
+        <translation>認証コードは4桁の数字です。</translation>
+    </message>
+    <message>
+        <source>Please enter a password.</source>
+        <translation>パスワードを入力してください。</translation>
+    </message>
+    <message>
+        <source>6-16 letters, digits or underscores.</source>
+        <translation>6-16文字の英数字または下線にしてください。</translation>
+    </message>
+    <message>
+        <source>Please enter the password again.</source>
+        <translation>パスワードをもう一度入力してください。</translation>
+    </message>
+</context>
+<context>
     <name>ForgetPwdWidget</name>
     <message>
         <source>忘记密码</source>
@@ -626,52 +665,16 @@
         <translation>ログイン</translation>
     </message>
     <message>
-        <source>Captcha code sent successfully</source>
-        <translation>認証コードを送信しました</translation>
-    </message>
-    <message>
         <source>Password changed successfully</source>
         <translation>パスワードを変更しました</translation>
-    </message>
-    <message>
-        <source>The two passwords don&apos;t match.</source>
-        <translation>2つのパスワードが一致しません。</translation>
     </message>
     <message>
         <source>Forget Password</source>
         <translation>パスワードを忘れた</translation>
     </message>
     <message>
-        <source>The format of the mobile phone number is not correct.</source>
-        <translation>携帯電話番号の形式が正しくありません。</translation>
-    </message>
-    <message>
         <source>Set Password</source>
         <translation>パスワード設定</translation>
-    </message>
-    <message>
-        <source>Please enter your mobile phone number.</source>
-        <translation>携帯電話番号を入力してください。</translation>
-    </message>
-    <message>
-        <source>Please enter the verification code.</source>
-        <translation>認証コードを入力してください。</translation>
-    </message>
-    <message>
-        <source>The verification code has 4 digits.</source>
-        <translation>認証コードは4桁の数字です。</translation>
-    </message>
-    <message>
-        <source>Please enter a password.</source>
-        <translation>パスワードを入力してください。</translation>
-    </message>
-    <message>
-        <source>6-16 letters, digits or underscores.</source>
-        <translation>6-16文字の英数字または下線にしてください。</translation>
-    </message>
-    <message>
-        <source>Please enter the password again.</source>
-        <translation>パスワードをもう一度入力してください。</translation>
     </message>
 </context>
 <context>
@@ -1257,48 +1260,12 @@
         <translation>ログイン</translation>
     </message>
     <message>
-        <source>Captcha code sent successfully</source>
-        <translation>認証コードを送信しました</translation>
-    </message>
-    <message>
         <source>Register successfully</source>
         <translation>登録しました</translation>
     </message>
     <message>
-        <source>The two passwords don&apos;t match.</source>
-        <translation>2つのパスワードが一致しません。</translation>
-    </message>
-    <message>
         <source>6-16 characters, supporting only letters and numbers</source>
         <translation>6-16文字、英数字のみ</translation>
-    </message>
-    <message>
-        <source>Please enter your mobile phone number.</source>
-        <translation>携帯電話番号を入力してください。</translation>
-    </message>
-    <message>
-        <source>The format of the mobile phone number is not correct.</source>
-        <translation>携帯電話番号の形式が正しくありません。</translation>
-    </message>
-    <message>
-        <source>Please enter the verification code.</source>
-        <translation>認証コードを入力してください。</translation>
-    </message>
-    <message>
-        <source>The verification code has 4 digits.</source>
-        <translation>認証コードは4桁の数字です。</translation>
-    </message>
-    <message>
-        <source>Please enter a password.</source>
-        <translation>パスワードを入力してください。</translation>
-    </message>
-    <message>
-        <source>6-16 letters, digits or underscores.</source>
-        <translation>6-16文字の英数字または下線にしてください。</translation>
-    </message>
-    <message>
-        <source>Please enter the password again.</source>
-        <translation>パスワードをもう一度入力してください。</translation>
     </message>
 </context>
 <context>

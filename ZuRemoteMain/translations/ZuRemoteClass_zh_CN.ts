@@ -2075,6 +2075,45 @@
     </message>
 </context>
 <context>
+    <name>AccountStepPage</name>
+    <message>
+        <source>Captcha code sent successfully</source>
+        <translation>验证码发送成功</translation>
+    </message>
+    <message>
+        <source>The two passwords don&apos;t match.</source>
+        <translation>两次输入的密码不一致</translation>
+    </message>
+    <message>
+        <source>Please enter your mobile phone number.</source>
+        <translation>请输入手机号码</translation>
+    </message>
+    <message>
+        <source>The format of the mobile phone number is not correct.</source>
+        <translation>手机号码格式不正确</translation>
+    </message>
+    <message>
+        <source>Please enter the verification code.</source>
+        <translation>请输入验证码</translation>
+    </message>
+    <message>
+        <source>The verification code has 4 digits.</source>
+        <translation>验证码为4位数字</translation>
+    </message>
+    <message>
+        <source>Please enter a password.</source>
+        <translation>请输入密码</translation>
+    </message>
+    <message>
+        <source>6-16 letters, digits or underscores.</source>
+        <translation>密码为6-16位字母、数字或下划线</translation>
+    </message>
+    <message>
+        <source>Please enter the password again.</source>
+        <translation>请再次输入密码</translation>
+    </message>
+</context>
+<context>
     <name>ForgetPwdWidget</name>
     <message>
         <source>忘记密码</source>
@@ -2113,52 +2152,16 @@
         <translation>登录</translation>
     </message>
     <message>
-        <source>Captcha code sent successfully</source>
-        <translation>验证码发送成功</translation>
-    </message>
-    <message>
         <source>Password changed successfully</source>
         <translation>密码修改成功</translation>
-    </message>
-    <message>
-        <source>The two passwords don&apos;t match.</source>
-        <translation>两次输入的密码不一致</translation>
     </message>
     <message>
         <source>Forget Password</source>
         <translation>忘记密码</translation>
     </message>
     <message>
-        <source>The format of the mobile phone number is not correct.</source>
-        <translation>手机号码格式不正确</translation>
-    </message>
-    <message>
         <source>Set Password</source>
         <translation>设置密码</translation>
-    </message>
-    <message>
-        <source>Please enter your mobile phone number.</source>
-        <translation>请输入手机号码</translation>
-    </message>
-    <message>
-        <source>Please enter the verification code.</source>
-        <translation>请输入验证码</translation>
-    </message>
-    <message>
-        <source>The verification code has 4 digits.</source>
-        <translation>验证码为4位数字</translation>
-    </message>
-    <message>
-        <source>Please enter a password.</source>
-        <translation>请输入密码</translation>
-    </message>
-    <message>
-        <source>6-16 letters, digits or underscores.</source>
-        <translation>密码为6-16位字母、数字或下划线</translation>
-    </message>
-    <message>
-        <source>Please enter the password again.</source>
-        <translation>请再次输入密码</translation>
     </message>
 </context>
 <context>
@@ -2682,48 +2685,12 @@
         <translation>直接登录</translation>
     </message>
     <message>
-        <source>Captcha code sent successfully</source>
-        <translation>验证码发送成功</translation>
-    </message>
-    <message>
         <source>Register successfully</source>
         <translation>注册成功</translation>
     </message>
     <message>
-        <source>The two passwords don&apos;t match.</source>
-        <translation>两次输入的密码不一致</translation>
-    </message>
-    <message>
         <source>6-16 characters, supporting only letters and numbers</source>
         <translation>6-16位，仅支持字母和数字</translation>
-    </message>
-    <message>
-        <source>Please enter your mobile phone number.</source>
-        <translation>请输入手机号码</translation>
-    </message>
-    <message>
-        <source>The format of the mobile phone number is not correct.</source>
-        <translation>手机号码格式不正确</translation>
-    </message>
-    <message>
-        <source>Please enter the verification code.</source>
-        <translation>请输入验证码</translation>
-    </message>
-    <message>
-        <source>The verification code has 4 digits.</source>
-        <translation>验证码为4位数字</translation>
-    </message>
-    <message>
-        <source>Please enter a password.</source>
-        <translation>请输入密码</translation>
-    </message>
-    <message>
-        <source>6-16 letters, digits or underscores.</source>
-        <translation>密码为6-16位字母、数字或下划线</translation>
-    </message>
-    <message>
-        <source>Please enter the password again.</source>
-        <translation>请再次输入密码</translation>
     </message>
 </context>
 <context>

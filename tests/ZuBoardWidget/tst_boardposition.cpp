@@ -3,7 +3,7 @@
 // session library's test host tests/peers/zusdkhost for made calls and as an observer), against the
 // signalling gateway stand-in and the platform stand-in, which also serves the snapshot routes of the
 // one "zu-domain". Hosts run offscreen.
-#include "sdkscenario.h"
+#include "hostroom.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -11,6 +11,7 @@
 #include <QtTest>
 
 using namespace sdkscenario;
+using hostroom::Peers;
 
 namespace {
 
@@ -39,56 +40,26 @@ private slots:
 private:
     // teacher: the room's teacher as its course record names it, known to each host before it joins.
     std::unique_ptr<ZuSdkHost> roomHost(const QString &uuid, int role, const QString &room, const QString &teacher);
-    std::unique_ptr<ZuSdkHost> sdkHost(const QString &uuid, int role, const QString &room, const QString &teacher);
     QList<QJsonObject> positionCalls(ZuSdkHost &observer);
     bool historyApplied(ZuSdkHost &host, int seq);
 
-    QTemporaryDir m_home;
-    std::unique_ptr<SigGatewayProcess> m_gateway;
-    std::unique_ptr<HttpPeerProcess> m_platform;
+    Peers m_peers;
 };
 
 void tst_BoardPosition::initTestCase()
 {
-    QVERIFY(useOwnHome(m_home));
-    m_gateway = std::make_unique<SigGatewayProcess>(QStringLiteral(SIGGATEWAY_PROGRAM));
-    QVERIFY(m_gateway->start());
-    m_platform = std::make_unique<HttpPeerProcess>(
-        QStringLiteral(PLATFORM_SCRIPT), QStringList { QString::number(m_gateway->port()) });
-    QVERIFY(m_platform->start());
+    QVERIFY(m_peers.start());
     qputenv("QT_QPA_PLATFORM", "offscreen"); // the hosts' screens: 800 x 600
 }
 
-void tst_BoardPosition::cleanupTestCase()
-{
-    m_platform.reset();
-    m_gateway.reset();
-}
+void tst_BoardPosition::cleanupTestCase() { m_peers.stop(); }
 
 std::unique_ptr<ZuSdkHost> tst_BoardPosition::roomHost(
     const QString &uuid, int role, const QString &room, const QString &teacher)
 {
-    auto host = std::make_unique<ZuSdkHost>(QStringLiteral(ROOMHOST_PROGRAM));
-    if (!host->start())
-        return nullptr;
-    const QJsonObject reply = host->command(QStringLiteral("start"),
-        { { "schedPort", m_platform->port() }, { "uuid", uuid }, { "role", role }, { "mode", 1 }, { "room", room },
-            { "teacher", teacher }, { "plugins", QJsonArray { "ZuBoardWidget" } },
-            { "properties", QJsonObject { { "zu-domain", "http://" + m_platform->origin() } } } });
-    if (!reply["ok"].toBool()) {
-        qWarning() << "roomhost did not start" << reply;
-        return nullptr;
-    }
-    return host;
-}
-
-std::unique_ptr<ZuSdkHost> tst_BoardPosition::sdkHost(
-    const QString &uuid, int role, const QString &room, const QString &teacher)
-{
-    auto host = std::make_unique<ZuSdkHost>(QStringLiteral(ZUSDKHOST_PROGRAM));
-    if (!startMember(*host, m_platform->port(), uuid) || !joinRoom(*host, room, member(uuid, role), teacher))
-        return nullptr;
-    return host;
+    return m_peers.roomHost({ { "uuid", uuid }, { "role", role }, { "mode", 1 }, { "room", room },
+        { "teacher", teacher }, { "plugins", QJsonArray { "ZuBoardWidget" } },
+        { "properties", QJsonObject { { "zu-domain", "http://" + m_peers.platform->origin() } } } });
 }
 
 QList<QJsonObject> tst_BoardPosition::positionCalls(ZuSdkHost &observer)
@@ -111,7 +82,7 @@ bool tst_BoardPosition::historyApplied(ZuSdkHost &host, int seq)
 void tst_BoardPosition::teacherScrollsSendOneCallEach()
 {
     const QString room = QStringLiteral("pos-send");
-    auto observer = sdkHost(QStringLiteral("o1"), 2, room, QStringLiteral("t1"));
+    auto observer = m_peers.sdkHost(QStringLiteral("o1"), 2, room, QStringLiteral("t1"));
     QVERIFY(observer);
     observer->command(QStringLiteral("subscribe"), { { "type", 22 } });
     auto teacher = roomHost(QStringLiteral("t1"), 1, room, QStringLiteral("t1"));
@@ -176,7 +147,7 @@ void tst_BoardPosition::lateMemberScrollsToTheKeptPosition()
     const QString room = QStringLiteral("pos-late-%1").arg(QTest::currentDataTag()).replace(' ', '-');
     // The course record names k1 the teacher only in the rows where it is one.
     const QString teacher = senderRole == 1 ? QStringLiteral("k1") : QStringLiteral("t-elsewhere");
-    auto maker = sdkHost(QStringLiteral("k1"), senderRole, room, teacher);
+    auto maker = m_peers.sdkHost(QStringLiteral("k1"), senderRole, room, teacher);
     QVERIFY(maker);
     if (kept) {
         maker->command(QStringLiteral("sendGroupRpc"),
@@ -186,15 +157,15 @@ void tst_BoardPosition::lateMemberScrollsToTheKeptPosition()
     auto late = std::make_unique<ZuSdkHost>(QStringLiteral(ROOMHOST_PROGRAM));
     QVERIFY(late->start());
     const QJsonObject reply = late->command(QStringLiteral("start"),
-        { { "schedPort", m_platform->port() }, { "uuid", "late" }, { "role", 2 }, { "mode", 1 }, { "room", room },
+        { { "schedPort", m_peers.platform->port() }, { "uuid", "late" }, { "role", 2 }, { "mode", 1 }, { "room", room },
             { "teacher", teacher }, { "plugins", QJsonArray { "ZuBoardWidget" } },
-            { "properties", QJsonObject { { "zu-domain", "http://" + m_platform->origin() } } } });
+            { "properties", QJsonObject { { "zu-domain", "http://" + m_peers.platform->origin() } } } });
     QVERIFY2(reply["ok"].toBool(), qPrintable(QJsonDocument(reply).toJson()));
     QVERIFY(historyApplied(*late, 0));
     // The snapshot loads either way, for this room.
     QVERIFY(QTest::qWaitFor(
         [&] {
-            for (const QJsonObject &request : m_platform->requests(QStringLiteral("/snapshots/newselectpage"))) {
+            for (const QJsonObject &request : m_peers.platform->requests(QStringLiteral("/snapshots/newselectpage"))) {
                 if (request["body"].toString().contains(room))
                     return true;
             }
@@ -213,7 +184,7 @@ void tst_BoardPosition::lateMemberScrollsToTheKeptPosition()
 void tst_BoardPosition::replyToAnotherQueryIsIgnored()
 {
     const QString room = QStringLiteral("pos-other");
-    auto teacher = sdkHost(QStringLiteral("k2"), 1, room, QStringLiteral("k2"));
+    auto teacher = m_peers.sdkHost(QStringLiteral("k2"), 1, room, QStringLiteral("k2"));
     QVERIFY(teacher);
     auto late = roomHost(QStringLiteral("late2"), 2, room, QStringLiteral("k2"));
     QVERIFY(late);
@@ -244,7 +215,7 @@ void tst_BoardPosition::teachersClearDeletesEveryPictureForTheRoom()
     QVERIFY(student);
     QImage image(120, 90, QImage::Format_ARGB32);
     image.fill(Qt::darkMagenta);
-    const QString path = m_home.filePath(QStringLiteral("shared.png"));
+    const QString path = m_peers.home.filePath(QStringLiteral("shared.png"));
     QVERIFY(image.save(path));
     const QStringList uuids { QUuid::createUuid().toString(QUuid::WithoutBraces),
         QUuid::createUuid().toString(QUuid::WithoutBraces) };

@@ -3,7 +3,7 @@
 // platform stand-in, driven by QTest input inside the hosts: the teacher starts it from the quiz button,
 // two students answer on their sheets, the teacher ends it, marks question 1 and closes the statistics,
 // which posts the question records.
-#include "sdkscenario.h"
+#include "hostroom.h"
 
 #include <QDir>
 #include <QImage>
@@ -13,6 +13,7 @@
 #include <QtTest>
 
 using namespace sdkscenario;
+using hostroom::Peers;
 
 class tst_QuizRoom : public QObject
 {
@@ -29,45 +30,24 @@ private:
     static QJsonObject text(ZuSdkHost &host, const QString &objectName);
     static bool click(ZuSdkHost &host, const QString &objectName, const QPoint &at = QPoint());
 
-    QTemporaryDir m_home;
-    std::unique_ptr<SigGatewayProcess> m_gateway;
-    std::unique_ptr<HttpPeerProcess> m_platform;
+    Peers m_peers;
 };
 
 void tst_QuizRoom::initTestCase()
 {
-    QVERIFY(useOwnHome(m_home));
-    m_gateway = std::make_unique<SigGatewayProcess>(QStringLiteral(SIGGATEWAY_PROGRAM));
-    QVERIFY(m_gateway->start());
-    m_platform = std::make_unique<HttpPeerProcess>(
-        QStringLiteral(PLATFORM_SCRIPT), QStringList { QString::number(m_gateway->port()) });
-    QVERIFY(m_platform->start());
+    QVERIFY(m_peers.start());
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
-void tst_QuizRoom::cleanupTestCase()
-{
-    m_platform.reset();
-    m_gateway.reset();
-}
+void tst_QuizRoom::cleanupTestCase() { m_peers.stop(); }
 
 std::unique_ptr<ZuSdkHost> tst_QuizRoom::roomHost(const QString &uuid, int role, const QString &room)
 {
-    auto host = std::make_unique<ZuSdkHost>(QStringLiteral(ROOMHOST_PROGRAM));
-    if (!host->start())
-        return nullptr;
-    const QJsonObject reply = host->command(QStringLiteral("start"),
-        { { "schedPort", m_platform->port() }, { "uuid", uuid }, { "role", role }, { "mode", 1 }, { "room", room },
-            { "teacher", "t1" }, { "plugins", QJsonArray { "ZuBoardWidget", "ZuDocumentationWidget" } },
-            { "CourseID", 4711 },
-            { "CourseNumber", "N-4711" },
-            { "properties",
-                QJsonObject { { "zu-domain", "http://" + m_platform->origin() }, { "token", "tk-" + uuid } } } });
-    if (!reply["ok"].toBool()) {
-        qWarning() << "roomhost did not start" << reply;
-        return nullptr;
-    }
-    return host;
+    return m_peers.roomHost({ { "uuid", uuid }, { "role", role }, { "mode", 1 }, { "room", room }, { "teacher", "t1" },
+        { "plugins", QJsonArray { "ZuBoardWidget", "ZuDocumentationWidget" } }, { "CourseID", 4711 },
+        { "CourseNumber", "N-4711" },
+        { "properties",
+            QJsonObject { { "zu-domain", "http://" + m_peers.platform->origin() }, { "token", "tk-" + uuid } } } });
 }
 
 QJsonObject tst_QuizRoom::text(ZuSdkHost &host, const QString &objectName)
@@ -140,8 +120,8 @@ void tst_QuizRoom::judgementQuizEndToEnd()
     teacher->command(QStringLiteral("grab"), { { "path", ZU_TEST_ARTEFACTS "/ZuDocumentationWidget/quizroom-teacher.png" } });
 
     // The start's point record: kind 7 and a picture of the content area's size.
-    QVERIFY(QTest::qWaitFor([&] { return !m_platform->events(QStringLiteral("pointRecord")).isEmpty(); }, 20000));
-    const QJsonObject point = m_platform->events(QStringLiteral("pointRecord")).first();
+    QVERIFY(QTest::qWaitFor([&] { return !m_peers.platform->events(QStringLiteral("pointRecord")).isEmpty(); }, 20000));
+    const QJsonObject point = m_peers.platform->events(QStringLiteral("pointRecord")).first();
     QCOMPARE(point["record"].toObject()["type"].toString(), QStringLiteral("7"));
     QCOMPARE(point["record"].toObject()["teaId"].toString(), QStringLiteral("t1"));
     QCOMPARE(point["pointId"].toString(), QStringLiteral("point-1"));
@@ -152,7 +132,8 @@ void tst_QuizRoom::judgementQuizEndToEnd()
     QVERIFY(fetched.wait(10000));
     QCOMPARE(QImage::fromData(picture->readAll(), "PNG").size(), QSize(area[0].toInt(), area[1].toInt()));
     delete picture;
-    const QJsonObject upload = m_platform->requests(QStringLiteral("/gateway/basic/oss/osssimple/display")).value(0);
+    const QJsonObject upload
+        = m_peers.platform->requests(QStringLiteral("/gateway/basic/oss/osssimple/display")).value(0);
     QCOMPARE(HttpPeerProcess::header(upload, QStringLiteral("access_token")), QStringLiteral("tk-t1"));
 
     // Closing the statistics posts the question records, once the point id is there.
@@ -161,10 +142,11 @@ void tst_QuizRoom::judgementQuizEndToEnd()
             { "property", "pointId" } })["value"].toString() == "point-1";
     }, 20000));
     QVERIFY(click(*teacher, "closeBtn"));
-    QVERIFY(QTest::qWaitFor([&] { return !m_platform->events(QStringLiteral("questionRecord")).isEmpty(); }, 20000));
+    QVERIFY(
+        QTest::qWaitFor([&] { return !m_peers.platform->events(QStringLiteral("questionRecord")).isEmpty(); }, 20000));
     QFile expected(QStringLiteral(QUIZ_RECORD_FILE));
     QVERIFY(expected.open(QIODevice::ReadOnly));
-    const QJsonArray records = m_platform->events(QStringLiteral("questionRecord")).first()["records"].toArray();
+    const QJsonArray records = m_peers.platform->events(QStringLiteral("questionRecord")).first()["records"].toArray();
     const QJsonArray wanted = QJsonDocument::fromJson(expected.readAll()).array();
     if (records != wanted)
         qWarning().noquote() << "records posted:" << QJsonDocument(records).toJson(QJsonDocument::Compact);
@@ -193,13 +175,14 @@ void tst_QuizRoom::subjectiveQuizEndToEnd()
         }
         return calls;
     };
-    const int pointsBefore = m_platform->events(QStringLiteral("pointRecord")).size();
+    const int pointsBefore = m_peers.platform->events(QStringLiteral("pointRecord")).size();
     QVERIFY(teacher->command(QStringLiteral("tool"), { { "text", "answer" } })["ok"].toBool());
     QVERIFY(QTest::qWaitFor([&] { return shown(text(*teacher, "subBtn")); }, 10000));
     QVERIFY(click(*teacher, "subBtn"));
     QVERIFY(click(*teacher, "reSendBtn"));
-    QVERIFY(QTest::qWaitFor([&] { return m_platform->events(QStringLiteral("pointRecord")).size() > pointsBefore; }, 20000));
-    const QString pointId = m_platform->events(QStringLiteral("pointRecord")).last()["pointId"].toString();
+    QVERIFY(QTest::qWaitFor(
+        [&] { return m_peers.platform->events(QStringLiteral("pointRecord")).size() > pointsBefore; }, 20000));
+    const QString pointId = m_peers.platform->events(QStringLiteral("pointRecord")).last()["pointId"].toString();
 
     // The student writes on three pages and types a text box on the last.
     QVERIFY(QTest::qWaitFor([&] { return shown(text(*s1, "newPageBtn")); }, 20000));
@@ -217,8 +200,8 @@ void tst_QuizRoom::subjectiveQuizEndToEnd()
     // The first upload fails: the student is told, the board comes back and nothing reaches the teacher; the
     // second goes through. The tip shows for 3 s: it is awaited before anything else is asked.
     const QString uploadPath = QStringLiteral("/gateway/basic/oss/osssimple/display");
-    const int uploadsBefore = m_platform->requests(uploadPath).size();
-    QVERIFY(m_platform->set(uploadPath, QJsonObject { { "failTimes", 1 } }));
+    const int uploadsBefore = m_peers.platform->requests(uploadPath).size();
+    QVERIFY(m_peers.platform->set(uploadPath, QJsonObject { { "failTimes", 1 } }));
     QVERIFY(click(*s1, "submitBtn"));
     QVERIFY(QTest::qWaitFor([&] {
         return s1->command(QStringLiteral("tip"))["tip"].toString() == QStringLiteral("提交失败，请重试");
@@ -226,7 +209,7 @@ void tst_QuizRoom::subjectiveQuizEndToEnd()
     QVERIFY(shown(text(*s1, "newPageBtn")));
     QVERIFY(text(*s1, "submitBtn")["found"].toBool());
     QVERIFY(s1->command(QStringLiteral("text"), { { "objectName", "submitBtn" }, { "property", "enabled" } })["value"].toBool());
-    QVERIFY(QTest::qWaitFor([&] { return m_platform->requests(uploadPath).size() == uploadsBefore + 1; }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return m_peers.platform->requests(uploadPath).size() == uploadsBefore + 1; }, 20000));
     QTest::qWait(500);
     QCOMPARE(text(*teacher, "submitlabel")["text"].toString(), QStringLiteral("0"));
     QVERIFY(answerCalls().isEmpty());
@@ -234,7 +217,7 @@ void tst_QuizRoom::subjectiveQuizEndToEnd()
     QVERIFY(QTest::qWaitFor([&] { return text(*teacher, "submitlabel")["text"].toString() == "1"; }, 20000));
     QTest::qWait(500);
     QCOMPARE(text(*teacher, "submitlabel")["text"].toString(), QStringLiteral("1"));
-    const QString address = m_platform->events(QStringLiteral("quizUpload")).last()["address"].toString();
+    const QString address = m_peers.platform->events(QStringLiteral("quizUpload")).last()["address"].toString();
     // Calls of one sender arrive in order: one call now means the failed submit sent none.
     const QList<QJsonObject> calls = answerCalls();
     QCOMPARE(calls.size(), 1);
@@ -271,16 +254,17 @@ void tst_QuizRoom::subjectiveQuizEndToEnd()
     QVERIFY(QTest::qWaitFor([&] {
         return teacher->command(QStringLiteral("text"), { { "objectName", "QuestionSubjectInfo" }, { "property", "type" } })["found"].toBool();
     }, 5000));
-    const int recordsBefore = m_platform->events(QStringLiteral("questionRecord")).size();
+    const int recordsBefore = m_peers.platform->events(QStringLiteral("questionRecord")).size();
     QVERIFY(click(*teacher, "closeBtn"));
-    QVERIFY(QTest::qWaitFor([&] { return m_platform->events(QStringLiteral("questionRecord")).size() > recordsBefore; }, 20000));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return m_peers.platform->events(QStringLiteral("questionRecord")).size() > recordsBefore; }, 20000));
     QFile expected(QStringLiteral(QUIZ_SUBJECTIVE_RECORD_FILE));
     QVERIFY(expected.open(QIODevice::ReadOnly));
     const QJsonArray wanted = QJsonDocument::fromJson(QString::fromUtf8(expected.readAll())
                                                           .replace(QStringLiteral("<point id>"), pointId)
                                                           .replace(QStringLiteral("<answer address>"), address)
                                                           .toUtf8()).array();
-    const QJsonArray records = m_platform->events(QStringLiteral("questionRecord")).last()["records"].toArray();
+    const QJsonArray records = m_peers.platform->events(QStringLiteral("questionRecord")).last()["records"].toArray();
     if (records != wanted)
         qWarning().noquote() << "records posted:" << QJsonDocument(records).toJson(QJsonDocument::Compact);
     QCOMPARE(records, wanted);

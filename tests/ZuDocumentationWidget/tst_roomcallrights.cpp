@@ -6,7 +6,7 @@
 // and none takes effect on V; the teacher's same call does, so each check can see the effect. Kept
 // calls are read from the room's history when V joins: each such row has a room of its own.
 // Class end from a student is walked in tests/ZuRoomManager/tst_roommembers.cpp.
-#include "sdkscenario.h"
+#include "hostroom.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -14,6 +14,7 @@
 #include <QtTest>
 
 using namespace sdkscenario;
+using hostroom::Peers;
 
 namespace {
 
@@ -81,12 +82,10 @@ private slots:
     void keptCallsFromTheTeacherOnly();
 
 private:
-    // teacher: the course record's teacher of room
-    std::unique_ptr<ZuSdkHost> sdkHost(const QString &uuid, int role, const QString &room, const QString &teacher);
     // The student uuid in room, with the named plug-ins; calls of type 6 delivered to it are written as lines.
     std::unique_ptr<ZuSdkHost> roomHost(
         const QString &uuid, const QString &room, const QString &teacher, const QJsonArray &plugins);
-    QString served() const { return "http://" + m_platform->origin() + "/oss/files/pages.pdf?n=6"; }
+    QString served() const { return "http://" + m_peers.platform->origin() + "/oss/files/pages.pdf?n=6"; }
     // Everything host sent before has been handled by V's plug-ins (they subscribed before V's recorder).
     bool fence(ZuSdkHost &host);
     // V's own round trip to the gateway: an answer to whatever V asked for before has arrived.
@@ -99,25 +98,18 @@ private:
         return v.command(QStringLiteral("text"), { { "objectName", "option_1_0" } });
     }
 
-    QTemporaryDir m_home;
-    std::unique_ptr<SigGatewayProcess> m_gateway;
-    std::unique_ptr<HttpPeerProcess> m_platform;
+    Peers m_peers;
     std::unique_ptr<ZuSdkHost> m_t, m_s, m_v, m_vOther; // m_vOther: a second login of V's account
     int m_fences = 0;
 };
 
 void tst_RoomCallRights::initTestCase()
 {
-    QVERIFY(useOwnHome(m_home));
-    m_gateway = std::make_unique<SigGatewayProcess>(QStringLiteral(SIGGATEWAY_PROGRAM));
-    QVERIFY(m_gateway->start());
-    m_platform = std::make_unique<HttpPeerProcess>(
-        QStringLiteral(PLATFORM_SCRIPT), QStringList { QString::number(m_gateway->port()) });
-    QVERIFY(m_platform->start());
+    QVERIFY(m_peers.start());
     qputenv("QT_QPA_PLATFORM", "offscreen"); // the hosts' screens
     const QString room = QStringLiteral("walk");
-    m_t = sdkHost(kTeacher, 1, room, kTeacher);
-    m_s = sdkHost(kStudent, 2, room, kTeacher);
+    m_t = m_peers.sdkHost(kTeacher, 1, room, kTeacher);
+    m_s = m_peers.sdkHost(kStudent, 2, room, kTeacher);
     QVERIFY(m_t && m_s);
     m_v = roomHost(kSelf, room, kTeacher, { "ZuRoomManager", "ZuBoardWidget", "ZuDocumentationWidget" });
     QVERIFY(m_v);
@@ -126,7 +118,7 @@ void tst_RoomCallRights::initTestCase()
         return l["users"].toArray().size() >= 3;
     }));
     m_vOther = std::make_unique<ZuSdkHost>(QStringLiteral(ZUSDKHOST_PROGRAM));
-    QVERIFY(startMember(*m_vOther, m_platform->port(), kSelf)); // signed in, in no room
+    QVERIFY(startMember(*m_vOther, m_peers.platform->port(), kSelf)); // signed in, in no room
 }
 
 void tst_RoomCallRights::cleanupTestCase()
@@ -135,42 +127,20 @@ void tst_RoomCallRights::cleanupTestCase()
     m_v.reset();
     m_s.reset();
     m_t.reset();
-    m_platform.reset();
-    m_gateway.reset();
-}
-
-std::unique_ptr<ZuSdkHost> tst_RoomCallRights::sdkHost(
-    const QString &uuid, int role, const QString &room, const QString &teacher)
-{
-    auto host = std::make_unique<ZuSdkHost>(QStringLiteral(ZUSDKHOST_PROGRAM));
-    if (!startMember(*host, m_platform->port(), uuid) || !joinRoom(*host, room, member(uuid, role), teacher))
-        return nullptr;
-    return host;
+    m_peers.stop();
 }
 
 std::unique_ptr<ZuSdkHost> tst_RoomCallRights::roomHost(
     const QString &uuid, const QString &room, const QString &teacher, const QJsonArray &plugins)
 {
-    // A home of its own per room host: each owns its documents' "docTemp".
-    const QString home = m_home.filePath(room);
-    QDir().mkpath(home);
-    for (const char *variable : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME" })
-        qputenv(variable, home.toUtf8());
-    auto host = std::make_unique<ZuSdkHost>(QStringLiteral(ROOMHOST_PROGRAM));
-    const bool started = host->start();
-    useOwnHome(m_home);
-    if (!started)
-        return nullptr;
-    const QJsonObject properties { { "zu-domain", "http://" + m_platform->origin() }, { "zu-service", 0 },
+    const QJsonObject properties { { "zu-domain", "http://" + m_peers.platform->origin() }, { "zu-service", 0 },
         { "token", "tk-" + uuid } };
-    const QJsonObject reply = host->command(QStringLiteral("start"),
-        { { "schedPort", m_platform->port() }, { "uuid", uuid }, { "role", 2 }, { "mode", 1 }, { "room", room },
-            { "teacher", teacher }, { "plugins", plugins }, { "properties", properties } });
-    if (!reply["ok"].toBool()) {
-        qWarning() << "roomhost did not start" << reply;
-        return nullptr;
-    }
-    host->command(QStringLiteral("subscribe"), { { "type", 6 } });
+    // A home of its own per room host: each owns its documents' "docTemp".
+    auto host = m_peers.roomHost({ { "uuid", uuid }, { "role", 2 }, { "mode", 1 }, { "room", room },
+                                     { "teacher", teacher }, { "plugins", plugins }, { "properties", properties } },
+        room);
+    if (host)
+        host->command(QStringLiteral("subscribe"), { { "type", 6 } });
     return host;
 }
 
@@ -290,7 +260,7 @@ void tst_RoomCallRights::liveCallsFromTheTeacherOnly()
         case Effect::QuizClosed:
             return !shown(quizSheet(v));
         case Effect::WindowOpened: // shown, or on its way: the document is fetched first
-            return !windowOf(v, data["uuid"].toString()).isEmpty() || !m_platform->requests(fetched).isEmpty();
+            return !windowOf(v, data["uuid"].toString()).isEmpty() || !m_peers.platform->requests(fetched).isEmpty();
         case Effect::WindowChanged:
             return place(window) != before;
         case Effect::SeatTaken: {
@@ -364,8 +334,8 @@ void tst_RoomCallRights::keptCallsFromTheTeacherOnly()
     // Members of their own, so that no sign-in of the walk's members is taken over.
     const QString room = QStringLiteral("kept-%1-%2").arg(sender).arg(type);
     const QString teacherId = kTeacher + "-" + room;
-    auto teacher = sdkHost(teacherId, 1, room, teacherId);
-    auto student = sdkHost(kStudent + "-" + room, 2, room, teacherId);
+    auto teacher = m_peers.sdkHost(teacherId, 1, room, teacherId);
+    auto student = m_peers.sdkHost(kStudent + "-" + room, 2, room, teacherId);
     QVERIFY(teacher && student);
     const QString window = QUuid::createUuid().toString(QUuid::WithoutBraces);
     teacher->command(QStringLiteral("sendGroupRpc"),

@@ -18,26 +18,6 @@
 
 namespace {
 
-const struct
-{
-    const char *file;
-    const char *name;
-} kPlugins[] = {
-    { BOARD_PLUGIN, "ZuBoardWidget" },
-    { RANDOM_PLUGIN, "ZuRandom" },
-    { DESKTOPSHARE_PLUGIN, "ZuDesktopShare" },
-};
-
-QAbstractButton *barButton(QWidget *room, const char *context, const char *name)
-{
-    const QString text = QCoreApplication::translate(context, name);
-    for (QAbstractButton *button : room->findChildren<QAbstractButton *>()) {
-        if (button->inherits("ZuToolAction") && button->isVisible() && button->text() == text)
-            return button;
-    }
-    return nullptr;
-}
-
 QWidget *shownTopLevel(const char *className)
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
@@ -54,18 +34,12 @@ class tst_RoomTexts : public QObject
     Q_OBJECT
 
     QTemporaryDir m_home;
-    QList<roomplugin::Loaded> m_loaded;
+    roomplugin::Room m_room;
 
     void openRoom(int role, int mode, const QString &courseNumber)
     {
-        ZuMainController *controller = ZuMainController::getInstance();
-        controller->setCourseInfo({ { QStringLiteral("CourseNumber"), courseNumber } });
-        controller->setContext(nullptr);
-        controller->initRoom(role, mode, QStringLiteral("texts"), false);
-        controller->setContext(m_loaded.first().context);
-        for (const roomplugin::Loaded &loaded : qAsConst(m_loaded))
-            loaded.core->initContext(QStringLiteral("{\"mode\":%1,\"role\":%2}").arg(mode).arg(role));
-        controller->showRoom();
+        ZuMainController::getInstance()->setCourseInfo({ { QStringLiteral("CourseNumber"), courseNumber } });
+        m_room.open(role, mode, QStringLiteral("texts"));
     }
 
     // A pop-up of a bar button: inside the room window and above its button.
@@ -94,27 +68,17 @@ private slots:
         qputenv("HOME", m_home.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/.config")).toUtf8());
         qputenv("XDG_DATA_HOME", (m_home.path() + QStringLiteral("/.local/share")).toUtf8());
-        for (const auto &plugin : kPlugins) {
-            const roomplugin::Loaded loaded
-                = roomplugin::start(QString::fromLatin1(plugin.file), QString::fromLatin1(plugin.name));
-            QVERIFY2(loaded.core, plugin.name);
-            m_loaded << loaded;
-        }
+        const QString failed = m_room.start({
+            { BOARD_PLUGIN, "ZuBoardWidget" },
+            { RANDOM_PLUGIN, "ZuRandom" },
+            { DESKTOPSHARE_PLUGIN, "ZuDesktopShare" },
+        });
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 
-    void cleanupTestCase()
-    {
-        for (auto it = m_loaded.rbegin(); it != m_loaded.rend(); ++it)
-            it->plugin->stop();
-    }
+    void cleanupTestCase() { m_room.stop(); }
 
-    void cleanup()
-    {
-        for (const roomplugin::Loaded &loaded : qAsConst(m_loaded))
-            loaded.core->clearContext();
-        ZuRoomMainControl::getInstance()->freeRoom();
-        QTRY_VERIFY(!ZuRoomMainControl::getInstance()->roomMainWidget());
-    }
+    void cleanup() { QVERIFY(m_room.close()); }
 
     void room_data()
     {
@@ -170,7 +134,7 @@ private slots:
 
         if (role == 1) {
             for (const auto &tool : { std::make_pair("Pen", "ZuPenPopup"), std::make_pair("Erase", "ZuErasePopup") }) {
-                QAbstractButton *button = barButton(room, "ZuBoardWidgetImpl", tool.first);
+                QAbstractButton *button = roomplugin::barButton(room, "ZuBoardWidgetImpl", tool.first);
                 QVERIFY2(button, tool.first);
                 QWidget *popup = nullptr;
                 for (int click = 0; click < 2 && !popup; ++click) { // the first click may only pick the tool

@@ -6,7 +6,6 @@
 #include "roomplugin.h"
 #include "textsweep.h"
 
-#include "zumaincontroller.h"
 #include "zuroommaincontrol.h"
 
 #include <QAbstractButton>
@@ -18,40 +17,12 @@
 
 #include <utility>
 
-namespace {
-
-// The plug-ins whose tools go on the room's main bar or into its tools panel for a teacher.
-const struct
-{
-    const char *file;
-    const char *name;
-} kPlugins[] = {
-    { BOARD_PLUGIN, "ZuBoardWidget" },
-    { DOCUMENT_PLUGIN, "ZuDocumentationWidget" },
-    { SCREENSHOT_PLUGIN, "ZuScreenShot" },
-    { RANDOM_PLUGIN, "ZuRandom" },
-    { DESKTOPSHARE_PLUGIN, "ZuDesktopShare" },
-    { SCREENCAP_PLUGIN, "ZuScreencap" },
-    { MEMBER_PLUGIN, "ZuMember" },
-};
-
-QWidget *findWidget(QWidget *under, const char *className)
-{
-    for (QWidget *widget : under ? under->findChildren<QWidget *>() : QList<QWidget *>()) {
-        if (widget->inherits(className))
-            return widget;
-    }
-    return nullptr;
-}
-
-} // namespace
-
 class tst_ToolsPanelTexts : public QObject
 {
     Q_OBJECT
 
     QTemporaryDir m_home;
-    QList<roomplugin::Loaded> m_loaded;
+    roomplugin::Room m_room;
 
 private slots:
     void initTestCase()
@@ -60,28 +31,23 @@ private slots:
         qputenv("HOME", m_home.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/.config")).toUtf8());
         QVERIFY(QDir().mkpath(QStringLiteral(ZU_TEST_ARTEFACTS)));
-        for (const auto &plugin : kPlugins) {
-            const roomplugin::Loaded loaded
-                = roomplugin::start(QString::fromLatin1(plugin.file), QString::fromLatin1(plugin.name));
-            QVERIFY2(loaded.core, plugin.name);
-            m_loaded << loaded;
-        }
+        // The plug-ins whose tools go on the room's main bar or into its tools panel for a teacher.
+        const QString failed = m_room.start({
+            { BOARD_PLUGIN, "ZuBoardWidget" },
+            { DOCUMENT_PLUGIN, "ZuDocumentationWidget" },
+            { SCREENSHOT_PLUGIN, "ZuScreenShot" },
+            { RANDOM_PLUGIN, "ZuRandom" },
+            { DESKTOPSHARE_PLUGIN, "ZuDesktopShare" },
+            { SCREENCAP_PLUGIN, "ZuScreencap" },
+            { MEMBER_PLUGIN, "ZuMember" },
+        });
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 
-    void cleanupTestCase()
-    {
-        for (auto it = m_loaded.rbegin(); it != m_loaded.rend(); ++it)
-            it->plugin->stop();
-    }
+    void cleanupTestCase() { m_room.stop(); }
 
     // The room goes after every row, also a failed one, so the next row opens its own.
-    void cleanup()
-    {
-        for (const roomplugin::Loaded &loaded : qAsConst(m_loaded))
-            loaded.core->clearContext();
-        ZuRoomMainControl::getInstance()->freeRoom();
-        QTRY_VERIFY(!ZuRoomMainControl::getInstance()->roomMainWidget());
-    }
+    void cleanup() { QVERIFY(m_room.close()); }
 
     void toolsPanel_data()
     {
@@ -98,24 +64,13 @@ private slots:
         QVERIFY(catalogues.loaded());
         // A teacher's class room as the controller opens one: every plug-in builds its tools in initContext, in
         // the language installed now, and the room lays out its bars and panel when it is shown.
-        ZuMainController *controller = ZuMainController::getInstance();
-        controller->setContext(nullptr);
-        controller->initRoom(1, 1, QStringLiteral("texts"), false);
-        controller->setContext(m_loaded.first().context);
-        for (const roomplugin::Loaded &loaded : qAsConst(m_loaded))
-            loaded.core->initContext(QStringLiteral("{\"mode\":1,\"role\":1}"));
-        controller->showRoom();
+        m_room.open(1, 1, QStringLiteral("texts"));
         QWidget *room = ZuRoomMainControl::getInstance()->roomMainWidget();
         QVERIFY(room);
         QVERIFY(QTest::qWaitForWindowExposed(room));
-        QWidget *panel = findWidget(room, "ZuPopupTools");
+        QWidget *panel = roomplugin::inRoom("ZuPopupTools");
         QVERIFY(panel);
-        QAbstractButton *opener = nullptr;
-        for (QAbstractButton *button : room->findChildren<QAbstractButton *>()) {
-            if (button->inherits("ZuToolAction") && button->isVisible()
-                && button->text() == QCoreApplication::translate("ZuToolBar", "Tool"))
-                opener = button;
-        }
+        QAbstractButton *opener = roomplugin::barButton(room, "ZuToolBar", "Tool");
         QVERIFY(opener);
         QTest::mouseClick(opener, Qt::LeftButton);
         QTRY_VERIFY(panel->isVisible());
@@ -131,7 +86,7 @@ private slots:
             QVERIFY2(names.contains(QCoreApplication::translate(tool.first, tool.second)),
                 qPrintable(names.join(QStringLiteral(", "))));
         QStringList faults = textsweep::Sweeper(language, {}).sweep(panel);
-        QWidget *bar = findWidget(room, "ZuToolBar");
+        QWidget *bar = roomplugin::inRoom("ZuToolBar");
         QVERIFY(bar);
         faults << textsweep::Sweeper(language, {}).sweep(bar);
         // The bar's buttons show icons only: each names itself, whole and in this language, on hovering.

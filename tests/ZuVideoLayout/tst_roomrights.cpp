@@ -4,6 +4,7 @@
 // stand-in; session library test hosts are the teacher T and the student S. S sends each teacher-only
 // call and writes each teacher-given field into its own room information; none of it takes effect on V.
 // A few rows sent by T show that the same effect is seen when it is real.
+#include "groupfence.h"
 #include "videoroom.h"
 
 #include "chatsession.h"
@@ -12,7 +13,6 @@
 #include "zumembercontrol.h"
 
 #include "confera.h"
-#include "rpcdispatcher.h"
 #include "zusettingscontrol.h"
 
 #include <QJsonArray>
@@ -21,16 +21,6 @@
 using namespace videoroom;
 
 namespace {
-
-// Group call 6 (no receiver in the system) as a fence: what its sender sent before has arrived.
-class MarkRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QStringList marks;
-public slots:
-    void onRpcResponse(const Sdk::Rpc &rpc) { marks << rpc.value(QStringLiteral("mark")).toString(); }
-};
 
 enum class Effect { OwnStage, Layout, Geometry, ChatPermission, RandomStart, RandomStop, RandomClose, UnMute,
     MasterRole, DrawRight, Stage };
@@ -52,18 +42,16 @@ private slots:
     void onlyTheTeacherTakesEffect();
 
 private:
-    bool fenceFrom(ZuSdkHost &host);
     bool tookEffect(Effect effect) const;
 
     VideoRoom m_room;
     std::unique_ptr<ZuSdkHost> m_t;
     std::unique_ptr<ZuSdkHost> m_s;
-    MarkRecorder m_marks;
+    testsupport::GroupFence m_fence;
     ChatSession *m_chat = nullptr;
     RandomSession *m_random = nullptr;
     ZuMemberControl *m_members = nullptr;
     std::unique_ptr<QSignalSpy> m_layouts, m_videos, m_permissions, m_starts, m_stops, m_closes;
-    int m_fences = 0;
 };
 
 void tst_RoomRights::initTestCase()
@@ -77,7 +65,7 @@ void tst_RoomRights::initTestCase()
     m_chat = new ChatSession(this);
     m_random = new RandomSession(this);
     m_members = new ZuMemberControl(this);
-    QVERIFY(RpcDispatcher::subscribe(6, &m_marks, "onRpcResponse"));
+    QVERIFY(m_fence.subscribe());
     m_layouts = std::make_unique<QSignalSpy>(video, &VideoControl::layoutChanged);
     m_videos = std::make_unique<QSignalSpy>(video, &VideoControl::videoChanged);
     m_permissions = std::make_unique<QSignalSpy>(m_chat, &ChatSession::roomChat);
@@ -88,7 +76,7 @@ void tst_RoomRights::initTestCase()
     QVERIFY(m_room.joinSelf(QStringLiteral("V"), 2));
     QTRY_VERIFY_WITH_TIMEOUT(video->isShown(QStringLiteral("T")), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(users()->contains(QStringLiteral("S")), 30000);
-    QVERIFY(fenceFrom(*m_t)); // the kept calls' history has nothing to apply: the room is new
+    QVERIFY(m_fence.from(*m_t)); // the kept calls' history has nothing to apply: the room is new
 }
 
 void tst_RoomRights::cleanupTestCase()
@@ -96,13 +84,6 @@ void tst_RoomRights::cleanupTestCase()
     m_s.reset();
     m_t.reset();
     rtc::Confera::destroy();
-}
-
-bool tst_RoomRights::fenceFrom(ZuSdkHost &host)
-{
-    const QString mark = QStringLiteral("f%1").arg(++m_fences);
-    host.command(QStringLiteral("sendGroupRpc"), { { "type", 6 }, { "data", QJsonObject { { "mark", mark } } } });
-    return QTest::qWaitFor([&] { return m_marks.marks.contains(mark); }, 30000);
 }
 
 bool tst_RoomRights::tookEffect(Effect effect) const
@@ -201,7 +182,7 @@ void tst_RoomRights::onlyTheTeacherTakesEffect()
                      .toInt(),
             0);
     }
-    QVERIFY(fenceFrom(host));
+    QVERIFY(m_fence.from(host));
     if (sender == QLatin1String("T"))
         QTRY_VERIFY_WITH_TIMEOUT(tookEffect(effect), 30000);
     else

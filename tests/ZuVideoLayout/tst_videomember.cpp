@@ -2,13 +2,13 @@
 // ZuSdk and Confera against the gateway stand-in), a session library test host is the teacher T and
 // another the member N, which claims the teacher's role in its own room information (the course record
 // names T). T keeps a layout and a tile geometry in the room before M joins.
+#include "groupfence.h"
 #include "videoroom.h"
 
 #include "videocontrol.h"
 
 #include "confera.h"
 #include "messagedispatcher.h"
-#include "rpcdispatcher.h"
 
 #include <QApplication>
 #include <QTest>
@@ -16,16 +16,6 @@
 using namespace videoroom;
 
 namespace {
-
-// Group call 6 as a fence: everything its sender sent before has been delivered here.
-class MarkRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QStringList marks;
-public slots:
-    void onRpcResponse(const Sdk::Rpc &rpc) { marks << rpc.value(QStringLiteral("mark")).toString(); }
-};
 
 QJsonObject entry(const QString &userId, int action, int width)
 {
@@ -53,16 +43,12 @@ private slots:
     void droppedTeacherKeepsTheOwnTile();
 
 private:
-    // A group call 6 from host (or from M itself) that M waits for.
-    bool fenceFrom(ZuSdkHost *host);
-
     VideoRoom m_room;
     std::unique_ptr<ZuSdkHost> m_t;
     std::unique_ptr<ZuSdkHost> m_n;
-    MarkRecorder m_marks;
+    testsupport::GroupFence m_fence;
     std::unique_ptr<QSignalSpy> m_layouts;
     std::unique_ptr<QSignalSpy> m_videos;
-    int m_fences = 0;
 };
 
 void tst_VideoMember::initTestCase()
@@ -86,7 +72,7 @@ void tst_VideoMember::initTestCase()
     QVERIFY(m_n);
 
     VideoControl *control = VideoControl::getInstance();
-    QVERIFY(RpcDispatcher::subscribe(6, &m_marks, "onRpcResponse"));
+    QVERIFY(m_fence.subscribe());
     m_layouts = std::make_unique<QSignalSpy>(control, &VideoControl::layoutChanged);
     m_videos = std::make_unique<QSignalSpy>(control, &VideoControl::videoChanged);
     QVERIFY(m_room.joinSelf(QStringLiteral("M"), 2));
@@ -98,13 +84,6 @@ void tst_VideoMember::cleanupTestCase()
     m_n.reset();
     m_t.reset();
     rtc::Confera::destroy();
-}
-
-bool tst_VideoMember::fenceFrom(ZuSdkHost *host)
-{
-    const QString mark = QStringLiteral("f%1").arg(++m_fences);
-    host->command(QStringLiteral("sendGroupRpc"), { { "type", 6 }, { "data", QJsonObject { { "mark", mark } } } });
-    return QTest::qWaitFor([&] { return m_marks.marks.contains(mark); }, 30000);
 }
 
 // The kept 11 is applied as a chosen layout (3, whatever was sent); every kept 17 entry as taken out
@@ -167,7 +146,7 @@ void tst_VideoMember::callsFromAMemberChangeNothing()
             { "data", QJsonObject { { "layout", 4 }, { "isHideVideo", false }, { "type", 3 } } } });
     m_n->command(QStringLiteral("sendGroupRpc"),
         { { "type", 17 }, { "data", QJsonObject { { "currData", entry("M", 2, 640) } } } });
-    QVERIFY(fenceFrom(m_n.get()));
+    QVERIFY(m_fence.from(*m_n));
     QCOMPARE(removed.size(), 0);
     QVERIFY(isShown("M"));
     QVERIFY(UserSession::getInstance()->self().onStage);
@@ -186,7 +165,7 @@ void tst_VideoMember::liveCallsOfTheTeacherApply()
             { "data", QJsonObject { { "currData", entry("M", 2, 640) }, { "snapshotData", QJsonArray() } } } });
     m_t->command(QStringLiteral("sendGroupRpc"),
         { { "type", 17 }, { "data", QJsonObject { { "currData", entry("T", 3, 320) } } } });
-    QVERIFY(fenceFrom(m_t.get()));
+    QVERIFY(m_fence.from(*m_t));
     QCOMPARE(m_layouts->size(), 1); // layout 5 is no layout
     QCOMPARE(m_layouts->first().at(0).toInt(), 3);
     QCOMPARE(m_layouts->first().at(2).value<VideoControl::LayoutAction>(), VideoControl::LayoutArrow);

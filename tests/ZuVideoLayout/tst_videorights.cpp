@@ -3,29 +3,19 @@
 // library test hosts are the teacher T and the student S. S claims the stage in its own room information
 // and shares its desktop without the right; neither reaches V. T's stage call and T's grant do.
 #include "frametap.h"
+#include "groupfence.h"
 #include "videoroom.h"
 
 #include "videocontrol.h"
 
 #include "confera.h"
 #include "mediasession.h"
-#include "rpcdispatcher.h"
 
 #include <QTest>
 
 using namespace videoroom;
 
 namespace {
-
-// Group call 6 as a fence: everything its sender sent before has been delivered here.
-class MarkRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QStringList marks;
-public slots:
-    void onRpcResponse(const Sdk::Rpc &rpc) { marks << rpc.value(QStringLiteral("mark")).toString(); }
-};
 
 VideoControl *control() { return VideoControl::getInstance(); }
 
@@ -44,7 +34,6 @@ private slots:
     void secondStreamNeedsTheRight();
 
 private:
-    bool fenceFrom(ZuSdkHost &host);
     // host publishes a second stream (index 1) and the gateway announces it; true once V has the
     // announcement (streamCreate, handled by the model first: it connected first).
     bool shareFrom(ZuSdkHost &host, const QString &userId);
@@ -52,8 +41,7 @@ private:
     VideoRoom m_room;
     std::unique_ptr<ZuSdkHost> m_t;
     std::unique_ptr<ZuSdkHost> m_s;
-    MarkRecorder m_marks;
-    int m_fences = 0;
+    testsupport::GroupFence m_fence;
 };
 
 void tst_VideoRights::initTestCase()
@@ -64,7 +52,7 @@ void tst_VideoRights::initTestCase()
     m_s = m_room.newMember(QStringLiteral("S"), 2);
     QVERIFY(m_s);
     control();
-    QVERIFY(RpcDispatcher::subscribe(6, &m_marks, "onRpcResponse"));
+    QVERIFY(m_fence.subscribe());
     QVERIFY(m_room.joinSelf(QStringLiteral("V"), 2));
     QTRY_VERIFY_WITH_TIMEOUT(isShown("T"), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(UserSession::getInstance()->contains(QStringLiteral("S")), 30000);
@@ -75,13 +63,6 @@ void tst_VideoRights::cleanupTestCase()
     m_s.reset();
     m_t.reset();
     rtc::Confera::destroy();
-}
-
-bool tst_VideoRights::fenceFrom(ZuSdkHost &host)
-{
-    const QString mark = QStringLiteral("f%1").arg(++m_fences);
-    host.command(QStringLiteral("sendGroupRpc"), { { "type", 6 }, { "data", QJsonObject { { "mark", mark } } } });
-    return QTest::qWaitFor([&] { return m_marks.marks.contains(mark); }, 30000);
 }
 
 bool tst_VideoRights::shareFrom(ZuSdkHost &host, const QString &userId)
@@ -111,7 +92,7 @@ void tst_VideoRights::stageComesFromTheTeacherOnly()
     claim["stage"] = true;
     claim["video"] = true;
     QCOMPARE(m_s->command(QStringLiteral("updateUserinfo"), { { "user", claim } })["result"].toInt(), 0);
-    QVERIFY(fenceFrom(*m_s));
+    QVERIFY(m_fence.from(*m_s));
     QVERIFY(!UserSession::getInstance()->getUserById(QStringLiteral("S")).onStage);
     QVERIFY(!isShown("S"));
     QVERIFY(added.isEmpty());
@@ -135,7 +116,7 @@ void tst_VideoRights::secondStreamNeedsTheRight()
     QVERIFY(shareFrom(*m_s, QStringLiteral("S")));
     const QJsonObject frame { { "index", 1 }, { "type", 2 }, { "width", 320 }, { "height", 180 }, { "number", 1 } };
     m_s->command(QStringLiteral("pushFrame"), frame);
-    QVERIFY(fenceFrom(*m_s));
+    QVERIFY(m_fence.from(*m_s));
     QVERIFY(shared.isEmpty());
     QVERIFY(!m_room.subscribed(QStringLiteral("S"), 1, false));
 

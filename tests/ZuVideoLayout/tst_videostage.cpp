@@ -1,13 +1,13 @@
 // The teacher's side of the stage and of the layout sync, end to end: the test process is the teacher
 // T (its own ZuSdk and Confera against the gateway stand-in), three session library test hosts are the
 // members S1, S2 and S3, and the gateway's phantom members fill the stage.
+#include "groupfence.h"
 #include "videoroom.h"
 
 #include "videocontrol.h"
 
 #include "confera.h"
 #include "messagedispatcher.h"
-#include "rpcdispatcher.h"
 #include "zusettingscontrol.h"
 
 #include <QApplication>
@@ -29,16 +29,6 @@ public:
             texts << static_cast<CLCustomEvent *>(e)->data().toString();
         return QObject::event(e);
     }
-};
-
-// Group call 6 as a fence.
-class MarkRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QStringList marks;
-public slots:
-    void onRpcResponse(const Sdk::Rpc &rpc) { marks << rpc.value(QStringLiteral("mark")).toString(); }
 };
 
 QStringList shownIds()
@@ -83,7 +73,7 @@ private:
     std::unique_ptr<ZuSdkHost> m_s2;
     std::unique_ptr<ZuSdkHost> m_s3;
     TipReceiver m_tips;
-    MarkRecorder m_marks;
+    testsupport::GroupFence m_marks; // group call 6 as a fence
 };
 
 void tst_VideoStage::initTestCase()
@@ -92,7 +82,7 @@ void tst_VideoStage::initTestCase()
     ZuSettingsControl::getInstance()->setAutoStage(false);
     VideoControl *control = VideoControl::getInstance();
     GetMessageDispatcher()->Register(DEF_STAGE_FULL_TIP, &m_tips);
-    QVERIFY(RpcDispatcher::subscribe(6, &m_marks, "onRpcResponse"));
+    QVERIFY(m_marks.subscribe());
     // Members that no client stands behind, listed to T when it joins: they fill the stage.
     QVERIFY(m_room.gateway().command(QStringLiteral("phantoms %1 4").arg(kRoom)));
     QVERIFY(m_room.joinSelf(QStringLiteral("T"), 1));

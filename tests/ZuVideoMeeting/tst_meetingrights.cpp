@@ -2,12 +2,12 @@
 // against the gateway stand-in, the meeting model), session library test hosts are the teacher T and
 // the student S. S claims the stage in its own room information, with and without a stage list of its
 // own, and sends V the teacher's stage call; none of it shows on V's grid. T's stage call does.
+#include "groupfence.h"
 #include "videoroom.h"
 
 #include "meetingcontrol.h"
 
 #include "confera.h"
-#include "rpcdispatcher.h"
 #include "usersession.h"
 
 #include <QJsonArray>
@@ -16,16 +16,6 @@
 using namespace videoroom;
 
 namespace {
-
-// Group call 6 (no receiver in the system) as a fence: what its sender sent before has arrived.
-class MarkRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QStringList marks;
-public slots:
-    void onRpcResponse(const Sdk::Rpc &rpc) { marks << rpc.value(QStringLiteral("mark")).toString(); }
-};
 
 bool onGrid(const QString &userId)
 {
@@ -49,13 +39,10 @@ private slots:
     void onlyTheTeacherPutsOnStage();
 
 private:
-    bool fenceFrom(ZuSdkHost &host);
-
     VideoRoom m_room;
     std::unique_ptr<ZuSdkHost> m_t;
     std::unique_ptr<ZuSdkHost> m_s;
-    MarkRecorder m_marks;
-    int m_fences = 0;
+    testsupport::GroupFence m_fence;
 };
 
 void tst_MeetingRights::initTestCase()
@@ -66,7 +53,7 @@ void tst_MeetingRights::initTestCase()
     m_s = m_room.newMember(QStringLiteral("S"), 2);
     QVERIFY(m_s);
     MeetingControl::getInstance();
-    QVERIFY(RpcDispatcher::subscribe(6, &m_marks, "onRpcResponse"));
+    QVERIFY(m_fence.subscribe());
     QVERIFY(m_room.joinSelf(QStringLiteral("V"), 2));
     QTRY_VERIFY_WITH_TIMEOUT(onGrid(QStringLiteral("T")), 30000); // the teacher is on every grid
     QTRY_VERIFY_WITH_TIMEOUT(UserSession::getInstance()->contains(QStringLiteral("S")), 30000);
@@ -78,13 +65,6 @@ void tst_MeetingRights::cleanupTestCase()
     m_s.reset();
     m_t.reset();
     rtc::Confera::destroy();
-}
-
-bool tst_MeetingRights::fenceFrom(ZuSdkHost &host)
-{
-    const QString mark = QStringLiteral("f%1").arg(++m_fences);
-    host.command(QStringLiteral("sendGroupRpc"), { { "type", 6 }, { "data", QJsonObject { { "mark", mark } } } });
-    return QTest::qWaitFor([&] { return m_marks.marks.contains(mark); }, 30000);
 }
 
 void tst_MeetingRights::onlyTheTeacherPutsOnStage_data()
@@ -122,8 +102,8 @@ void tst_MeetingRights::onlyTheTeacherPutsOnStage()
     } else {
         QCOMPARE(host.command(QStringLiteral("stage"), { { "userId", watched } })["result"].toInt(), 0);
     }
-    QVERIFY(fenceFrom(host));
-    QVERIFY(fenceFrom(*m_s)); // and what S's client wrote in answer
+    QVERIFY(m_fence.from(host));
+    QVERIFY(m_fence.from(*m_s)); // and what S's client wrote in answer
     if (sender == QLatin1String("T")) {
         QTRY_VERIFY_WITH_TIMEOUT(onGrid(watched), 30000);
         QVERIFY(UserSession::getInstance()->getUserById(watched).onStage);
@@ -141,7 +121,7 @@ void tst_MeetingRights::onlyTheTeacherPutsOnStage()
     QCOMPARE(m_s->command(QStringLiteral("updateUserinfo"), { { "user", member(QStringLiteral("S"), 2) } })["result"]
                  .toInt(),
         0);
-    QVERIFY(fenceFrom(*m_s));
+    QVERIFY(m_fence.from(*m_s));
 }
 
 QTEST_MAIN(tst_MeetingRights)

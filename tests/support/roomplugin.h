@@ -11,9 +11,12 @@
 #include "zumaincontroller.h"
 #include "zuroommaincontrol.h"
 
+#include <QAbstractButton>
 #include <QTest>
 #include <QUrl>
 #include <QWidget>
+
+#include <initializer_list>
 
 namespace roomplugin {
 
@@ -77,5 +80,72 @@ inline QWidget *inRoom(const char *className)
     }
     return nullptr;
 }
+
+// The shown tool bar button of the room whose text is the translation of name in context, or null.
+inline QAbstractButton *barButton(QWidget *room, const char *context, const char *name)
+{
+    const QString text = QCoreApplication::translate(context, name);
+    for (QAbstractButton *button : room->findChildren<QAbstractButton *>()) {
+        if (button->inherits("ZuToolAction") && button->isVisible() && button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+// Several plug-ins in one room, as the controller loads them: started in the order given, each room
+// opened with every plug-in's context, the room freed after each, stopped in reverse order.
+class Room
+{
+public:
+    struct File
+    {
+        const char *file;
+        const char *symbolicName;
+    };
+
+    // The symbolic name of the first plug-in that did not start, or empty when all did.
+    QString start(std::initializer_list<File> files)
+    {
+        for (const File &file : files) {
+            const Loaded one
+                = roomplugin::start(QString::fromLatin1(file.file), QString::fromLatin1(file.symbolicName));
+            if (!one.core)
+                return QString::fromLatin1(file.symbolicName);
+            m_loaded << one;
+        }
+        return QString();
+    }
+
+    void stop()
+    {
+        for (auto it = m_loaded.rbegin(); it != m_loaded.rend(); ++it)
+            it->plugin->stop();
+    }
+
+    // The room window for the role and mode, with the first plug-in's context and every plug-in's
+    // initContext, shown last so that the room lays out the tools they built.
+    void open(int role, int mode, const QString &room)
+    {
+        ZuMainController *controller = ZuMainController::getInstance();
+        controller->setContext(nullptr);
+        controller->initRoom(role, mode, room, false);
+        controller->setContext(m_loaded.first().context);
+        for (const Loaded &loaded : qAsConst(m_loaded))
+            loaded.core->initContext(QStringLiteral("{\"mode\":%1,\"role\":%2}").arg(mode).arg(role));
+        controller->showRoom();
+    }
+
+    // Every plug-in's clearContext and the room window freed; true once the window is gone.
+    bool close()
+    {
+        for (const Loaded &loaded : qAsConst(m_loaded))
+            loaded.core->clearContext();
+        ZuRoomMainControl::getInstance()->freeRoom();
+        return QTest::qWaitFor([] { return !ZuRoomMainControl::getInstance()->roomMainWidget(); }, 5000);
+    }
+
+private:
+    QList<Loaded> m_loaded;
+};
 
 } // namespace roomplugin

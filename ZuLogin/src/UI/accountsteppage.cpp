@@ -18,10 +18,14 @@ AccountStepPage::AccountStepPage(HttpSession::VerifyType type, QWidget *parent)
 
 AccountStepPage::~AccountStepPage() = default;
 
-void AccountStepPage::bind(const Fields &fields, const Texts &texts)
+void AccountStepPage::bind(const Fields &fields, const QString &doneText)
 {
     m_f = fields;
-    m_texts = texts;
+    m_texts = { tr("Captcha code sent successfully"), doneText, tr("The two passwords don't match."),
+        tr("Please enter your mobile phone number."), tr("The format of the mobile phone number is not correct."),
+        tr("Please enter the verification code."), tr("The verification code has 4 digits."),
+        tr("Please enter a password."), tr("6-16 letters, digits or underscores."),
+        tr("Please enter the password again.") };
     m_f.code->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]+$")), this));
     m_f.code->setMaxLength(4);
     m_f.password->setMaxLength(16);

@@ -45,23 +45,12 @@ protected:
         QLabel *passwordAgainMessage = nullptr;
         QCheckBox *consent = nullptr; // registration only
     };
-    // The page's texts, translated in its own context.
-    struct Texts {
-        QString codeSent;
-        QString done;
-        QString mismatch;
-        QString phoneEmpty;
-        QString phoneFormat;
-        QString codeEmpty;
-        QString codeLength;
-        QString passwordEmpty;
-        QString passwordRule;
-        QString passwordAgainEmpty;
-    };
 
     AccountStepPage(HttpSession::VerifyType type, QWidget *parent);
-    // Called by the page's constructor once its form is set up.
-    void bind(const Fields &fields, const Texts &texts);
+    // Called by the page's constructor once its form is set up, with the page's own word for a finished
+    // request, translated in its context. The checks' messages are the same on both pages and are translated
+    // here, in this class's context.
+    void bind(const Fields &fields, const QString &doneText);
 
     // Refinements: what is wrong with a password (empty: nothing; the default is 6 to 16 letters, digits or
     // underscores, as the field's placeholder says), what a failed code request does beyond showing its
@@ -82,6 +71,19 @@ private:
     void onCodeButtonClicked();
     bool checkStepOne();
     void submit();
+
+    struct Texts {
+        QString codeSent;
+        QString done;
+        QString mismatch;
+        QString phoneEmpty;
+        QString phoneFormat;
+        QString codeEmpty;
+        QString codeLength;
+        QString passwordEmpty;
+        QString passwordRule;
+        QString passwordAgainEmpty;
+    };
 
     HttpSession::VerifyType m_type;
     Texts m_texts;

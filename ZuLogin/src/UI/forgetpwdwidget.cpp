@@ -16,11 +16,7 @@ ForgetPwdWidget::ForgetPwdWidget(QWidget *parent)
     bind({ ui->stackedWidget, ui->regislineEdit, ui->regisCodelineEdit, ui->verCodeBtn, ui->resnextBtn,
              ui->settinglineEdit, ui->settingAgainlineEdit, ui->resBtn, ui->regisMsglabel1, ui->regisMsglabel2,
              ui->passMsgLabel1, ui->passMsgLabel2, nullptr },
-        { tr("Captcha code sent successfully"), tr("Password changed successfully"),
-            tr("The two passwords don't match."), tr("Please enter your mobile phone number."),
-            tr("The format of the mobile phone number is not correct."), tr("Please enter the verification code."),
-            tr("The verification code has 4 digits."), tr("Please enter a password."),
-            tr("6-16 letters, digits or underscores."), tr("Please enter the password again.") });
+        tr("Password changed successfully"));
     connect(ui->loginBtn, &QPushButton::clicked, this, [this] { emit jumpPage(0); });
     connect(ui->loginBtn2, &QPushButton::clicked, this, [this] { emit jumpPage(0); });
     // Any failed request of the client frees the code button, whichever page sent it.

@@ -14,11 +14,7 @@ RegisterWidget::RegisterWidget(QWidget *parent)
     bind({ ui->stackedWidget, ui->regislineEdit, ui->regisCodelineEdit, ui->verCodeBtn, ui->resnextBtn,
              ui->settinglineEdit, ui->settingAgainlineEdit, ui->resBtn, ui->regisMsglabel1, ui->regisMsglabel2,
              ui->passMsgLabel1, ui->passMsgLabel2, ui->checkBox },
-        { tr("Captcha code sent successfully"), tr("Register successfully"), tr("The two passwords don't match."),
-            tr("Please enter your mobile phone number."), tr("The format of the mobile phone number is not correct."),
-            tr("Please enter the verification code."), tr("The verification code has 4 digits."),
-            tr("Please enter a password."), tr("6-16 letters, digits or underscores."),
-            tr("Please enter the password again.") });
+        tr("Register successfully"));
     connect(ui->btnLogin, &QPushButton::clicked, this, [this] { emit jumpPage(0); });
 }
 
