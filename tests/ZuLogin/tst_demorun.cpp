@@ -289,11 +289,17 @@ void tst_DemoRun::ctrlCEndsEveryClient()
     QCOMPARE(clients().size(), 2);
 
     QCOMPARE(::kill(-pid_t(runI->processId()), SIGINT), 0);
-    // The stand-ins serve the clients while they leave: none is gone while a client still runs.
+    // The stand-ins serve the clients while they leave: the platform refuses no connection while a client
+    // still runs (a slow answer is no stop).
+    const auto refused = [url = QUrl(domain)] {
+        QTcpSocket socket;
+        socket.connectToHost(url.host(), quint16(url.port()));
+        return !socket.waitForConnected(10000) && socket.error() == QAbstractSocket::ConnectionRefusedError;
+    };
     bool standInsFirst = false;
     QVERIFY2(QTest::qWaitFor(
                  [&] {
-                     if (!DemoRoad::platformAnswers(domain) && !clients().isEmpty())
+                     if (refused() && !clients().isEmpty())
                          standInsFirst = true;
                      return runI->state() == QProcess::NotRunning && runJ->state() == QProcess::NotRunning;
                  },
