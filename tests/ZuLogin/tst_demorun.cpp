@@ -3,7 +3,8 @@
 // while any client of the run lives (the one a log-out restarts too) and stop after the last; a second run
 // beside the first gets a client of its own user against the same stand-ins; every client keeps its log
 // file and saved accounts in its user's folder and writes nothing beside the program; a SIGTERM leaves the
-// room at once. Screenshots land in the test artefacts.
+// room at once; one Ctrl-C in the first run's terminal ends every client of the run, then the stand-ins.
+// Screenshots land in the test artefacts.
 #include "demoroad.h"
 #include "noonzone.h"
 #include "sdkscenario.h"
@@ -60,15 +61,23 @@ private slots:
     void cleanup();
     void logOutThenTheStudentJoins();
     void twoClientsInTheSameSecond();
+    void ctrlCEndsEveryClient();
 
 private:
     QString user(const QString &name) const { return QStringLiteral("road-%1-%2").arg(::getpid()).arg(name); }
     QString home(const QString &name) const { return m_build.path() + "/demo/" + user(name); }
     QString program() const { return m_build.path() + "/bin/ZuRemoteMain"; }
-    std::unique_ptr<QProcess> run(const QString &name, const QStringList &arguments = {})
+    std::unique_ptr<QProcess> run(const QString &name, const QStringList &arguments = {}, bool inOwnGroup = false)
     {
         return DemoRoad::scriptsRun(QStringLiteral(SCRIPTS_RUN), m_build.path(), user(name), arguments,
-            m_errors.filePath(name + "-stderr.txt"));
+            m_errors.filePath(name + "-stderr.txt"), inOwnGroup);
+    }
+    bool twoHalls() const
+    {
+        int halls = 0;
+        for (const xdesktop::WindowBox &box : xdesktop::visibleWindows())
+            halls += box.geometry.size() == kHall;
+        return halls == 2;
     }
     QByteArray errors(const QString &name) const
     {
@@ -231,15 +240,7 @@ void tst_DemoRun::twoClientsInTheSameSecond()
     QVERIFY2(!domainT.isEmpty(), errors("t").constData());
     QCOMPARE(domainS, domainT);
 
-    QVERIFY2(QTest::qWaitFor(
-                 [&] {
-                     int halls = 0;
-                     for (const xdesktop::WindowBox &box : xdesktop::visibleWindows())
-                         halls += box.geometry.size() == kHall;
-                     return halls == 2;
-                 },
-                 kStartMs),
-        errors("t") + errors("s"));
+    QVERIFY2(QTest::qWaitFor([this] { return twoHalls(); }, kStartMs), errors("t") + errors("s"));
     QVERIFY(!xdesktop::screenshot(artefact("demorun-two-halls.png")).isNull());
 
     const QList<qint64> teacher = DemoRoad::clientsOf(program(), home("t"));
@@ -266,6 +267,51 @@ void tst_DemoRun::twoClientsInTheSameSecond()
     QCOMPARE(runS->exitCode(), 0);
     QVERIFY(!DemoRoad::platformAnswers(domainT));
     QCOMPARE(DemoRoad::filesUnder(bin, others), before);
+}
+
+// The README's two terminals: the teacher's run, then a student's run beside it. One Ctrl-C in the first
+// terminal (SIGINT to its foreground process group: the run and what it started there) ends both clients,
+// each in order (status 0, which its run passes on as its own), and only then the stand-ins.
+void tst_DemoRun::ctrlCEndsEveryClient()
+{
+    m_users << "i" << "j";
+    auto runI = run("i", { "13800000001", "-" }, true);
+    runI->write("demo-pass-1\n");
+    runI->closeWriteChannel();
+    const QString domain = DemoRoad::runDomain(*runI, kStartMs);
+    QVERIFY2(!domain.isEmpty(), errors("i").constData());
+    auto runJ = run("j", { "13800000002", "-" });
+    runJ->write("demo-pass-2\n");
+    runJ->closeWriteChannel();
+    QCOMPARE(DemoRoad::runDomain(*runJ, kStartMs), domain);
+    QVERIFY2(QTest::qWaitFor([this] { return twoHalls(); }, kStartMs), errors("i") + errors("j"));
+    const auto clients = [this] { return DemoRoad::clientsOf(program(), home("i")) + DemoRoad::clientsOf(program(), home("j")); };
+    QCOMPARE(clients().size(), 2);
+
+    QCOMPARE(::kill(-pid_t(runI->processId()), SIGINT), 0);
+    // The stand-ins serve the clients while they leave: the platform refuses no connection while a client
+    // still runs (a slow answer is no stop).
+    const auto refused = [url = QUrl(domain)] {
+        QTcpSocket socket;
+        socket.connectToHost(url.host(), quint16(url.port()));
+        return !socket.waitForConnected(10000) && socket.error() == QAbstractSocket::ConnectionRefusedError;
+    };
+    bool standInsFirst = false;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     if (refused() && !clients().isEmpty())
+                         standInsFirst = true;
+                     return runI->state() == QProcess::NotRunning && runJ->state() == QProcess::NotRunning;
+                 },
+                 120000),
+        errors("i") + errors("j"));
+    QVERIFY2(!standInsFirst, "the stand-ins stopped before the clients");
+    QCOMPARE(runI->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(runJ->exitStatus(), QProcess::NormalExit);
+    QVERIFY2(runI->exitCode() == 0, errors("i").constData());
+    QVERIFY2(runJ->exitCode() == 0, errors("j").constData());
+    QVERIFY(clients().isEmpty());
+    QVERIFY(!DemoRoad::platformAnswers(domain));
 }
 
 QTEST_GUILESS_MAIN(tst_DemoRun)

@@ -49,6 +49,8 @@ private slots:
     void screenshots();
     void textsInEachLanguage_data();
     void textsInEachLanguage();
+    void accountGoneInEachLanguage_data();
+    void accountGoneInEachLanguage();
 
 public slots:
     void openUrl(const QUrl &url) { m_openedUrls.append(url); }
@@ -415,6 +417,37 @@ void tst_LoginMain::textsInEachLanguage()
     sweep(QStringLiteral("login-register"));
     QTest::mouseClick(child<QPushButton>(&window, "btnForgetPwd"), Qt::LeftButton);
     sweep(QStringLiteral("login-forgotten"));
+}
+
+void tst_LoginMain::accountGoneInEachLanguage_data() { textsInEachLanguage_data(); }
+
+// A phone the platform knows but whose account it no longer has (2008 at the sign-in): the toast over the
+// login window says so in the language in use, whole and centred.
+void tst_LoginMain::accountGoneInEachLanguage()
+{
+    QFETCH(textsweep::Language, language);
+    textsweep::Catalogues catalogues(language, QStringLiteral(CATALOGUE_DIR));
+    QVERIFY(catalogues.loaded());
+    QVERIFY(m_peers.platform->set(m_peers.gatewayPath(0) + ZuLoginPath::kPhoneIsUse,
+        { { "json", QJsonObject { { "code", 200 }, { "data", "1" } } } }));
+    LoginMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Toast *toast = window.loginWidget()->toast();
+    QSignalSpy results(HttpSession::getInstance(), &HttpSession::loginResult);
+    QVERIFY(attempt(window, "13900000077", "any-pass-1"));
+    QCOMPARE(results.size(), 1);
+    // Swept at once: the toast hides itself two seconds after it showed.
+    QVERIFY(toast->isVisible());
+    const char *source = "The account does not exist or has been deleted";
+    QCOMPARE(toast->text(), QCoreApplication::translate("HttpSession", source));
+    QStringList faults = textsweep::Sweeper(language, {}).sweep(toast);
+    faults << textsweep::offCentre(toast, &window)
+           << textsweep::untranslated(language, toast, toast->text(), QString::fromLatin1(source));
+    QVERIFY(!textsweep::shoot(toast, QStringLiteral("login-account-gone"), language).isEmpty());
+    faults.removeAll(QString());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    QVERIFY(child<QLabel>(&window, "labelPhoneErr")->text().isEmpty());
 }
 
 // Log out before the stand-ins stop: the session library's link must not outlive its gateway.

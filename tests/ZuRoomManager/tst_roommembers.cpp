@@ -107,6 +107,7 @@ private slots:
     void teacherAuthorises_data();
     void teacherAuthorises();
     void reconnectOverlayInChinese();
+    void teacherEndsTheClass_data();
     void teacherEndsTheClass();
     void enterSound_data();
     void enterSound();
@@ -367,8 +368,31 @@ void tst_RoomMembers::reconnectOverlayInChinese()
     RoomTimings::current().reconnectMs = RoomTimings().reconnectMs;
 }
 
+void tst_RoomMembers::teacherEndsTheClass_data()
+{
+    QTest::addColumn<textsweep::Language>("language"); // the program's catalogue installed before the call
+    QTest::addColumn<QString>("switchTo"); // another language's catalogue, installed while the dialog shows
+    QTest::newRow("Chinese") << textsweep::Language::Chinese << QStringLiteral("en_US");
+    QTest::newRow("English") << textsweep::Language::English << QStringLiteral("zh_CN");
+    QTest::newRow("Japanese") << textsweep::Language::Japanese << QStringLiteral("en_US");
+}
+
+// Call 20 from the teacher: the class-end dialog in the language in use, whole and centred over the room,
+// counting down and following a language switch at once; then the student is in the hall.
 void tst_RoomMembers::teacherEndsTheClass()
 {
+    QFETCH(textsweep::Language, language);
+    QFETCH(QString, switchTo);
+    textsweep::Catalogues catalogues(language, QStringLiteral(CATALOGUE_DIR));
+    QVERIFY(catalogues.loaded());
+    const auto quitText = [](const QTranslator *catalogue, const QString &seconds) {
+        const QString text = catalogue ? catalogue->translate("RoomSession", "Quit the course(%1s)")
+                                       : QCoreApplication::translate("RoomSession", "Quit the course(%1s)");
+        return text.arg(seconds);
+    };
+    const auto seconds = [](const QString &text) {
+        return QRegularExpression(QStringLiteral("\\d+")).match(text).captured();
+    };
     QVERIFY(inStudentRoom());
     const int exits = count(ZuClassRecordPath::kExit);
     const int seq = m_teacher->lineCount();
@@ -389,34 +413,34 @@ void tst_RoomMembers::teacherEndsTheClass()
     watch.start(10);
     testsupport::ModalHand hand([&](QDialog *dialog) {
         size = dialog->size();
-        QVERIFY(labelText(dialog).contains(QLatin1String("The course is over")));
+        const QString over = QCoreApplication::translate("RoomSession", "The course is over");
+        QVERIFY2(labelText(dialog).contains(over), qPrintable(labelText(dialog)));
         QVERIFY(!buttonNamed(dialog, "okButton")->isVisible());
         QVERIFY(buttonNamed(dialog, "closeBtn")->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        screenshot(QStringLiteral("roommembers_classend"));
-        QStringList faults = textsweep::Sweeper(textsweep::Language::English, {}).sweep(dialog);
-        faults << textsweep::offCentre(dialog, ZuRoomMainControl::getInstance()->roomMainWidget());
+        screenshot(QStringLiteral("roommembers_classend_") + textsweep::code(language));
+        const QLabel *message = dialog->findChild<QLabel *>(QStringLiteral("label"));
+        QAbstractButton *quit = buttonNamed(dialog, "cancelButton");
+        const QString shown = quit->text();
+        QStringList faults = textsweep::Sweeper(language, {}).sweep(dialog);
+        faults << textsweep::offCentre(dialog, ZuRoomMainControl::getInstance()->roomMainWidget())
+               << textsweep::untranslated(language, message, message->text(), QStringLiteral("The course is over"))
+               << textsweep::untranslated(
+                      language, quit, shown, QStringLiteral("Quit the course(%1s)").arg(seconds(shown)));
+        textsweep::shoot(dialog, QStringLiteral("room-class-end"), language);
         faults.removeAll(QString());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         // A language switch shows at once: no countdown tick runs between the switch and the check.
-        QAbstractButton *quit = buttonNamed(dialog, "cancelButton");
-        QTranslator english;
-        QVERIFY(english.load(QStringLiteral(CATALOGUE_DIR "/ZuRemoteClass_en_US.qm")));
-        const QString number = QRegularExpression(QStringLiteral("\\d+")).match(quit->text()).captured();
-        QCoreApplication::installTranslator(&english);
+        QTranslator other;
+        QVERIFY(other.load(QStringLiteral(CATALOGUE_DIR "/ZuRemoteClass_") + switchTo + QStringLiteral(".qm")));
+        const QString number = seconds(quit->text());
+        QCoreApplication::installTranslator(&other);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
         const QString switched = quit->text();
-        QCoreApplication::removeTranslator(&english);
+        QCoreApplication::removeTranslator(&other);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
-        QCOMPARE(switched, QStringLiteral("Exit(%1s)").arg(number));
-        QCoreApplication::installTranslator(&english);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
-        faults = textsweep::Sweeper(textsweep::Language::English, {}).sweep(dialog);
-        textsweep::shoot(dialog, QStringLiteral("room-class-end"), textsweep::Language::English);
-        QCoreApplication::removeTranslator(&english);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
-        QCOMPARE(quit->text(), QStringLiteral("Quit the course(%1s)").arg(number));
+        QCOMPARE(switched, quitText(&other, number));
+        QCOMPARE(quit->text(), quitText(nullptr, number));
     });
     m_teacher->command(QStringLiteral("sendGroupRpc"), { { "type", 20 }, { "storage", 0 } });
     // The dialog closes by itself after its countdown; the student leaves for the hall.
@@ -424,12 +448,14 @@ void tst_RoomMembers::teacherEndsTheClass()
     watch.stop();
     QCOMPARE(hand.seen(), 1);
     QCOMPARE(size, QSize(370, 230));
+    // The switch ran inside one turn of the loop, so the watch saw only the language in use.
     QVERIFY(texts.size() >= 3);
-    QCOMPARE(texts.first(), QStringLiteral("Quit the course(30s)"));
+    QCOMPARE(texts.first(), quitText(nullptr, QStringLiteral("30")));
     QVERIFY2(cutOff.isEmpty(), qPrintable(cutOff.join(", ")));
     for (int i = 1; i < texts.size(); ++i) { // counting down one by one (a loaded loop may skip one)
-        const int before = texts.at(i - 1).mid(16).chopped(2).toInt(), now = texts.at(i).mid(16).chopped(2).toInt();
-        QVERIFY2(now < before && now >= 1, qPrintable(texts.join(", ")));
+        const int before = seconds(texts.at(i - 1)).toInt(), now = seconds(texts.at(i)).toInt();
+        QVERIFY2(texts.at(i) == quitText(nullptr, seconds(texts.at(i))) && now < before && now >= 1,
+            qPrintable(texts.join(", ")));
     }
     QTRY_COMPARE_WITH_TIMEOUT(count(ZuClassRecordPath::kExit), exits + 1, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!signalsAfter(*m_teacher, seq, QStringLiteral("userOut"), [](const QJsonObject &l) {

@@ -3,6 +3,7 @@
 // panel, the student's "not entered yet" notice, the bar and the board's pen and eraser pop-ups are swept
 // (no text of another language, no source key, nothing cut or elided), each pop-up lies inside the room
 // window over its own button, and every screen is shot under build/test-artefacts/sweep.
+#include "modalhand.h"
 #include "roomplugin.h"
 #include "textsweep.h"
 
@@ -10,10 +11,13 @@
 #include "zuroommaincontrol.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -184,6 +188,53 @@ private slots:
             faults << textsweep::Sweeper(language, withFolder).sweep(note);
             textsweep::shoot(room, QStringLiteral("room-board-picture-saved-") + who, language);
         }
+        faults.removeAll(QString());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    void leaveQuestion_data()
+    {
+        QTest::addColumn<textsweep::Language>("language");
+        QTest::newRow("Chinese") << textsweep::Language::Chinese;
+        QTest::newRow("English") << textsweep::Language::English;
+        QTest::newRow("Japanese") << textsweep::Language::Japanese;
+    }
+
+    // A member's "Quit" in the room menu asks first: the question and its buttons in the language in use,
+    // whole, over the middle of the room window; cancelled, the member stays.
+    void leaveQuestion()
+    {
+        QFETCH(textsweep::Language, language);
+        textsweep::Catalogues catalogues(language, QStringLiteral(CATALOGUE_DIR));
+        QVERIFY(catalogues.loaded());
+        openRoom(2, 1, QStringLiteral("100161"));
+        QWidget *room = ZuRoomMainControl::getInstance()->roomMainWidget();
+        QVERIFY(room);
+        QVERIFY(QTest::qWaitForWindowExposed(room));
+        QMenu *menu = room->findChild<QMenu *>(QStringLiteral("bordermenu"));
+        QVERIFY(menu);
+        QAction *quit = nullptr;
+        for (QAction *action : menu->actions()) {
+            if (action->text() == QCoreApplication::translate("ZuMainControllerPrivate", "Quit"))
+                quit = action;
+        }
+        QVERIFY(quit);
+        QSignalSpy quitRoom(ZuMainController::getInstance(), &ZuMainController::sigQuitRoom);
+        QStringList faults;
+        QString asked;
+        testsupport::ModalHand hand([&](QDialog *dialog) {
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            const QLabel *label = dialog->findChild<QLabel *>(QStringLiteral("label"));
+            asked = label->text();
+            faults << textsweep::Sweeper(language, {}).sweep(dialog) << textsweep::offCentre(dialog, room)
+                   << textsweep::untranslated(language, label, asked, QStringLiteral("Confirm withdrawal from class?"));
+            textsweep::shoot(dialog, QStringLiteral("room-leave-question"), language);
+            dialog->findChild<QAbstractButton *>(QStringLiteral("cancelButton"))->click();
+        });
+        quit->trigger();
+        QCOMPARE(hand.seen(), 1);
+        QCOMPARE(asked, QCoreApplication::translate("ZuMainControllerPrivate", "Confirm withdrawal from class?"));
+        QCOMPARE(quitRoom.count(), 0);
         faults.removeAll(QString());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }

@@ -188,16 +188,24 @@ public:
     QProcess platform;
     QString domain;
 
+    // A process leading a process group of its own, as a shell starts a terminal's foreground job: a
+    // Ctrl-C there is SIGINT to the whole group (kill with the negated process id).
+    class GroupLeader : public QProcess
+    {
+    protected:
+        void setupChildProcess() override { ::setpgid(0, 0); }
+    };
+
     // scripts/run as the README starts it, on a build as it is (ZU_BUILD_DIR: no install, no build; a
     // formInstall folder keeps the run apart from a user's), for the demo user name (its folder
     // <build>/demo/<user>); arguments go to the client. Its standard error goes to errorFile. The run's first
-    // line names the stand-in platform: domain.
+    // line names the stand-in platform: domain. inOwnGroup: the run leads a process group, as in a terminal.
     static std::unique_ptr<QProcess> scriptsRun(const QString &script, const QString &buildDir, const QString &user,
-        const QStringList &arguments, const QString &errorFile)
+        const QStringList &arguments, const QString &errorFile, bool inOwnGroup = false)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("ZU_BUILD_DIR", buildDir);
-        auto run = std::make_unique<QProcess>();
+        std::unique_ptr<QProcess> run = inOwnGroup ? std::make_unique<GroupLeader>() : std::make_unique<QProcess>();
         run->setProcessEnvironment(env);
         run->setStandardErrorFile(errorFile);
         run->start(script, QStringList { "--user", user } + arguments);

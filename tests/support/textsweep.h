@@ -6,7 +6,8 @@
 // reports a Han character in English, a source key (a word with
 // "_", a run-together CamelCase word, or a listed key) in Chinese or Japanese, a text wider than its widget's text area,
 // an elided text (a cut text too, unless the widget shows user data named in Options::mayElide), and a dialog whose
-// centre is off its parent's. shoot() keeps a screenshot of a swept window under the build's test-artefacts.
+// centre is off its parent's; untranslated() tells a text left in its English source. shoot() keeps a
+// screenshot of a swept window under the build's test-artefacts.
 // The program's catalogue and Qt's own for the language are installed by Catalogues. GUI thread only.
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -429,6 +430,15 @@ private:
     Options m_options;
     QStringList m_faults;
 };
+
+// Empty unless a text shown in Chinese or Japanese is still its English source (a catalogue lacking it shows
+// it so), which the sweep cannot tell from a proper name; source with its arguments filled in as shown.
+inline QString untranslated(Language language, const QWidget *widget, const QString &shown, const QString &source)
+{
+    if (language == Language::English || shown != source)
+        return QString();
+    return QStringLiteral("%1 \"%2\": not translated").arg(describe(widget), shown);
+}
 
 // Empty when the dialog's centre is within tolerance of its parent's, both in global coordinates.
 inline QString offCentre(const QWidget *dialog, const QWidget *parent, int tolerance = 50)
