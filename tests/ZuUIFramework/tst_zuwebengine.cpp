@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <cstdio>
 #include <memory>
 #include <unistd.h>
 
@@ -57,9 +58,17 @@ int main(int argc, char **argv)
 {
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1"); // Chromium refuses its sandbox as root
-    QApplication app(argc, argv);
-    tst_ZuWebEngine test;
-    return QTest::qExec(&test, argc, argv);
+    int status = 0;
+    {
+        QApplication app(argc, argv);
+        tst_ZuWebEngine test;
+        status = QTest::qExec(&test, argc, argv);
+    }
+    // Ends as the program does, through _exit. The engine came by dlopen while its threads already ran:
+    // the address sanitizer's leak scan at exit then reads their half-set dynamic TLS slots and crashes
+    // (its runtime against this glibc), which would fail a test whose cases all passed.
+    std::fflush(nullptr);
+    ::_exit(status);
 }
 
 #include "tst_zuwebengine.moc"
