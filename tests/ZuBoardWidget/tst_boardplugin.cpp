@@ -951,7 +951,11 @@ void tst_BoardPlugin::boardImageSavedUploadedAndRecorded()
     QCOMPARE(files.size(), 2);
     QVERIFY2(
         QRegularExpression(QStringLiteral("^板书\\d{14}\\.png$")).match(files[0]).hasMatch(), qPrintable(files[0]));
-    QCOMPARE(files[1], QString(files[0]).replace(".png", "_1.png"));
+    // In one second the second name is the first's with "_1"; a slow machine may take the clicks into
+    // two seconds, and then each has a stamp of its own. Either way both files are there.
+    if (files[1] != QString(files[0]).replace(".png", "_1.png"))
+        QVERIFY2(QRegularExpression(QStringLiteral("^板书\\d{14}\\.png$")).match(files[1]).hasMatch(),
+            qPrintable(files[1]));
     for (const QString &file : files)
         QCOMPARE(QImage(QDir(folder).filePath(file)).size(), board()->size());
 

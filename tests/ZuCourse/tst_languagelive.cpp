@@ -556,8 +556,12 @@ int main(int argc, char **argv)
 {
     webenginetest::prepare(); // the documents and chat plug-ins bring the browser engine
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    tst_LanguageLive test;
-    return QTest::qExec(&test, argc, argv);
+    int status = 0;
+    {
+        QApplication app(argc, argv);
+        tst_LanguageLive test;
+        status = QTest::qExec(&test, argc, argv);
+    }
+    webenginetest::endAsTheClient(status);
 }
 #include "tst_languagelive.moc"

@@ -321,17 +321,20 @@ private slots:
     // A cancelled check ends its join's busy interval with it: the next join keeps its own full interval.
     void eachJoinOwnsItsTimer()
     {
+        // The cancelled join's interval is short and the next one's long, so that a slow machine only
+        // widens the gap between the two ends: the wait below is long past the first, far from the second.
         registerCheck(&m_check);
-        ZuCourseCalendar::setJoinBusyInterval(1000);
+        ZuCourseCalendar::setJoinBusyInterval(200);
         request(record(false, 1)); // cancelled
         QVERIFY(!m_page->isJoining());
-        QTest::qWait(500);
+        ZuCourseCalendar::setJoinBusyInterval(8000);
         m_check.accept = true;
         request(record(false, 1));
         QVERIFY(m_page->isJoining());
-        QTest::qWait(700); // past the cancelled join's end, before this one's
+        QTest::qWait(1000); // past the cancelled join's end
         QVERIFY(m_page->isJoining());
-        leave();
+        ZuMainController::getInstance()->quitRoom();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_page->isJoining(), 30000);
         ZuCourseCalendar::setJoinBusyInterval(1500);
     }
 };

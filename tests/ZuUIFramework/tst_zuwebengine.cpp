@@ -9,7 +9,8 @@
 #include <QTest>
 #include <QWidget>
 
-#include <cstdio>
+#include "webenginetest.h"
+
 #include <memory>
 #include <unistd.h>
 
@@ -64,11 +65,7 @@ int main(int argc, char **argv)
         tst_ZuWebEngine test;
         status = QTest::qExec(&test, argc, argv);
     }
-    // Ends as the program does, through _exit. The engine came by dlopen while its threads already ran:
-    // the address sanitizer's leak scan at exit then reads their half-set dynamic TLS slots and crashes
-    // (its runtime against this glibc), which would fail a test whose cases all passed.
-    std::fflush(nullptr);
-    ::_exit(status);
+    webenginetest::endAsTheClient(status);
 }
 
 #include "tst_zuwebengine.moc"

@@ -139,6 +139,8 @@ void tst_ZuUpdateLimits::downloadPastTheLimits()
     QTRY_VERIFY_WITH_TIMEOUT(replylimits::hasGuardAbort(m_log->lines(QtWarningMsg)), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(partial).size(), qint64(0), 10000);
     QCOMPARE(finished.size(), 0);
+    // On a slowed machine the peer may report the request only after the client's deadline ended it.
+    QVERIFY(m_peer->waitForRequests(kInstallerPath, askedBefore + 1));
     QCOMPARE(m_peer->requests(kInstallerPath).size(), askedBefore + 1); // dropped, not retried at once
     QCOMPARE(headerOf(m_peer->requests(kInstallerPath).last(), "Accept-Encoding"), QStringLiteral("identity"));
     QFile::remove(partial);
