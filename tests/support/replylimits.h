@@ -67,14 +67,15 @@ inline bool isPastTheLimits(const QJsonObject &knobs)
     return false;
 }
 
-// For a row whose knobs drip the reply, every deadline set while it lives is at most 1.5 s, so the
-// dripping peer is given up on in a test's time; other rows keep the real deadline, whatever the load.
+// For a row whose knobs drip the reply, every deadline set while it lives is at most 5 s, so the dripping
+// peer (hours for its whole body) is given up on in a test's time, while a slowed machine still gets its
+// request out before the deadline ends it; other rows keep the real deadline, whatever the load.
 class ShortDeadline
 {
 public:
     explicit ShortDeadline(const QJsonObject &knobs)
     {
-        ZuHttpLimit::setDeadlineCapMs(knobs.contains(QStringLiteral("dripMs")) ? 1500 : 0);
+        ZuHttpLimit::setDeadlineCapMs(knobs.contains(QStringLiteral("dripMs")) ? 5000 : 0);
     }
     ~ShortDeadline() { ZuHttpLimit::setDeadlineCapMs(0); }
     ShortDeadline(const ShortDeadline &) = delete;
