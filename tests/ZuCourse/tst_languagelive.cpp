@@ -452,18 +452,21 @@ void tst_LanguageLive::roomFollowsTheLanguage()
         if (qstrcmp(t.source, "Chat") == 0)
             chat = button;
     }
-    QLabel *noPicture = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            for (QLabel *label : window->findChildren<QLabel *>()) {
-                if (label->isVisible() && label->text() == shown(English, "ZuVideoItemWidget", "no picture"))
-                    noPicture = label;
-            }
-            return noPicture != nullptr;
-        }(),
-        kWaitMs);
-    probes << Probe { "tile without picture", [noPicture] { return noPicture->text(); }, "ZuVideoItemWidget",
-        "no picture" };
+    // The texts of every tile that shows no picture now, looked up at each check: a tile can go between
+    // checks (the student's, once its stage call is not confirmed within the room's time).
+    const auto noPictureTexts = [window] {
+        QStringList texts;
+        for (QWidget *page : window->findChildren<QWidget *>(QStringLiteral("WidgetNoPicture"))) {
+            if (!page->isVisible())
+                continue;
+            for (QLabel *label : page->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+                texts << label->text();
+        }
+        texts.removeDuplicates();
+        return texts.isEmpty() ? QStringLiteral("(no tile without picture)") : texts.join(QStringLiteral(" | "));
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(noPictureTexts(), shown(English, "ZuVideoItemWidget", "no picture"), kWaitMs);
+    probes << Probe { "tiles without picture", noPictureTexts, "ZuVideoItemWidget", "no picture" };
     probes << Probe { "tools panel",
         [window] {
             for (QLabel *label : window->findChildren<QLabel *>()) {
