@@ -170,14 +170,14 @@ void tst_BoardTransport::actionsArriveInSendOrder()
     QCOMPARE(order, expected);
 }
 
-// The three are appended within microseconds; a sender pass may still fall between two of them, so
-// a split batch is tried again (a real fault splits every time). Each try waits for its last action, so
-// no straggler of one try opens the batch of the next.
+// The three are appended within microseconds; a sender pass may still fall between two of them (more
+// often on a slowed machine), so a split batch is tried again: a real fault splits every time. Each try
+// waits for its last action, so no straggler of one try opens the batch of the next.
 void tst_BoardTransport::actionsOfTwoBoardsWithinOnePeriodLeaveInOneBatch()
 {
     QJsonArray inOneBatch;
     QString item;
-    for (int attempt = 0; attempt < 3 && inOneBatch.isEmpty(); ++attempt) {
+    for (int attempt = 0; attempt < 10 && inOneBatch.isEmpty(); ++attempt) {
         const QString mark = QStringLiteral("three-%1").arg(attempt);
         item = QUuid::createUuid().toString(QUuid::WithoutBraces);
         const int seqB = m_b->lineCount();

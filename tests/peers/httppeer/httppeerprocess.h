@@ -143,7 +143,9 @@ public:
 private:
     void pump(int waitMs)
     {
-        if (waitMs > 0 && !m_process.canReadLine())
+        // Without a wait too the pipe is read: the peer writes a request's line before its reply, so once a
+        // client has the reply the line is there, though this thread's loop may not have read it yet.
+        if (!m_process.canReadLine())
             m_process.waitForReadyRead(waitMs);
         while (m_process.canReadLine()) {
             const QJsonObject event = QJsonDocument::fromJson(m_process.readLine()).object();
