@@ -141,6 +141,14 @@ private:
         QObject *popup = findObject(m_view, objectName);
         QVERIFY2(popup, qPrintable(objectName));
         QTRY_VERIFY2_WITH_TIMEOUT(popup->property("opened").toBool(), qPrintable(objectName), kBound);
+        // A tip fades out on its own after two seconds, which a slowed machine may pass before the sweep: the
+        // test stops its fading and shows it whole, as it stands between the fades.
+        QObject *run = popup->findChild<QObject *>(QStringLiteral("tipRun"));
+        QVERIFY(run || objectName != QLatin1String("errorTip"));
+        if (run) {
+            QVERIFY(run->setProperty("paused", true));
+            QVERIFY(popup->setProperty("opacity", 1.0));
+        }
         // The tip fades in, and the sweep passes over what is not drawn yet.
         QTRY_VERIFY2_WITH_TIMEOUT(popup->property("opacity").toReal() > 0.99, qPrintable(objectName), kBound);
     }

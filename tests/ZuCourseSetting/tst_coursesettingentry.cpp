@@ -236,6 +236,7 @@ void tst_CourseSettingEntry::ownLoginIdWaitsForTheEnd()
     const int asked = m_asked;
     m_switch = true;
     run(m_probe, QStringLiteral("{\"courseID\":\"S-1\"}"), [&](QDialog *dialog) {
+        const HideWatch hides(dialog);
         press(dialog, 2500);
         QTRY_COMPARE_WITH_TIMEOUT(m_asked, asked + 1, kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(callsAtHost().size() > callsBefore, kWaitMs);
@@ -246,6 +247,8 @@ void tst_CourseSettingEntry::ownLoginIdWaitsForTheEnd()
         QCOMPARE(checks(), before);
         QTRY_VERIFY_WITH_TIMEOUT(checks() > before, kWaitMs);
         QVERIFY(waited.elapsed() >= 1500);
+        // The check's reply, not its request, lets the entry through.
+        QTRY_VERIFY_WITH_TIMEOUT(hides.seen(), kWaitMs);
     });
     QCOMPARE(PluginJournal::entries().value(0), QStringLiteral("RoomEntryProbe show 0 check 1"));
 }

@@ -74,6 +74,14 @@ private:
 
     // Every request the platform has seen so far.
     int allRequests() { return m_peers.platform->allRequests().size(); }
+    // Method and path of every request after the first `from`, for a failure's message.
+    QString requestsAfter(int from)
+    {
+        QStringList seen;
+        for (const QJsonObject &request : m_peers.platform->allRequests().mid(from))
+            seen << request["method"].toString() + ' ' + request["path"].toString();
+        return seen.join(QStringLiteral(", "));
+    }
 
     LoginPeers m_peers;
     QTemporaryDir m_config;
@@ -483,7 +491,7 @@ void tst_AccountPages::stepOneChecks()
     QVERIFY(pressed->isEnabled()); // free for the corrected form
     if (button == QLatin1String("verCodeBtn"))
         QVERIFY(!child<CTimerButton>(shown, "verCodeBtn")->running());
-    QVERIFY(!QTest::qWaitFor([&] { return allRequests() > before; }, 1000));
+    QVERIFY2(!QTest::qWaitFor([&] { return allRequests() > before; }, 1000), qPrintable(requestsAfter(before)));
 }
 
 void tst_AccountPages::passwordChecks_data()
@@ -524,7 +532,7 @@ void tst_AccountPages::passwordChecks()
     const int before = allRequests();
     QTest::mouseClick(child<QPushButton>(shown, "resBtn"), Qt::LeftButton);
     QCOMPARE(child<QLabel>(shown, label.toLatin1())->text(), message);
-    QVERIFY(!QTest::qWaitFor([&] { return allRequests() > before; }, 1000));
+    QVERIFY2(!QTest::qWaitFor([&] { return allRequests() > before; }, 1000), qPrintable(requestsAfter(before)));
 }
 
 void tst_AccountPages::networkFailures_data()

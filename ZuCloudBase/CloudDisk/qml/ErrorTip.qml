@@ -31,6 +31,7 @@ Popup {
     }
     SequentialAnimation {
         id: run
+        objectName: "tipRun"
         NumberAnimation { target: tip; property: "opacity"; from: 0; to: 1; duration: 500 }
         PauseAnimation { duration: 2000 }
         NumberAnimation { target: tip; property: "opacity"; from: 1; to: 0; duration: 500 }

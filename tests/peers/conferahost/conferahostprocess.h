@@ -17,7 +17,11 @@ class ConferaHostProcess
 {
 public:
     // A generous bound for one awaited line: several hosts and peers may share two loaded cores.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    static constexpr qint64 kBoundMs = 120000; // sanitizer builds run several times slower
+#else
     static constexpr qint64 kBoundMs = 30000;
+#endif
 
     explicit ConferaHostProcess(const QString &program)
         : m_program(program)
@@ -103,7 +107,9 @@ private:
 
     void pump(int waitMs)
     {
-        if (waitMs > 0 && !m_process.canReadLine())
+        // Without a wait too the pipe is read: a callback the host wrote before a client saw its effect is
+        // there, though this thread's loop may not have read it yet.
+        if (!m_process.canReadLine())
             m_process.waitForReadyRead(waitMs);
         m_standardError += m_process.readAllStandardError(); // keep the pipe flowing
         while (m_process.canReadLine()) {
