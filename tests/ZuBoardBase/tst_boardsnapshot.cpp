@@ -382,7 +382,7 @@ void tst_BoardSnapshot::uploadAnswerPastTheLimitsIsSentAgain()
     m_peer->set(kNewAdd, knobs);
     deliverStroke(200);
     QVERIFY(waitForAdds(1));
-    QTRY_VERIFY_WITH_TIMEOUT(replylimits::hasGuardAbort(capture.lines(QtWarningMsg)), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(replylimits::hasGuardAbort(capture.lines(QtWarningMsg)), 30000 * testsupport::kSlowdown);
     QVERIFY(m_peer->reset()); // the service answers as it should again
     QVERIFY(waitForAdds(2));
     const QList<QJsonObject> uploads = adds();

@@ -1048,7 +1048,7 @@ void tst_BoardPlugin::boardImageAnswerPastTheLimitsRecordsNothing()
     QTRY_VERIFY(shot->isVisible());
     QTest::mouseClick(shot, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(platform.requests(upload).size(), 1, 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(replylimits::hasGuardAbort(capture.lines(QtWarningMsg)), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(replylimits::hasGuardAbort(capture.lines(QtWarningMsg)), 30000 * testsupport::kSlowdown);
     QTest::qWait(500);
     QCOMPARE(platform.requests(point).size(), 0);
 }

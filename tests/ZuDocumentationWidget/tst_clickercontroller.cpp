@@ -301,7 +301,8 @@ void tst_ClickerController::uploadFailures()
         QCOMPARE(pointId.last().at(0).toString(), QString());
     } else {
         if (replylimits::isPastTheLimits(knobs))
-            QTRY_VERIFY_WITH_TIMEOUT(replylimits::hasGuardAbort(capture.lines(QtWarningMsg)), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                replylimits::hasGuardAbort(capture.lines(QtWarningMsg)), 30000 * testsupport::kSlowdown);
         QTest::qWait(1000);
         QCOMPARE(pointId.count(), 0);
         QCOMPARE(m_platform->requests(QStringLiteral("/gateway/basic/deliverClass/add/point/info")).size(), pointsBefore);

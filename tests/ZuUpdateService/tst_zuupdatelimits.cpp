@@ -101,7 +101,7 @@ void tst_ZuUpdateLimits::selfCheckPastTheLimits()
     ZuSelfUpdaterCtrl updater(config, QStringLiteral("ZuUpdateService"));
     QSignalSpy offered(&updater, &ZuSelfUpdaterCtrl::sigNeedUpdate);
     updater.checkUpdate();
-    QTRY_VERIFY_WITH_TIMEOUT(replylimits::hasGuardAbort(m_log->lines(QtWarningMsg)), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(replylimits::hasGuardAbort(m_log->lines(QtWarningMsg)), 30000 * testsupport::kSlowdown);
     QCoreApplication::processEvents();
     QCOMPARE(offered.size(), 0);
     const QList<QJsonObject> asked = m_peer->requests(kCheckPath);
@@ -136,7 +136,7 @@ void tst_ZuUpdateLimits::downloadPastTheLimits()
     QFile::remove(partial);
     const int askedBefore = m_peer->requests(kInstallerPath).size();
     task.addTask(info);
-    QTRY_VERIFY_WITH_TIMEOUT(replylimits::hasGuardAbort(m_log->lines(QtWarningMsg)), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(replylimits::hasGuardAbort(m_log->lines(QtWarningMsg)), 30000 * testsupport::kSlowdown);
     QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(partial).size(), qint64(0), 10000);
     QCOMPARE(finished.size(), 0);
     // On a slowed machine the peer may report the request only after the client's deadline ended it.

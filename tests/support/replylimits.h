@@ -5,6 +5,7 @@
 // the 5 s transfer time-out), bodies past the cap with and without a declared length, and one without
 // end. Each client's request must end in its own failure path.
 
+#include "slowdown.h"
 #include "zuhttplimit.h"
 
 #include <QJsonObject>

@@ -3,6 +3,8 @@
 // Runs the Confera test host (bin/peers/conferahost) for a test: send a command and wait for its
 // reply, collect every callback line, wait for a callback. Waits are bounded; nothing sleeps.
 
+#include "../../support/slowdown.h"
+
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,11 +19,7 @@ class ConferaHostProcess
 {
 public:
     // A generous bound for one awaited line: several hosts and peers may share two loaded cores.
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-    static constexpr qint64 kBoundMs = 120000; // sanitizer builds run several times slower
-#else
-    static constexpr qint64 kBoundMs = 30000;
-#endif
+    static constexpr qint64 kBoundMs = 30000 * testsupport::kSlowdown;
 
     explicit ConferaHostProcess(const QString &program)
         : m_program(program)

@@ -3,6 +3,8 @@
 // Runs tests/peers/httppeer/httppeer.py for a test: start, read its port, set knobs, read the requests
 // it saw. Waits are bounded; nothing sleeps.
 
+#include "../../support/slowdown.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QJsonArray>
@@ -109,7 +111,7 @@ public:
     // test's last wait may have ended before that call ran.
     bool waitForRequests(const QString &path, int count)
     {
-        const QDeadlineTimer deadline(10000);
+        const QDeadlineTimer deadline(10000 * testsupport::kSlowdown);
         while (requests(path).size() < count && !deadline.hasExpired()) {
             QCoreApplication::processEvents();
             pump(10);
