@@ -59,6 +59,11 @@ QNetworkReply *guard(QNetworkReply *reply, Limits limits)
     deadline->start(deadlineMs);
 
     const qint64 maxBytes = limits.maxBytes;
+    // Qt's network thread then reads the socket only as the reply's buffer drains. Unlimited, it reads on
+    // as long as bytes keep coming, so on a slowed machine an aborted reply's endless sender was drained
+    // by that thread until it stopped on its own, the abort waiting behind it and every other request of
+    // the manager with it. One byte past the cap still shows the breach to a client that reads at the end.
+    reply->setReadBufferSize(maxBytes + 1);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxBytes] {
         const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
         if (declared.isValid())
