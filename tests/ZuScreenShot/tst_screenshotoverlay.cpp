@@ -434,8 +434,16 @@ private slots:
         window.move(300, 200);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTest::qWait(200);
         const QPoint origin = window.mapToGlobal(QPoint(0, 0));
+        // Exposed is not yet drawn on the screen: a loaded machine paints it later.
+        const auto onScreen = [&] {
+            return QGuiApplication::primaryScreen()
+                       ->grabWindow(0, origin.x(), origin.y(), pattern.width(), pattern.height())
+                       .toImage()
+                       .convertToFormat(QImage::Format_RGB32)
+                == pattern;
+        };
+        QVERIFY(QTest::qWaitFor(onScreen, 10000));
 
         m_overlay.reset(new ZuScreenshotWidget(nullptr, new ZuScreenShotTool));
         ZuScreenshotWidget *w = m_overlay.get();
