@@ -32,6 +32,7 @@ private slots:
     void init();
     void repliesAgainstTheLimits_data();
     void repliesAgainstTheLimits();
+    void givenUpReplyIsNotReadOn_data();
     void givenUpReplyIsNotReadOn();
     void allowedHosts_data();
     void allowedHosts();
@@ -92,14 +93,23 @@ void tst_ZuHttpLimit::repliesAgainstTheLimits()
 // While the client's thread is busy (a slowed machine), Qt's network thread reads a reply only as far as
 // past the cap: unheld, it read on at the sender's pace, and once the reply was given up the abort waited
 // behind a sender without end, holding every other request of the manager.
+void tst_ZuHttpLimit::givenUpReplyIsNotReadOn_data()
+{
+    QTest::addColumn<bool>("post");
+    QTest::newRow("GET") << false;
+    QTest::newRow("POST") << true;
+}
+
 void tst_ZuHttpLimit::givenUpReplyIsNotReadOn()
 {
+    QFETCH(bool, post);
     const QString path = QStringLiteral("/gateway/user/user/brisko/phone/isUse");
     QVERIFY(m_peer.platform->set(path, QJsonObject { { "endless", true } }));
     QNetworkAccessManager manager;
     QNetworkRequest request(QUrl(m_peer.domain() + path));
     ZuHttpLimit::prepare(request);
-    QNetworkReply *reply = ZuHttpLimit::guard(manager.post(request, QByteArray("{}")), ZuHttpLimit::kJsonReply);
+    QNetworkReply *reply = ZuHttpLimit::guard(
+        post ? manager.post(request, QByteArray("{}")) : manager.get(request), ZuHttpLimit::kJsonReply);
     QSignalSpy finished(reply, &QNetworkReply::finished);
     QVERIFY(QTest::qWaitFor([&] { return reply->bytesAvailable() > 0; }, 10000));
     QThread::msleep(2000); // at the sender's pace (up to 64 MiB/s), far past the cap
