@@ -13,6 +13,7 @@
 #include "loginsession.h"
 #include "loginwidget.h"
 #include "registerwidget.h"
+#include "slowdown.h"
 #include "toast.h"
 
 #include <QCheckBox>
@@ -131,8 +132,12 @@ bool tst_AccountPages::reachStepTwo(AccountStepPage *page, const QString &phone)
     if (!sent.wait(15000) || !sent.first().at(1).toBool())
         return false;
     QTest::keyClicks(child<QLineEdit>(page, "regisCodelineEdit"), kCode);
+    const int before = allRequests();
     QTest::mouseClick(child<QPushButton>(page, "resnextBtn"), Qt::LeftButton);
-    return checked.wait(15000) && child<QStackedWidget>(page, "stackedWidget")->currentIndex() == 1;
+    // The check's own report too, which a loaded machine may read after the reply: the callers count the
+    // requests from here.
+    return checked.wait(15000) && child<QStackedWidget>(page, "stackedWidget")->currentIndex() == 1
+        && QTest::qWaitFor([&] { return allRequests() > before; }, 10000 * testsupport::kSlowdown);
 }
 
 void tst_AccountPages::pageSwitch_data()
