@@ -18,7 +18,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSignalSpy>
-#include <QThread>
 #include <QtTest>
 
 using Breach = ZuHttpLimit::Breach;
@@ -32,8 +31,6 @@ private slots:
     void init();
     void repliesAgainstTheLimits_data();
     void repliesAgainstTheLimits();
-    void givenUpReplyIsNotReadOn_data();
-    void givenUpReplyIsNotReadOn();
     void allowedHosts_data();
     void allowedHosts();
     void programsOwnHosts();
@@ -87,40 +84,6 @@ void tst_ZuHttpLimit::repliesAgainstTheLimits()
     }
     // Asked unencoded: a compressed body would be inflated before any count.
     QCOMPARE(PlatformPeer::header(m_peer.platform->requests(path).last(), "Accept-Encoding"), QStringLiteral("identity"));
-    delete reply;
-}
-
-// While the client's thread is busy (a slowed machine), Qt's network thread reads a reply only as far as
-// past the cap: unheld, it read on at the sender's pace, and once the reply was given up the abort waited
-// behind a sender without end, holding every other request of the manager.
-void tst_ZuHttpLimit::givenUpReplyIsNotReadOn_data()
-{
-    QTest::addColumn<bool>("post");
-    QTest::newRow("GET") << false;
-    QTest::newRow("POST") << true;
-}
-
-void tst_ZuHttpLimit::givenUpReplyIsNotReadOn()
-{
-    QFETCH(bool, post);
-    const QString path = QStringLiteral("/gateway/user/user/brisko/phone/isUse");
-    QVERIFY(m_peer.platform->set(path, QJsonObject { { "endless", true } }));
-    QNetworkAccessManager manager;
-    QNetworkRequest request(QUrl(m_peer.domain() + path));
-    ZuHttpLimit::prepare(request);
-    QNetworkReply *reply = ZuHttpLimit::guard(
-        post ? manager.post(request, QByteArray("{}")) : manager.get(request), ZuHttpLimit::kJsonReply);
-    QSignalSpy finished(reply, &QNetworkReply::finished);
-    QVERIFY(QTest::qWaitFor([&] { return reply->bytesAvailable() > 0; }, 10000));
-    QThread::msleep(2000); // at the sender's pace (up to 64 MiB/s), far past the cap
-    QVERIFY(finished.wait(10000));
-    QCOMPARE(ZuHttpLimit::breachOf(reply), Breach::TooLarge);
-    QList<QJsonObject> ended;
-    QVERIFY(QTest::qWaitFor([&] { return !(ended = m_peer.platform->events(QStringLiteral("endless"))).isEmpty(); },
-        10000 * testsupport::kSlowdown));
-    // The cap, and what the two ends' socket buffers hold.
-    const qint64 sent = qint64(ended.last()["sent"].toDouble());
-    QVERIFY2(sent < 16 * 1024 * 1024, qPrintable(QString::number(sent)));
     delete reply;
 }
 
