@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 
 namespace ZuHttpLimit {
 
@@ -59,6 +60,20 @@ QNetworkReply *guard(QNetworkReply *reply, Limits limits)
     deadline->start(deadlineMs);
 
     const qint64 maxBytes = limits.maxBytes;
+    // Qt's network thread then reads the socket only as the reply's buffer drains. Unlimited, it reads on
+    // as long as bytes keep coming, so on a slowed machine an aborted reply's endless sender was drained
+    // by that thread until it stopped on its own, the abort waiting behind it and every other request of
+    // the manager with it. The buffer holds the cap and as much again (at least 1 MiB): that thread may
+    // stop short of the buffer's size by up to one socket read, and a client that reads at the end must
+    // still see the breach. Qt hands the size to that thread only once the request is under way there,
+    // which for some requests (a body to send) is a turn of the event loop after the reply was made; a
+    // size given before is lost, so it is given again on that turn.
+    if (maxBytes < std::numeric_limits<qint64>::max() / 4) {
+        const qint64 bufferSize = maxBytes + std::max<qint64>(maxBytes, 1024 * 1024) + 1;
+        reply->setReadBufferSize(bufferSize);
+        QMetaObject::invokeMethod(
+            reply, [reply, bufferSize] { reply->setReadBufferSize(bufferSize); }, Qt::QueuedConnection);
+    }
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxBytes] {
         const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
         if (declared.isValid())

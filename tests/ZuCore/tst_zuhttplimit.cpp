@@ -18,6 +18,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 
 using Breach = ZuHttpLimit::Breach;
@@ -31,6 +32,8 @@ private slots:
     void init();
     void repliesAgainstTheLimits_data();
     void repliesAgainstTheLimits();
+    void givenUpReplyIsNotReadOn_data();
+    void givenUpReplyIsNotReadOn();
     void allowedHosts_data();
     void allowedHosts();
     void programsOwnHosts();
@@ -84,6 +87,79 @@ void tst_ZuHttpLimit::repliesAgainstTheLimits()
     }
     // Asked unencoded: a compressed body would be inflated before any count.
     QCOMPARE(PlatformPeer::header(m_peer.platform->requests(path).last(), "Accept-Encoding"), QStringLiteral("identity"));
+    delete reply;
+}
+
+namespace {
+
+// A body Qt reads to its end before it sends the request, which puts the request off by a turn of the event
+// loop.
+class StreamedBody : public QIODevice
+{
+public:
+    explicit StreamedBody(const QByteArray &bytes)
+        : m_bytes(bytes)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_bytes.size() + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (m_bytes.isEmpty())
+            return -1;
+        const int n = int(std::min<qint64>(maxSize, m_bytes.size()));
+        memcpy(data, m_bytes.constData(), size_t(n));
+        m_bytes.remove(0, n);
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+};
+
+} // namespace
+
+// While the client's thread is busy (a slowed machine), Qt's network thread reads a reply only as far as
+// past the cap: unheld, it read on at the sender's pace, and once the reply was given up the abort waited
+// behind a sender without end, holding every other request of the manager.
+void tst_ZuHttpLimit::givenUpReplyIsNotReadOn_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::newRow("GET") << "GET";
+    QTest::newRow("POST") << "POST";
+    QTest::newRow("POST of a streamed body") << "POST streamed";
+}
+
+void tst_ZuHttpLimit::givenUpReplyIsNotReadOn()
+{
+    QFETCH(QString, method);
+    const QString path = QStringLiteral("/gateway/user/user/brisko/phone/isUse");
+    QVERIFY(m_peer.platform->set(path, QJsonObject { { "endless", true } }));
+    QNetworkAccessManager manager;
+    QNetworkRequest request(QUrl(m_peer.domain() + path));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    ZuHttpLimit::prepare(request);
+    const QByteArray bytes("{}");
+    StreamedBody body(bytes);
+    QNetworkReply *made = method == QLatin1String("GET") ? manager.get(request)
+        : method == QLatin1String("POST")                ? manager.post(request, bytes)
+                                                         : manager.post(request, &body);
+    QNetworkReply *reply = ZuHttpLimit::guard(made, ZuHttpLimit::kJsonReply);
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    QVERIFY(QTest::qWaitFor([&] { return reply->bytesAvailable() > 0; }, 10000));
+    QThread::msleep(2000); // at the sender's pace (up to 64 MiB/s), far past the cap
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(ZuHttpLimit::breachOf(reply), Breach::TooLarge);
+    QList<QJsonObject> ended;
+    QVERIFY(QTest::qWaitFor([&] { return !(ended = m_peer.platform->events(QStringLiteral("endless"))).isEmpty(); },
+        10000 * testsupport::kSlowdown));
+    // The cap, and what the two ends' socket buffers hold.
+    const qint64 sent = qint64(ended.last()["sent"].toDouble());
+    QVERIFY2(sent < 16 * 1024 * 1024, qPrintable(QString::number(sent)));
     delete reply;
 }
 

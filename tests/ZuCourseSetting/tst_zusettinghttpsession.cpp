@@ -6,6 +6,7 @@
 #include "zusettinghttpsession.h"
 
 #include <QCoreApplication>
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -327,6 +328,11 @@ void tst_ZuSettingHttpSession::updateCheckSilence()
     session->checkUpdate();
     QVERIFY(checked.wait(kWaitMs));
     QCOMPARE(checked.count(), 1);
+    QCOMPARE(errors.count(), 0);
+    // The odd check has ended too (given up by the limits at the latest) before the next row: one still
+    // under way at the end would have its network thread torn down after the application object.
+    QTRY_VERIFY_WITH_TIMEOUT(session->findChildren<QNetworkAccessManager *>().isEmpty(),
+        (ZuHttpLimit::kJsonReply.deadlineMs + kWaitMs) * testsupport::kSlowdown);
     QCOMPARE(errors.count(), 0);
 }
 

@@ -16,16 +16,22 @@ from http.server import ThreadingHTTPServer
 ENDLESS_BOUND = 1 << 30
 
 
-def send_endless(out, head):
+def send_endless(out, head, report=None):
     """head, then zeros in 64 KiB pieces until the reader hangs up (OSError) or ENDLESS_BOUND went out.
-    A pause after each piece leaves the peer's other threads their turn (at most 64 MiB/s)."""
+    A pause after each piece leaves the peer's other threads their turn (at most 64 MiB/s). report, when
+    given, is called with the bytes that went out once the sending ended."""
     piece = bytes(64 * 1024)
-    out.write(head)
-    sent = len(head)
-    while sent < ENDLESS_BOUND:
-        out.write(piece)
-        sent += len(piece)
-        time.sleep(0.001)
+    sent = 0
+    try:
+        out.write(head)
+        sent = len(head)
+        while sent < ENDLESS_BOUND:
+            out.write(piece)
+            sent += len(piece)
+            time.sleep(0.001)
+    finally:
+        if report:
+            report(sent)
 
 
 class Peer:

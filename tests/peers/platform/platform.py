@@ -35,6 +35,7 @@ Every request is reported on standard output as
 and a login under "/gateway/device" adds "account": the decrypted user name ("" when it did not decrypt).
 Stream ids handed out are reported as {"event": "streamIds", "roomId": R, "userId": U, "ids": [...]}, the room
 and user the request named (scripts/demo-platform turns the relay's publishes into stream reports by them).
+A body without end reports, once its sending ended, {"event": "endless", "path": P, "sent": bytes}.
 
 Gateway (bodies are JSON; replies {"code", "msg", "errorMsg", "data"}, code 200 on success):
   POST .../user/user/brisko/phone/isUse {"username"}: data "1" for a known account, else "0".
@@ -848,7 +849,8 @@ class Handler(BaseHTTPRequestHandler):
         self.end_headers()
         try:
             if endless:
-                send_endless(self.wfile, reply)
+                send_endless(self.wfile, reply,
+                             lambda sent: emit({"event": "endless", "path": self.path, "sent": sent}))
             elif drip_ms:
                 for at in range(len(reply)):
                     self.wfile.write(reply[at:at + 1])
