@@ -68,7 +68,9 @@ public:
     bool waitForCallback(const std::function<bool(const QJsonObject &)> &pred, qint64 boundMs = kBoundMs)
     {
         auto seen = [&] {
-            for (const QJsonObject &line : m_callbacks) {
+            // A copy: pred may read on (callbacks()), which grows the list under the loop.
+            const QList<QJsonObject> lines = m_callbacks;
+            for (const QJsonObject &line : lines) {
                 if (pred(line))
                     return true;
             }
