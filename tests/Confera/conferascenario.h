@@ -93,6 +93,7 @@ inline void logLines(ConferaHostProcess &host)
 {
     for (const QJsonObject &line : host.callbacks())
         qWarning("%s", QJsonDocument(line).toJson(QJsonDocument::Compact).constData());
+    qWarning("host %s", qPrintable(host.state()));
 }
 
 // Start-up, connect and login of one host; true when the login was answered with success. On failure

@@ -94,6 +94,20 @@ public:
 
     int lineCount() const { return m_lines; }
 
+    // How the host stands and what it wrote to standard error so far, for the report of a failed step.
+    QString state()
+    {
+        pump(0);
+        QString text = m_process.state() == QProcess::Running ? QStringLiteral("running")
+            : m_process.state() == QProcess::Starting         ? QStringLiteral("starting")
+            : QStringLiteral("ended (exit code %1, %2)")
+                  .arg(m_process.exitCode())
+                  .arg(m_process.exitStatus() == QProcess::NormalExit ? "normal exit" : "crashed");
+        if (m_process.error() != QProcess::UnknownError)
+            text += QStringLiteral("; ") + m_process.errorString();
+        return text + QStringLiteral("; standard error: ") + QString::fromLocal8Bit(m_standardError.right(4000));
+    }
+
 private:
     bool pumpUntil(const std::function<bool()> &done, qint64 boundMs = kBoundMs)
     {
