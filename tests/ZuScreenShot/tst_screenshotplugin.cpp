@@ -6,6 +6,7 @@
 #include "languageswitch.h"
 #include "platformpeer.h"
 #include "roomplugin.h"
+#include "slowdown.h"
 #include "textsweep.h"
 #include "xdesktop.h"
 
@@ -225,15 +226,23 @@ private slots:
         QTRY_COMPARE(back->text(), QStringLiteral("Back Desktop"));
 
         // A maximised window minimised keeps "Back Desktop". The window manager may drop the maximised state
-        // afterwards, so each state is paired with the text the plug-in gave it.
-        StateTexts seen(room(), back);
-        room()->showMaximized();
-        QTRY_VERIFY(room()->isMaximized());
-        QTest::qWait(300); // the window manager's own state changes settle first
-        room()->setWindowState(room()->windowState() | Qt::WindowMinimized);
-        QTRY_VERIFY(seen.texts.contains(int(Qt::WindowMinimized | Qt::WindowMaximized)));
-        QCOMPARE(seen.texts.value(int(Qt::WindowMinimized | Qt::WindowMaximized)), QStringLiteral("Back Desktop"));
-        room()->showNormal();
+        // afterwards, so each state is paired with the text the plug-in gave it. On a loaded machine it may
+        // drop it before the minimising too, which leaves no such state to see: then it is tried again.
+        const int both = int(Qt::WindowMinimized | Qt::WindowMaximized);
+        bool seenBoth = false;
+        for (int attempt = 0; attempt < 3 && !seenBoth; ++attempt) {
+            StateTexts seen(room(), back);
+            room()->showMaximized();
+            QTRY_VERIFY(room()->isMaximized());
+            QTest::qWait(300 * testsupport::kSlowdown); // the window manager's own state changes settle first
+            room()->setWindowState(room()->windowState() | Qt::WindowMinimized);
+            seenBoth = QTest::qWaitFor([&] { return seen.texts.contains(both); }, 5000 * testsupport::kSlowdown);
+            if (seenBoth)
+                QCOMPARE(seen.texts.value(both), QStringLiteral("Back Desktop"));
+            room()->showNormal();
+            QTRY_VERIFY(!room()->isMinimized() && !room()->isMaximized());
+        }
+        QVERIFY(seenBoth);
         select->hide();
     }
 
