@@ -1,5 +1,7 @@
 #include "zuframeconverter.h"
 
+#include "framehandover.h"
+
 ZuFrameWorker::ZuFrameWorker(ZuLatestFrame *frame)
     : m_frame(frame)
 {
@@ -75,6 +77,7 @@ bool ZuFrameConverter::setFrame(int width, int height, const QByteArray &frame)
 {
     if (!m_accepts(width, height, frame.size()))
         return false;
+    FrameHandOver::received(frame);
     if (!m_frame.store(width, height, frame))
         return true; // a conversion is already asked for and will take this frame
     m_wakes.release();

@@ -1,5 +1,7 @@
 #include "zuvideostagecontrol.h"
 
+#include "framehandover.h"
+
 #include "loginsession.h"
 #include "mediasession.h"
 #include "msgsession.h"
@@ -134,6 +136,7 @@ void ZuVideoStageControl::onLocalYuv(const QString &room, int index, const QByte
         QMutexLocker lock(&m_lock);
         self = m_selfId;
     }
+    FrameHandOver::sent(frame);
     emit dataChanged(self, width, height, frame);
 }
 
@@ -150,6 +153,7 @@ void ZuVideoStageControl::onRemoteYuv(
         kind = index == 1 ? 0 : playedKind(userId);
     }
     if (index == 1) {
+        FrameHandOver::sent(frame);
         emit secondYuv(width, height, frame);
         return;
     }
@@ -160,5 +164,6 @@ void ZuVideoStageControl::onRemoteYuv(
         frameDropped(type, expected);
         return;
     }
+    FrameHandOver::sent(frame);
     emit dataChanged(userId, width, height, frame);
 }
