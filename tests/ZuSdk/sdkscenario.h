@@ -43,7 +43,7 @@ inline QList<QJsonObject> signalsAfter(
 }
 
 // Network seam on, the properties a login needs, initSdk against the scheduler, connect and login.
-inline bool startMember(ZuSdkHost &host, quint16 schedPort, const QString &uuid, const QString &token = QString())
+inline bool startMemberSteps(ZuSdkHost &host, quint16 schedPort, const QString &uuid, const QString &token)
 {
     if (!host.start() || host.command(QStringLiteral("network"), { { "connected", true } }).isEmpty())
         return false;
@@ -63,7 +63,17 @@ inline bool startMember(ZuSdkHost &host, quint16 schedPort, const QString &uuid,
         && host.callbacks(QStringLiteral("loginResult")).last()["ok"].toBool();
 }
 
-// teacher: the room's master as the course record names it, when the host must know it.
+// On failure the host's lines and state go to the test log, for the report.
+inline bool startMember(ZuSdkHost &host, quint16 schedPort, const QString &uuid, const QString &token = QString())
+{
+    const bool ok = startMemberSteps(host, schedPort, uuid, token);
+    if (!ok)
+        logLines(host);
+    return ok;
+}
+
+// teacher: the room's master as the course record names it, when the host must know it. On failure the
+// host's lines and state go to the test log.
 inline bool joinRoom(ZuSdkHost &host, const QString &roomId, const QJsonObject &user, const QString &teacher = QString())
 {
     const int seq = host.lineCount();
@@ -71,8 +81,11 @@ inline bool joinRoom(ZuSdkHost &host, const QString &roomId, const QJsonObject &
     if (!teacher.isEmpty())
         arguments.insert(QStringLiteral("teacher"), teacher);
     host.command(QStringLiteral("joinRoom"), arguments);
-    return waitCallback(host, QStringLiteral("joinRoomResult"),
+    const bool ok = waitCallback(host, QStringLiteral("joinRoomResult"),
         after(seq, [roomId](const QJsonObject &l) { return l["roomId"].toString() == roomId && l["ok"].toBool(); }), 3);
+    if (!ok)
+        logLines(host);
+    return ok;
 }
 
 // Signals emitted off the GUI thread, other than the ones documented as direct.

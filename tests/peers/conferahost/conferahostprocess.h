@@ -36,10 +36,21 @@ public:
         }
     }
 
+    // A child that has not reached the host program within the bound is killed and started once more:
+    // under ThreadSanitizer the child of a fork of a many-threaded test can spin for ever, before it runs
+    // anything, on a lock of the sanitizer's runtime that another thread held at the fork.
     bool start()
     {
-        m_process.start(m_program, QStringList());
-        return m_process.waitForStarted(10000);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            m_process.start(m_program, QStringList());
+            if (m_process.waitForStarted(10000))
+                return true;
+            m_process.kill();
+            m_process.waitForFinished(5000);
+            if (m_process.state() != QProcess::NotRunning)
+                return false;
+        }
+        return false;
     }
 
     // Sends {"cmd": name, ...args} and returns its reply (empty when none came within 10 s).
