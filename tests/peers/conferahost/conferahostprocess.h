@@ -90,8 +90,6 @@ public:
         return pumpUntil(seen, boundMs);
     }
 
-    // Start-up, connect and login against a scheduler on 127.0.0.1:schedPort; true when the login was
-    // answered with success.
     // Closes the host's input and waits for its end; the host's standard error for sanitizer reports.
     bool finish(int *exitCode, QByteArray *standardError)
     {
