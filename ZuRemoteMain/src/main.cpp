@@ -39,8 +39,8 @@ using namespace ZuStartup;
 
 namespace {
 
-// The log's last line whichever way the program ends.
-const char kLastLine[] = "ZuRemoteMain ends with status 0";
+// The log's last line whichever way the program ends, with the status it ends with.
+void logLastLine(int status) { qInfo("ZuRemoteMain ends with status %d", status); }
 
 struct Launch
 {
@@ -314,7 +314,7 @@ int main(int argc, char **argv)
     } while (launch.exitCode == kExitAgain && !launch.endAtOnce && !launch.restartPlain);
 
     if (launch.endAtOnce) {
-        qInfo() << kLastLine;
+        logLastLine(0);
         QSpdLog::flush();
         return 0;
     }
@@ -328,7 +328,8 @@ int main(int argc, char **argv)
     // No application object is left whose events could be processed: a plain pause.
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     // The session library's pools ended with the last application object, so nothing logs after this.
-    qInfo() << kLastLine;
+    const int status = launch.serverSettingsChanged ? kExitServerSettingsChanged : 0;
+    logLastLine(status);
     QSpdLog::flush();
-    ::_exit(launch.serverSettingsChanged ? kExitServerSettingsChanged : 0);
+    ::_exit(status);
 }

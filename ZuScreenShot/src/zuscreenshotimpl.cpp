@@ -108,6 +108,10 @@ bool ZuScreenShotImpl::eventFilter(QObject *watched, QEvent *event)
         m_desktopMode = minimisedOnly(room->windowState());
         m_selectWindow->setBackText(backText());
     }
+    if (watched == room && event->type() == QEvent::WindowActivate && m_forwardOnRoomActivation) {
+        m_forwardOnRoomActivation = false;
+        bringSelectWindowForward();
+    }
     if (watched == m_selectWindow && event->type() == QEvent::LanguageChange)
         m_selectWindow->setBackText(backText());
     return QObject::eventFilter(watched, event);
@@ -123,18 +127,31 @@ void ZuScreenShotImpl::onBack()
     if (!room)
         return;
     if (m_desktopMode) {
+        // The window manager gives the restored room the focus, and a focused full-screen window covers
+        // even windows kept on top: once it has it, the start window takes it back and stays above.
+        m_forwardOnRoomActivation = m_selectWindow->isVisible();
         room->setWindowState(m_savedWindowState);
         room->show();
         m_selectWindow->setBackText(tr("Back Desktop"));
     } else {
+        m_forwardOnRoomActivation = false;
         m_savedWindowState = room->windowState();
         room->showMinimized();
         m_selectWindow->setBackText(tr("Back Meeting"));
     }
 }
 
+void ZuScreenShotImpl::bringSelectWindowForward()
+{
+    if (!m_selectWindow || !m_selectWindow->isVisible())
+        return;
+    m_selectWindow->raise();
+    m_selectWindow->activateWindow();
+}
+
 void ZuScreenShotImpl::onClose()
 {
+    m_forwardOnRoomActivation = false;
     m_desktopMode = false;
     if (m_selectWindow)
         m_selectWindow->setBackText(tr("Back Desktop"));

@@ -38,12 +38,14 @@ private:
     void onClose();
     void onSuccess(const QString &path);
     QString backText() const;
+    void bringSelectWindowForward();
 
     ctkServiceRegistration m_registration;
     QPointer<ZuToolAction> m_toolButton;
     QPointer<ZuScreenShotSelect> m_selectWindow;
     bool m_desktopMode = false;
     Qt::WindowStates m_savedWindowState = Qt::WindowNoState;
+    bool m_forwardOnRoomActivation = false; // the room came back from the desktop under the start window
 };
 
 class ZuScreenShotImplEx : public QObject, public ZuScreenShotService

@@ -3,12 +3,15 @@
 // while any client of the run lives (the one a log-out restarts too) and stop after the last; a second run
 // beside the first gets a client of its own user against the same stand-ins; every client keeps its log
 // file and saved accounts in its user's folder and writes nothing beside the program; a SIGTERM leaves the
-// room at once; one Ctrl-C in the first run's terminal ends every client of the run, then the stand-ins.
+// room at once; one Ctrl-C in the first run's terminal ends every client of the run, then the stand-ins; a
+// change confirmed in the login window's settings of a client that a log-out restarted, in the first run
+// and in a second run beside it, brings that client back at its login window against the same stand-ins.
 // Screenshots land in the test artefacts.
 #include "demoroad.h"
 #include "noonzone.h"
 #include "sdkscenario.h"
 #include "xdesktop.h"
+#include "xserver.h"
 
 #include <QProcess>
 #include <QSet>
@@ -26,6 +29,10 @@ const QSize kLoginWindow(937, 612);
 const QSize kHall(1300, 740);
 const QSize kPasswordDialog(400, 260);
 const QSize kMessage(424, 284);
+const QSize kServerSettings(544, 388);
+// From the login window's corner: its settings button; from the settings dialog's corner: its OK.
+const QPoint kSettingsButton(866, 33);
+const QPoint kSettingsConfirm(342, 328);
 
 QString artefact(const QString &name) { return QStringLiteral(ZU_TEST_ARTEFACTS "/") + name; }
 
@@ -51,19 +58,56 @@ bool signIn(const QRect &login, const QString &phone, const QString &password)
         && xdesktop::click(login.topLeft() + QPoint(621, 441));
 }
 
+// The last line of the log that the client with process id pid wrote (logs/<date>-<pid>.log).
+QByteArray lastLogLine(const QString &home, qint64 pid)
+{
+    for (const QString &name : logsOf(home)) {
+        if (!name.endsWith(QStringLiteral("-%1.log").arg(pid)))
+            continue;
+        QFile file(home + "/data/ZuRemoteMain/logs/" + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().split('\n').last() : QByteArray();
+    }
+    return QByteArray();
+}
+
+QString domainSetting(const QString &home)
+{
+    return QSettings(home + "/data/ZuRemoteMain/config/setting.ini", QSettings::IniFormat)
+        .value("system/domain")
+        .toString();
+}
+
+// The helpers xdesktop runs reach the X server named, until the scope ends.
+class Display
+{
+public:
+    explicit Display(const QString &display) : m_saved(qgetenv("DISPLAY")) { qputenv("DISPLAY", display.toLocal8Bit()); }
+    ~Display() { qputenv("DISPLAY", m_saved); }
+
+private:
+    QByteArray m_saved;
+};
+
 } // namespace
 
 class tst_DemoRun : public QObject
 {
     Q_OBJECT
+public:
+    // Six client starts in one function: longer than Qt Test's five minutes on a loaded machine.
+    tst_DemoRun() { qputenv("QTEST_FUNCTION_TIMEOUT", "1500000"); }
+
 private slots:
     void initTestCase();
     void cleanup();
     void logOutThenTheStudentJoins();
     void twoClientsInTheSameSecond();
     void ctrlCEndsEveryClient();
+    void settingsChangeAfterLogOutStartsAgain();
 
 private:
+    bool logOutAndChangeSettings(const QString &name, const QString &phone, const QString &password,
+        const QString &domain, QProcess &run);
     QString user(const QString &name) const { return QStringLiteral("road-%1-%2").arg(::getpid()).arg(name); }
     QString home(const QString &name) const { return m_build.path() + "/demo/" + user(name); }
     QString program() const { return m_build.path() + "/bin/ZuRemoteMain"; }
@@ -312,6 +356,116 @@ void tst_DemoRun::ctrlCEndsEveryClient()
     QVERIFY2(runJ->exitCode() == 0, errors("j").constData());
     QVERIFY(clients().isEmpty());
     QVERIFY(!DemoRoad::platformAnswers(domain));
+}
+
+// In a client that a log-out restarted, a change confirmed in the login window's server settings ends it
+// with status 3 (so its log's last line says); the run starts it again at its login window, and signing in
+// there reaches the hall through the same stand-ins. Both the teacher's run and a student's run beside it,
+// each on an X server of its own; then the runs end with their clients, the stand-ins after the last.
+void tst_DemoRun::settingsChangeAfterLogOutStartsAgain()
+{
+    m_users << "teacher" << "student";
+    XServer teacherScreen;
+    XServer studentScreen;
+    QVERIFY(teacherScreen.start(QSize(1600, 1000)));
+    QVERIFY(studentScreen.start(QSize(1600, 1000)));
+    const auto startRun = [this](const QString &name, const QString &phone, const QString &password,
+                              const XServer &screen) {
+        auto process = DemoRoadRuns::scriptsRunWith(QStringLiteral(SCRIPTS_RUN), m_build.path(), user(name),
+            { phone, "-" }, m_errors.filePath(name + "-stderr.txt"), { { QStringLiteral("DISPLAY"), screen.display() } });
+        process->write(password.toUtf8() + '\n');
+        process->closeWriteChannel();
+        return process;
+    };
+    auto teacher = startRun("teacher", "13800000001", "demo-pass-1", teacherScreen);
+    const QString domain = DemoRoad::runDomain(*teacher, kStartMs);
+    QVERIFY2(!domain.isEmpty(), errors("teacher").constData());
+    auto student = startRun("student", "13800000002", "demo-pass-2", studentScreen);
+    QCOMPARE(DemoRoad::runDomain(*student, kStartMs), domain);
+
+    {
+        Display on(teacherScreen.display());
+        QVERIFY(logOutAndChangeSettings("teacher", "13800000001", "demo-pass-1", domain, *teacher));
+    }
+    {
+        Display on(studentScreen.display());
+        QVERIFY(logOutAndChangeSettings("student", "13800000002", "demo-pass-2", domain, *student));
+    }
+
+    const QList<qint64> clients = DemoRoad::clientsOf(program(), home("teacher")) + DemoRoad::clientsOf(program(), home("student"));
+    QCOMPARE(clients.size(), 2);
+    for (qint64 pid : clients)
+        ::kill(pid_t(pid), SIGTERM);
+    QVERIFY2(student->waitForFinished(60000), errors("student"));
+    QVERIFY2(teacher->waitForFinished(60000), errors("teacher"));
+    QCOMPARE(student->exitCode(), 0);
+    QCOMPARE(teacher->exitCode(), 0);
+    QVERIFY(!DemoRoad::platformAnswers(domain));
+}
+
+// On the X server in DISPLAY: the client of the user name in its hall, signed in as phone, logs out; in the
+// client that the log-out restarted, the settings dialog's OK; the run starts a new client at the login
+// window, with the run's platform as its domain, which signs in to the hall again.
+bool tst_DemoRun::logOutAndChangeSettings(
+    const QString &name, const QString &phone, const QString &password, const QString &domain, QProcess &run)
+{
+    bool done = false;
+    [&] {
+        const QString clientHome = home(name);
+        const QString shot = artefact(QStringLiteral("demorun-settings-%1-%2.png").arg(name));
+        auto waitFor = [&](const std::function<bool()> &condition, int ms = kStartMs) {
+            return QTest::qWaitFor([&] { return condition() || run.state() == QProcess::NotRunning; }, ms)
+                && run.state() == QProcess::Running;
+        };
+        QRect hall;
+        QVERIFY2(waitFor([&] { return (hall = xdesktop::windowOfSize(kHall)).isValid(); }), errors(name));
+        const QList<qint64> first = DemoRoad::clientsOf(program(), clientHome);
+        QCOMPARE(first.size(), 1);
+
+        // The head picture, "Logout" once the account page shows it, the question's OK: a new process at the
+        // login window.
+        const QPoint logout = hall.topLeft() + QPoint(285, 306);
+        const QColor before = xdesktop::screenshot(shot).pixelColor(logout);
+        QVERIFY(xdesktop::click(hall.topLeft() + QPoint(50, 60)));
+        QVERIFY(waitFor([&] { return xdesktop::screenshot(shot).pixelColor(logout) != before; }, 30000));
+        QVERIFY(xdesktop::click(logout));
+        QRect question;
+        QVERIFY(waitFor([&] { return (question = xdesktop::windowOfSize(kMessage)).isValid(); }, 30000));
+        QVERIFY(xdesktop::click(question.topLeft() + QPoint(280, 224)));
+        QList<qint64> restarted;
+        QRect login;
+        QVERIFY2(waitFor([&] {
+            restarted = DemoRoad::clientsOf(program(), clientHome);
+            return restarted.size() == 1 && restarted.first() != first.first()
+                && (login = xdesktop::windowOfSize(kLoginWindow)).isValid();
+        }),
+            errors(name));
+
+        // The settings dialog's OK: the tip, then the client ends with status 3.
+        QVERIFY(xdesktop::click(login.topLeft() + kSettingsButton));
+        QRect settings;
+        QVERIFY(waitFor([&] { return (settings = xdesktop::windowOfSize(kServerSettings)).isValid(); }, 30000));
+        QVERIFY(!xdesktop::screenshot(shot).isNull());
+        QVERIFY(xdesktop::click(settings.topLeft() + kSettingsConfirm));
+        QList<qint64> again;
+        QVERIFY2(waitFor([&] {
+            again = DemoRoad::clientsOf(program(), clientHome);
+            return again.size() == 1 && again.first() != restarted.first()
+                && (login = xdesktop::windowOfSize(kLoginWindow)).isValid();
+        }),
+            errors(name));
+        QVERIFY(!xdesktop::screenshot(shot).isNull());
+        const QByteArray last = lastLogLine(clientHome, restarted.first());
+        QVERIFY2(last.endsWith("]: ZuRemoteMain ends with status 3"), last.constData());
+        QCOMPARE(domainSetting(clientHome), domain);
+
+        QVERIFY(signIn(login, phone, password));
+        QVERIFY2(waitFor([&] { return xdesktop::windowOfSize(kHall).isValid(); }), errors(name));
+        QVERIFY(!xdesktop::windowOfSize(kMessage).isValid()); // no "Network exception"
+        QVERIFY(!xdesktop::screenshot(shot).isNull());
+        done = true;
+    }();
+    return done;
 }
 
 QTEST_GUILESS_MAIN(tst_DemoRun)

@@ -14,6 +14,7 @@
 #include "zutoolaction.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPointer>
@@ -49,6 +50,40 @@ QWidget *overlay()
             return widget;
     }
     return nullptr;
+}
+
+// The managed windows bottom to top, as the window manager stacks them (_NET_CLIENT_LIST_STACKING).
+QList<WId> stackingOrder()
+{
+    QByteArray printed;
+    QList<WId> order;
+    if (!xdesktop::run(QStringLiteral("xprop"), { "-root", "_NET_CLIENT_LIST_STACKING" }, &printed))
+        return order;
+    const QList<QByteArray> ids = printed.mid(printed.indexOf('#') + 1).split(',');
+    for (const QByteArray &id : ids) {
+        bool ok = false;
+        const WId window = id.trimmed().toULongLong(&ok, 16);
+        if (ok)
+            order << window;
+    }
+    return order;
+}
+
+// Whether the window manager stacks upper above lower, both managed.
+bool stackedAbove(QWidget *upper, QWidget *lower)
+{
+    const QList<WId> order = stackingOrder();
+    const int u = order.indexOf(upper->winId());
+    const int l = order.indexOf(lower->winId());
+    return u >= 0 && l >= 0 && u > l;
+}
+
+// Whether the window manager reports window as iconified (its WM_STATE).
+bool iconic(QWidget *window)
+{
+    QByteArray printed;
+    return xdesktop::run(QStringLiteral("xprop"), { "-id", QString::number(window->winId()), "WM_STATE" }, &printed)
+        && printed.contains("Iconic");
 }
 
 void sendMouse(QWidget *w, QEvent::Type type, const QPoint &pos, Qt::MouseButton button, Qt::MouseButtons held)
@@ -243,6 +278,64 @@ private slots:
             QTRY_VERIFY(!room()->isMinimized() && !room()->isMaximized());
         }
         QVERIFY(seenBoth);
+        select->hide();
+    }
+
+    // Back to the desktop and back to the class: the full-screen room comes back and takes the focus, and the
+    // start window, kept on top, is still above it (the window manager's stacking) for as long as it shows.
+    void startWindowAboveTheRoomAfterBack_data()
+    {
+        QTest::addColumn<textsweep::Language>("language");
+        QTest::newRow("Chinese") << textsweep::Language::Chinese;
+        QTest::newRow("English") << textsweep::Language::English;
+    }
+    void startWindowAboveTheRoomAfterBack()
+    {
+        QFETCH(textsweep::Language, language);
+        textsweep::Catalogues catalogues(language, QStringLiteral(CATALOGUE_DIR));
+        QVERIFY(catalogues.loaded());
+        QVERIFY(roomplugin::leaveRoom(m_loaded)); // the room made again under the catalogue
+        init();
+        QVERIFY(room()->isFullScreen());
+        ZuToolAction *tool = nullptr;
+        for (ZuToolAction *button : room()->findChildren<ZuToolAction *>()) {
+            if (button->text() == QCoreApplication::translate("ZuScreenShotImpl", "ZuScreenShot"))
+                tool = button;
+        }
+        QVERIFY(tool);
+        QTest::mouseClick(tool, Qt::LeftButton);
+        QTRY_VERIFY(topLevel("ZuScreenShotSelect") && topLevel("ZuScreenShotSelect")->isVisible());
+        QWidget *select = topLevel("ZuScreenShotSelect");
+        QVERIFY(QTest::qWaitForWindowExposed(select));
+        QTRY_VERIFY_WITH_TIMEOUT(stackedAbove(select, room()), 20000);
+        QToolButton *back = selectButton("tbBack");
+        const QString backMeeting = QCoreApplication::translate("ZuScreenShotImpl", "Back Meeting");
+
+        QTest::mouseClick(back, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(room()->isMinimized() && iconic(room()), 20000);
+        QTRY_COMPARE(back->text(), backMeeting);
+        QVERIFY(select->isVisible());
+        QVERIFY(!iconic(select));
+
+        QTest::mouseClick(back, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!room()->isMinimized() && !iconic(room()), 20000);
+        QVERIFY(room()->isFullScreen());
+        // The room comes forward with the focus some time after it shows again: the start window has to be
+        // above it without a break for a while, not only for a moment before that.
+        QElapsedTimer above;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                if (!select->isVisible() || !stackedAbove(select, room())) {
+                    above.invalidate();
+                    return false;
+                }
+                if (!above.isValid())
+                    above.start();
+                return above.elapsed() >= 2000 * testsupport::kSlowdown;
+            }(),
+            30000 * testsupport::kSlowdown);
+        xdesktop::screenshot(
+            QStringLiteral(ZU_TEST_ARTEFACTS "/screenshot-start-back-%1.png").arg(textsweep::code(language)));
         select->hide();
     }
 
