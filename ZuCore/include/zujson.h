@@ -1,9 +1,10 @@
 #pragma once
 // The one parser of JSON from outside (the platform's replies, peers' calls and datagrams, pushed notices).
 // Before Qt reads the text it is refused when it is larger than the bound, nested deeper than the bound,
-// or when an object names a key twice (keys compared after their escapes are decoded): Debian's Qt 5.15
-// parser loses the earlier value of a repeated key, and with it everything nested inside, so a peer could
-// make every message leak. Thread-safe, no state.
+// or when an object names a key twice as Qt's parser compares keys (escapes decoded, lone surrogates as
+// U+FFFD, keys without escapes only up to a NUL): Debian's Qt 5.15 parser loses the earlier value of a
+// repeated key, and with it everything nested inside, so a peer could make every message leak.
+// Thread-safe, no state.
 #include "zucore_global.h"
 
 #include <QByteArray>

@@ -20,14 +20,60 @@ int hexValue(char c)
     return -1;
 }
 
-// Reads the string that starts after the quote at *at; leaves *at after its closing quote. Escapes are
-// decoded as JSON has them; a broken escape ends the string early (the parser refuses the text anyway).
+// Appends the UTF-8 bytes [begin, end) as UTF-16 units. Unlike QString::fromUtf8 it keeps a leading
+// byte order mark, as Qt's JSON parser does inside a string. Bytes that are no UTF-8 become U+FFFD: the
+// parser refuses such text anyway.
+void appendUtf8(QString *value, const char *begin, const char *end)
+{
+    const auto *p = reinterpret_cast<const uchar *>(begin);
+    const auto *stop = reinterpret_cast<const uchar *>(end);
+    while (p < stop) {
+        const uchar lead = *p++;
+        int more = -1; // continuation bytes to come
+        uint code = lead;
+        if (lead < 0x80) {
+            more = 0;
+        } else if (lead >= 0xc2 && lead <= 0xdf) {
+            more = 1;
+            code = lead & 0x1f;
+        } else if (lead >= 0xe0 && lead <= 0xef) {
+            more = 2;
+            code = lead & 0x0f;
+        } else if (lead >= 0xf0 && lead <= 0xf4) {
+            more = 3;
+            code = lead & 0x07;
+        }
+        for (; more > 0 && p < stop && (*p & 0xc0) == 0x80; --more)
+            code = (code << 6) | (*p++ & 0x3f);
+        if (more != 0)
+            code = QChar::ReplacementCharacter;
+        if (QChar::requiresSurrogates(code)) {
+            value->append(QChar(QChar::highSurrogate(code)));
+            value->append(QChar(QChar::lowSurrogate(code)));
+        } else {
+            value->append(QChar(ushort(code)));
+        }
+    }
+}
+
+// Leaves *at after the closing quote of the string that starts after the quote at *at.
+void skipString(const QByteArray &text, int *at)
+{
+    int i = *at;
+    while (i < text.size() && text.at(i) != '"')
+        i += text.at(i) == '\\' ? 2 : 1;
+    *at = i + 1;
+}
+
+// Reads the string that starts after the quote at *at; leaves *at after its closing quote. The result is
+// what Qt 5.15's parser makes of it: escapes as JSON has them and an unknown escape as the byte after
+// the backslash. A broken escape ends the string early (the parser refuses the text anyway).
 QString readString(const QByteArray &text, int *at)
 {
     QString value;
     int i = *at;
     int runStart = i;
-    const auto flushRun = [&](int end) { value += QString::fromUtf8(text.constData() + runStart, end - runStart); };
+    const auto flushRun = [&](int end) { appendUtf8(&value, text.constData() + runStart, text.constData() + end); };
     while (i < text.size() && text.at(i) != '"') {
         if (text.at(i) != '\\') {
             ++i;
@@ -51,13 +97,48 @@ QString readString(const QByteArray &text, int *at)
             value += QChar(ushort(unit));
             break;
         }
-        default: value += QLatin1Char(escape); break; // '"', '\\', '/' and anything the parser refuses
+        default: {
+            // '"', '\\', '/' and any other: the byte itself, read as a char. Past 0x7f that char is negative:
+            // a number past any code point, which Qt writes as two units as it writes a code point past 0xffff.
+            const uint code = uint(int(escape));
+            if (QChar::requiresSurrogates(code)) {
+                value += QChar(QChar::highSurrogate(code));
+                value += QChar(QChar::lowSurrogate(code));
+            } else {
+                value += QChar(ushort(code));
+            }
+            break;
+        }
         }
         runStart = i;
     }
     flushRun(qMin(i, int(text.size())));
     *at = i + 1;
     return value;
+}
+
+// Two keys Qt's parser takes for one (and keeps only the later of) give the same text here. It compares
+// keys by code point, reading a lone surrogate as U+FFFD, except two keys without escapes, which it
+// compares byte by byte only up to a NUL. So: lone surrogates become U+FFFD and a key ends after its first
+// U+0000. Some keys Qt keeps apart meet here too; only such odd keys are then refused.
+QString comparableKey(const QString &key)
+{
+    QString comparable;
+    comparable.reserve(key.size());
+    for (int i = 0; i < key.size(); ++i) {
+        const QChar unit = key.at(i);
+        if (unit.isHighSurrogate() && i + 1 < key.size() && key.at(i + 1).isLowSurrogate()) {
+            comparable += unit;
+            comparable += key.at(++i);
+        } else if (unit.isSurrogate()) {
+            comparable += QChar(QChar::ReplacementCharacter);
+        } else {
+            comparable += unit;
+            if (unit.unicode() == 0)
+                break;
+        }
+    }
+    return comparable;
 }
 
 struct Frame
@@ -80,14 +161,16 @@ Refusal refusalOf(const QByteArray &text, Limits limits)
         const char c = text.at(i);
         if (c == '"') {
             ++i;
-            const QString string = readString(text, &i);
-            if (!frames.isEmpty() && frames.last().isObject && frames.last().expectsKey) {
-                Frame &frame = frames.last();
-                frame.expectsKey = false;
-                if (frame.keys.contains(string))
-                    return Refusal::RepeatedKey;
-                frame.keys.insert(string);
+            if (frames.isEmpty() || !frames.last().isObject || !frames.last().expectsKey) {
+                skipString(text, &i);
+                continue;
             }
+            Frame &frame = frames.last();
+            frame.expectsKey = false;
+            const QString key = comparableKey(readString(text, &i));
+            if (frame.keys.contains(key))
+                return Refusal::RepeatedKey;
+            frame.keys.insert(key);
             continue;
         }
         if (c == '{' || c == '[') {

@@ -24,13 +24,21 @@ ZuUpdateCheck::~ZuUpdateCheck() = default;
 
 bool ZuUpdateCheck::check(const UpdateCheckRequest &request)
 {
+    // Any local user may send datagrams: past the bounds a field names nothing this service serves.
+    if (request.appId.size() > kMaxIdChars || request.appName.size() > kMaxNameChars
+        || request.contextSaveDir.size() > kMaxFolderChars) {
+        qWarning() << "ZuUpdateCheck: request with a field past its bound dropped:" << request.appId.left(kMaxIdChars)
+                   << request.appName.left(kMaxNameChars);
+        return false;
+    }
     if (!ZuUtility::isSafeName(request.appId) || !ZuUtility::isSafeName(request.appName)) {
         qWarning() << "ZuUpdateCheck: request without a usable appid or appName dropped:" << request.appId
                    << request.appName;
         return false;
     }
-    if (m_pending.contains(request.appId)) {
-        qDebug() << "ZuUpdateCheck: a query for" << request.appId << "is still out";
+    if (m_pendingNames.contains(request.appName) || m_pendingIds.contains(request.appId)) {
+        qInfo() << "ZuUpdateCheck: request dropped, a query for" << request.appName << request.appId
+                << "is still out";
         return false;
     }
     QUrl url(m_host + QLatin1String(kUpdatePath));
@@ -42,7 +50,8 @@ bool ZuUpdateCheck::check(const UpdateCheckRequest &request)
     // A server that never ends its reply, or sends more than any offer needs, holds nothing for long.
     QNetworkReply *reply
         = ZuHttpLimit::guard(ZuDownloadTask::networkManager()->get(networkRequest), ZuHttpLimit::kJsonReply);
-    m_pending.insert(request.appId);
+    m_pendingNames.insert(request.appName);
+    m_pendingIds.insert(request.appId);
     connect(reply, &QNetworkReply::finished, this, [this, reply, request] { onReply(reply, request); });
     qDebug() << "ZuUpdateCheck: asking" << url.toString() << "for" << request.appName;
     return true;
@@ -51,7 +60,8 @@ bool ZuUpdateCheck::check(const UpdateCheckRequest &request)
 void ZuUpdateCheck::onReply(QNetworkReply *reply, const UpdateCheckRequest &request)
 {
     reply->deleteLater();
-    m_pending.remove(request.appId);
+    m_pendingNames.remove(request.appName);
+    m_pendingIds.remove(request.appId);
     if (reply->error() != QNetworkReply::NoError) {
         qWarning() << "ZuUpdateCheck: update query failed:" << reply->errorString();
         return;

@@ -15,13 +15,18 @@ class ZuUpdateCheck : public QObject
     Q_OBJECT
 public:
     static constexpr char kUpdatePath[] = "/gateway/device/brisko/classroom/v1/appmanager/getupdate";
+    // Bounds of a request's fields, in characters. Names and ids are short: the programs' names
+    // ("ZuRemoteMain", "ZuUpdateService"), ids up to a GUID's 36 characters; the notes folder is a path.
+    static constexpr int kMaxNameChars = 64;
+    static constexpr int kMaxIdChars = 64;
+    static constexpr int kMaxFolderChars = 4096; // PATH_MAX
 
     // host: Config.ini's "host" (scheme, host, optional port).
     explicit ZuUpdateCheck(const QString &host, QObject *parent = nullptr);
     ~ZuUpdateCheck() override;
 
-    // Sends one query; false, with a log line, when the request names no usable application or a query
-    // for the same id is still out.
+    // Sends one query; false, with a log line, when the request names no usable application, a field is
+    // past its bound, or a query for the same application (its name or its id) is still out.
     bool check(const UpdateCheckRequest &request);
 
     // The task for a forced offer with a version, address, size and a 32-digit MD5; false, with the reason
@@ -36,5 +41,7 @@ private:
     void onReply(QNetworkReply *reply, const UpdateCheckRequest &request);
 
     QString m_host;
-    QSet<QString> m_pending; // application ids with a query out
+    // The applications with a query out, by name and by id: a request naming either is dropped.
+    QSet<QString> m_pendingNames;
+    QSet<QString> m_pendingIds;
 };

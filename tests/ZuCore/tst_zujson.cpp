@@ -15,6 +15,8 @@ class tst_ZuJson : public QObject
 private slots:
     void refusal_data();
     void refusal();
+    void keysAsQtComparesThem_data();
+    void keysAsQtComparesThem();
     void parseObject_data();
     void parseObject();
     void toInt64_data();
@@ -56,6 +58,55 @@ void tst_ZuJson::refusal()
         QVERIFY(document.isNull());
         QVERIFY(error.error != QJsonParseError::NoError);
     }
+}
+
+// Keys of different bytes that Qt's parser takes for one: it would keep only the later member. Each way
+// beside a text of the same kind whose keys Qt keeps apart, which must still parse whole.
+void tst_ZuJson::keysAsQtComparesThem_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("members"); // in the parsed object; 0: refused
+    const QByteArray replacement = "\xEF\xBF\xBD"; // U+FFFD in UTF-8
+    QTest::newRow("lone surrogate escape beside U+FFFD")
+        << QByteArray(R"({"\ud800":1,")" + replacement + R"(":2})") << 0;
+    QTest::newRow("lone low surrogate escape beside U+FFFD")
+        << QByteArray(R"({"x\udc00":1,"x)" + replacement + R"(":2})") << 0;
+    QTest::newRow("surrogate pair escape beside U+FFFD")
+        << QByteArray(R"({"\ud83d\ude00":1,")" + replacement + R"(":2})") << 2;
+    // Qt reads the byte as a negative char: U+D7BF and a lone low surrogate.
+    QTest::newRow("backslash before a byte past 0x7f beside its reading in UTF-8")
+        << QByteArray("{\"\\\xC3\":1,\"\xED\x9E\xBF" + replacement + "\":2}") << 0;
+    QTest::newRow("backslash before a byte past 0x7f beside its reading as escapes")
+        << QByteArray("{\"\\\xC3\":1,\"\\ud7bf\\udfc3\":2}") << 0;
+    QTest::newRow("unknown escape beside an escaped backslash")
+        << QByteArray(R"({"\q":1,"\\q":2,"\/":3})") << 3;
+    static const char nulKeys[] = "{\"a\0b\":1,\"a\0c\":2}";
+    QTest::newRow("NUL inside two keys of one length") << QByteArray(nulKeys, sizeof nulKeys - 1) << 0;
+    QTest::newRow("NUL escape against a key that ends there")
+        << QByteArray(R"({"a\u0000":1,"a":2})") << 2;
+    QTest::newRow("byte order mark leading a key beside its escape")
+        << QByteArray("{\"\xEF\xBB\xBF" "a\":1,\"\\ufeffa\":2}") << 0;
+    QTest::newRow("byte order mark after an escape beside its escape")
+        << QByteArray("{\"\\n\xEF\xBB\xBF" "a\":1,\"\\n\\ufeffa\":2}") << 0;
+    QTest::newRow("byte order mark escape beside the bare key")
+        << QByteArray(R"({"\ufeffa":1,"a":2})") << 2;
+    QTest::newRow("accented letter against its decomposed spelling")
+        << QByteArray("{\"\xC3\xA9\":1,\"e\\u0301\":2,\"\\u00e8\":3}") << 3;
+}
+
+void tst_ZuJson::keysAsQtComparesThem()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, members);
+    QJsonParseError error;
+    const QJsonDocument document = ZuJson::parse(text, &error);
+    if (members == 0) {
+        QCOMPARE(int(ZuJson::refusalOf(text)), int(ZuJson::Refusal::RepeatedKey));
+        QVERIFY(document.isNull());
+        return;
+    }
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(document.object().size(), members);
 }
 
 void tst_ZuJson::parseObject_data()

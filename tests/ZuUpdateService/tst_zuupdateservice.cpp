@@ -139,6 +139,18 @@ public:
         return socat.waitForFinished(10000) && socat.exitCode() == 0;
     }
 
+    // Datagrams from one socket of the test, back to back, as a flooding local program sends them.
+    bool sendBurst(const QList<QJsonObject> &requests)
+    {
+        QUdpSocket socket;
+        for (const QJsonObject &request : requests) {
+            const QByteArray bytes = QJsonDocument(request).toJson(QJsonDocument::Compact);
+            if (socket.writeDatagram(bytes, QHostAddress::LocalHost, m_port) != bytes.size())
+                return false;
+        }
+        return true;
+    }
+
     // Waits until the service's standard error holds text (bounded).
     bool waitForLog(const char *text)
     {
@@ -214,6 +226,10 @@ private slots:
     void serverIgnoringRangeGivesTheRightFile();
     void refusedRequestsLeaveNoNotes_data();
     void refusedRequestsLeaveNoNotes();
+    void burstForOneApplicationAsksOnce_data();
+    void burstForOneApplicationAsksOnce();
+    void oversizeFieldsAskNothing_data();
+    void oversizeFieldsAskNothing();
     void listensOnTheConfiguredPort();
     void signalsReachTheService();
     void installEnablesTheSocketUnit();
@@ -425,6 +441,69 @@ void tst_ZuUpdateService::refusedRequestsLeaveNoNotes()
         QTRY_COMPARE_WITH_TIMEOUT(readFile(runs).count('\n'), 2, 60000);
         QVERIFY(!QFile::exists(service.notesPath()));
     }
+}
+
+// Datagrams for an application whose query is still out are dropped, whichever of its name and id they
+// repeat: the host holds its answer until the whole burst has been read.
+void tst_ZuUpdateService::burstForOneApplicationAsksOnce_data()
+{
+    QTest::addColumn<bool>("sameName");
+    QTest::addColumn<bool>("sameId");
+    QTest::newRow("the same datagram") << true << true;
+    QTest::newRow("one name, other ids") << true << false;
+    QTest::newRow("one id, other names") << false << true;
+}
+
+void tst_ZuUpdateService::burstForOneApplicationAsksOnce()
+{
+    QFETCH(bool, sameName);
+    QFETCH(bool, sameId);
+    constexpr int kDatagrams = 40;
+    QVERIFY(m_platform.set(kQueryPath, { { "delayMs", 4000 } }));
+    ServiceRun service;
+    QVERIFY(service.start(m_nginx.origin()));
+    m_contextDir = service.home() + QStringLiteral("/ctx");
+    QList<QJsonObject> burst;
+    for (int i = 0; i < kDatagrams; ++i) {
+        QJsonObject datagram = request(sameName ? appName() : appName() + QString::number(i));
+        datagram.insert(QStringLiteral("appid"), sameId ? QStringLiteral("103") : QString::number(103 + i));
+        burst << datagram;
+    }
+    QVERIFY(service.sendBurst(burst));
+    QVERIFY2(service.waitForLog("no forced update"), service.log().constData());
+
+    QCOMPARE(queriesSeen(), QStringList { "?appid=103" });
+    QCOMPARE(service.log().count("request dropped, a query for"), kDatagrams - 1);
+}
+
+// A field past its bound (names and ids of at most 64 characters, the notes folder a path of at most 4096)
+// asks nothing; the well-formed request behind it is asked for.
+void tst_ZuUpdateService::oversizeFieldsAskNothing_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("id of 60,000 characters") << "appid" << QString(60000, QLatin1Char('7'));
+    QTest::newRow("id of 65 characters") << "appid" << QString(65, QLatin1Char('7'));
+    QTest::newRow("name of 65 characters") << "appName" << QString(65, QLatin1Char('Z'));
+    QTest::newRow("notes folder of 4097 characters") << "contextSaveDir" << "/" + QString(4096, QLatin1Char('d'));
+}
+
+void tst_ZuUpdateService::oversizeFieldsAskNothing()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    ServiceRun service;
+    QVERIFY(service.start(m_nginx.origin()));
+    m_contextDir = service.home() + QStringLiteral("/ctx");
+    QJsonObject oversize = request(QStringLiteral("Oversize"));
+    oversize.insert(key, value);
+    QJsonObject wellFormed = request(QStringLiteral("WellFormed"));
+    wellFormed.insert(QStringLiteral("appid"), QStringLiteral("104"));
+    QVERIFY(service.sendBurst({ oversize, wellFormed }));
+    QVERIFY2(service.waitForLog("no forced update"), service.log().constData());
+
+    QCOMPARE(queriesSeen(), QStringList { "?appid=104" });
+    QVERIFY(service.log().contains("request with a field past its bound dropped"));
 }
 
 // Started without a handed-over socket, the service binds Config.ini's "port", not the fixed one.
