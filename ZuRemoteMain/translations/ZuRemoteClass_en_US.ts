@@ -424,6 +424,17 @@
     </message>
 </context>
 <context>
+    <name>ZuCourseRollingUI</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>ZuCourseSetting</name>
     <message>
         <source>ZuCourseSetting</source>

@@ -728,11 +728,11 @@
     <name>LfPopupCalendar</name>
     <message>
         <source>Year</source>
-        <translation> </translation>
+        <translation>年</translation>
     </message>
     <message>
         <source>Month</source>
-        <translation> </translation>
+        <translation>月</translation>
     </message>
     <message>
         <source>日</source>
@@ -771,11 +771,11 @@
     <name>LfRemoteCalendar</name>
     <message>
         <source>Year</source>
-        <translation> </translation>
+        <translation>年</translation>
     </message>
     <message>
         <source>Month</source>
-        <translation> </translation>
+        <translation>月</translation>
     </message>
     <message>
         <source>Jan.</source>
@@ -2156,6 +2156,17 @@
     <message>
         <source>图片保存失败，请重试</source>
         <translation>画像の保存に失敗しました。再試行してください</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCourseRollingUI</name>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>確定</translation>
     </message>
 </context>
 <context>

@@ -1,13 +1,18 @@
-// The course dialogs in Chinese and in English, with the program's catalogue and Qt's own installed as the
+// The course dialogs in Chinese, English and Japanese, with the program's catalogue and Qt's own installed as the
 // program installs them: every text in the chosen language, none cut without an ellipsis, each dialog
-// centred on the hall window. Screenshots per language go to build/test-artefacts.
+// centred on the hall window; so are the pop-ups the course form opens (a time picker, the date picker).
+// Screenshots per language go to build/test-artefacts.
 #include "coursefixture.h"
+#include "lfpopupcalendar.h"
 #include "textsweep.h"
 #include "zucourseadd.h"
 #include "zucourseedit.h"
 #include "zucoursejoin.h"
+#include "zucourselecombobox.h"
+#include "zucourseleicon.h"
 #include "zucourselistdetail.h"
 #include "zucoursepassword.h"
+#include "zucourserollingui.h"
 #include "zuhallmaincontrol.h"
 
 #include <QApplication>
@@ -49,6 +54,35 @@ class tst_CourseTexts : public QObject
         QVERIFY2(centre.isEmpty(), qPrintable(centre));
     }
 
+    // Opens a pop-up of the form by a click on its field as a user does, sweeps it and closes it again.
+    template<class Popup, class Field>
+    void checkPopup(QDialog *dialog, const char *field, const QString &name, textsweep::Language language)
+    {
+        auto *box = dialog->findChild<Field *>(QLatin1String(field));
+        QVERIFY(box);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(10, 10));
+        Popup *popup = nullptr;
+        for (Popup *candidate : dialog->findChildren<Popup *>()) {
+            if (candidate->isVisible())
+                popup = candidate;
+        }
+        QVERIFY2(popup, field);
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        QTest::qWait(100);
+        QVERIFY(!textsweep::shoot(popup, name, language).isEmpty());
+        const QStringList faults = textsweep::Sweeper(language, textsweep::Options()).sweepPopup(popup);
+        popup->hide();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    void checkFormPopups(QDialog *dialog, const QString &name, textsweep::Language language)
+    {
+        checkPopup<ZuCourseRollingUI, ZuCourseLEComboBox>(dialog, "cbBegin", name + QStringLiteral("-time"), language);
+        if (QTest::currentTestFailed())
+            return;
+        checkPopup<LfPopupCalendar, ZuCourseLEIcon>(dialog, "leOpenDate", name + QStringLiteral("-date"), language);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -81,6 +115,11 @@ private slots:
             ZuCourseAdd dialog(hall);
             dialog.show();
             check(&dialog, QStringLiteral("course-add"), language);
+            if (QTest::currentTestFailed())
+                return;
+            checkFormPopups(&dialog, QStringLiteral("course-add"), language);
+            if (QTest::currentTestFailed())
+                return;
         }
         {
             ZuCourseEdit dialog(hall);
@@ -88,6 +127,11 @@ private slots:
             dialog.show();
             QTest::qWait(500);
             check(&dialog, QStringLiteral("course-edit"), language);
+            if (QTest::currentTestFailed())
+                return;
+            checkFormPopups(&dialog, QStringLiteral("course-edit"), language);
+            if (QTest::currentTestFailed())
+                return;
         }
         {
             ZuCourseJoin dialog(hall);
@@ -110,6 +154,7 @@ private slots:
             check(&dialog, QStringLiteral("course-detail"), language);
         }
     }
+
 };
 
 int main(int argc, char **argv)
