@@ -1214,7 +1214,7 @@
     </message>
     <message>
         <source>Please enter your course password</source>
-        <translation>Enter the course password</translation>
+        <translation>Enter the password</translation>
     </message>
     <message>
         <source>Passwrod Error</source>

@@ -16,18 +16,22 @@
 #include "zuhallmaincontrol.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace coursefixture;
 
 namespace {
 
-// A course whose names are plain ASCII, so no user data shows in Chinese letters under English.
+// A course whose names are plain ASCII, so no user data shows in Chinese letters under English; one member's
+// name is wider than the narrowest cell, and the detail dialog has room for it whole.
 const char kCourse[] = R"({"deliverId": "d188", "courseNumber": "100188", "courseName": "Fractions",
     "classPeriod": 2, "courseType": 1, "teacherId": "u1001", "lecturerName": "Ms Wang", "creator": "u1001",
     "passwordFlag": 1, "coursePassword": "Qw12", "autoOnstageFlag": 1, "autoSilentFlag": 0,
     "members": [{"name": "Class 1", "userList": [{"userId": "u4001", "userName": "Lei Li"},
-        {"userId": "u4002", "userName": "Meimei Han"}]}],
+        {"userId": "u4002", "userName": "Meimei Han"},
+        {"userId": "u4003", "userName": "Alexandra Richardson"}]}],
     "sections": [{"courseSectionId": "s1881", "courseSectionName": "Adding fractions", "minutesFromNow": 30,
         "length": 60}]})";
 
@@ -150,11 +154,36 @@ private slots:
             item.courseSectionId = QStringLiteral("s1881");
             dialog.show();
             dialog.getCourseDetail(item);
-            QTRY_VERIFY_WITH_TIMEOUT(dialog.members().size() >= 2, 30000); // the class heading and its members
+            QTRY_VERIFY_WITH_TIMEOUT(dialog.members().size() >= 4, 30000); // the class heading and its members
             check(&dialog, QStringLiteral("course-detail"), language);
         }
     }
 
+    void passwordHintInTheFallbackFont_data() { dialogs_data(); }
+
+    // The password hint shows whole also where the hall's family falls back to the system's sans font (DejaVu
+    // Sans, wider than the family's own), measured against the edit's text area.
+    void passwordHintInTheFallbackFont()
+    {
+        QFETCH(textsweep::Language, language);
+        textsweep::Catalogues catalogues(language, QStringLiteral(CATALOGUE_DIR));
+        QVERIFY(catalogues.loaded());
+        ZuCoursePassword dialog(ZuHallMainControl::getInstance()->hallMainWidget());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QLineEdit *edit = nullptr;
+        for (QLineEdit *candidate : dialog.findChildren<QLineEdit *>()) {
+            if (candidate->isVisible() && !candidate->placeholderText().isEmpty())
+                edit = candidate;
+        }
+        QVERIFY(edit);
+        QFont fallback(QStringLiteral("DejaVu Sans"));
+        fallback.setPixelSize(edit->font().pixelSize());
+        const QMargins margins = edit->textMargins();
+        const int area = edit->width() - margins.left() - margins.right() - 2 * 2; // the edit's own 2 px a side
+        const int needed = QFontMetrics(fallback).horizontalAdvance(edit->placeholderText());
+        QVERIFY2(needed <= area, qPrintable(QStringLiteral("\"%1\": %2 px in %3").arg(edit->placeholderText()).arg(needed).arg(area)));
+    }
 };
 
 int main(int argc, char **argv)
