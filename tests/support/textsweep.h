@@ -499,10 +499,11 @@ inline QString shoot(QWidget *window, const QString &name, Language language)
 }
 
 // Opens each shown combo box's list under window in turn, sweeps it as a pop-up, keeps its picture as
-// <name>-<the box's object name> and closes it again: the faults of every list.
+// <name>-<the box's object name>-<its place among the lists opened> and closes it again: the faults of every list.
 inline QStringList sweepComboLists(QWidget *window, Language language, const Options &options, const QString &name)
 {
     QStringList faults;
+    int opened = 0;
     const auto boxes = window->findChildren<QComboBox *>();
     for (QComboBox *box : boxes) {
         if (!box->isVisible() || !box->isEnabled() || box->count() == 0)
@@ -513,7 +514,7 @@ inline QStringList sweepComboLists(QWidget *window, Language language, const Opt
             faults << QStringLiteral("%1: its list did not open").arg(describe(box));
             continue;
         }
-        shoot(list, name + QLatin1Char('-') + box->objectName(), language);
+        shoot(list, QStringLiteral("%1-%2-%3").arg(name, box->objectName()).arg(++opened), language);
         faults << Sweeper(language, options).sweepPopup(list);
         box->hidePopup();
     }
