@@ -1,6 +1,7 @@
 #include "zucoursecalendarlistdelegate.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QDebug>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -140,18 +141,32 @@ void ZuCourseCalendarListDelegate::paintSection(
         { 20, 135, item.lengthString, false },
         { 20, 50, item.lecturerLabel, true },
     };
-    for (const auto &cell : cells) {
-        const int width
-            = cell.caption ? qMax(cell.width, painter->fontMetrics().horizontalAdvance(cell.text)) : cell.width;
-        prev = QRect(prev.right() + cell.gap, top + 51, width, 20);
-        painter->drawText(prev, leftAligned, cell.text);
-    }
-    // The name may use the row up to 10 px short of the button: it shows whole wherever the row has room for
-    // it, and is elided only where it has not.
+    const QFontMetrics metrics = painter->fontMetrics();
+    // The name may use the row up to 10 px short of the button. Where the cells' columns leave it too little
+    // room, the number and length cells close up to their texts; the name is elided only where even that
+    // leaves it too little.
     const QRectF area = actionArea(rect);
-    const QRect name(prev.right() + 10, top + 51, int(area.left()) - 10 - (prev.right() + 10), 20);
-    painter->drawText(name, leftAligned,
-        painter->fontMetrics().elidedText(item.lecturerName, Qt::ElideRight, qMax(0, name.width())));
+    const auto layOut = [&](bool closeUp) {
+        QList<QRect> placed;
+        QRect at = prev;
+        for (const auto &cell : cells) {
+            const int needed = metrics.horizontalAdvance(cell.text);
+            const int width = cell.caption ? qMax(cell.width, needed) : closeUp ? qMin(cell.width, needed) : cell.width;
+            at = QRect(at.right() + cell.gap, top + 51, width, 20);
+            placed << at;
+        }
+        return placed;
+    };
+    QList<QRect> placed = layOut(false);
+    const auto nameRoom = [&](const QList<QRect> &cellsAt) {
+        return QRect(cellsAt.last().right() + 10, top + 51, int(area.left()) - 10 - (cellsAt.last().right() + 10), 20);
+    };
+    if (metrics.horizontalAdvance(item.lecturerName) > nameRoom(placed).width())
+        placed = layOut(true);
+    for (int i = 0; i < placed.size(); ++i)
+        painter->drawText(placed.at(i), leftAligned, cells[i].text);
+    const QRect name = nameRoom(placed);
+    painter->drawText(name, leftAligned, metrics.elidedText(item.lecturerName, Qt::ElideRight, qMax(0, name.width())));
 
     QString action;
     switch (item.courseStatus) {

@@ -83,7 +83,9 @@ void ZuCourseListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         shownName(row.courseName));
     painter->setPen(QPen(Qt::white, 1));
     painter->setFont(font(14));
-    painter->drawText(QRect(r.left() + 79, r.top() + 51, 100, 20), Qt::AlignLeft | Qt::AlignVCenter, row.lecturerName);
+    // The presenter has the name's 200 px too, elided only past them.
+    painter->drawText(QRect(r.left() + 79, r.top() + 51, kNameWidth, 20), Qt::AlignLeft | Qt::AlignVCenter,
+        ZuUIHelper::elideText(font(14), kNameWidth, row.lecturerName));
     painter->restore();
 }
 

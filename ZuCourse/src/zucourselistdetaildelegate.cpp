@@ -6,8 +6,17 @@
 #include <QPainter>
 
 namespace {
+
 constexpr int kHeadSide = 42;
+
+QFont nameFont()
+{
+    QFont font(QStringLiteral("Microsoft YaHei"));
+    font.setPixelSize(11);
+    return font;
 }
+
+} // namespace
 
 ZuCourseListDetailDelegate::ZuCourseListDetailDelegate(QObject *parent)
     : QStyledItemDelegate(parent)
@@ -15,9 +24,8 @@ ZuCourseListDetailDelegate::ZuCourseListDetailDelegate(QObject *parent)
 }
 
 ZuCourseListDetailDelegate::ZuCourseListDetailDelegate(
-    QObject *parent, int left, const QSize &titleSize, const QSize &cellSize, bool defaultWhenMissing)
+    QObject *parent, const QSize &titleSize, const QSize &cellSize, bool defaultWhenMissing)
     : QStyledItemDelegate(parent)
-    , m_left(left)
     , m_titleSize(titleSize)
     , m_cellSize(cellSize)
     , m_defaultWhenMissing(defaultWhenMissing)
@@ -57,15 +65,13 @@ void ZuCourseListDetailDelegate::paint(
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QPixmap &head = picture(member.headPath);
-    const QRect headRect(r.x() + m_left, r.y(), kHeadSide, kHeadSide);
+    const QRect headRect(r.x() + (r.width() - kHeadSide) / 2, r.y(), kHeadSide, kHeadSide);
     if (!head.isNull())
         painter->drawPixmap(headRect, head);
     else if (m_defaultWhenMissing)
         painter->drawPixmap(headRect, picture(QStringLiteral(":/ZuCourse/res/img/HeaderDefault.svg")));
     painter->setPen(QPen(Qt::white, 1));
-    QFont font(QStringLiteral("Microsoft YaHei"));
-    font.setPixelSize(11);
-    painter->setFont(font);
+    painter->setFont(nameFont());
     // The name is centred under the picture and may use the cell's whole width.
     const QRect nameRect(r.x() + 1, r.y() + 40, r.width() - 2, 20);
     painter->drawText(
@@ -75,5 +81,12 @@ void ZuCourseListDetailDelegate::paint(
 
 QSize ZuCourseListDetailDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
 {
-    return index.data(CourseMemberStruct::kRole).value<CourseMemberStruct>().isTitle ? m_titleSize : m_cellSize;
+    const CourseMemberStruct member = index.data(CourseMemberStruct::kRole).value<CourseMemberStruct>();
+    if (member.isTitle)
+        return m_titleSize;
+    // A cell grows for a name wider than it, up to a line of the list (as wide as a title row), so a name is
+    // elided only where the list itself has no room for it.
+    const int needed = QFontMetrics(nameFont()).horizontalAdvance(member.userName) + 4;
+    const int widest = qMax(m_cellSize.width(), m_titleSize.width());
+    return QSize(qBound(m_cellSize.width(), needed, widest), m_cellSize.height());
 }

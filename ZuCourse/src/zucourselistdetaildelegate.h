@@ -1,6 +1,7 @@
 #pragma once
 // Paints the member rows of a course detail list: a title row only breaks the line; a member cell shows
-// the head picture (42 x 42) over the name, whole where the cell has room for it, else elided to the cell. Pictures are
+// the head picture (42 x 42) over the name. A cell is as wide as its name needs, from the cell size up to a
+// title row's width (a line of the list); only a name wider than that is elided to the cell. Pictures are
 // decoded once and kept; a path whose file is missing is remembered as missing until forgetPicture
 // tells the delegate that it was stored. Nothing is read from disk while painting a known path. GUI thread.
 #include <QFontMetrics>
@@ -30,17 +31,16 @@ signals:
     void signalCourseListBottom(bool status);
 
 protected:
-    // A variant of the member cells: left offset of picture and name, cell size, and whether a missing
-    // picture file draws the default picture (else nothing).
-    ZuCourseListDetailDelegate(QObject *parent, int left, const QSize &titleSize, const QSize &cellSize,
-        bool defaultWhenMissing);
+    // A variant of the member cells: title row and narrowest cell size, and whether a missing picture file
+    // draws the default picture (else nothing).
+    ZuCourseListDetailDelegate(
+        QObject *parent, const QSize &titleSize, const QSize &cellSize, bool defaultWhenMissing);
 
 private:
     const QPixmap &picture(const QString &path) const;
 
-    int m_left = 19; // the picture centred in the cell
     QSize m_titleSize { 395, 28 };
-    QSize m_cellSize { 80, 70 }; // room for a name such as "Demo Teacher" under the picture
+    QSize m_cellSize { 80, 70 }; // the narrowest cell: a short name's, the picture centred in it
     bool m_defaultWhenMissing = false;
     mutable QHash<QString, QPixmap> m_pictures; // a null pixmap: no file (yet)
 };

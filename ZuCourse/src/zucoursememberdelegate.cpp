@@ -1,7 +1,7 @@
 #include "zucoursememberdelegate.h"
 
 ZuCourseMemberDelegate::ZuCourseMemberDelegate(QObject *parent)
-    : ZuCourseListDetailDelegate(parent, 19, QSize(695, 30), QSize(80, 70), true)
+    : ZuCourseListDetailDelegate(parent, QSize(695, 30), QSize(80, 70), true)
 {
 }
 

@@ -3,6 +3,7 @@
 #include "rollingui.h"
 #include "zubordershadow.h"
 #include "zucoursebutton.h"
+#include "zuretranslate.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -62,11 +63,11 @@ ZuCourseRollingUI::ZuCourseRollingUI(QWidget *parent)
     m_cancel = new ZuCourseButton(container, ZuCourseButton::Small);
     m_cancel->setObjectName(QStringLiteral("pbCancel"));
     m_cancel->setFixedSize(48, 23);
-    m_cancel->setText(QStringLiteral("Cancel"));
+    ZuRetranslate::text(m_cancel, "ZuCourseRollingUI", QT_TRANSLATE_NOOP("ZuCourseRollingUI", "Cancel"));
     m_submit = new ZuCourseButton(container, ZuCourseButton::Small);
     m_submit->setObjectName(QStringLiteral("pbSubmit"));
     m_submit->setFixedSize(48, 23);
-    m_submit->setText(QStringLiteral("Confirm"));
+    ZuRetranslate::text(m_submit, "ZuCourseRollingUI", QT_TRANSLATE_NOOP("ZuCourseRollingUI", "Confirm"));
     buttons->addStretch();
     buttons->addWidget(m_cancel);
     buttons->addSpacing(6);

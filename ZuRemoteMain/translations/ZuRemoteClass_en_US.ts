@@ -64,7 +64,7 @@
     </message>
     <message>
         <source>举手</source>
-        <translation>HandsUP</translation>
+        <translation>Hands up</translation>
     </message>
     <message>
         <source>移出</source>
@@ -79,7 +79,7 @@
     <name>ZuKickedRoomDlg</name>
     <message>
         <source>确认将该成员移出课堂？</source>
-        <translation>Move member out?</translation>
+        <translation>Remove this member from the class?</translation>
     </message>
     <message>
         <source>允许再次加入</source>
@@ -102,7 +102,7 @@
     </message>
     <message>
         <source>Hand</source>
-        <translation>HandsUP</translation>
+        <translation>Raise hand</translation>
     </message>
 </context>
 <context>
@@ -252,7 +252,7 @@
     </message>
     <message>
         <source>Equipment starting</source>
-        <translation>Equipment starting</translation>
+        <translation>Device starting</translation>
     </message>
     <message>
         <source>The current device is in class. Continuing the class will end the current class</source>
@@ -260,7 +260,7 @@
     </message>
     <message>
         <source>Successful pairing</source>
-        <translation>Successful pairing</translation>
+        <translation>Paired</translation>
     </message>
     <message>
         <source>Check the power-on status and network connection Settings</source>
@@ -358,11 +358,11 @@
     </message>
     <message>
         <source>Current location No device has been bound</source>
-        <translation>Current location No device has been bound</translation>
+        <translation>No device is paired here yet</translation>
     </message>
     <message>
         <source>Binding fails. Ensure the network connection</source>
-        <translation>Binding fails. Ensure the network connection</translation>
+        <translation>Pairing failed. Check the device's network connection</translation>
     </message>
 </context>
 <context>
@@ -421,6 +421,17 @@
     <message>
         <source>json format error</source>
         <translation>JSON format error</translation>
+    </message>
+</context>
+<context>
+    <name>ZuCourseRollingUI</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -500,7 +511,7 @@
     </message>
     <message>
         <source>Members join the class automatically</source>
-        <translation>Members are on stage after joining meeting</translation>
+        <translation>Members go on stage when they join</translation>
     </message>
 </context>
 <context>
@@ -632,7 +643,7 @@
     <name>ZuDocumentImpl</name>
     <message>
         <source>answer</source>
-        <translation>Clicker</translation>
+        <translation>Quiz</translation>
     </message>
     <message>
         <source>Open up to three files at the same time</source>
@@ -678,7 +689,7 @@
     </message>
     <message>
         <source>Are you sure to quit?</source>
-        <translation>Are you sure to quit?</translation>
+        <translation>Log out?</translation>
     </message>
     <message>
         <source>The account has been logged in to another device.</source>
@@ -686,11 +697,11 @@
     </message>
     <message>
         <source>I known</source>
-        <translation>I known</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Modify successfully</source>
-        <translation>Modify successfully</translation>
+        <translation>Changed</translation>
     </message>
     <message>
         <source>Selected</source>
@@ -732,7 +743,7 @@
     <name>ZuPersonalHttpSession</name>
     <message>
         <source>json format error</source>
-        <translation>json format error</translation>
+        <translation>JSON format error</translation>
     </message>
     <message>
         <source>修改成功</source>
@@ -1113,7 +1124,7 @@
     </message>
     <message>
         <source>Course Submit</source>
-        <translation>Confirm</translation>
+        <translation>Start class</translation>
     </message>
     <message>
         <source>No course information at present</source>
@@ -1129,11 +1140,11 @@
     </message>
     <message>
         <source>Error ID:%1</source>
-        <translation>Error ID:%1</translation>
+        <translation>Error code: %1</translation>
     </message>
     <message>
         <source>Prepare Meeting</source>
-        <translation>Prepare Meeting</translation>
+        <translation>Prepare</translation>
     </message>
     <message>
         <source>Apply</source>
@@ -1141,11 +1152,11 @@
     </message>
     <message>
         <source>Start Meeting</source>
-        <translation>Start Meeting</translation>
+        <translation>Enter class</translation>
     </message>
     <message>
         <source>Over Meeting</source>
-        <translation>Over Meeting</translation>
+        <translation>Ended</translation>
     </message>
     <message>
         <source>Forver</source>
@@ -1203,7 +1214,7 @@
     </message>
     <message>
         <source>Please enter your course password</source>
-        <translation>Enter the course password</translation>
+        <translation>Enter the password</translation>
     </message>
     <message>
         <source>Passwrod Error</source>
@@ -1290,7 +1301,7 @@
     </message>
     <message>
         <source>Meeting time conflits,continue?</source>
-        <translation>Meeting time conflits,continue?</translation>
+        <translation>The time overlaps another course. Continue?</translation>
     </message>
     <message>
         <source>The topic cannot be empty</source>
@@ -1353,7 +1364,7 @@
     </message>
     <message>
         <source>The two password entries are inconsistent</source>
-        <translation>The two password entries are inconsistent</translation>
+        <translation>The two passwords don't match</translation>
     </message>
     <message>
         <source>The password is invalid</source>
@@ -1361,7 +1372,7 @@
     </message>
     <message>
         <source>Password error</source>
-        <translation>Password error</translation>
+        <translation>Wrong password</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -1423,15 +1434,15 @@
     </message>
     <message>
         <source>The mailbox format is incorrect</source>
-        <translation>The mailbox format is incorrect</translation>
+        <translation>The email address is not valid</translation>
     </message>
     <message>
         <source>Verification code error</source>
-        <translation>Verification code error</translation>
+        <translation>Wrong verification code</translation>
     </message>
     <message>
         <source>Email verification code has been send</source>
-        <translation>Email verification code has been send</translation>
+        <translation>The verification code has been sent to your email</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -1465,7 +1476,7 @@
     </message>
     <message>
         <source>Password error</source>
-        <translation>Password error</translation>
+        <translation>Wrong password</translation>
     </message>
     <message>
         <source>Next</source>
@@ -1500,7 +1511,7 @@
     </message>
     <message>
         <source>The mobile number is registered</source>
-        <translation>The mobile number is registered</translation>
+        <translation>The phone number is already registered</translation>
     </message>
     <message>
         <source>Failed to send SMS. Please try again</source>
@@ -1508,11 +1519,11 @@
     </message>
     <message>
         <source>The phone number has been registered</source>
-        <translation>Phone is used</translation>
+        <translation>The phone number is already registered</translation>
     </message>
     <message>
         <source>Verification code error</source>
-        <translation>Verification Error</translation>
+        <translation>Wrong verification code</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -1607,7 +1618,7 @@
     </message>
     <message>
         <source>Members join the class automatically</source>
-        <translation>Members are on stage after joining meeting</translation>
+        <translation>Members go on stage when they join</translation>
     </message>
     <message>
         <source>Members join the course automatically mute</source>
@@ -1639,7 +1650,7 @@
     </message>
     <message>
         <source>Meeting time conflits,continue?</source>
-        <translation>Meeting time conflits,continue?</translation>
+        <translation>The time overlaps another course. Continue?</translation>
     </message>
     <message>
         <source>The topic cannot be empty</source>
@@ -2689,7 +2700,7 @@
     </message>
     <message>
         <source>Connect to the server failed</source>
-        <translation>Connect to the server failed</translation>
+        <translation>Could not connect to the server</translation>
     </message>
 </context>
 <context>
@@ -3155,7 +3166,7 @@
     </message>
     <message>
         <source>Next Page</source>
-        <translation>Next Page</translation>
+        <translation>Next page</translation>
     </message>
     <message>
         <source>Pages</source>

@@ -13,11 +13,11 @@
     </message>
     <message>
         <source>stage user error</source>
-        <translation>招待が失敗した</translation>
+        <translation>登壇の招待に失敗しました</translation>
     </message>
     <message>
         <source>Maximum number of members on stage</source>
-        <translation>登壇したメンバー数が上限に達した</translation>
+        <translation>登壇メンバー数が上限に達しました</translation>
     </message>
 </context>
 <context>
@@ -44,11 +44,11 @@
     </message>
     <message>
         <source>成员</source>
-        <translation>メンバ</translation>
+        <translation>メンバー</translation>
     </message>
     <message>
         <source>互动授权</source>
-        <translation>インタラクティブ</translation>
+        <translation>操作許可</translation>
     </message>
     <message>
         <source>麦克风</source>
@@ -60,26 +60,26 @@
     </message>
     <message>
         <source>上台</source>
-        <translation>舞台に上る</translation>
+        <translation>登壇</translation>
     </message>
     <message>
         <source>举手</source>
-        <translation>手を挙げる</translation>
+        <translation>挙手</translation>
     </message>
     <message>
         <source>移出</source>
-        <translation>移動する</translation>
+        <translation>強制退室</translation>
     </message>
     <message>
         <source>Kick</source>
-        <translation>移動する</translation>
+        <translation>強制退室</translation>
     </message>
 </context>
 <context>
     <name>ZuKickedRoomDlg</name>
     <message>
         <source>确认将该成员移出课堂？</source>
-        <translation>そのメンバーを部屋から出すことを確かめますか？</translation>
+        <translation>このメンバーを退室させますか？</translation>
     </message>
     <message>
         <source>允许再次加入</source>
@@ -87,11 +87,11 @@
     </message>
     <message>
         <source>取消</source>
-        <translation>取り消す</translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>确定</source>
-        <translation>確定する</translation>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -102,7 +102,7 @@
     </message>
     <message>
         <source>Hand</source>
-        <translation>手を挙げる</translation>
+        <translation>挙手</translation>
     </message>
 </context>
 <context>
@@ -165,7 +165,7 @@
     </message>
     <message>
         <source>Up</source>
-        <translation>登壇を招待</translation>
+        <translation>登壇に招待</translation>
     </message>
     <message>
         <source>随机选人</source>
@@ -192,7 +192,7 @@
     </message>
     <message>
         <source>Your account is already in</source>
-        <translation>あなたのアカウントはすでに他の場所にログインしています</translation>
+        <translation>このアカウントは別の場所でログインされています</translation>
     </message>
     <message>
         <source>Know</source>
@@ -200,34 +200,34 @@
     </message>
     <message>
         <source>You have joined the course on another device</source>
-        <translation>あなたはすでに別のデバイスで部屋に参加しています</translation>
+        <translation>すでに別のデバイスで授業に参加しています</translation>
     </message>
     <message>
         <source>The broken line is being reconnected</source>
-        <translation>切断して再接続中</translation>
+        <translation>再接続しています</translation>
     </message>
     <message>
         <source>The course is over</source>
-        <translation>部屋は終わりました</translation>
+        <translation>授業は終了しました</translation>
     </message>
     <message>
         <source>Quit the course(%1s)</source>
-        <translation>部屋を終了(%1s)</translation>
+        <translation>退室(%1s)</translation>
     </message>
     <message>
         <source>You are authorized</source>
-        <translation>あなたは許可されています</translation>
+        <translation>ホワイトボードツールの使用が許可されました</translation>
     </message>
     <message>
         <source>You are authorized, use desktop share.</source>
-        <translation>あなたは許可されています</translation>
+        <translation>画面共有の使用が許可されました</translation>
     </message>
 </context>
 <context>
     <name>ZuCourseEndDialog</name>
     <message>
         <source>End of the meeting time, whether to continue?</source>
-        <translation>部屋終了時間に到達しましたが、続行しますか？</translation>
+        <translation>授業の終了時間になりました。続行しますか？</translation>
     </message>
     <message>
         <source>5min</source>
@@ -293,7 +293,7 @@
     <name>ZuDocumentImpl</name>
     <message>
         <source>answer</source>
-        <translation>回答器</translation>
+        <translation>クイズ</translation>
     </message>
     <message>
         <source>Open up to three files at the same time</source>
@@ -375,7 +375,7 @@
     </message>
     <message>
         <source>Your account is already in</source>
-        <translation>あなたのアカウントはすでに他の場所にログインしています</translation>
+        <translation>このアカウントは別の場所でログインされています</translation>
     </message>
     <message>
         <source>Know</source>
@@ -383,34 +383,34 @@
     </message>
     <message>
         <source>You have joined the course on another device</source>
-        <translation>あなたはすでに別のデバイスで部屋に参加しています</translation>
+        <translation>すでに別のデバイスで授業に参加しています</translation>
     </message>
     <message>
         <source>The broken line is being reconnected</source>
-        <translation>切断して再接続中</translation>
+        <translation>再接続しています</translation>
     </message>
     <message>
         <source>The course is over</source>
-        <translation>部屋は終わりました</translation>
+        <translation>授業は終了しました</translation>
     </message>
     <message>
         <source>Quit the course(%1s)</source>
-        <translation>部屋を終了(%1s)</translation>
+        <translation>退室(%1s)</translation>
     </message>
     <message>
         <source>You are authorized</source>
-        <translation>あなたは許可されています</translation>
+        <translation>ホワイトボードツールの使用が許可されました</translation>
     </message>
     <message>
         <source>You are authorized, use desktop share.</source>
-        <translation>あなたは許可されています</translation>
+        <translation>画面共有の使用が許可されました</translation>
     </message>
 </context>
 <context>
     <name>ZuCourseEndDialog</name>
     <message>
         <source>End of the meeting time, whether to continue?</source>
-        <translation>部屋終了時間に到達しましたが、続行しますか？</translation>
+        <translation>授業の終了時間になりました。続行しますか？</translation>
     </message>
     <message>
         <source>5min</source>
@@ -619,7 +619,7 @@
     </message>
     <message>
         <source>6-16 letters, digits or underscores.</source>
-        <translation>6-16文字の英数字または下線にしてください。</translation>
+        <translation>6〜16文字の英数字または「_」にしてください。</translation>
     </message>
     <message>
         <source>Please enter the password again.</source>
@@ -650,7 +650,7 @@
     </message>
     <message>
         <source>6-16支持字母、数字、下划线</source>
-        <translation>6-16文字の英数字・下線</translation>
+        <translation>6〜16文字（英数字・_）</translation>
     </message>
     <message>
         <source>请再次输入密码</source>
@@ -685,11 +685,11 @@
     </message>
     <message>
         <source>Login failed</source>
-        <translation>ログイン失敗</translation>
+        <translation>ログインに失敗しました</translation>
     </message>
     <message>
         <source>Mobile phone number is not registered</source>
-        <translation>携帯電話番号が登録されていない</translation>
+        <translation>この携帯電話番号は登録されていません</translation>
     </message>
     <message>
         <source>The account does not exist or has been deleted</source>
@@ -697,42 +697,42 @@
     </message>
     <message>
         <source>Account password error</source>
-        <translation>アカウント番号またはパスワードが違います</translation>
+        <translation>アカウントまたはパスワードが違います</translation>
     </message>
     <message>
         <source>connect signal failed.</source>
-        <translation>接続シグナリング失敗</translation>
+        <translation>シグナリングサーバーに接続できませんでした</translation>
     </message>
     <message>
         <source>Network Exception Click Retry</source>
-        <translation>ネットワーク異常クリック再試行</translation>
+        <translation>ネットワークエラーです。クリックして再試行してください</translation>
     </message>
     <message>
         <source>Captcha retrieval failed</source>
-        <translation>CAPTCHAの取得に失敗しました</translation>
+        <translation>認証コードを取得できませんでした</translation>
     </message>
     <message>
         <source>Phone is use</source>
-        <translation>携帯電話番号が登録されました</translation>
+        <translation>この携帯電話番号は登録済みです</translation>
     </message>
     <message>
         <source>Captcha error</source>
-        <translation>CAPTCHAエラー</translation>
+        <translation>認証コードが違います</translation>
     </message>
     <message>
         <source>The phone number has been registered</source>
-        <translation>携帯電話番号が登録されています</translation>
+        <translation>この携帯電話番号は登録済みです</translation>
     </message>
 </context>
 <context>
     <name>LfPopupCalendar</name>
     <message>
         <source>Year</source>
-        <translation> </translation>
+        <translation>年</translation>
     </message>
     <message>
         <source>Month</source>
-        <translation> </translation>
+        <translation>月</translation>
     </message>
     <message>
         <source>日</source>
@@ -771,11 +771,11 @@
     <name>LfRemoteCalendar</name>
     <message>
         <source>Year</source>
-        <translation> </translation>
+        <translation>年</translation>
     </message>
     <message>
         <source>Month</source>
-        <translation> </translation>
+        <translation>月</translation>
     </message>
     <message>
         <source>Jan.</source>
@@ -1233,7 +1233,7 @@
     </message>
     <message>
         <source>6-16支持字母、数字、下划线</source>
-        <translation>6-16文字の英数字・下線</translation>
+        <translation>6〜16文字（英数字・_）</translation>
     </message>
     <message>
         <source>请再次输入密码</source>
@@ -1414,7 +1414,7 @@
     </message>
     <message>
         <source>stage user error</source>
-        <translation>招待が失敗した</translation>
+        <translation>登壇の招待に失敗しました</translation>
     </message>
 </context>
 <context>
@@ -2159,6 +2159,17 @@
     </message>
 </context>
 <context>
+    <name>ZuCourseRollingUI</name>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>確定</translation>
+    </message>
+</context>
+<context>
     <name>ZuCourseSetting</name>
     <message>
         <source>ZuCourseSetting</source>
@@ -2226,7 +2237,7 @@
     <name>ZuHallMainControlPrivate</name>
     <message>
         <source>You have been removed from the class</source>
-        <translation>授業から退出させられました</translation>
+        <translation>授業から退室させられました</translation>
     </message>
     <message>
         <source>The recording equipment has gone offline</source>
@@ -2436,7 +2447,7 @@
     </message>
     <message>
         <source>6-16,Support letters, numbers, and underscores.</source>
-        <translation>6-16文字、英大文字・小文字・数字・下線のうち3種以上</translation>
+        <translation>6〜16文字、英大文字・小文字・数字・「_」のうち3種以上</translation>
     </message>
     <message>
         <source>Please enter old password</source>
@@ -2944,11 +2955,11 @@
     </message>
     <message>
         <source>submit</source>
-        <translation>検出</translation>
+        <translation>確認</translation>
     </message>
     <message>
         <source>Version update</source>
-        <translation>バージョン</translation>
+        <translation>アップデート</translation>
     </message>
     <message>
         <source>Update</source>

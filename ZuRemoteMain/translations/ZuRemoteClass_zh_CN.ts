@@ -512,6 +512,17 @@
     </message>
 </context>
 <context>
+    <name>ZuCourseRollingUI</name>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
     <name>ZuCourseSetting</name>
     <message>
         <source>ZuCourseSetting</source>

@@ -1,28 +1,37 @@
-// The course dialogs in Chinese and in English, with the program's catalogue and Qt's own installed as the
+// The course dialogs in Chinese, English and Japanese, with the program's catalogue and Qt's own installed as the
 // program installs them: every text in the chosen language, none cut without an ellipsis, each dialog
-// centred on the hall window. Screenshots per language go to build/test-artefacts.
+// centred on the hall window; so are the pop-ups the course form opens (a time picker, the date picker).
+// Screenshots per language go to build/test-artefacts.
 #include "coursefixture.h"
+#include "lfpopupcalendar.h"
 #include "textsweep.h"
 #include "zucourseadd.h"
 #include "zucourseedit.h"
 #include "zucoursejoin.h"
+#include "zucourselecombobox.h"
+#include "zucourseleicon.h"
 #include "zucourselistdetail.h"
 #include "zucoursepassword.h"
+#include "zucourserollingui.h"
 #include "zuhallmaincontrol.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace coursefixture;
 
 namespace {
 
-// A course whose names are plain ASCII, so no user data shows in Chinese letters under English.
+// A course whose names are plain ASCII, so no user data shows in Chinese letters under English; one member's
+// name is wider than the narrowest cell, and the detail dialog has room for it whole.
 const char kCourse[] = R"({"deliverId": "d188", "courseNumber": "100188", "courseName": "Fractions",
     "classPeriod": 2, "courseType": 1, "teacherId": "u1001", "lecturerName": "Ms Wang", "creator": "u1001",
     "passwordFlag": 1, "coursePassword": "Qw12", "autoOnstageFlag": 1, "autoSilentFlag": 0,
     "members": [{"name": "Class 1", "userList": [{"userId": "u4001", "userName": "Lei Li"},
-        {"userId": "u4002", "userName": "Meimei Han"}]}],
+        {"userId": "u4002", "userName": "Meimei Han"},
+        {"userId": "u4003", "userName": "Alexandra Richardson"}]}],
     "sections": [{"courseSectionId": "s1881", "courseSectionName": "Adding fractions", "minutesFromNow": 30,
         "length": 60}]})";
 
@@ -47,6 +56,35 @@ class tst_CourseTexts : public QObject
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         const QString centre = textsweep::offCentre(dialog, ZuHallMainControl::getInstance()->hallMainWidget());
         QVERIFY2(centre.isEmpty(), qPrintable(centre));
+    }
+
+    // Opens a pop-up of the form by a click on its field as a user does, sweeps it and closes it again.
+    template<class Popup, class Field>
+    void checkPopup(QDialog *dialog, const char *field, const QString &name, textsweep::Language language)
+    {
+        auto *box = dialog->findChild<Field *>(QLatin1String(field));
+        QVERIFY(box);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(10, 10));
+        Popup *popup = nullptr;
+        for (Popup *candidate : dialog->findChildren<Popup *>()) {
+            if (candidate->isVisible())
+                popup = candidate;
+        }
+        QVERIFY2(popup, field);
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        QTest::qWait(100);
+        QVERIFY(!textsweep::shoot(popup, name, language).isEmpty());
+        const QStringList faults = textsweep::Sweeper(language, textsweep::Options()).sweepPopup(popup);
+        popup->hide();
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    void checkFormPopups(QDialog *dialog, const QString &name, textsweep::Language language)
+    {
+        checkPopup<ZuCourseRollingUI, ZuCourseLEComboBox>(dialog, "cbBegin", name + QStringLiteral("-time"), language);
+        if (QTest::currentTestFailed())
+            return;
+        checkPopup<LfPopupCalendar, ZuCourseLEIcon>(dialog, "leOpenDate", name + QStringLiteral("-date"), language);
     }
 
 private slots:
@@ -81,6 +119,11 @@ private slots:
             ZuCourseAdd dialog(hall);
             dialog.show();
             check(&dialog, QStringLiteral("course-add"), language);
+            if (QTest::currentTestFailed())
+                return;
+            checkFormPopups(&dialog, QStringLiteral("course-add"), language);
+            if (QTest::currentTestFailed())
+                return;
         }
         {
             ZuCourseEdit dialog(hall);
@@ -88,6 +131,11 @@ private slots:
             dialog.show();
             QTest::qWait(500);
             check(&dialog, QStringLiteral("course-edit"), language);
+            if (QTest::currentTestFailed())
+                return;
+            checkFormPopups(&dialog, QStringLiteral("course-edit"), language);
+            if (QTest::currentTestFailed())
+                return;
         }
         {
             ZuCourseJoin dialog(hall);
@@ -106,9 +154,35 @@ private slots:
             item.courseSectionId = QStringLiteral("s1881");
             dialog.show();
             dialog.getCourseDetail(item);
-            QTRY_VERIFY_WITH_TIMEOUT(dialog.members().size() >= 2, 30000); // the class heading and its members
+            QTRY_VERIFY_WITH_TIMEOUT(dialog.members().size() >= 4, 30000); // the class heading and its members
             check(&dialog, QStringLiteral("course-detail"), language);
         }
+    }
+
+    void passwordHintInTheFallbackFont_data() { dialogs_data(); }
+
+    // The password hint shows whole also where the hall's family falls back to the system's sans font (DejaVu
+    // Sans, wider than the family's own), measured against the edit's text area.
+    void passwordHintInTheFallbackFont()
+    {
+        QFETCH(textsweep::Language, language);
+        textsweep::Catalogues catalogues(language, QStringLiteral(CATALOGUE_DIR));
+        QVERIFY(catalogues.loaded());
+        ZuCoursePassword dialog(ZuHallMainControl::getInstance()->hallMainWidget());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QLineEdit *edit = nullptr;
+        for (QLineEdit *candidate : dialog.findChildren<QLineEdit *>()) {
+            if (candidate->isVisible() && !candidate->placeholderText().isEmpty())
+                edit = candidate;
+        }
+        QVERIFY(edit);
+        QFont fallback(QStringLiteral("DejaVu Sans"));
+        fallback.setPixelSize(edit->font().pixelSize());
+        const QMargins margins = edit->textMargins();
+        const int area = edit->width() - margins.left() - margins.right() - 2 * 2; // the edit's own 2 px a side
+        const int needed = QFontMetrics(fallback).horizontalAdvance(edit->placeholderText());
+        QVERIFY2(needed <= area, qPrintable(QStringLiteral("\"%1\": %2 px in %3").arg(edit->placeholderText()).arg(needed).arg(area)));
     }
 };
 

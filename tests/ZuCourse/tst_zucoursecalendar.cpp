@@ -310,7 +310,9 @@ private slots:
         QTest::addColumn<bool>("whole");
         QTest::newRow("twelve characters, narrowest list") << QStringLiteral("Demo Teacher") << 753 << true;
         QTest::newRow("21 characters, wide list") << kLongName << 1200 << true;
-        QTest::newRow("21 characters, narrowest list") << kLongName << 753 << false;
+        QTest::newRow("21 characters, narrowest list") << kLongName << 753 << true; // the cells close up for it
+        QTest::newRow("longer than the narrowest row") << kLongName + QStringLiteral(" Than Any Row Has Room For") << 753
+                                                       << false;
     }
     void namesWholeWhereTheyFit()
     {
@@ -321,6 +323,8 @@ private slots:
         QStandardItemModel model;
         CourseListStruct row;
         row.courseStatus = CourseListStruct::InProgress;
+        row.courseNumber = QStringLiteral("100102");
+        row.lengthString = QStringLiteral("Length: 60 min");
         row.lecturerName = name;
         auto *item = new QStandardItem;
         item->setData(QVariant::fromValue(row), CourseListStruct::kRole);
@@ -681,15 +685,9 @@ private slots:
                 = QStringList { QStringLiteral("30分钟"), QStringLiteral("45分钟"), QStringLiteral("60分钟") };
             // The page only: the hall's own buttons were made under the first catalogue.
             auto sweep = [&](const QString &name) {
-                QStringList faults = textsweep::Sweeper(language, options).sweep(m_page);
-                // The 21-character name has no room in the 1300-px hall beside the other cells: only it may end
-                // in "…" (the twelve-character one shows whole).
-                faults.erase(std::remove_if(faults.begin(), faults.end(),
-                                 [](const QString &fault) {
-                                     return fault.contains(QStringLiteral("\"") + kLongName.left(8))
-                                         && fault.endsWith(QStringLiteral("cut: elided"));
-                                 }),
-                    faults.end());
+                // The 21-character name too has room in the 1300-px hall once its row's cells close up: no name
+                // ends in "…".
+                const QStringList faults = textsweep::Sweeper(language, options).sweep(m_page);
                 QVERIFY(!textsweep::shoot(hall()->hallMainWidget(), name, language).isEmpty());
                 QVERIFY2(faults.isEmpty(), qPrintable(name + QLatin1Char('\n') + faults.join(QLatin1Char('\n'))));
             };

@@ -520,7 +520,9 @@ void tst_ZuCourseSettingWindow::screenshots()
         QVERIFY(image.save(artefact(QStringLiteral("settingwindow_%1_%2.png").arg(language, name))));
         QVERIFY(!textsweep::shoot(window, QStringLiteral("settings-") + name, sweepLanguage).isEmpty());
         QCOMPARE(cutLabel(window), QString());
-        const QStringList faults = textsweep::Sweeper(sweepLanguage, kDeviceNames).sweep(window);
+        QStringList faults = textsweep::Sweeper(sweepLanguage, kDeviceNames).sweep(window);
+        // The page's lists (devices, resolutions), each opened as a user opens it.
+        faults << textsweep::sweepComboLists(window, sweepLanguage, kDeviceNames, QStringLiteral("settings-") + name);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         // Panel, selected entry and the title bar's line.
         QCOMPARE(image.pixelColor(300, 20).name(), QStringLiteral("#0d1e3b"));
@@ -567,6 +569,8 @@ void tst_ZuCourseSettingWindow::screenshots()
         QVERIFY(!textsweep::shoot(m_room.get(), QStringLiteral("room-settings-") + page->objectName(), sweepLanguage)
                      .isEmpty());
         roomFaults << textsweep::Sweeper(sweepLanguage, kDeviceNames).sweep(m_room.get());
+        roomFaults << textsweep::sweepComboLists(
+            m_room.get(), sweepLanguage, kDeviceNames, QStringLiteral("room-settings-") + page->objectName());
     }
     QVERIFY2(roomFaults.isEmpty(), qPrintable(roomFaults.join(QLatin1Char('\n'))));
 

@@ -611,6 +611,8 @@ void tst_ZuRoomSetting::catalogueTexts()
     QTest::mouseClick(c.speakerTest, Qt::LeftButton);
     const QString stopText = c.speakerTest->text();
     QStringList faults = textsweep::Sweeper(language, kDeviceNames).sweep(dialog);
+    // The device lists, each opened as a user opens it (the camera list ends in the IP camera entry).
+    faults << textsweep::sweepComboLists(dialog, language, kDeviceNames, QStringLiteral("device-check"));
     QTest::mouseClick(c.speakerTest, Qt::LeftButton);
     faults << textsweep::Sweeper(language, kDeviceNames).sweep(c.panel);
     submit->setCurrentIndex(1);

@@ -302,7 +302,7 @@ void tst_MemberWindow::textsFromTheApplicationCatalogue_data()
                              << QStringLiteral("移出") << QStringLiteral("李明进入房间");
     QTest::newRow("English") << "en_US" << "Attendees(6)" << "Unmute All" << "Remove" << QStringLiteral("李明Enter");
     QTest::newRow("Japanese") << "ja_JP" << QStringLiteral("メンバー管理(6)") << QStringLiteral("全体ミュートを解除する")
-                              << QStringLiteral("移動する") << QStringLiteral("李明部屋に入る");
+                              << QStringLiteral("強制退室") << QStringLiteral("李明部屋に入る");
 }
 
 void tst_MemberWindow::textsFromTheApplicationCatalogue()

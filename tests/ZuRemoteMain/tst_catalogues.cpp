@@ -249,6 +249,8 @@ private slots:
     void noEnglishInJapanese();
     void englishInJapaneseRule_data();
     void englishInJapaneseRule();
+    void courseDialogsSwitchesAlike_data();
+    void courseDialogsSwitchesAlike();
 
 private:
     QTemporaryDir m_work;
@@ -482,19 +484,31 @@ void tst_Catalogues::programTexts_data()
                                      << "Reconnecting";
     QTest::newRow("class end en") << "en_US" << "RoomSession" << "Quit the course(%1s)" << "Exit(%1s)";
     QTest::newRow("reconnecting ja") << "ja_JP" << "RoomSession" << "The broken line is being reconnected"
-                                     << QString::fromUtf8("切断して再接続中");
+                                     << QString::fromUtf8("再接続しています");
     QTest::newRow("course end ja") << "ja_JP" << "ZuCourseEndDialog" << "Continue" << QString::fromUtf8("続ける");
     QTest::newRow("course end en") << "en_US" << "ZuCourseEndDialog" << "Ended(%1s)" << "Ended(%1s)";
     // One row of each table of Japanese texts the room and login plug-ins name.
     QTest::newRow("login failure ja") << "ja_JP" << "HttpSession" << "Captcha retrieval failed"
-                                      << QString::fromUtf8("CAPTCHAの取得に失敗しました");
+                                      << QString::fromUtf8("認証コードを取得できませんでした");
     QTest::newRow("member notice ja") << "ja_JP" << "ZuMemberControl" << " enter course"
                                       << QString::fromUtf8("部屋に入る");
     QTest::newRow("member heading ja") << "ja_JP" << "ZuMemberWidget" << QString::fromUtf8("互动授权")
-                                       << QString::fromUtf8("インタラクティブ");
+                                       << QString::fromUtf8("操作許可");
     QTest::newRow("removal ja") << "ja_JP" << "ZuKickedRoomDlg" << QString::fromUtf8("允许再次加入")
                                 << QString::fromUtf8("再参加を許可する");
-    QTest::newRow("member button ja") << "ja_JP" << "ZuMemberImpl" << "Hand" << QString::fromUtf8("手を挙げる");
+    QTest::newRow("member button ja") << "ja_JP" << "ZuMemberImpl" << "Hand" << QString::fromUtf8("挙手");
+    QTest::newRow("member list heading ja") << "ja_JP" << "ZuMemberWidget" << QString::fromUtf8("成员")
+                                            << QString::fromUtf8("メンバー");
+    QTest::newRow("removal heading ja") << "ja_JP" << "ZuMemberWidget" << "Kick" << QString::fromUtf8("強制退室");
+    QTest::newRow("removal column ja") << "ja_JP" << "ZuMemberWidget" << QString::fromUtf8("移出")
+                                       << QString::fromUtf8("強制退室");
+    QTest::newRow("raised hands en") << "en_US" << "ZuMemberWidget" << QString::fromUtf8("举手") << "Hands up";
+    QTest::newRow("hand button en") << "en_US" << "ZuMemberImpl" << "Hand" << "Raise hand";
+    QTest::newRow("calendar year ja") << "ja_JP" << "LfRemoteCalendar" << "Year" << QString::fromUtf8("年");
+    QTest::newRow("calendar month ja") << "ja_JP" << "LfRemoteCalendar" << "Month" << QString::fromUtf8("月");
+    QTest::newRow("date picker year ja") << "ja_JP" << "LfPopupCalendar" << "Year" << QString::fromUtf8("年");
+    QTest::newRow("date picker month ja") << "ja_JP" << "LfPopupCalendar" << "Month" << QString::fromUtf8("月");
+
     QTest::newRow("board tool ja") << "ja_JP" << "ZuBoardWidgetImpl" << "banshujietu"
                                    << QString::fromUtf8("板書のスクリーンショット");
     QTest::newRow("board page ja") << "ja_JP" << "ZuBoardWidget" << "page" << QString::fromUtf8("ページ番号");
@@ -518,6 +532,30 @@ void tst_Catalogues::programTexts()
     QTranslator program;
     QVERIFY(program.load(QStringLiteral(CATALOGUE_DIR "/ZuRemoteClass_") + language + QStringLiteral(".qm")));
     QCOMPARE(program.translate(context.toUtf8().constData(), source.toUtf8().constData()), shown);
+}
+
+void tst_Catalogues::courseDialogsSwitchesAlike_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("source");
+    for (const char *language : { "zh_CN", "en_US", "ja_JP" }) {
+        for (const char *source : { "Members join the class automatically", "Members join the course automatically mute",
+                 "SwitchOpen", "SwitchClose" })
+            QTest::addRow("%s %s", language, source) << language << source;
+    }
+}
+
+// The create and the edit dialog show one form: its switches read alike in both.
+void tst_Catalogues::courseDialogsSwitchesAlike()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, source);
+    QTranslator program;
+    QVERIFY(program.load(QStringLiteral(CATALOGUE_DIR "/ZuRemoteClass_") + language + QStringLiteral(".qm")));
+    const QByteArray text = source.toUtf8();
+    const QString create = program.translate("ZuCourseAdd", text.constData());
+    QVERIFY(!create.isEmpty());
+    QCOMPARE(program.translate("ZuCourseEdit", text.constData()), create);
 }
 
 QTEST_GUILESS_MAIN(tst_Catalogues)

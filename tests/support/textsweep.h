@@ -6,13 +6,15 @@
 // reports a Han character in English, a source key (a word with
 // "_", a run-together CamelCase word, or a listed key) in Chinese or Japanese, a text wider than its widget's text area,
 // an elided text (a cut text too, unless the widget shows user data named in Options::mayElide), and a dialog whose
-// centre is off its parent's; untranslated() tells a text left in its English source. shoot() keeps a
-// screenshot of a swept window under the build's test-artefacts.
+// centre is off its parent's; untranslated() tells a text left in its English source. sweepPopup() checks an
+// open pop-up (its buttons in English too) and sweepComboLists() opens every combo box's list to check it. shoot()
+// keeps a screenshot of a swept window under the build's test-artefacts.
 // The program's catalogue and Qt's own for the language are installed by Catalogues. GUI thread only.
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFontMetrics>
@@ -29,6 +31,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabBar>
+#include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QTranslator>
@@ -149,6 +152,25 @@ public:
         : m_language(language)
         , m_options(std::move(options))
     {
+    }
+
+    // Every fault of an open pop-up (a time picker, a date picker, a combo box's list): as sweep(), and in
+    // Chinese or Japanese a button still in English words is one, since a pop-up's buttons show program texts
+    // only (a fixed string no catalogue translates); "OK" and the allowed names read alike in every language.
+    QStringList sweepPopup(QWidget *popup)
+    {
+        QStringList faults = sweep(popup);
+        if (m_language == Language::English)
+            return faults;
+        static const QRegularExpression english(QStringLiteral("^[\\x{20}-\\x{7e}]*[A-Za-z]{2}[\\x{20}-\\x{7e}]*$"));
+        const auto buttons = popup->findChildren<QAbstractButton *>();
+        for (QAbstractButton *button : buttons) {
+            const QString text = button->text().trimmed();
+            if (button->isVisible() && english.match(text).hasMatch() && text != QLatin1String("OK")
+                && !m_options.allowed.contains(text))
+                faults << QStringLiteral("%1 \"%2\": not translated").arg(describe(button), text);
+        }
+        return faults;
     }
 
     // Every fault found under the window (and its visible child windows that are widgets of it).
@@ -474,6 +496,29 @@ inline QString shoot(QWidget *window, const QString &name, Language language)
     Q_UNUSED(language)
     return QString();
 #endif
+}
+
+// Opens each shown combo box's list under window in turn, sweeps it as a pop-up, keeps its picture as
+// <name>-<the box's object name>-<its place among the lists opened> and closes it again: the faults of every list.
+inline QStringList sweepComboLists(QWidget *window, Language language, const Options &options, const QString &name)
+{
+    QStringList faults;
+    int opened = 0;
+    const auto boxes = window->findChildren<QComboBox *>();
+    for (QComboBox *box : boxes) {
+        if (!box->isVisible() || !box->isEnabled() || box->count() == 0)
+            continue;
+        box->showPopup();
+        QWidget *list = box->view()->window();
+        if (!QTest::qWaitForWindowExposed(list, 30000)) { // a generous bound on a loaded machine
+            faults << QStringLiteral("%1: its list did not open").arg(describe(box));
+            continue;
+        }
+        shoot(list, QStringLiteral("%1-%2-%3").arg(name, box->objectName()).arg(++opened), language);
+        faults << Sweeper(language, options).sweepPopup(list);
+        box->hidePopup();
+    }
+    return faults;
 }
 
 } // namespace textsweep

@@ -136,8 +136,10 @@ QString calendarMonthTitle(const char *context, int year, int month)
               QT_TRANSLATE_NOOP("LfRemoteCalendar", "Jul."), QT_TRANSLATE_NOOP("LfRemoteCalendar", "Aug."),
               QT_TRANSLATE_NOOP("LfRemoteCalendar", "Sept."), QT_TRANSLATE_NOOP("LfRemoteCalendar", "Oct."),
               QT_TRANSLATE_NOOP("LfRemoteCalendar", "Nov."), QT_TRANSLATE_NOOP("LfRemoteCalendar", "Dec.") };
+    // The month names are one list in one context for both calendars, so every catalogue that names the
+    // months once names them for the date picker too.
     const QString name
-        = month >= 1 && month <= 12 ? QCoreApplication::translate(context, kMonths[month - 1]) : QString();
+        = month >= 1 && month <= 12 ? QCoreApplication::translate("LfRemoteCalendar", kMonths[month - 1]) : QString();
     return QCoreApplication::translate(context, "%1%2%3%4")
         .arg(year)
         .arg(QCoreApplication::translate(context, "Year"), name, QCoreApplication::translate(context, "Month"));

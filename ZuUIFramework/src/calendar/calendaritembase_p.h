@@ -55,5 +55,6 @@ private:
 // The form style sheet of a calendar, from the table every calendar shares.
 QString calendarFormStyle(int backgroundRadius, int titlePixelSize, const QString &hoverColour, int weekPixelSize);
 
-// tr("%1%2%3%4") of year, "Year", the month's short name and "Month", in the given context.
+// tr("%1%2%3%4") of year, "Year", the month's short name and "Month", in the given context (the month's name in
+// LfRemoteCalendar's, where the names are listed).
 QString calendarMonthTitle(const char *context, int year, int month);
