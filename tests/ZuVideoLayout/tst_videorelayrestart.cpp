@@ -1,10 +1,11 @@
 // The media relay dies mid-class and another takes its place, end to end: the teacher T and the student S
 // are room hosts (bin/peers/roomhost with the real ZuVideoLayout.so) who join with their cameras on (the
 // engine's synthetic camera), so each publishes a big and a small camera stream through the media relay
-// stand-in; T puts S on stage. The relay is killed and a new one started on its port: both members
-// publish and play again, and every tile on both screens, the own camera's and the other member's, shows
-// a moving picture again. Whether the room's stream reports come again for the new publications (as the
-// demo platform sends them) or not, the pictures come back.
+// stand-in and plays the other's small one; T puts S on stage. The relay is killed and a new one started on
+// its port, refusing subscriptions for a while: both members publish again at once while their plays wait
+// to be restarted. Whenever the room's stream reports come again for the new publications (as a media
+// server sends them), while the plays wait, once they are back, or not at all, every tile on both screens,
+// the own camera's and the other member's, shows a moving picture again.
 #include "videoroom.h"
 
 #include <QJsonArray>
@@ -42,6 +43,12 @@ bool keepsMoving(ZuSdkHost &host, const QString &userId)
     return true;
 }
 
+// The room's log line of a play asked for while the replay of the stream (userId's small video) waits.
+QByteArray askedAgain(const QString &userId)
+{
+    return "play exist reconnect:" + userId.toUtf8() + " index:0 type:16";
+}
+
 bool isPublishOf(const QString &line, const QString &userId, bool small)
 {
     if (line.section(' ', 0, 0) != QLatin1String("publish"))
@@ -65,6 +72,7 @@ private slots:
 private:
     std::unique_ptr<ZuSdkHost> roomHost(const QString &uuid, int role);
     bool everyTileMoves();
+    bool reportAll();
 
     VideoRoom m_room;
     std::unique_ptr<ZuSdkHost> m_teacher;
@@ -101,6 +109,16 @@ bool tst_VideoRelayRestart::everyTileMoves()
     return true;
 }
 
+// The room's reports (401) of both members' camera streams as the relay has them now.
+bool tst_VideoRelayRestart::reportAll()
+{
+    for (const QString &id : kMembers) {
+        if (!m_room.announce(id, 0, false) || !m_room.announce(id, 0, true))
+            return false;
+    }
+    return true;
+}
+
 void tst_VideoRelayRestart::initTestCase()
 {
     QVERIFY(m_room.start());
@@ -110,10 +128,15 @@ void tst_VideoRelayRestart::initTestCase()
     QVERIFY(m_teacher);
     m_student = roomHost(QStringLiteral("S"), 2);
     QVERIFY(m_student);
-    for (const QString &id : kMembers) {
-        QVERIFY(m_room.announce(id, 0, false));
-        QVERIFY(m_room.announce(id, 0, true));
+    // A stream is reported only to a member who knows its sender: each knows the other before the reports.
+    for (const auto &viewer : { std::make_pair(m_teacher.get(), QStringLiteral("S")), std::make_pair(m_student.get(), kTeacher) }) {
+        QVERIFY(viewer.first->waitForCallback([&](const QJsonObject &l) {
+            const QString name = l["name"].toString();
+            return (name == QLatin1String("userIn") || name == QLatin1String("userList"))
+                && QJsonDocument(l).toJson(QJsonDocument::Compact).contains("\"" + viewer.second.toUtf8() + "\"");
+        }));
     }
+    QVERIFY(reportAll());
     QCOMPARE(m_teacher->command(QStringLiteral("stage"), { { "userId", "S" } })["result"].toInt(), 0);
     for (ZuSdkHost *host : { m_teacher.get(), m_student.get() }) {
         QVERIFY(QTest::qWaitFor(
@@ -136,23 +159,49 @@ void tst_VideoRelayRestart::cleanupTestCase()
 
 void tst_VideoRelayRestart::everyTileMovesAgain_data()
 {
-    QTest::addColumn<bool>("reportedAgain");
-    QTest::newRow("streams reported again") << true;
-    QTest::newRow("streams not reported again") << false;
+    QTest::addColumn<QString>("reports");
+    QTest::newRow("streams reported again while the plays wait") << "waiting";
+    QTest::newRow("streams reported again once the plays are back") << "back";
+    QTest::newRow("streams not reported again") << "none";
 }
 
 void tst_VideoRelayRestart::everyTileMovesAgain()
 {
-    QFETCH(bool, reportedAgain);
-    QVERIFY(m_room.restartRelay());
-    // Both members find the new relay by themselves and publish there again.
+    QFETCH(QString, reports);
+    const QList<std::pair<ZuSdkHost *, QString>> viewers { { m_teacher.get(), QStringLiteral("S") },
+        { m_student.get(), kTeacher } };
+    QMap<ZuSdkHost *, int> broken;
+    QMap<ZuSdkHost *, int> asked;
+    for (const auto &viewer : viewers) {
+        const QByteArray log = viewer.first->standardError();
+        broken[viewer.first] = log.count("Media_PlayDisconnect");
+        asked[viewer.first] = log.count(askedAgain(viewer.second));
+    }
+    QVERIFY(m_room.restartRelay({ QStringLiteral("refuse-subscribe 1") }));
+    // Each member's play of the other's camera broke and waits; both publish on the new relay.
+    for (const auto &viewer : viewers) {
+        QVERIFY(QTest::qWaitFor(
+            [&] { return viewer.first->standardError().count("Media_PlayDisconnect") > broken[viewer.first]; },
+            kBoundMs));
+    }
     for (const QString &id : kMembers) {
-        for (bool small : { false, true }) {
-            if (reportedAgain)
-                QVERIFY(m_room.announce(id, 0, small));
-            else
-                QVERIFY(!m_room.relay().line([&](const QString &l) { return isPublishOf(l, id, small); }).isEmpty());
+        for (bool small : { false, true })
+            QVERIFY(!m_room.relay().line([&](const QString &l) { return isPublishOf(l, id, small); }).isEmpty());
+    }
+    if (reports == QLatin1String("waiting")) {
+        QVERIFY(reportAll());
+        // Each member's video view asks to play the reported stream while its play still waits.
+        for (const auto &viewer : viewers) {
+            QVERIFY(QTest::qWaitFor(
+                [&] { return viewer.first->standardError().count(askedAgain(viewer.second)) > asked[viewer.first]; },
+                kBoundMs));
         }
+    }
+    m_room.relay().command(QStringLiteral("refuse-subscribe 0"));
+    if (reports == QLatin1String("back")) {
+        for (const QString &id : kMembers)
+            QVERIFY(QTest::qWaitFor([&] { return m_room.subscribed(id, 0, true); }, kBoundMs));
+        QVERIFY(reportAll());
     }
     QVERIFY(everyTileMoves());
 }

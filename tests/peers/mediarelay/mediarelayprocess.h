@@ -26,12 +26,17 @@ public:
         m_process.waitForFinished(5000);
     }
 
-    // port 0: any free one; another port takes the place of a relay that was killed there.
-    bool start(int port = 0)
+    // port 0: any free one; another port takes the place of a relay that was killed there. The commands go
+    // into its input at once, before its port line: in force before a peer, which has to ping it first, asks.
+    bool start(int port = 0, const QStringList &commands = {})
     {
         m_process.start(m_program,
             port > 0 ? QStringList { QStringLiteral("127.0.0.1"), QString::number(port) } : QStringList());
-        if (!m_process.waitForStarted(10000) || !waitForLine([](const QString &) { return true; }))
+        if (!m_process.waitForStarted(10000))
+            return false;
+        for (const QString &line : commands)
+            command(line);
+        if (!waitForLine([](const QString &) { return true; }))
             return false;
         m_port = m_lines.takeFirst().toInt();
         return m_port > 0;
