@@ -204,8 +204,8 @@ inline uint16_t chunkCountFor(size_t frameLength)
 }
 
 // Writes chunk `index` of a frame into out (resized to fit); out is reused across chunks.
-inline void videoChunk(std::vector<uint8_t> &out, uint32_t ssrc, uint32_t publication, uint32_t frameId,
-    uint16_t index, uint16_t width, uint16_t height, const uint8_t *frame, size_t frameLength)
+inline void videoChunk(std::vector<uint8_t> &out, uint32_t ssrc, uint32_t publication, uint32_t frameId, uint16_t index,
+    uint16_t width, uint16_t height, const uint8_t *frame, size_t frameLength)
 {
     const size_t offset = size_t(index) * kMaxChunkBytes;
     const size_t bytes = std::min(kMaxChunkBytes, frameLength - offset);

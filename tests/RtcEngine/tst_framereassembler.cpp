@@ -13,8 +13,8 @@ namespace {
 constexpr uint32_t kPublication = 0x5eed0001;
 
 // The datagrams of one frame, in chunk order.
-std::vector<std::vector<uint8_t>> chunksOf(const std::vector<uint8_t> &frame, uint32_t frameId, int width, int height,
-    uint32_t publication = kPublication)
+std::vector<std::vector<uint8_t>> chunksOf(
+    const std::vector<uint8_t> &frame, uint32_t frameId, int width, int height, uint32_t publication = kPublication)
 {
     std::vector<std::vector<uint8_t>> datagrams;
     for (uint16_t i = 0; i < wire::chunkCountFor(frame.size()); ++i) {

@@ -3,9 +3,9 @@
 // engine's synthetic camera), so each publishes a big and a small camera stream through the media relay
 // stand-in and plays the other's small one; T puts S on stage. The relay is killed and a new one started on
 // its port, refusing subscriptions for a while: both members publish again at once while their plays wait
-// to be restarted. Whenever the room's stream reports come again for the new publications (as a media
-// server sends them), while the plays wait, once they are back, or not at all, every tile on both screens,
-// the own camera's and the other member's, shows a moving picture again.
+// to be restarted. Whether the room's reports of the new publications (a media server sends them) come
+// while the plays wait, once they are back or not at all, every tile on both screens, the own camera's and
+// the other member's, shows a moving picture again.
 #include "videoroom.h"
 
 #include <QJsonArray>
@@ -44,10 +44,7 @@ bool keepsMoving(ZuSdkHost &host, const QString &userId)
 }
 
 // The room's log line of a play asked for while the replay of the stream (userId's small video) waits.
-QByteArray askedAgain(const QString &userId)
-{
-    return "play exist reconnect:" + userId.toUtf8() + " index:0 type:16";
-}
+QByteArray askedAgain(const QString &userId) { return "play exist reconnect:" + userId.toUtf8() + " index:0 type:16"; }
 
 bool isPublishOf(const QString &line, const QString &userId, bool small)
 {
@@ -129,7 +126,8 @@ void tst_VideoRelayRestart::initTestCase()
     m_student = roomHost(QStringLiteral("S"), 2);
     QVERIFY(m_student);
     // A stream is reported only to a member who knows its sender: each knows the other before the reports.
-    for (const auto &viewer : { std::make_pair(m_teacher.get(), QStringLiteral("S")), std::make_pair(m_student.get(), kTeacher) }) {
+    for (const auto &viewer :
+        { std::make_pair(m_teacher.get(), QStringLiteral("S")), std::make_pair(m_student.get(), kTeacher) }) {
         QVERIFY(viewer.first->waitForCallback([&](const QJsonObject &l) {
             const QString name = l["name"].toString();
             return (name == QLatin1String("userIn") || name == QLatin1String("userList"))
@@ -142,7 +140,8 @@ void tst_VideoRelayRestart::initTestCase()
         QVERIFY(QTest::qWaitFor(
             [&] {
                 int shown = 0;
-                for (const QJsonValue &tile : host->command(QStringLiteral("tiles"))["list"].toObject()["tiles"].toArray())
+                for (const QJsonValue &tile :
+                    host->command(QStringLiteral("tiles"))["list"].toObject()["tiles"].toArray())
                     shown += kMembers.contains(tile["userId"].toString()) && tile["visible"].toBool();
                 return shown == kMembers.size();
             },

@@ -30,8 +30,8 @@ public:
     // into its input at once, before its port line: in force before a peer, which has to ping it first, asks.
     bool start(int port = 0, const QStringList &commands = {})
     {
-        m_process.start(m_program,
-            port > 0 ? QStringList { QStringLiteral("127.0.0.1"), QString::number(port) } : QStringList());
+        m_process.start(
+            m_program, port > 0 ? QStringList { QStringLiteral("127.0.0.1"), QString::number(port) } : QStringList());
         if (!m_process.waitForStarted(10000))
             return false;
         for (const QString &line : commands)
