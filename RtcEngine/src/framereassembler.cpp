@@ -1,5 +1,6 @@
 #include "framereassembler.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace rtcengine {
@@ -21,10 +22,22 @@ bool isI420Of(uint32_t length, int width, int height)
 
 } // namespace
 
+bool FrameReassembler::isRetired(uint32_t publication) const
+{
+    return std::find(m_retired.begin(), m_retired.begin() + long(m_retiredCount), publication)
+        != m_retired.begin() + long(m_retiredCount);
+}
+
 void FrameReassembler::begin(const mediawire::VideoChunk &chunk)
 {
     if (m_collecting && m_missing > 0)
         ++m_dropped;
+    if (m_started && chunk.publication != m_publication) {
+        std::copy_backward(m_retired.begin(), m_retired.end() - 1, m_retired.end());
+        m_retired[0] = m_publication;
+        m_retiredCount = std::min(m_retiredCount + 1, m_retired.size());
+    }
+    m_publication = chunk.publication;
     m_frameId = chunk.frameId;
     m_length = chunk.frameLength;
     m_width = chunk.width;
@@ -42,10 +55,15 @@ bool FrameReassembler::add(const mediawire::VideoChunk &chunk)
     if (chunk.frameLength == 0 || chunk.frameLength > kMaxFrameBytes
         || !isI420Of(chunk.frameLength, chunk.width, chunk.height))
         return false;
-    if (!m_started || isNewer(chunk.frameId, m_frameId))
+    if (m_started && chunk.publication != m_publication) {
+        if (isRetired(chunk.publication))
+            return false; // late, from a publication that was replaced
         begin(chunk);
-    else if (chunk.frameId != m_frameId || !m_collecting)
+    } else if (!m_started || isNewer(chunk.frameId, m_frameId)) {
+        begin(chunk);
+    } else if (chunk.frameId != m_frameId || !m_collecting) {
         return false; // an older frame, or one already delivered
+    }
     if (chunk.frameLength != m_length || chunk.width != m_width || chunk.height != m_height
         || chunk.chunkCount != m_have.size() || m_have[chunk.chunkIndex])
         return false;

@@ -2,13 +2,17 @@
 
 #include "mediawire.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace rtcengine {
 
 // Puts the chunks of one video stream's frames back together. One frame is collected at a time: a
-// chunk of a newer frame drops the incomplete one, chunks of older frames are ignored. A chunk whose
+// chunk of a newer frame drops the incomplete one, chunks of older frames are ignored. Frame ids are
+// ordered within a publication only: a chunk of another publication (the stream published again, its
+// ids from 0) starts afresh, and chunks of the few publications it replaced are ignored. A chunk whose
 // width and height do not give the frame's length as I420 (chroma planes of the rounded-up half sides)
 // is ignored, so no such frame completes. Not locked: one receive thread feeds it.
 class FrameReassembler
@@ -28,10 +32,16 @@ public:
     uint64_t droppedFrames() const { return m_dropped; }
 
 private:
+    static constexpr size_t kRetiredPublications = 4;
+
     void begin(const mediawire::VideoChunk &chunk);
+    bool isRetired(uint32_t publication) const;
 
     std::vector<uint8_t> m_buffer;
     std::vector<bool> m_have;
+    uint32_t m_publication = 0;
+    std::array<uint32_t, kRetiredPublications> m_retired {}; // latest first
+    size_t m_retiredCount = 0;
     uint32_t m_frameId = 0;
     uint32_t m_length = 0;
     uint16_t m_missing = 0;

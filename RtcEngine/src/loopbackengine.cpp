@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 namespace rtcengine {
 
@@ -44,6 +45,16 @@ bool validFrameSize(int width, int height)
 
 milliseconds framePeriod(int fps) { return milliseconds(1000 / std::clamp(fps, 1, 60)); }
 
+// Each publish numbers its frames from 0: receivers tell it from the publish before (of this process,
+// or of a client that ran before it) by this random number.
+uint32_t drawPublication()
+{
+    static std::mutex mutex;
+    static std::mt19937 generator { std::random_device {}() };
+    std::lock_guard<std::mutex> guard(mutex);
+    return uint32_t(generator());
+}
+
 } // namespace
 
 struct LoopbackEngine::Publish
@@ -64,6 +75,7 @@ struct LoopbackEngine::Publish
     // Worker thread only.
     std::vector<uint8_t> frame;
     std::vector<uint8_t> datagram;
+    uint32_t publication = drawPublication();
     uint32_t frameId = 0;
     uint32_t sequence = 0;
     uint64_t toneSample = 0;
@@ -699,8 +711,8 @@ void LoopbackEngine::sendFrame(Publish &publish, const uint8_t *frame, int lengt
 {
     const uint16_t chunks = wire::chunkCountFor(size_t(length));
     for (uint16_t index = 0; index < chunks; ++index) {
-        wire::videoChunk(publish.datagram, uint32_t(publish.streamId), publish.frameId, index, uint16_t(width),
-            uint16_t(height), frame, size_t(length));
+        wire::videoChunk(publish.datagram, uint32_t(publish.streamId), publish.publication, publish.frameId, index,
+            uint16_t(width), uint16_t(height), frame, size_t(length));
         m_socket.sendTo(publish.relay, publish.datagram.data(), publish.datagram.size());
     }
     ++publish.frameId;

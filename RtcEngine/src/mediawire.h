@@ -22,9 +22,11 @@
 // | 12 | 4 | request id |
 // Ack (relay -> engine): | 12 | 4 | request id of the message answered |
 // Video chunk (publisher -> relay -> subscribers):
-// | 12 | 4 | frame id (counts up per stream)    | 16 | 2 | chunk index | 18 | 2 | chunk count |
+// | 12 | 4 | frame id (counts up from 0 within a publication) | 16 | 2 | chunk index | 18 | 2 | chunk count |
 // | 20 | 2 | width  | 22 | 2 | height | 24 | 4 | frame length (I420 bytes) | 28 | 4 | chunk offset |
-// | 32 | m | chunk bytes, m <= kMaxChunkBytes; every chunk but the last carries exactly kMaxChunkBytes |
+// | 32 | 4 | publication: drawn by the publisher for each publish of the ssrc, so that a stream published
+// |    |   | again (its frame ids counting from 0 again) is told from late frames of the one before |
+// | 36 | m | chunk bytes, m <= kMaxChunkBytes; every chunk but the last carries exactly kMaxChunkBytes |
 // Audio block (publisher -> relay -> subscribers):
 // | 12 | 4 | sequence | 16 | 4 | sample rate (48000) | 20 | 1 | channels (2) | 21 | 1 | reserved 0 |
 // | 22 | 2 | PCM length p | 24 | p | PCM bytes (one 10 ms block is 1920 bytes)                    |
@@ -42,7 +44,7 @@ namespace mediawire {
 
 constexpr uint32_t kMagic = 0x5A4D5231;
 constexpr size_t kHeaderBytes = 12;
-constexpr size_t kVideoHeaderBytes = 32;
+constexpr size_t kVideoHeaderBytes = 36;
 constexpr size_t kAudioHeaderBytes = 24;
 constexpr size_t kMaxChunkBytes = 60000; // loopback carries 64 KiB datagrams whole
 constexpr size_t kMaxDescriptionBytes = 4096;
@@ -184,6 +186,7 @@ inline bool readRole(const uint8_t *data, size_t size, Role *role)
 
 struct VideoChunk
 {
+    uint32_t publication = 0;
     uint32_t frameId = 0;
     uint16_t chunkIndex = 0;
     uint16_t chunkCount = 0;
@@ -201,8 +204,8 @@ inline uint16_t chunkCountFor(size_t frameLength)
 }
 
 // Writes chunk `index` of a frame into out (resized to fit); out is reused across chunks.
-inline void videoChunk(std::vector<uint8_t> &out, uint32_t ssrc, uint32_t frameId, uint16_t index, uint16_t width,
-    uint16_t height, const uint8_t *frame, size_t frameLength)
+inline void videoChunk(std::vector<uint8_t> &out, uint32_t ssrc, uint32_t publication, uint32_t frameId, uint16_t index,
+    uint16_t width, uint16_t height, const uint8_t *frame, size_t frameLength)
 {
     const size_t offset = size_t(index) * kMaxChunkBytes;
     const size_t bytes = std::min(kMaxChunkBytes, frameLength - offset);
@@ -215,6 +218,7 @@ inline void videoChunk(std::vector<uint8_t> &out, uint32_t ssrc, uint32_t frameI
     put16(&out[22], height);
     put32(&out[24], uint32_t(frameLength));
     put32(&out[28], uint32_t(offset));
+    put32(&out[32], publication);
     std::memcpy(&out[kVideoHeaderBytes], frame + offset, bytes);
 }
 
@@ -230,6 +234,7 @@ inline bool readVideoChunk(const uint8_t *data, size_t size, VideoChunk *chunk)
     chunk->height = get16(data + 22);
     chunk->frameLength = get32(data + 24);
     chunk->chunkOffset = get32(data + 28);
+    chunk->publication = get32(data + 32);
     chunk->bytes = data + kVideoHeaderBytes;
     chunk->byteCount = size - kVideoHeaderBytes;
     const size_t expectedOffset = size_t(chunk->chunkIndex) * kMaxChunkBytes;

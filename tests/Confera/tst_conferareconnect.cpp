@@ -42,6 +42,7 @@ private slots:
     void cleanup() { stopPeers(); }
     void droppedStreamIsPublishedAndPlayedAgain();
     void refusedPlayStaysPendingUntilStopped();
+    void playAskedForWhileItWaitsGetsTheFrames();
 
 private:
     // Alice publishes a kind, bob hears of it and plays it; the relay's publish line and bob's play base.
@@ -150,6 +151,43 @@ void tst_ConferaReconnect::refusedPlayStaysPendingUntilStopped()
     QVERIFY(b.waitForCallback(
         [&](const QJsonObject &) { return b.callbacks(QStringLiteral("remoteAudioFrame")).size() >= blocks + 150; }));
     QCOMPARE(startCalls(b, QStringLiteral("AveStartPlayAudio"), base), attempts);
+}
+
+// The host asks to play a stream again while its replay waits (the video views do so when the stream is
+// reported again): the room leaves the kind to its reconnect thread, the play task registers the new ids,
+// and the frames of the replay reach the host under the user who sends them.
+void tst_ConferaReconnect::playAskedForWhileItWaitsGetsTheFrames()
+{
+    ConferaHostProcess a(QStringLiteral(CONFERAHOST_PROGRAM));
+    ConferaHostProcess b(QStringLiteral(CONFERAHOST_PROGRAM));
+    QVERIFY(startPair(a, b, true));
+    int base = 0;
+    const Published video = publishAndPlay(a, b, 2, &base);
+    QVERIFY(!video.ssrc.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(a.command(QStringLiteral("frameBuffers")).value("ids").toArray().size(), 1, 10000);
+    QVERIFY(m_relay->lines([&](const QString &l) { return isLine(l, "subscribe", video.ssrc); }, 1));
+
+    m_relay->command(QStringLiteral("refuse-subscribe 1"));
+    m_relay->command(QStringLiteral("drop ") + video.ssrc);
+    QVERIFY(m_relay->lines([&](const QString &l) { return isLine(l, "publish", video.ssrc); }, 2));
+    QTRY_VERIFY_WITH_TIMEOUT(startCalls(b, QStringLiteral("AveStartPlayVideo"), base + 1) >= 2, 20000);
+    const int next = b.command(QStringLiteral("playCounter")).value("counter").toInt();
+    b.command(
+        QStringLiteral("startPlay"), { { "roomId", "R" }, { "userId", "alice" }, { "index", 0 }, { "types", 2 } });
+    QTRY_COMPARE_WITH_TIMEOUT(b.command(QStringLiteral("playCounter")).value("counter").toInt(), next + 3, 10000);
+    m_relay->command(QStringLiteral("refuse-subscribe 0"));
+    QVERIFY(m_relay->lines([&](const QString &l) { return isLine(l, "subscribe", video.ssrc); }, 2));
+
+    for (int number = 1; number <= 3; ++number) {
+        const QString pushed = a.command(QStringLiteral("pushFrame"),
+                                    { { "roomId", "R" }, { "index", 0 }, { "type", 2 }, { "width", 320 },
+                                        { "height", 240 }, { "number", number } })
+                                   .value("fnv")
+                                   .toString();
+        QVERIFY2(hasCallback(b, QStringLiteral("onRemoteYuv"),
+                     [&](const QJsonObject &l) { return l["fnv"] == pushed && l["userId"] == "alice"; }),
+            qPrintable(QStringLiteral("frame %1").arg(number)));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_ConferaReconnect)

@@ -10,13 +10,17 @@ using rtcengine::FrameReassembler;
 
 namespace {
 
+constexpr uint32_t kPublication = 0x5eed0001;
+
 // The datagrams of one frame, in chunk order.
-std::vector<std::vector<uint8_t>> chunksOf(const std::vector<uint8_t> &frame, uint32_t frameId, int width, int height)
+std::vector<std::vector<uint8_t>> chunksOf(
+    const std::vector<uint8_t> &frame, uint32_t frameId, int width, int height, uint32_t publication = kPublication)
 {
     std::vector<std::vector<uint8_t>> datagrams;
     for (uint16_t i = 0; i < wire::chunkCountFor(frame.size()); ++i) {
         std::vector<uint8_t> datagram;
-        wire::videoChunk(datagram, 77, frameId, i, uint16_t(width), uint16_t(height), frame.data(), frame.size());
+        wire::videoChunk(
+            datagram, 77, publication, frameId, i, uint16_t(width), uint16_t(height), frame.data(), frame.size());
         datagrams.push_back(datagram);
     }
     return datagrams;
@@ -46,6 +50,8 @@ private slots:
     void chunksInAnyOrderGiveTheFrame();
     void newerFrameDropsIncompleteOne();
     void staleAndRepeatedChunksAreIgnored();
+    void publishedAgainStartsAfresh_data();
+    void publishedAgainStartsAfresh();
     void inconsistentChunksAreRejected_data();
     void inconsistentChunksAreRejected();
     void sizesThatDoNotFitTheLengthDropTheFrame_data();
@@ -103,6 +109,42 @@ void tst_FrameReassembler::staleAndRepeatedChunksAreIgnored()
     QVERIFY(!feed(reassembler, chunks[1])); // older than the frame being collected
     QVERIFY(!feed(reassembler, next[1]));
     QVERIFY(feed(reassembler, next[2]));
+}
+
+void tst_FrameReassembler::publishedAgainStartsAfresh_data()
+{
+    QTest::addColumn<uint32_t>("lastId");
+    QTest::addColumn<uint32_t>("againId");
+    QTest::newRow("counting from 0 again after a long run") << 1350u << 0u;
+    QTest::newRow("the same id as the last frame") << 7u << 7u;
+    QTest::newRow("an id just before the last frame's") << 0x80000000u << 0x7fffffffu;
+}
+
+// The stream published again numbers its frames from the start: its frames are new whatever their ids,
+// while late chunks of the publication it replaced stay ignored.
+void tst_FrameReassembler::publishedAgainStartsAfresh()
+{
+    QFETCH(uint32_t, lastId);
+    QFETCH(uint32_t, againId);
+    const auto before = numberedFrame(150000, 9);
+    const auto after = numberedFrame(150000, 10);
+    const auto beforeChunks = chunksOf(before, lastId, 400, 250);
+    const auto lateChunks = chunksOf(before, lastId + 1, 400, 250);
+    FrameReassembler reassembler;
+    for (size_t i = 0; i < beforeChunks.size(); ++i)
+        QCOMPARE(feed(reassembler, beforeChunks[i]), i + 1 == beforeChunks.size());
+    const uint32_t again = kPublication + 1;
+    for (uint32_t id = againId; id < againId + 2; ++id) {
+        const auto chunks = chunksOf(after, id, 400, 250, again);
+        QVERIFY(!feed(reassembler, chunks[0]));
+        QVERIFY(!feed(reassembler, lateChunks[0])); // a straggler of the replaced publication
+        QVERIFY(!feed(reassembler, chunks[1]));
+        QVERIFY(feed(reassembler, chunks[2]));
+        QCOMPARE(std::vector<uint8_t>(reassembler.frame(), reassembler.frame() + reassembler.length()), after);
+    }
+    for (const auto &datagram : lateChunks)
+        QVERIFY(!feed(reassembler, datagram));
+    QCOMPARE(reassembler.droppedFrames(), uint64_t(0));
 }
 
 void tst_FrameReassembler::inconsistentChunksAreRejected_data()

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 namespace loopback = rtcengine::loopback;
@@ -148,6 +149,7 @@ private slots:
     void pushedFramesArriveByteIdentical();
     void pcmBlocksArriveByteExactAndMuteSilences();
     void cameraPublishSendsItsPreviewFrames();
+    void publishedAgainReachesThePlayThatStayed();
     void syntheticCameraPreviewAtOpenedSize();
     void relayRefusalGivesServerFailed_data();
     void relayRefusalGivesServerFailed();
@@ -278,6 +280,34 @@ void tst_LoopbackEngine::cameraPublishSendsItsPreviewFrames()
     for (int k = 0; k < received.size(); ++k)
         QCOMPARE(received.at(k).section(QLatin1Char(' '), 5).toStdString(), previews[size_t(k)].digest);
     QVERIFY(previews[0].digest != previews[1].digest); // the pattern moves
+}
+
+// The publisher stops and publishes the stream again while the subscriber's play stays (the relay keeps
+// its subscription): the new publish numbers its frames from 0 again, and the play shows them from the
+// start rather than waiting for the numbers to pass those of the publish before.
+void tst_LoopbackEngine::publishedAgainReachesThePlayThatStayed()
+{
+    const int width = 320, height = 240; // the pattern repeats only after 1280 frames
+    QCOMPARE(m_host->command("play-video 13 5301 " + relayArgs()), 0);
+    QCOMPARE(AveStartPublishVideo(
+                 5301, 0, nullptr, 0, 1, 1000, width, height, 30, 0, "{}", kRelayAddress, m_relay->port(), 2),
+        0);
+    QVERIFY(m_host->waitForCount(QStringLiteral("video 13 "), 40));
+    QCOMPARE(AveStopPublishVideo(5301), 0);
+    QCOMPARE(AveStartPublishVideo(
+                 5301, 0, nullptr, 0, 1, 1000, width, height, 30, 0, "{}", kRelayAddress, m_relay->port(), 2),
+        0);
+    std::set<QString> firstFrames;
+    for (uint32_t k = 0; k < 30; ++k)
+        firstFrames.insert(QString::fromStdString(patternDigest(width, height, k)));
+    // Frames shown before the second publish are passed over: the first one's early frames look the same.
+    int skip = m_host->lines(QStringLiteral("video 13 ")).size();
+    QVERIFY(m_host->waitForLine([&](const QString &line) {
+        if (!line.startsWith(QLatin1String("video 13 ")) || skip-- > 0)
+            return false;
+        return firstFrames.count(line.section(QLatin1Char(' '), 5)) > 0;
+    }));
+    QCOMPARE(AveStopPublishVideo(5301), 0);
 }
 
 void tst_LoopbackEngine::syntheticCameraPreviewAtOpenedSize()

@@ -137,6 +137,18 @@ public:
             [mark](const QJsonObject &l) { return l["data"].toObject()["fence"].toString() == mark; });
     }
 
+    // Kills the relay as a crash would and starts another in its place (the same port), given the commands
+    // at once: the members' streams are unknown to it until they publish and subscribe again.
+    bool restartRelay(const QStringList &commands = {})
+    {
+        const int port = m_relay->port();
+        if (!m_relay->kill())
+            return false;
+        m_relay = std::make_unique<MediaRelayProcess>(QStringLiteral(MEDIARELAY_PROGRAM));
+        m_announced.clear();
+        return m_relay->start(port, commands);
+    }
+
     SigGatewayProcess &gateway() { return *m_gateway; }
     // The scheduler's port, for members that log in by themselves (room hosts).
     quint16 schedPort() const { return m_peer->port(); }

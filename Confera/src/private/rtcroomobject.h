@@ -213,6 +213,7 @@ private:
     void playLog(int line, const char *function, const std::string &message) const { log(line, function, message); }
     bool startPlayKind(const std::string &userId, int base, int index, int kind, bool notify, void *renderTarget,
         int codec, const RtcServerAddr &server, bool lastServer, int *ret);
+    void movePendingPlay(const std::string &userId, int index, int kind, int base);
     bool startPublishKind(const RtcMediaProfile &profile, const RtcStreamInfo &record, int kind, int id, int index,
         bool report, const RtcServerAddr &server, bool lastServer);
     void stopPublishedKind(const RtcStreamInfo &entry, int kind, int id, int index, bool quiet);

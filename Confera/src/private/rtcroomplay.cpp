@@ -107,6 +107,7 @@ int RtcRoomObject::startPlay(const std::string &userId, int base, int index, int
         if (isPlayReconnecting(userId, index, kind)) {
             log(__LINE__, "rtc::RtcRoomObject::startPlay",
                 "play exist reconnect:" + userId + " index:" + std::to_string(index) + " type:" + std::to_string(kind));
+            movePendingPlay(userId, index, kind, base);
             continue;
         }
         toStart |= kind;
@@ -114,6 +115,22 @@ int RtcRoomObject::startPlay(const std::string &userId, int base, int index, int
     if (toStart != 0)
         startPrivatePlay(userId, base, index, toStart, true, renderTarget, codec);
     return 0;
+}
+
+// The play task registers this request's ids for the stream, which drops the ids registered before: a
+// pending replay moves to them, or it would play under an id whose frames reach nobody.
+void RtcRoomObject::movePendingPlay(const std::string &userId, int index, int kind, int base)
+{
+    RtcReconnectInfo entry = getReconnectInfo(userId, index, kind, false);
+    const int localId = kind == kAudio ? base : kind == kVideo ? base + 1 : base + 2;
+    if (entry.index == -1 || !entry.pending || entry.key == localId)
+        return;
+    m_reconnects.remove(entry.key);
+    entry.localStreamId = localId;
+    entry.audioStreamId = base;
+    entry.videoStreamId = kind == kVideo ? base + 1 : 0;
+    entry.smallVideoStreamId = kind == kSmallVideo ? base + 2 : 0;
+    setReconnectInfo(localId, entry);
 }
 
 int RtcRoomObject::startPrivatePlay(

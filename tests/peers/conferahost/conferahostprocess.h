@@ -103,6 +103,13 @@ public:
 
     int lineCount() const { return m_lines; }
 
+    // What the host wrote to standard error so far (its log lines).
+    QByteArray standardError()
+    {
+        pump(0);
+        return m_standardError;
+    }
+
     // How the host stands and what it wrote to standard error so far, for the report of a failed step.
     QString state()
     {

@@ -1,11 +1,13 @@
 // The media relay stand-in as a program. Prints the port it bound first, then one line per change
 // (see MediaRelay::setEventSink) and "ok <command>" per command. Commands, one a line on standard
 // input: "refuse-publish 0|1", "refuse-subscribe 0|1", "silent 0|1", "drop <ssrc>". It ends at the
-// end of its input. Argument 1: the address to bind (127.0.0.1 when absent).
+// end of its input. Argument 1: the address to bind (127.0.0.1 when absent); argument 2: the port (any
+// free one when absent), so that a relay started again takes the place of one that was killed.
 
 #include "mediarelay.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <mutex>
 #include <sstream>
@@ -53,7 +55,12 @@ int main(int argc, char **argv)
     // line must not have its change handled before there is anywhere to print it.
     relay.setEventSink(printLine);
     std::string error;
-    if (!relay.start(argc > 1 ? argv[1] : "127.0.0.1", &error)) {
+    const long port = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 0;
+    if (port < 0 || port > 65535) {
+        std::fprintf(stderr, "mediarelay: not a port: %s\n", argv[2]);
+        return 1;
+    }
+    if (!relay.start(argc > 1 ? argv[1] : "127.0.0.1", &error, uint16_t(port))) {
         std::fprintf(stderr, "mediarelay: %s\n", error.c_str());
         return 1;
     }

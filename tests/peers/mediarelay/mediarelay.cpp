@@ -15,9 +15,9 @@ MediaRelay::~MediaRelay()
         m_receiver.join();
 }
 
-bool MediaRelay::start(const std::string &address, std::string *errorString)
+bool MediaRelay::start(const std::string &address, std::string *errorString, uint16_t port)
 {
-    if (!m_socket.open(address.c_str(), 0, errorString))
+    if (!m_socket.open(address.c_str(), port, errorString))
         return false;
     m_receiver = std::thread([this] { receiveLoop(); });
     return true;

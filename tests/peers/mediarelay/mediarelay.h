@@ -25,8 +25,8 @@ public:
     MediaRelay();
     ~MediaRelay();
 
-    // Binds address:0 and starts receiving; port() then gives the port it got.
-    bool start(const std::string &address, std::string *errorString);
+    // Binds address:port (0: any free port) and starts receiving; port() then gives the port it got.
+    bool start(const std::string &address, std::string *errorString, uint16_t port = 0);
     uint16_t port() const { return m_socket.port(); }
 
     void setRefusePublish(bool refuse);

@@ -26,15 +26,28 @@ public:
         m_process.waitForFinished(5000);
     }
 
-    bool start()
+    // port 0: any free one; another port takes the place of a relay that was killed there. The commands go
+    // into its input at once, before its port line: in force before a peer, which has to ping it first, asks.
+    bool start(int port = 0, const QStringList &commands = {})
     {
-        m_process.start(m_program, QStringList());
-        if (!m_process.waitForStarted(10000) || !waitForLine([](const QString &) { return true; }))
+        m_process.start(
+            m_program, port > 0 ? QStringList { QStringLiteral("127.0.0.1"), QString::number(port) } : QStringList());
+        if (!m_process.waitForStarted(10000))
+            return false;
+        for (const QString &line : commands)
+            command(line);
+        if (!waitForLine([](const QString &) { return true; }))
             return false;
         m_port = m_lines.takeFirst().toInt();
         return m_port > 0;
     }
     int port() const { return m_port; }
+    // Ends the relay at once, as a crash would: nobody is told, its port is free again.
+    bool kill()
+    {
+        m_process.kill();
+        return m_process.waitForFinished(10000);
+    }
     void command(const QString &line) { m_process.write(line.toUtf8() + '\n'); }
 
     // The first line so far that pred accepts, waiting up to 30 s; empty when none came.

@@ -4,7 +4,8 @@
 First it talks to the media relay program as a publisher and a subscriber: registration, acks, a
 chunked frame and an audio block forwarded byte for byte, pings, refusal and drop.
 Then it stands in for the relay in front of the engine host program: it parses what the C++ engine
-sends (publish request, chunked frames of the test pattern) and feeds it a frame built here.
+sends (publish request, chunked frames of the test pattern, another publication once it publishes
+again) and feeds it frames built here, a stream published again among them.
 
 Usage: wirecheck.py <mediarelay program> <rtcenginehost program>
 """
@@ -41,19 +42,20 @@ def subscribe(ssrc, request, kind):
     return header(SUBSCRIBE, ssrc) + struct.pack(">IBBH", request, kind, 0, 0)
 
 
-def video_chunks(ssrc, frame_id, width, height, frame):
+def video_chunks(ssrc, frame_id, width, height, frame, publication=0x0BADCAFE):
     count = max(1, (len(frame) + CHUNK - 1) // CHUNK)
     for index in range(count):
         part = frame[index * CHUNK:(index + 1) * CHUNK]
-        yield header(VIDEO, ssrc) + struct.pack(">IHHHHII", frame_id, index, count, width, height, len(frame),
-                                                index * CHUNK) + part
+        yield header(VIDEO, ssrc) + struct.pack(">IHHHHIII", frame_id, index, count, width, height, len(frame),
+                                                index * CHUNK, publication) + part
 
 
 def parse_chunk(data):
+    """ssrc, publication, frame id, chunk index, chunk count, width, height, frame length, offset, bytes."""
     kind, _, ssrc = parse_header(data)
     assert kind == VIDEO
-    frame_id, index, count, width, height, length, offset = struct.unpack_from(">IHHHHII", data, 12)
-    return ssrc, frame_id, index, count, width, height, length, offset, data[32:]
+    frame_id, index, count, width, height, length, offset, publication = struct.unpack_from(">IHHHHIII", data, 12)
+    return ssrc, publication, frame_id, index, count, width, height, length, offset, data[36:]
 
 
 def pattern(width, height, number):
@@ -152,8 +154,9 @@ def check_relay(path):
     assert received == sent, "the relay changed a video datagram"
     rebuilt = bytearray(len(frame))
     for data in received:
-        _, frame_id, index, count, width, height, length, offset, part = parse_chunk(data)
-        assert (frame_id, count, width, height, length, offset) == (5, 3, 400, 216, len(frame), index * CHUNK)
+        _, publication, frame_id, index, count, width, height, length, offset, part = parse_chunk(data)
+        assert (publication, frame_id, count, width, height, length, offset) == (
+            0x0BADCAFE, 5, 3, 400, 216, len(frame), index * CHUNK)
         rebuilt[offset:offset + len(part)] = part
     assert bytes(rebuilt) == frame
 
@@ -200,22 +203,39 @@ def check_engine(path):
     answer = host.until(lambda t: t.startswith("ok play-video "))
     assert answer == "ok play-video 0", answer
     frame = pattern(64, 48, 11)
-    # UDP on a loaded loopback may lose the datagram: send the frame again (a new id) until one arrives.
-    for frame_id in range(1, 6):
-        for datagram in video_chunks(99, frame_id, 64, 48, frame):
-            fake_relay.sendto(datagram, engine)
-        try:
-            shown = host.until(lambda t: t.startswith("video "), timeout=3)
-            break
-        except AssertionError:
-            continue
-    else:
-        raise AssertionError("no frame reached the engine in five sends")
-    assert shown == "video 5 64 48 4608 " + fnv1a64(frame)
+    assert show_frame(host, fake_relay, engine, frame, 0x0BADCAFE, 1000) == "video 5 64 48 4608 " + fnv1a64(frame)
+    # The stream published again counts its frames from 0: another publication, shown though its ids are older.
+    frame = pattern(64, 48, 12)
+    assert show_frame(host, fake_relay, engine, frame, 0x0BADCAFF, 0) == "video 5 64 48 4608 " + fnv1a64(frame)
 
     host.send("push-frame 320 240 4")  # 115,200 bytes: two chunks
     host.until(lambda t: t.startswith("ok push-frame"))
     host.send("publish-video 12 1 320 240 10 127.0.0.1 %d" % port)
+    answer_publish(fake_relay, engine, host)
+    first = published_frame(fake_relay)
+    # Published again: frames of another publication (those of the first may still be on their way).
+    host.send("stop-publish-video 12")
+    host.until(lambda t: t.startswith("ok stop-publish-video"))
+    host.send("publish-video 12 1 320 240 10 127.0.0.1 %d" % port)
+    answer_publish(fake_relay, engine, host)
+    published_frame(fake_relay, first)
+    host.close()
+
+
+def show_frame(host, fake_relay, engine, frame, publication, first_id):
+    """Sends the 64 x 48 frame to play 5 (ssrc 99) until the engine shows it; its "video" line."""
+    # UDP on a loaded loopback may lose the datagram: send the frame again (a new id) until one arrives.
+    for frame_id in range(first_id, first_id + 5):
+        for datagram in video_chunks(99, frame_id, 64, 48, frame, publication):
+            fake_relay.sendto(datagram, engine)
+        try:
+            return host.until(lambda t: t.startswith("video "), timeout=3)
+        except AssertionError:
+            continue
+    raise AssertionError("no frame reached the engine in five sends")
+
+
+def answer_publish(fake_relay, engine, host):
     while True:
         data, _ = fake_relay.recvfrom(65536)
         if parse_header(data)[0] == PUBLISH:
@@ -226,24 +246,33 @@ def check_engine(path):
     fake_relay.sendto(header(ACK, 12) + struct.pack(">I", request), engine)
     answer = host.until(lambda t: t.startswith("ok publish-video "))
     assert answer == "ok publish-video 0", answer
+
+
+def published_frame(fake_relay, earlier=None):
+    """The publication of the first published frame whose two chunks both arrive (a chunk lost on a loaded
+    loopback only moves on to the next frame), skipping frames of the earlier publication; every frame
+    carries the pushed picture, and the frames of one publish one publication."""
     expected = pattern(320, 240, 4)
-    # Every published frame carries the pushed picture; the first one whose two chunks both arrive is checked
-    # (a chunk lost on a loaded loopback only moves on to the next frame).
     frames = {}
+    publications = set()
     deadline = time.monotonic() + TIMEOUT_S
     while True:
-        assert time.monotonic() < deadline, "no whole published frame within %s s" % TIMEOUT_S
+        assert time.monotonic() < deadline, "no whole published frame of a new publication within %s s" % TIMEOUT_S
         data, _ = fake_relay.recvfrom(65536)
         if parse_header(data)[0] != VIDEO:
             continue  # pings
-        ssrc, frame_id, index, count, width, height, length, offset, part = parse_chunk(data)
+        ssrc, publication, frame_id, index, count, width, height, length, offset, part = parse_chunk(data)
         assert (ssrc, count, width, height, length, offset) == (12, 2, 320, 240, len(expected), index * CHUNK)
+        if publication == earlier:
+            continue
+        publications.add(publication)
+        assert len(publications) == 1, "frames of one publish under several publications"
         parts = frames.setdefault(frame_id, {})
         parts[index] = part
         if len(parts) == 2:
             break
     assert parts[0] + parts[1] == expected
-    host.close()
+    return publication
 
 
 def main():

@@ -11,7 +11,8 @@
 //       else nobody), plugins: [names], properties: {name: value}, topics: [event
 //       topics to write], autoStage (optional, the room option), CourseID and CourseNumber (optional, the course
 //       information of ZuMainController::getCourseInfo), catalogue (optional, the path of a compiled
-//       catalogue, installed as the program installs its own)}: sets the application properties, logs in and joins
+//       catalogue, installed as the program installs its own), camera (optional: joins with the camera on, so
+//       the own camera is published)}: sets the application properties, logs in and joins
 //       through the session library (scheduler at 127.0.0.1:schedPort), runs ZuMainController::initRoom (role, mode)
 //       and loads only the named plug-ins of bin/wplugins into the room window; reply "ok"
 //   event {topic, properties}: posts a framework event
@@ -28,6 +29,8 @@
 //       name), "geometry" [x, y, w, h] in the video area, "inStrip", "valueZ", "checked", "visible",
 //       "stack" (place among the video area's children, the last on top), "picture" (a frame is shown);
 //       with the area's "area" [W, H] and the strip tile's "item" [w, h]
+//   tilePixels {userId}: "pixels", a digest of the picture that tile shows (its renderer as drawn), empty
+//       while it shows its "no picture" page; "found" false when there is no such tile
 //   tile {kind: "press" (userId, x, y in the tile) | "drag" (dx, dy from the press point) | "release"}:
 //       QTest pointer events through the room window, as the real pointer gives them; "press" answers
 //       the tile's operation "op"
@@ -92,6 +95,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QGraphicsItem>
@@ -223,6 +227,19 @@ bool tilePicture(QWidget *tile)
 {
     const QList<QStackedWidget *> pages = tile->findChildren<QStackedWidget *>();
     return !pages.isEmpty() && pages.first()->currentIndex() == 1;
+}
+
+// A digest of the picture the tile shows, its renderer drawn as on screen; empty on the "no picture" page.
+QString tilePixels(QWidget *tile)
+{
+    const QList<QStackedWidget *> pages = tile->findChildren<QStackedWidget *>();
+    if (pages.isEmpty() || pages.first()->currentIndex() != 1 || !pages.first()->currentWidget())
+        return QString();
+    const QImage image = pages.first()->currentWidget()->grab().toImage();
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (int y = 0; y < image.height(); ++y)
+        hash.addData(reinterpret_cast<const char *>(image.constScanLine(y)), image.bytesPerLine());
+    return QString::fromLatin1(hash.result().toHex());
 }
 
 // The pointer of the tile commands: the window it acts in and the press point there.
@@ -535,7 +552,10 @@ void start(const QJsonObject &a, QJsonObject &r, EventWriter *writer)
         return;
     }
     controller->showRoom();
-    r["ok"] = sdkself::joinSelf(room, { { "userId", uuid }, { "role", role }, { "name", uuid } }, a["teacher"].toString());
+    QJsonObject self { { "userId", uuid }, { "role", role }, { "name", uuid } };
+    if (a["camera"].toBool())
+        self.insert(QStringLiteral("video"), true); // the session library publishes the own camera on joining
+    r["ok"] = sdkself::joinSelf(room, self, a["teacher"].toString());
 }
 
 void widgetText(const QJsonObject &a, QJsonObject &r)
@@ -670,6 +690,12 @@ std::map<QString, Command> commands(EventWriter *writer)
             } },
         { "tiles", [](const QJsonObject &, QJsonObject &r) { r["list"] = tileList(); } },
         { "tile", [](const QJsonObject &a, QJsonObject &r) { tileInput(a, r, pointer); } },
+        { "tilePixels",
+            [](const QJsonObject &a, QJsonObject &r) {
+                QWidget *tile = videoTile(a["userId"].toString());
+                r["found"] = tile != nullptr;
+                r["pixels"] = tile ? tilePixels(tile) : QString();
+            } },
         { "layout", chooseLayout },
         { "text", widgetText },
         { "documents", documents },
