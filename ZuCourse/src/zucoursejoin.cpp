@@ -34,6 +34,7 @@ QString labelStyle(int px, int weight)
 QLabel *label(QWidget *parent, const QString &name, int w, int h, int px = 13, int weight = 400)
 {
     auto *l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText); // course records come from the platform
     l->setObjectName(name);
     l->setFixedSize(w, h);
     l->setStyleSheet(labelStyle(px, weight));

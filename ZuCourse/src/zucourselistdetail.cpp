@@ -43,6 +43,7 @@ void addSpacer(QHBoxLayout *layout, int w, int h)
 QLabel *label(QWidget *parent, const char *name, const QSize &size, const QString &text = QString())
 {
     auto *l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText); // course records come from the platform
     l->setObjectName(QLatin1String(name));
     l->setFixedSize(size);
     l->setStyleSheet(QLatin1String(kLabelStyle));

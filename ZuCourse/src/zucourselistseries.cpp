@@ -31,6 +31,7 @@ namespace {
 QLabel *label(QWidget *parent, const char *name, int px, int weight, const QString &text = QString(), int width = 100)
 {
     auto *l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText); // course records come from the platform
     l->setObjectName(QLatin1String(name));
     l->setFixedSize(width, 20);
     l->setStyleSheet(QStringLiteral("font-family:\"Microsoft YaHei\";font-size:%1px;font-weight:%2;color:#FFFFFF;")

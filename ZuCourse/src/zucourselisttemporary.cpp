@@ -39,6 +39,7 @@ QLabel *label(
     QWidget *parent, const char *name, int width, const QString &text = QString(), int px = 14, int weight = 400)
 {
     auto *l = new QLabel(text, parent);
+    l->setTextFormat(Qt::PlainText); // course records come from the platform
     if (name)
         l->setObjectName(QLatin1String(name));
     l->setFixedSize(width, 20);

@@ -30,6 +30,7 @@ ZuModifiedPhone1::ZuModifiedPhone1(QWidget *parent)
         QStringLiteral("labCourseTitle"), { "ZuModifiedPhone1", "Phone number:" }, QSize(100, 18), m_widgetContainer));
     numberRow->addItem(new QSpacerItem(10, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
     m_labPhoneNumber = new QLabel(m_widgetContainer);
+    m_labPhoneNumber->setTextFormat(Qt::PlainText);
     m_labPhoneNumber->setObjectName(QStringLiteral("labPhoneNumber"));
     m_labPhoneNumber->setFixedSize(100, 25);
     m_labPhoneNumber->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

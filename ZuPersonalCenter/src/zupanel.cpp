@@ -112,6 +112,7 @@ QLabel *caption(const QString &name, const Text &text, const QSize &size, QWidge
 QLabel *prompt(const QString &name, QWidget *parent)
 {
     auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText); // also the server's own words
     label->setObjectName(name);
     label->setFixedHeight(15);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

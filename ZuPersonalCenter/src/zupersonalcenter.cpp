@@ -45,6 +45,7 @@ QLabel *rowLabel(const QString &name, const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText); // the account's own name, school, mail and phone
     label->setStyleSheet(QStringLiteral("QLabel#%1{font-size: 16px;font-weight: 400;color: #FFFFFF;%2}")
                              .arg(name, kFont));
     return label;
@@ -98,6 +99,7 @@ void ZuPersonalCenter::initUI()
     auto *nameLine = new QHBoxLayout;
     nameLine->setSpacing(0);
     m_labName = new QLabel(m_container);
+    m_labName->setTextFormat(Qt::PlainText);
     m_labName->setObjectName(QStringLiteral("labName"));
     m_labName->setFixedHeight(30);
     m_labName->setStyleSheet(

@@ -5,11 +5,11 @@
     <name>ZuMemberControl</name>
     <message>
         <source> enter course</source>
-        <translation>Enter</translation>
+        <translation> Enter</translation>
     </message>
     <message>
         <source> leave course</source>
-        <translation>Exit</translation>
+        <translation> Exit</translation>
     </message>
     <message>
         <source>stage user error</source>

@@ -5,11 +5,11 @@
     <name>ZuMemberControl</name>
     <message>
         <source> enter course</source>
-        <translation>部屋に入る</translation>
+        <translation> 部屋に入る</translation>
     </message>
     <message>
         <source> leave course</source>
-        <translation>部屋を出る</translation>
+        <translation> 部屋を出る</translation>
     </message>
     <message>
         <source>stage user error</source>

@@ -5,11 +5,11 @@
     <name>ZuMemberControl</name>
     <message>
         <source> enter course</source>
-        <translation>进入房间</translation>
+        <translation> 进入房间</translation>
     </message>
     <message>
         <source> leave course</source>
-        <translation>离开房间</translation>
+        <translation> 离开房间</translation>
     </message>
     <message>
         <source>stage user error</source>

@@ -20,6 +20,7 @@ ZuRoomInfoWidget::ZuRoomInfoWidget(QWidget *parent)
     setFixedSize(kPanelWidth, 30);
     setStyleSheet(QStringLiteral(".ZuRoomInfoWidget{background: rgba(0, 0, 0, 0.6);border-radius: 4px;}"));
     m_label = new QLabel(tr("CourseID:123456"), this);
+    m_label->setTextFormat(Qt::PlainText); // the course number comes from the platform
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setStyleSheet(labelStyle(kFontPixels));
     auto *layout = new QVBoxLayout(this);

@@ -1,4 +1,5 @@
 #include "zutilenamelabel.h"
+#include "zuuihelper.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -7,6 +8,7 @@ ZuTileNameLabel::ZuTileNameLabel(QWidget *parent)
     : QLabel(parent)
 {
     setObjectName(QStringLiteral("labelTileName"));
+    setTextFormat(Qt::PlainText); // a member names itself
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
@@ -50,5 +52,5 @@ void ZuTileNameLabel::fit()
     const QString shown = whole ? m_name : fontMetrics().elidedText(m_name, Qt::ElideRight, qMax(0, room));
     if (text() != shown)
         setText(shown);
-    setToolTip(whole ? QString() : m_name);
+    setToolTip(whole ? QString() : ZuUIHelper::plainToolTip(m_name));
 }

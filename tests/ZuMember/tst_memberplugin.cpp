@@ -256,7 +256,7 @@ void tst_MemberPlugin::manifestAndCatalogue()
         QVERIFY2(text.contains(QLatin1String(line)), line);
     QTranslator catalogue;
     QVERIFY(catalogue.load(QStringLiteral(":/trans/member_CN")));
-    QCOMPARE(catalogue.translate("ZuMemberControl", " enter course"), QStringLiteral("进入房间"));
+    QCOMPARE(catalogue.translate("ZuMemberControl", " enter course"), QStringLiteral(" 进入房间"));
     QCOMPARE(catalogue.translate("ZuMemberImpl", "Hand"), QStringLiteral("举手"));
     for (const char *image : { ":/ZuMember/btn_member.svg", ":/ZuMember/btn_hand_dis.svg", ":/ZuMember/btn_handing.svg",
              ":/ZuMember/res/img/handing.svg", ":/ZuMember/res/img/default_head.png" })

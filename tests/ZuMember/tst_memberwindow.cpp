@@ -299,10 +299,10 @@ void tst_MemberWindow::textsFromTheApplicationCatalogue_data()
     QTest::addColumn<QString>("kick");
     QTest::addColumn<QString>("notice");
     QTest::newRow("Chinese") << "zh_CN" << QStringLiteral("成员管理(6)") << QStringLiteral("解除全体静音")
-                             << QStringLiteral("移出") << QStringLiteral("李明进入房间");
-    QTest::newRow("English") << "en_US" << "Attendees(6)" << "Unmute All" << "Remove" << QStringLiteral("李明Enter");
+                             << QStringLiteral("移出") << QStringLiteral("李明 进入房间");
+    QTest::newRow("English") << "en_US" << "Attendees(6)" << "Unmute All" << "Remove" << QStringLiteral("李明 Enter");
     QTest::newRow("Japanese") << "ja_JP" << QStringLiteral("メンバー管理(6)") << QStringLiteral("全体ミュートを解除する")
-                              << QStringLiteral("強制退室") << QStringLiteral("李明部屋に入る");
+                              << QStringLiteral("強制退室") << QStringLiteral("李明 部屋に入る");
 }
 
 void tst_MemberWindow::textsFromTheApplicationCatalogue()

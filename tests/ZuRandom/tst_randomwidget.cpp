@@ -257,7 +257,7 @@ private slots:
         QFETCH(textsweep::Language, language);
         textsweep::Catalogues catalogues(language, QStringLiteral(CATALOGUE_DIR));
         QVERIFY(catalogues.loaded());
-        const QString name = QStringLiteral("Demo Student Alexandra Whitfield");
+        const QString name = QStringLiteral("<b>Demo</b> Alexandra Whitfield"); // markup shows as typed
         textsweep::Options options;
         options.allowed << name;
         Sdk::User picked(QStringLiteral("s9"), 2, name, false, false, false, false, false, false, false);

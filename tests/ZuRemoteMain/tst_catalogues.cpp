@@ -491,7 +491,7 @@ void tst_Catalogues::programTexts_data()
     QTest::newRow("login failure ja") << "ja_JP" << "HttpSession" << "Captcha retrieval failed"
                                       << QString::fromUtf8("認証コードを取得できませんでした");
     QTest::newRow("member notice ja") << "ja_JP" << "ZuMemberControl" << " enter course"
-                                      << QString::fromUtf8("部屋に入る");
+                                      << QString::fromUtf8(" 部屋に入る");
     QTest::newRow("member heading ja") << "ja_JP" << "ZuMemberWidget" << QString::fromUtf8("互动授权")
                                        << QString::fromUtf8("操作許可");
     QTest::newRow("removal ja") << "ja_JP" << "ZuKickedRoomDlg" << QString::fromUtf8("允许再次加入")

@@ -42,8 +42,10 @@ inline QList<QJsonObject> signalsAfter(
     return out;
 }
 
-// Network seam on, the properties a login needs, initSdk against the scheduler, connect and login.
-inline bool startMemberSteps(ZuSdkHost &host, quint16 schedPort, const QString &uuid, const QString &token)
+// Network seam on, the properties a login needs, initSdk against the scheduler, connect and login (name: the
+// sign-in's name, which members see; the uuid when empty).
+inline bool startMemberSteps(
+    ZuSdkHost &host, quint16 schedPort, const QString &uuid, const QString &token, const QString &name = QString())
 {
     if (!host.start() || host.command(QStringLiteral("network"), { { "connected", true } }).isEmpty())
         return false;
@@ -58,15 +60,16 @@ inline bool startMemberSteps(ZuSdkHost &host, quint16 schedPort, const QString &
     if (!waitCallback(host, QStringLiteral("connectResult"), okIs(true), 3))
         return false;
     const int seq = host.lineCount();
-    host.command(QStringLiteral("login"), { { "uuid", uuid }, { "name", uuid } });
+    host.command(QStringLiteral("login"), { { "uuid", uuid }, { "name", name.isEmpty() ? uuid : name } });
     return waitCallback(host, QStringLiteral("loginResult"), after(seq, anyLine), 3)
         && host.callbacks(QStringLiteral("loginResult")).last()["ok"].toBool();
 }
 
 // On failure the host's lines and state go to the test log, for the report.
-inline bool startMember(ZuSdkHost &host, quint16 schedPort, const QString &uuid, const QString &token = QString())
+inline bool startMember(ZuSdkHost &host, quint16 schedPort, const QString &uuid, const QString &token = QString(),
+    const QString &name = QString())
 {
-    const bool ok = startMemberSteps(host, schedPort, uuid, token);
+    const bool ok = startMemberSteps(host, schedPort, uuid, token, name);
     if (!ok)
         logLines(host);
     return ok;

@@ -4,8 +4,11 @@
 // tst_toolspaneltexts). Each is swept for texts in the other language, source keys and texts cut without an
 // ellipsis; dialogs must sit over the middle of their window. Screenshots per language go to build/test-artefacts.
 #include "askdlg.h"
+#include "floattip.h"
+#include "hostilenames.h"
 #include "lfpopupcalendar.h"
 #include "textsweep.h"
+#include "zuhallmaincontrol.h"
 #include "zumessagedialog.h"
 #include "zuuihelper.h"
 
@@ -17,8 +20,11 @@
 #include <QPushButton>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -112,6 +118,24 @@ class tst_UiTexts : public QObject
     Q_OBJECT
 
     QWidget m_owner; // the window the dialogs belong to
+    QTemporaryDir m_dir;
+    QString m_picture; // a picture an <img> in a text points at; nothing may read it
+    std::unique_ptr<hostilenames::FileOpens> m_opens;
+
+    // The floating tip's label that shows text (else the last one found), or null.
+    static QLabel *shownTipLabel(const QString &text)
+    {
+        QLabel *any = nullptr;
+        for (QWidget *widget : QApplication::allWidgets()) {
+            auto *label = qobject_cast<QLabel *>(widget);
+            if (!label || label->objectName() != QLatin1String("labelTips") || !floattip::tipOf(label))
+                continue;
+            if (label->text() == text)
+                return label;
+            any = label;
+        }
+        return any;
+    }
 
     void sweep(QWidget *widget, textsweep::Language language)
     {
@@ -122,6 +146,10 @@ class tst_UiTexts : public QObject
 private slots:
     void initTestCase()
     {
+        m_picture = m_dir.filePath(QStringLiteral("face.png"));
+        QVERIFY(hostilenames::makePicture(m_picture));
+        m_opens = std::make_unique<hostilenames::FileOpens>(m_picture);
+        QVERIFY(m_opens->isValid());
         m_owner.setWindowTitle(QStringLiteral("owner"));
         m_owner.setGeometry(150, 100, 1100, 700);
         m_owner.show();
@@ -247,6 +275,49 @@ private slots:
         ZuUIHelper::setElidedText(&label, QStringLiteral("On"));
         QCOMPARE(label.text(), QStringLiteral("On"));
         QVERIFY(label.toolTip().isEmpty());
+    }
+
+    // Texts from outside that look like markup, through the shared helpers that show them: each shows as
+    // typed, cut or whole, with the whole text as the tooltip's rendered text.
+    void outsideTextAsText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("bold") << QStringLiteral("<b>Members</b> join the class automatically");
+        QTest::newRow("picture") << QStringLiteral("<img src=%1>x").arg(m_picture);
+        QTest::newRow("entities") << QStringLiteral("&lt;b&gt; &amp; join the class automatically");
+    }
+
+    void outsideTextAsText()
+    {
+        QFETCH(QString, text);
+        QLabel elided(&m_owner);
+        elided.setFixedSize(60, 20);
+        ZuUIHelper::setElidedText(&elided, text);
+        QStringList faults { hostilenames::nameAsText(&elided, QStringLiteral("elided label"), text) };
+        QLabel widening(&m_owner);
+        ZuUIHelper::setWideningText(&widening, text, 60);
+        faults << hostilenames::shownAsText(&widening, QStringLiteral("widening label"), text);
+        ZuHallMainControl::getInstance()->showHallTooltip(text, &m_owner, false, 3000);
+        faults << hostilenames::shownAsText(
+            shownTipLabel(text), QStringLiteral("floating tip"), text);
+        QTimer::singleShot(0, this, [&faults, text] {
+            QTest::qWaitFor([] { return qobject_cast<ZuMessageDialog *>(QApplication::activeModalWidget()); });
+            auto *dialog = qobject_cast<ZuMessageDialog *>(QApplication::activeModalWidget());
+            if (dialog)
+                dialog->grab(); // painting is what would read a picture
+            QLabel *label = dialog ? dialog->findChild<QLabel *>(QStringLiteral("label")) : nullptr;
+            faults << hostilenames::shownAsText(label, QStringLiteral("message dialog"), text);
+            if (dialog)
+                dialog->reject();
+        });
+        ZuMessageDialog::information(&m_owner, text, true, false);
+        elided.grab();
+        widening.grab();
+        if (QLabel *tip = shownTipLabel(text))
+            tip->window()->grab();
+        faults.removeAll(QString());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QCOMPARE(m_opens->count(), 0);
     }
 };
 

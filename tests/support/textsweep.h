@@ -5,7 +5,8 @@
 // rectangle and the clip it was drawn in; so are the texts of custom paint events against their widget. It
 // reports a Han character in English, a source key (a word with
 // "_", a run-together CamelCase word, or a listed key) in Chinese or Japanese, a text wider than its widget's text area,
-// an elided text (a cut text too, unless the widget shows user data named in Options::mayElide), and a dialog whose
+// an elided text (a cut text too, unless the widget shows user data named in Options::mayElide), a label that
+// draws its text as markup (no text of the program is markup, so it came from outside), and a dialog whose
 // centre is off its parent's; untranslated() tells a text left in its English source. sweepPopup() checks an
 // open pop-up (its buttons in English too) and sweepComboLists() opens every combo box's list to check it. shoot()
 // keeps a screenshot of a swept window under the build's test-artefacts.
@@ -257,7 +258,11 @@ private:
     {
         if (auto *label = qobject_cast<QLabel *>(widget)) {
             QString text = label->text();
-            if (Qt::mightBeRichText(text)) {
+            const bool rich = label->textFormat() == Qt::RichText
+                || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+            if (rich) {
+                // No text of ours is markup: one that is drawn as such came from outside (a name).
+                fault(label, text, QStringLiteral("drawn as markup"));
                 QTextDocument document;
                 document.setHtml(text);
                 text = document.toPlainText();

@@ -83,6 +83,7 @@ void UpdateDialog::buildForm()
     m_labelTip->setObjectName(QStringLiteral("labelTip"));
     m_labelVersions = new QLabel(QStringLiteral("V5.4.1"));
     m_labelVersions->setObjectName(QStringLiteral("label_versions"));
+    m_labelVersions->setTextFormat(Qt::PlainText); // the update server's version text
     info->addLayout(centredRow("horizontalLayout_8", { m_labelTip, m_labelVersions }));
     ZuRetranslate::text(m_labelTip, "UpdateDialog", "请升级至最新版本");
     m_textEdit = new QTextEdit;

@@ -51,6 +51,7 @@ const char kScrollStyle[]
 QLabel *label(QWidget *parent, const char *name, const QRect &geometry, const QString &style, const QString &text)
 {
     auto *widget = new QLabel(parent);
+    widget->setTextFormat(Qt::PlainText); // the update server names the program and its version
     widget->setObjectName(QLatin1String(name));
     widget->setGeometry(geometry);
     widget->setStyleSheet(style);
@@ -147,7 +148,7 @@ void UpdateProgramDialog::buildForm()
     m_textEdit->setHtml(QStringLiteral("<html><body style=\"font-family:'SimSun'; font-size:14px;\"></body></html>"));
     ZuRetranslate::bind(m_textEdit, [this] {
         if (m_versionContent)
-            m_textEdit->setText(tr("Version description:") + *m_versionContent);
+            m_textEdit->setPlainText(tr("Version description:") + *m_versionContent);
     });
 
     m_stack = new QStackedWidget(m_frame);
@@ -218,7 +219,7 @@ void UpdateProgramDialog::setUpdateInfo(const QVariantMap &info)
         QString::number(info.value(QStringLiteral("totalsize")).toLongLong() / 1024 / 1024) + QLatin1Char('M'));
     m_textEdit->clear();
     m_versionContent.reset();
-    m_textEdit->setText(info.value(QStringLiteral("updateDesc")).toString());
+    m_textEdit->setPlainText(info.value(QStringLiteral("updateDesc")).toString()); // the server's words
     m_hasInfo = true;
     m_appLabel->setText(info.value(QStringLiteral("appName")).toString() + QStringLiteral("  V")
         + info.value(QStringLiteral("ver")).toString());
@@ -278,6 +279,6 @@ void UpdateProgramDialog::onUpdateInfo(int totalSize, QString versioncontent)
 {
     m_sizeLabel->setText(QString::number(totalSize / 1048576) + QLatin1Char('M'));
     m_versionContent = versioncontent;
-    m_textEdit->setText(tr("Version description:") + versioncontent);
+    m_textEdit->setPlainText(tr("Version description:") + versioncontent);
     qDebug() << "UpdateProgramDialog::onUpdateInfo" << versioncontent;
 }

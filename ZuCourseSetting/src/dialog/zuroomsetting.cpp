@@ -60,6 +60,7 @@ QString uuidOf(const rtc::RtcDeviceInfo &device) { return QString::fromStdString
 QLabel *label(QWidget *parent, const char *name, const QString &text, QSize fixed = QSize())
 {
     auto *result = new QLabel(text, parent);
+    result->setTextFormat(Qt::PlainText); // device and room names come from outside
     result->setObjectName(QLatin1String(name));
     result->setStyleSheet(QStringLiteral("QLabel#%1{font-size:12px;font-family:\"Microsoft YaHei\";font-weight:400;"
                                          "color:#FFFFFF;background:transparent;}")

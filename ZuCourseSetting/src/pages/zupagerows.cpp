@@ -12,6 +12,7 @@ namespace ZuPageRows {
 QLabel *label(QWidget *parent, const char *name, const QString &text, int width, int height)
 {
     auto *result = new QLabel(text, parent);
+    result->setTextFormat(Qt::PlainText); // device names come from outside
     result->setObjectName(QLatin1String(name));
     result->setStyleSheet(QStringLiteral("QLabel#%1{font-size: 12px;font-family:\"Microsoft YaHei\";"
                                          "font-weight: 400;color: #FFFFFF;}")

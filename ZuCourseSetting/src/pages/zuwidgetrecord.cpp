@@ -182,6 +182,7 @@ ZuMessagePopup::ZuMessagePopup(QWidget *parent, const QString &message)
     ui->horizontalLayout_2->addItem(ui->horizontalSpacer);
     ui->labPopupText = new QLabel(tr("TextLabel"), ui->widgetContainer); // the message in the caller's words
     ui->labPopupText->setObjectName(QStringLiteral("labPopupText"));
+    ui->labPopupText->setTextFormat(Qt::PlainText);
     ui->labPopupText->setFixedSize(360, 30);
     ui->labPopupText->setAlignment(Qt::AlignCenter);
     ui->horizontalLayout_2->addWidget(ui->labPopupText);

@@ -122,6 +122,7 @@ void ZuDocumentWidget::buildForm()
                                                  "border-bottom-right-radius: 6px;\nborder-top:1px  solid #CCCCCC;\n"
                                                  "background: #23273B;}"));
     m_fileNameLabel = new QLabel(QStringLiteral("TextLabel"), m_bottomWidget);
+    m_fileNameLabel->setTextFormat(Qt::PlainText); // a shared file's name
     m_fileNameLabel->setObjectName(QStringLiteral("fileNameLabel"));
     m_fileNameLabel->setStyleSheet(
         QStringLiteral("font-size: 16px;\nfont-weight: 400;\ncolor: #FFFFFF;\nbackground: transparent;"));

@@ -36,6 +36,7 @@ void EnterRoomNotify::addNotice(const QString &text)
     auto *effect = new QGraphicsOpacityEffect(label);
     effect->setOpacity(1.0);
     label->setGraphicsEffect(effect);
+    label->setTextFormat(Qt::PlainText); // the notice carries a member's own name
     label->setText(text);
     m_layout->addWidget(label);
     adjustSize();

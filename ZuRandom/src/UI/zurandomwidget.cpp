@@ -121,6 +121,7 @@ void ZuRandomWidget::buildForm()
     headRow->addStretch();
     page->addLayout(headRow);
     m_labelName = new QLabel(m_pageStart);
+    m_labelName->setTextFormat(Qt::PlainText); // a member's own name
     m_labelName->setObjectName(QStringLiteral("labelName"));
     m_labelName->setAlignment(Qt::AlignCenter);
     page->addWidget(m_labelName);

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QTextDocument>
 #include <QVariant>
 
 namespace {
@@ -91,8 +92,9 @@ void setElidedText(QLabel *label, const QString &text)
     label->ensurePolished(); // the style sheet's font size applies from here on
     const int area = label->contentsRect().width() - 2 * label->margin() - qMax(0, label->indent());
     const QString shown = elideText(label->font(), area, text);
+    label->setTextFormat(Qt::PlainText);
     label->setText(shown);
-    label->setToolTip(shown == text ? QString() : text);
+    label->setToolTip(shown == text ? QString() : plainToolTip(text));
 }
 
 void setWideningText(QLabel *label, const QString &text, int minimumWidth)
@@ -100,7 +102,13 @@ void setWideningText(QLabel *label, const QString &text, int minimumWidth)
     label->ensurePolished();
     const int frame = label->width() - label->contentsRect().width() + 2 * label->margin() + qMax(0, label->indent());
     label->setFixedWidth(qMax(minimumWidth, label->fontMetrics().horizontalAdvance(text) + frame));
+    label->setTextFormat(Qt::PlainText);
     label->setText(text);
+}
+
+QString plainToolTip(const QString &text)
+{
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
 }
 
 void centreOn(QWidget *widget, const QWidget *owner)

@@ -41,14 +41,19 @@ ZUUIFRAMEWORK_EXPORT bool toolBarExistPopWidget();
 // The text elided at its right end when it is wider than width in the font, else unchanged.
 ZUUIFRAMEWORK_EXPORT QString elideText(QFont font, int width, QString text);
 
-// Shows text in a label of fixed size: elided with "…" to the label's text area when a translation outgrows
-// it, with the whole text as the label's tooltip then (and no tooltip when it fits). Call it again after
-// the label's size or font changes.
+// Shows text in a label of fixed size, as plain text: elided with "…" to the label's text area when it
+// outgrows it, with the whole text as the label's tooltip then (and no tooltip when it fits). Call it again
+// after the label's size or font changes.
 ZUUIFRAMEWORK_EXPORT void setElidedText(QLabel *label, const QString &text);
 
-// Shows text in a label whose row has room beside it (a title before a stretch): the label keeps
-// minimumWidth and widens to the whole text instead of cutting it.
+// Shows text in a label whose row has room beside it (a title before a stretch), as plain text: the label
+// keeps minimumWidth and widens to the whole text instead of cutting it.
 ZUUIFRAMEWORK_EXPORT void setWideningText(QLabel *label, const QString &text, int minimumWidth);
+
+// text as a tooltip that shows it literally. A tooltip has no text format of its own: Qt renders whatever
+// looks like markup as rich text (an <img> would be read from disk), so such a text goes escaped inside a
+// paragraph; any other text, and the empty text (no tooltip), is returned unchanged.
+ZUUIFRAMEWORK_EXPORT QString plainToolTip(const QString &text);
 
 // Moves widget (a window or a child panel) so its centre is on the centre of owner's window; without an
 // owner, on the centre of the primary screen's available area. Call it once the widget has its size.

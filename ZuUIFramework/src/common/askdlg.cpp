@@ -29,6 +29,7 @@ AskDlg::AskDlg(QWidget *parent)
     inner->setContentsMargins(16, -1, 13, 33);
     inner->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
     m_ui->label = new QLabel(QStringLiteral("TextLabel"), m_ui->askBgWidget);
+    m_ui->label->setTextFormat(Qt::PlainText);
     m_ui->label->setObjectName(QStringLiteral("label"));
     m_ui->label->setAlignment(Qt::AlignCenter);
     inner->addWidget(m_ui->label);

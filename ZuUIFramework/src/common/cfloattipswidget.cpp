@@ -27,6 +27,7 @@ CFloatTipsWidget::CFloatTipsWidget(QWidget *parent)
     inner->setSpacing(0);
     inner->setContentsMargins(30, 0, 30, 0);
     m_label = new QLabel(background);
+    m_label->setTextFormat(Qt::PlainText); // tips carry servers' messages and names
     m_label->setObjectName(QStringLiteral("labelTips"));
     m_label->setMinimumSize(227, 53);
     m_label->setAlignment(Qt::AlignCenter);

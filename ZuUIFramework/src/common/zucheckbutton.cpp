@@ -14,6 +14,7 @@ void buildLabelled(
 {
     image = new ZuImageButton(QString());
     label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
     label->setCursor(Qt::PointingHandCursor);
     label->installEventFilter(owner);
     label->setStyleSheet(QStringLiteral("font-size: 16px;color: %1;").arg(labelColour));

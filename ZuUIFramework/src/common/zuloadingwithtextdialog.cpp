@@ -37,6 +37,7 @@ ZuLoadingWithTextDialog::ZuLoadingWithTextDialog(QWidget *parent)
     m_spinner->setBackgroundOpacity(0);
     m_spinner->start();
     m_label = new QLabel;
+    m_label->setTextFormat(Qt::PlainText);
     m_label->setStyleSheet(QStringLiteral("font-size: 16px;color: #FFFFFF;"));
 
     auto *column = new QVBoxLayout(content);

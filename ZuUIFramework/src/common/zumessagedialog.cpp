@@ -42,6 +42,7 @@ ZuMessageDialog::ZuMessageDialog(QWidget *parent)
     inner->addLayout(top);
     inner->addItem(new QSpacerItem(20, 13, QSizePolicy::Minimum, QSizePolicy::Expanding));
     m_ui->label = new QLabel(m_ui->backWidget);
+    m_ui->label->setTextFormat(Qt::PlainText);
     m_ui->label->setObjectName(QStringLiteral("label"));
     m_ui->label->setMinimumSize(0, 0);
     m_ui->label->setStyleSheet(

@@ -16,6 +16,7 @@ ZuToolButton::ZuToolButton(QWidget *parent)
     m_image = new ZuImageLabel(this);
     m_layout->addWidget(m_image, 0, Qt::AlignHCenter);
     m_name = new QLabel(this);
+    m_name->setTextFormat(Qt::PlainText);
     m_name->setAlignment(Qt::AlignCenter);
     m_name->setStyleSheet(QStringLiteral("font-size: 14px;color: #DC3431;"));
     m_name->hide();

@@ -35,8 +35,9 @@
 //       QTest pointer events through the room window, as the real pointer gives them; "press" answers
 //       the tile's operation "op"
 //   layout {index}: the teacher's menu entry "layout" and a click on that entry of its dialog
-//   text {objectName, property (optional)}: "text", "visible", "styleSheet" (and the property as "value") of the
-//       first visible widget of that name (else the first one);
+//   text {objectName, property (optional)}: "text", "visible", "styleSheet", "toolTip", for a label "plain" (its
+//       text format is plain text), and the property as "value", of the first visible widget of that name (else
+//       the first one);
 //       "found" false when there is none
 //   documents: the document windows over the class board ("type" "docWidget" or "pptWidget"): "uuid" (their
 //       pen board's), "geometry" [x, y, w, h] in the content widget, "visible", "stack" (place among the
@@ -572,6 +573,9 @@ void widgetText(const QJsonObject &a, QJsonObject &r)
         r["text"] = found->property("text").toString();
         r["visible"] = found->isVisible();
         r["styleSheet"] = found->styleSheet();
+        r["toolTip"] = found->toolTip();
+        if (auto *label = qobject_cast<QLabel *>(found))
+            r["plain"] = label->textFormat() == Qt::PlainText;
         if (a.contains("property"))
             r["value"] = QJsonValue::fromVariant(found->property(a["property"].toString().toUtf8().constData()));
     }

@@ -301,6 +301,7 @@ FocusScope {
                 source: model.icon
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.left: icon.right
                 anchors.leftMargin: 10
                 anchors.verticalCenter: parent.verticalCenter
@@ -352,6 +353,7 @@ FocusScope {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 x: page.hall ? 342 : 582
                 width: 120
                 anchors.verticalCenter: parent.verticalCenter
@@ -362,6 +364,7 @@ FocusScope {
                 font.pixelSize: 12
             }
             Text {
+                textFormat: Text.PlainText
                 x: page.hall ? 626 : 1068
                 width: 88
                 anchors.verticalCenter: parent.verticalCenter

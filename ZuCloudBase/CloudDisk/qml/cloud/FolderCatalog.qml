@@ -82,6 +82,7 @@ LfPopupItem {
                 source: "qrc:/image/icon/folder.svg"
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.left: folderIcon.right
                 anchors.leftMargin: 8
                 anchors.verticalCenter: parent.verticalCenter

@@ -62,6 +62,7 @@ Item {
             }
         }
         Text {
+            textFormat: Text.PlainText
             objectName: "quotaText"
             anchors.left: track.right
             anchors.leftMargin: 12

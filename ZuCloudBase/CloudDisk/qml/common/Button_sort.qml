@@ -9,6 +9,7 @@ Item {
     width: label.width + 12
     height: 20
     Text {
+        textFormat: Text.PlainText
         id: label
         anchors.verticalCenter: parent.verticalCenter
         text: sortButton.sort_text

@@ -21,6 +21,7 @@ LfPopupItem {
     visible: false
 
     Text {
+        textFormat: Text.PlainText
         parent: box.popMainItem
         width: box.width - 20
         anchors.horizontalCenter: parent.horizontalCenter

@@ -73,6 +73,7 @@ Popup {
             color: "#0D1E3B"
             radius: 4
             Text {
+                textFormat: Text.PlainText
                 anchors.centerIn: parent
                 text: root.popTitle
                 color: "#FFFFFF"

@@ -10,6 +10,7 @@ Rectangle {
     width: number < 10 ? 14 : label.contentWidth + 10
     visible: number === 0
     Text {
+        textFormat: Text.PlainText
         id: label
         anchors.centerIn: parent
         text: badge.number > 99 ? "99+" : badge.number

@@ -133,6 +133,7 @@ Item {
             width: list.width
             height: 28
             Text {
+                textFormat: Text.PlainText
                 objectName: "sectionText_" + section
                 anchors.verticalCenter: parent.verticalCenter
                 text: section
@@ -168,6 +169,7 @@ Item {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "contactName_" + index
                 x: 30
                 y: 5
@@ -179,6 +181,7 @@ Item {
                 font.pixelSize: 13
             }
             Text {
+                textFormat: Text.PlainText
                 x: 30
                 y: 25
                 text: tel
@@ -209,6 +212,7 @@ Item {
             Repeater {
                 model: page.letters
                 Text {
+                    textFormat: Text.PlainText
                     width: 16
                     height: 14
                     text: modelData
@@ -253,6 +257,7 @@ Item {
         anchors.bottom: parent.bottom
         height: 52
         Text {
+            textFormat: Text.PlainText
             objectName: "checkedText"
             x: 20
             anchors.verticalCenter: parent.verticalCenter

@@ -35,6 +35,7 @@ LfPopupItem {
                 width: 40
                 height: parent.height
                 Text {
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: modelData.text
                     color: push.current === index ? "#2C7DFB" : "#FFFFFF"

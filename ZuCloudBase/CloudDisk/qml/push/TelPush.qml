@@ -112,6 +112,7 @@ Item {
                 height: 24
                 color: hover.containsMouse ? "#2C7DFB" : "transparent"
                 Text {
+                    textFormat: Text.PlainText
                     x: 8
                     anchors.verticalCenter: parent.verticalCenter
                     text: pusherTel

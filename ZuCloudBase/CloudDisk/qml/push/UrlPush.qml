@@ -34,6 +34,7 @@ Item {
         border.width: 1
         border.color: chosen ? "#2C7DFB" : "#75777D"
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: choice.label
             color: "#FFFFFF"
@@ -118,6 +119,7 @@ Item {
             columnSpacing: 16
             Caption { text: qsTr("分享文件：") }
             Text {
+                textFormat: Text.PlainText
                 objectName: "urlFileName"
                 width: 370
                 text: page.fileName
@@ -144,6 +146,7 @@ Item {
             }
             Caption { text: qsTr("密码："); visible: page.password.length > 0 }
             Text {
+                textFormat: Text.PlainText
                 objectName: "urlPassword"
                 visible: page.password.length > 0
                 width: 370

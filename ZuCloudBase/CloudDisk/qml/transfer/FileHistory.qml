@@ -74,6 +74,7 @@ Rectangle {
             model: [ { text: qsTr("文件名"), x: 56 }, { text: qsTr("大小"), x: 335 }, { text: qsTr("状态"), x: 444 },
                      { text: qsTr("操作"), x: 596 } ]
             Text {
+                textFormat: Text.PlainText
                 x: modelData.x
                 anchors.verticalCenter: parent.verticalCenter
                 text: modelData.text
@@ -124,6 +125,7 @@ Rectangle {
                 source: model.fileIcon
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.left: icon.right
                 anchors.leftMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
@@ -135,6 +137,7 @@ Rectangle {
                 font.pixelSize: 12
             }
             Text {
+                textFormat: Text.PlainText
                 x: 334
                 anchors.verticalCenter: parent.verticalCenter
                 text: model.fileSizeStr
@@ -156,12 +159,14 @@ Rectangle {
                 Column {
                     anchors.verticalCenter: parent.verticalCenter
                     Text {
+                        textFormat: Text.PlainText
                         text: model.fileType === 0 ? qsTr("上传完成") : qsTr("下载完成")
                         color: "#333333"
                         font.family: "微软雅黑"
                         font.pixelSize: 12
                     }
                     Text {
+                        textFormat: Text.PlainText
                         text: model.fileTimeStr
                         color: "#999999"
                         opacity: 0.7

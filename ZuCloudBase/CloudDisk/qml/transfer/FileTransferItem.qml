@@ -100,6 +100,7 @@ Rectangle {
                 source: model.fileIcon
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.left: icon.right
                 anchors.leftMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
@@ -111,6 +112,7 @@ Rectangle {
                 font.pixelSize: 12
             }
             Text {
+                textFormat: Text.PlainText
                 x: 308
                 width: 180
                 anchors.verticalCenter: parent.verticalCenter
@@ -140,6 +142,7 @@ Rectangle {
                         color: row.transferring ? "#2C7DFB" : "#ABABAB"
                     }
                     Text {
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         text: model.transfeProgressStr + "%"
                         color: row.transferring ? "#FFFFFF" : "#5E5E5E"
@@ -148,6 +151,7 @@ Rectangle {
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.left: bar.right
                     anchors.leftMargin: 18
                     anchors.verticalCenter: parent.verticalCenter
@@ -160,6 +164,7 @@ Rectangle {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "message"
                 x: 580
                 width: 144
@@ -230,6 +235,7 @@ Rectangle {
             source: "qrc:/image/img/transfer_def.svg"
         }
         Text {
+            textFormat: Text.PlainText
             anchors.horizontalCenter: parent.horizontalCenter
             text: page.upload ? qsTr("暂无上传任务") : qsTr("暂无下载任务")
             color: "#FFFFFF"

@@ -105,6 +105,7 @@ void ZuPdfReader::buildForm()
     m_widgetContent = m_layoutView->parentWidget();
     m_backWidget = m_widgetContent->parentWidget();
     m_label = new QLabel(m_bottomWidget);
+    m_label->setTextFormat(Qt::PlainText); // a shared file's name
     m_label->setObjectName(QStringLiteral("label"));
     m_label->setStyleSheet(QStringLiteral("font-size: 16px;\nfont-weight: 400;\ncolor: #333333;"));
     m_label->setText(QStringLiteral("TextLabel11"));

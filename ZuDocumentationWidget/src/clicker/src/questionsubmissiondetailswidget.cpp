@@ -154,6 +154,7 @@ void QuestionSubmissionDetailsWidget::buildForm()
     answerRow->addWidget(ZuRetranslate::text(new QLabel(m_contentWidget), "QuestionSubmissionDetailsWidget",
         QT_TRANSLATE_NOOP("QuestionSubmissionDetailsWidget", "正确答案：")));
     m_answerLabel = new QLabel(m_contentWidget);
+    m_answerLabel->setTextFormat(Qt::PlainText);
     m_answerLabel->setObjectName(QStringLiteral("answerLabel"));
     m_answerLabel->setFixedSize(100, 20);
     answerRow->addWidget(m_answerLabel);

@@ -28,6 +28,7 @@ const QString kTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 QLabel *styledLabel(const QString &text, const char *style, QWidget *parent = nullptr)
 {
     auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText); // teacher, subject and title come from the live course record
     label->setStyleSheet(QLatin1String(style));
     return label;
 }

@@ -10,6 +10,7 @@ ZuToolTip::ZuToolTip(QWidget *parent)
 {
     setWindowFlags(windowFlags() | Qt::ToolTip);
     m_label = new QLabel(this);
+    m_label->setTextFormat(Qt::PlainText);
     m_label->setStyleSheet(
         QStringLiteral("height:26px;background: rgba(51,54,64,0.9);border-radius: 2px;font-size: 12px;color: #FFFFFF;"
                        "padding-top:3px;padding-bottom:3px;padding-left:6px;padding-right:6px;"));
