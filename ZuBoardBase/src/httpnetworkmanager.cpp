@@ -19,7 +19,14 @@ namespace {
 // and the board's load with it, for ever.
 QNetworkReply *guarded(QNetworkReply *reply)
 {
-    return ZuHttpLimit::guard(reply, { httpNetworkManager::kMaxReplyBytes, httpNetworkManager::kTimeoutMs });
+    ZuHttpLimit::guard(reply, { httpNetworkManager::kMaxReplyBytes, httpNetworkManager::kTimeoutMs });
+    // Before the request's own handlers, which may disconnect the reply.
+    QObject::connect(reply, &QNetworkReply::errorOccurred, reply, [reply] {
+        if (ZuHttpLimit::breachOf(reply) == ZuHttpLimit::Breach::TooLarge)
+            qWarning() << "snapshot service reply over" << httpNetworkManager::kMaxReplyBytes
+                       << "bytes, dropped:" << reply->url().path();
+    });
+    return reply;
 }
 
 } // namespace
