@@ -1,6 +1,7 @@
 #include "httpnetworkmanager.h"
 
 #include "downloadfilethread.h"
+#include "zuhttplimit.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -13,21 +14,19 @@
 
 namespace {
 
-const char kOverCap[] = "zuReplyOverCap";
-
-// The body is held whole until the reply ends: a reply past the cap is aborted as soon as it says so or
-// its bytes pass it, and hands on no body.
-void capReply(QNetworkReply *reply)
+// The body is held whole until the reply ends: a reply past the cap or its time is aborted (the guard
+// logs it) and hands on no body. A service that sends a byte now and then must not hold the pages query,
+// and the board's load with it, for ever.
+QNetworkReply *guarded(QNetworkReply *reply)
 {
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-        if (reply->property(kOverCap).toBool()
-            || (received <= httpNetworkManager::kMaxReplyBytes && total <= httpNetworkManager::kMaxReplyBytes))
-            return;
-        qWarning() << "snapshot service reply over" << httpNetworkManager::kMaxReplyBytes
-                   << "bytes, dropped:" << reply->url().path();
-        reply->setProperty(kOverCap, true);
-        reply->abort();
+    ZuHttpLimit::guard(reply, { httpNetworkManager::kMaxReplyBytes, httpNetworkManager::kTimeoutMs });
+    // Before the request's own handlers, which may disconnect the reply.
+    QObject::connect(reply, &QNetworkReply::errorOccurred, reply, [reply] {
+        if (ZuHttpLimit::breachOf(reply) == ZuHttpLimit::Breach::TooLarge)
+            qWarning() << "snapshot service reply over" << httpNetworkManager::kMaxReplyBytes
+                       << "bytes, dropped:" << reply->url().path();
     });
+    return reply;
 }
 
 } // namespace
@@ -71,7 +70,7 @@ httpResult httpNetworkManager::resultOf(QNetworkReply *reply, const QString &url
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     result.code = status.isValid() ? status.toInt() : -int(reply->error());
     result.url = url;
-    if (!reply->property(kOverCap).toBool())
+    if (ZuHttpLimit::breachOf(reply) == ZuHttpLimit::Breach::None)
         result.data = reply->readAll();
     return result;
 }
@@ -80,8 +79,8 @@ void httpNetworkManager::post(const QString &url, const QJsonObject &body, Callb
 {
     QNetworkRequest req = request(url);
     req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    QNetworkReply *reply = m_network->post(req, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    capReply(reply);
+    ZuHttpLimit::prepare(req);
+    QNetworkReply *reply = guarded(m_network->post(req, QJsonDocument(body).toJson(QJsonDocument::Compact)));
     connect(reply, &QNetworkReply::finished, reply, [reply, url, callback] {
         const httpResult result = resultOf(reply, url);
         reply->deleteLater();
@@ -97,8 +96,7 @@ void httpNetworkManager::postWithTimeout(
     req.setRawHeader("Accept", "*/*");
     req.setRawHeader("Accept-Encoding", "gzip, deflate, br");
     req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    QNetworkReply *reply = m_network->post(req, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    capReply(reply);
+    QNetworkReply *reply = guarded(m_network->post(req, QJsonDocument(body).toJson(QJsonDocument::Compact)));
     auto *timeout = new ReplyTimeout(reply);
     QTimer::singleShot(kTimeoutMs, timeout, &ReplyTimeout::replyTimeout);
     connect(reply, &QNetworkReply::finished, reply, [reply, url, callback] {

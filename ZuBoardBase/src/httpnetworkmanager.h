@@ -36,8 +36,9 @@ public:
     explicit httpNetworkManager(QObject *parent = nullptr);
     ~httpNetworkManager() override;
 
-    // The callback runs once, also after an error: its code tells a failure from a success. No time-out.
-    // Both requests give up a reply past kMaxReplyBytes, with a log line.
+    // The callback runs once, also after an error: its code tells a failure from a success. Asks for the
+    // body unencoded. Both requests give up a reply past kMaxReplyBytes or not complete within kTimeoutMs,
+    // with a log line; post then calls back with minus QNetworkReply::OperationCanceledError and no body.
     void post(const QString &url, const QJsonObject &body, Callback callback);
     // Asks for gzip and hands the body over as it came. An error, an HTTP failure or 10 s without an
     // answer end the request without a callback; failed, when given, is called instead.
@@ -48,7 +49,8 @@ public:
     void downloadFile(const httpFileRequest &request);
 
     static constexpr int kTimeoutMs = 10000;
-    // A reply body past this is aborted and handed on empty (post) or not at all (postWithTimeout).
+    // A reply body past this, or not complete within kTimeoutMs, is aborted and handed on empty (post) or
+    // not at all (postWithTimeout).
     static constexpr qint64 kMaxReplyBytes = 16 * 1024 * 1024;
 
 private:

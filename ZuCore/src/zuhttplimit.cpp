@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <memory>
 
 namespace ZuHttpLimit {
 
@@ -37,16 +38,8 @@ void checkSize(QNetworkReply *reply, qint64 bytes, qint64 maxBytes)
     abortFor(reply, Breach::TooLarge);
 }
 
-} // namespace
-
-void prepare(QNetworkRequest &request) { request.setRawHeader("Accept-Encoding", "identity"); }
-
-QNetworkReply *guard(QNetworkReply *reply, Limits limits)
+void watchDeadline(QNetworkReply *reply, int deadlineMs)
 {
-    if (!reply)
-        return reply;
-    const int cap = deadlineCapMs.load();
-    const int deadlineMs = cap > 0 ? std::min(cap, limits.deadlineMs) : limits.deadlineMs;
     auto *deadline = new QTimer(reply);
     deadline->setSingleShot(true);
     QObject::connect(deadline, &QTimer::timeout, reply, [reply, deadlineMs] {
@@ -58,6 +51,50 @@ QNetworkReply *guard(QNetworkReply *reply, Limits limits)
     });
     QObject::connect(reply, &QNetworkReply::finished, deadline, &QTimer::stop);
     deadline->start(deadlineMs);
+}
+
+// Each span of stallMs must bring kStallFloorBytes: a trickle of a byte now and then keeps Qt's transfer
+// time-out from firing, and a total deadline would cut a large file on a slow link.
+void watchStall(QNetworkReply *reply, int stallMs)
+{
+    auto received = std::make_shared<qint64>(0);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+        [received](qint64 bytes, qint64) { *received = std::max(*received, bytes); });
+    auto *span = new QTimer(reply);
+    QObject::connect(span, &QTimer::timeout, reply, [reply, stallMs, received, atSpanStart = qint64(0)]() mutable {
+        if (reply->isFinished())
+            return;
+        const qint64 brought = *received - atSpanStart;
+        atSpanStart = *received;
+        if (brought >= kStallFloorBytes)
+            return;
+        qWarning().noquote() << "HTTP reply from" << shown(reply->url()) << "brought" << brought << "bytes in"
+                             << stallMs << "ms; stalled, aborted";
+        abortFor(reply, Breach::Stalled);
+    });
+    QObject::connect(reply, &QNetworkReply::finished, span, &QTimer::stop);
+    span->start(stallMs);
+}
+
+} // namespace
+
+void prepare(QNetworkRequest &request) { request.setRawHeader("Accept-Encoding", "identity"); }
+
+QNetworkReply *guard(QNetworkReply *reply, Limits limits)
+{
+    if (!reply)
+        return reply;
+    Q_ASSERT(limits.deadlineMs > 0 || limits.stallMs > 0);
+    if (limits.deadlineMs <= 0 && limits.stallMs <= 0) {
+        qWarning() << "HTTP guard without a deadline or a stall limit; the default deadline holds";
+        limits.deadlineMs = kJsonReply.deadlineMs;
+    }
+    const int cap = deadlineCapMs.load();
+    const auto capped = [cap](int ms) { return cap > 0 && ms > 0 ? std::min(cap, ms) : ms; };
+    if (limits.deadlineMs > 0)
+        watchDeadline(reply, capped(limits.deadlineMs));
+    if (limits.stallMs > 0)
+        watchStall(reply, capped(limits.stallMs));
 
     const qint64 maxBytes = limits.maxBytes;
     // Qt's network thread then reads the socket only as the reply's buffer drains. Unlimited, it reads on

@@ -35,6 +35,7 @@ const QString kToken = QStringLiteral("secret-token");
 const QString kNewAdd = QStringLiteral("/snapshots/newadd");
 const QString kNewDelete = QStringLiteral("/snapshots/newdelete");
 const QString kSelectZip = QStringLiteral("/snapshots/selectzippage");
+const QString kSelectPage = QStringLiteral("/snapshots/newselectpage");
 
 // A remote stroke of eleven samples, as a member's pen sends it; applied by every board on board.
 // release, when given, gets the message id of its last sample.
@@ -114,6 +115,8 @@ private slots:
     void verticalModeAsksEveryPageAndFinishesAfterTheLast();
     void aGoneServiceHoldsBackNoOtherService();
     void pageModeAsksTheShownPageAndKeepsTheOthers();
+    void pagesAnswerPastTheLimitsStillLoadsTheShownPage_data();
+    void pagesAnswerPastTheLimitsStillLoadsTheShownPage();
     void catchUpBringsTheStrokesBetweenTheMarkAndTheLiveStroke();
     void aVerticalClearFollowsTheAddsBeforeIt();
     void teachersPictureRecordUploadsWhole();
@@ -500,6 +503,33 @@ void tst_BoardSnapshot::pageModeAsksTheShownPageAndKeepsTheOthers()
     QCOMPARE(bodyOf(asked.first()).value(QStringLiteral("page")).toInt(), 1);
     QCOMPARE(bodyOf(asked.first()).value(QStringLiteral("status")).toString(), QStringLiteral("2"));
     QCOMPARE(joiner->m_pendingPages, QList<int>({ 2, 3 }));
+}
+
+// A pages answer that drips, passes the cap or has no end is given up: no page is named, but the shown
+// page is loaded all the same.
+void tst_BoardSnapshot::pagesAnswerPastTheLimitsStillLoadsTheShownPage_data()
+{
+    QTest::addColumn<QJsonObject>("knobs");
+    for (const replylimits::Breach &breach : replylimits::readerBreaches(httpNetworkManager::kMaxReplyBytes))
+        QTest::newRow(breach.name) << breach.knobs;
+}
+
+void tst_BoardSnapshot::pagesAnswerPastTheLimitsStillLoadsTheShownPage()
+{
+    QFETCH(QJsonObject, knobs);
+    QVERIFY(writeThreePages());
+    testsupport::MessageCapture capture;
+    const replylimits::ShortDeadline deadline(knobs);
+    m_peer->set(kSelectPage, knobs);
+    auto joiner = makeBoard(2);
+    QSignalSpy finished(joiner.get(), &ZuBroadBrushObject::snapshotLoadFinished);
+    joiner->getAllSnapShotData();
+    QVERIFY(finished.wait(40000 * testsupport::kSlowdown));
+    QVERIFY(replylimits::hasGuardAbort(capture.lines(QtWarningMsg)));
+    const QList<QJsonObject> asked = m_peer->requests(kSelectZip);
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(bodyOf(asked.first()).value(QStringLiteral("page")).toInt(), 1);
+    QVERIFY(joiner->m_pendingPages.isEmpty());
 }
 
 // A member that loaded the board and then missed a stroke asks once, after the next live stroke,

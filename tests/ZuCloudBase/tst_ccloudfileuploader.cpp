@@ -41,6 +41,7 @@ private slots:
     void partPastTheLimitsFails_data();
     void partPastTheLimitsFails();
     void repliesAfterCancelChangeNothing();
+    void mergeSizesKeep64Bits_data();
     void mergeSizesKeep64Bits();
 
 private:
@@ -276,18 +277,30 @@ void tst_CCloudFileUploader::repliesAfterCancelChangeNothing()
     QCOMPARE(seen(kPart).size(), 3); // parts 1 and 2 of the first, one of the second
 }
 
+void tst_CCloudFileUploader::mergeSizesKeep64Bits_data()
+{
+    QTest::addColumn<QJsonValue>("totalSize");
+    QTest::addColumn<qint64>("fileSize");
+    QTest::newRow("past 32 bits") << QJsonValue(4294967297.0) << Q_INT64_C(4294967297);
+    QTest::newRow("as text") << QJsonValue(QStringLiteral("4294967297")) << Q_INT64_C(4294967297);
+    QTest::newRow("past 2^53") << QJsonValue(1e300) << qint64(0);
+    QTest::newRow("negative") << QJsonValue(-5) << qint64(0);
+}
+
 void tst_CCloudFileUploader::mergeSizesKeep64Bits()
 {
+    QFETCH(QJsonValue, totalSize);
+    QFETCH(qint64, fileSize);
     QVERIFY(m_peer->set(kHasUpload, { { QStringLiteral("json"), QJsonObject { { QStringLiteral("code"), 200 },
         { QStringLiteral("data"), QJsonObject { { QStringLiteral("uploadFlag"), QStringLiteral("0") }, { QStringLiteral("url"), QStringLiteral("u") } } } } } }));
     QVERIFY(m_peer->set(kMerge, { { QStringLiteral("json"), QJsonObject { { QStringLiteral("code"), 200 },
-        { QStringLiteral("data"), QJsonObject { { QStringLiteral("id"), 9 }, { QStringLiteral("totalSize"), 4294967297.0 },
+        { QStringLiteral("data"), QJsonObject { { QStringLiteral("id"), 9 }, { QStringLiteral("totalSize"), totalSize },
                                                 { QStringLiteral("updateTime"), QStringLiteral("2024-01-02 03:04:05") } } } } } }));
     CCloudFileUploader *task = newTask(localFile(QStringLiteral("big.mkv"), "x"));
     QVERIFY(task->start());
     QTRY_COMPARE_WITH_TIMEOUT(task->status(), int(QmlEnum::Task_Complete), kBound);
     const QVariantMap cloud = task->cloudFile();
-    QCOMPARE(cloud.value(QStringLiteral("fileSize")).toLongLong(), Q_INT64_C(4294967297));
+    QCOMPARE(cloud.value(QStringLiteral("fileSize")).toLongLong(), fileSize);
     QCOMPARE(cloud.value(QStringLiteral("fileId")).toString(), QStringLiteral("9"));
     QCOMPARE(cloud.value(QStringLiteral("fileUpdateTime")).toLongLong(),
              QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5), Qt::LocalTime).toMSecsSinceEpoch());

@@ -1,9 +1,11 @@
 // The download task against the cloud API stand-in: range values, one connection per transfer,
-// refused ranges (200, short, reset), the MD5 check, restoring from a record, pause and cancel.
+// refused ranges (200, short, reset) and ranges past the reply limits, the MD5 check, restoring from a record, pause and cancel.
 #include "ccloudutil.h"
 #include "cfiledownloader.h"
 #include "cfiletransfercache.h"
 #include "httppeerprocess.h"
+#include "messagecapture.h"
+#include "replylimits.h"
 #include "transferfixture.h"
 
 #include <QDir>
@@ -28,6 +30,8 @@ private slots:
     void fetchesInRangesOnOneConnection();
     void refusedRangeFailsWithoutCorruption_data();
     void refusedRangeFailsWithoutCorruption();
+    void rangePastTheLimitsFailsAndRetries_data();
+    void rangePastTheLimitsFailsAndRetries();
     void wrongMd5FailsAndRetriesFromZero();
     void emptyFileFinishesWithoutRequest();
     void freeNameKeepsCompleteSuffix_data();
@@ -164,6 +168,39 @@ void tst_CFileDownloader::refusedRangeFailsWithoutCorruption()
     QCOMPARE(readAll(task->downloadInfo().filePath), expected);
     QCOMPARE(ranges(id).mid(1), (QStringList { QStringLiteral("bytes=1048576-2097151"), QStringLiteral("bytes=1048576-2097151"),
                                                QStringLiteral("bytes=2097152-2499999") }));
+}
+
+// A range read whole at its end: one that drips, says it is longer than asked, or has no end is given up
+// as a network failure, and the file keeps only the ranges before it.
+void tst_CFileDownloader::rangePastTheLimitsFailsAndRetries_data()
+{
+    QTest::addColumn<QJsonObject>("knobs");
+    for (const replylimits::Breach &breach : replylimits::readerBreaches(1048576))
+        QTest::newRow(breach.name) << breach.knobs;
+}
+
+void tst_CFileDownloader::rangePastTheLimitsFailsAndRetries()
+{
+    QFETCH(QJsonObject, knobs);
+    const QString id = QStringLiteral("7") + QString::number(qHash(QByteArray(QTest::currentDataTag())));
+    seed(id, 2500000, 4);
+    const QByteArray expected = patternBytes(4, 2500000);
+    const QString path = kDownloadPath + QStringLiteral("?id=") + id;
+    testsupport::MessageCapture capture;
+    const replylimits::ShortDeadline deadline(knobs);
+    QVERIFY(m_peer->set(path, knobs));
+    CFileDownloader *task = makeTask(id, QStringLiteral("l.bin"), 2500000, md5Of(expected));
+    QVERIFY(task->start());
+    QTRY_COMPARE_WITH_TIMEOUT(task->status(), int(QmlEnum::Task_Error), kBound * testsupport::kSlowdown);
+    QVERIFY(replylimits::hasGuardAbort(capture.lines(QtWarningMsg)));
+    QCOMPARE(task->errorCode(), int(QmlEnum::Error_Trans));
+    QCOMPARE(task->errorString(), QStringLiteral("download failed"));
+    QCOMPARE(QFileInfo(task->downloadInfo().filePath).size(), qint64(0));
+
+    QVERIFY(m_peer->reset());
+    task->retry();
+    QTRY_COMPARE_WITH_TIMEOUT(task->status(), int(QmlEnum::Task_Complete), kBound);
+    QCOMPARE(readAll(task->downloadInfo().filePath), expected);
 }
 
 void tst_CFileDownloader::wrongMd5FailsAndRetriesFromZero()

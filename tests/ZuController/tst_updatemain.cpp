@@ -1,12 +1,14 @@
 // UpdateMain's package download when the network comes back: the gateway offer from the HTTP stand-in,
 // the package from Debian's nginx behind a relay that drops the first connection half-way, the network
-// state handed in through UpdateProgramDialog::onNetworkChanged as the about page does.
+// state handed in through UpdateProgramDialog::onNetworkChanged as the about page does. And packages the
+// HTTP stand-in serves past the offer's size or stalled.
 #include "updatemain.h"
 #include "updateprogramdialog.h"
 
 #include "httppeerprocess.h"
 #include "nginx/cutrelay.h"
 #include "nginx/nginxpeer.h"
+#include "replylimits.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -57,11 +59,13 @@ private slots:
     void initTestCase();
     void networkBackResumesPackage_data();
     void networkBackResumesPackage();
+    void packagePastTheOfferFails_data();
+    void packagePastTheOfferFails();
 
 private:
     QTemporaryDir m_home;
     QTemporaryDir m_docRoot;
-    HttpPeerProcess m_peer { QStringLiteral(HTTPPEER_SCRIPT) };
+    HttpPeerProcess m_peer { QStringLiteral(HTTPPEER_SCRIPT), { QStringLiteral("--files"), m_docRoot.path() } };
     NginxPeer m_nginx;
 };
 
@@ -152,6 +156,45 @@ void tst_UpdateMain::networkBackResumesPackage()
     } else {
         QVERIFY(!QFile::exists(package)); // a package that fails its digest is never offered for install
     }
+}
+
+// The offer's size is the package's cap; a package that passes it, or a server that drips it, fails the
+// download, and no more than the offer's size is written.
+void tst_UpdateMain::packagePastTheOfferFails_data()
+{
+    QTest::addColumn<QJsonObject>("knobs");
+    for (const replylimits::Breach &breach : replylimits::readerBreaches(kPackageBytes))
+        QTest::newRow(breach.name) << breach.knobs;
+}
+
+void tst_UpdateMain::packagePastTheOfferFails()
+{
+    QFETCH(QJsonObject, knobs);
+    const QString name = QStringLiteral("offer-%1.bin").arg(QTest::currentDataTag()).replace(' ', '-');
+    QVERIFY(writeFile(m_docRoot.filePath(name), randomBytes(kPackageBytes, 9)));
+    const QString path = QStringLiteral("/files/") + name;
+    QVERIFY(m_peer.set(path, knobs));
+    const replylimits::ShortDeadline deadline(knobs);
+    // No digest: only the cap and the stall limit can refuse the package.
+    const QJsonObject reply { { "code", 200 },
+        { "data",
+            QJsonObject { { "update_info",
+                QJsonObject { { "app_url", QStringLiteral("http://") + m_peer.origin() + path },
+                    { "app_version", "9.0.0" }, { "app_size", double(kPackageBytes) }, { "app_force_update", 0 } } } } } };
+    QVERIFY(m_peer.set(kGateway + QStringLiteral("?appid=103"), { { "json", reply } }));
+
+    UpdateProgramDialog dialog;
+    UpdateMain *updater = dialog.updateMain();
+    QSignalSpy info(updater, &UpdateMain::updateInfo);
+    updater->checkNewUpdate(QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("103"));
+    QVERIFY(info.wait(30000));
+    QSignalSpy finished(updater, &UpdateMain::downloadFinished);
+    updater->startDown();
+    QVERIFY(finished.wait(40000 * testsupport::kSlowdown));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.at(0).at(0).toBool(), false);
+    const QString package = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + '/' + name;
+    QVERIFY(QFileInfo(package).size() <= kPackageBytes);
 }
 
 QTEST_MAIN(tst_UpdateMain)

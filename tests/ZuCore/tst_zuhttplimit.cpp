@@ -32,6 +32,8 @@ private slots:
     void init();
     void repliesAgainstTheLimits_data();
     void repliesAgainstTheLimits();
+    void downloadsAgainstTheStallLimit_data();
+    void downloadsAgainstTheStallLimit();
     void givenUpReplyIsNotReadOn_data();
     void givenUpReplyIsNotReadOn();
     void allowedHosts_data();
@@ -87,6 +89,48 @@ void tst_ZuHttpLimit::repliesAgainstTheLimits()
     }
     // Asked unencoded: a compressed body would be inflated before any count.
     QCOMPARE(PlatformPeer::header(m_peer.platform->requests(path).last(), "Accept-Encoding"), QStringLiteral("identity"));
+    delete reply;
+}
+
+// A large download has no total deadline, only the stall limit: each span must bring a floor of bytes, so a
+// server that drips (a byte every 2 s, or every 250 ms) is given up on although it is never quiet for long.
+void tst_ZuHttpLimit::downloadsAgainstTheStallLimit_data()
+{
+    QTest::addColumn<QJsonObject>("knobs");
+    QTest::addColumn<Breach>("breach");
+    const qint64 cap = 4 * 1024 * 1024;
+    QTest::newRow("within the limits") << QJsonObject { { "bodyBytes", 3000000 } } << Breach::None;
+    const QList<Breach> expected { Breach::Stalled, Breach::TooLarge, Breach::TooLarge };
+    const QList<replylimits::Breach> breaches = replylimits::readerBreaches(cap);
+    for (int i = 0; i < breaches.size(); ++i)
+        QTest::newRow(breaches.at(i).name) << breaches.at(i).knobs << expected.at(i);
+    QTest::newRow("dripping a byte every 250 ms") << QJsonObject { { "dripMs", 250 }, { "bodyBytes", 100000 } }
+                                                  << Breach::Stalled;
+}
+
+void tst_ZuHttpLimit::downloadsAgainstTheStallLimit()
+{
+    QFETCH(QJsonObject, knobs);
+    QFETCH(Breach, breach);
+    const QString path = QStringLiteral("/gateway/user/user/brisko/phone/isUse");
+    QVERIFY(m_peer.platform->set(path, knobs));
+    const replylimits::ShortDeadline deadline(knobs);
+    QNetworkAccessManager manager;
+    QNetworkRequest request(QUrl(m_peer.domain() + path));
+    ZuHttpLimit::prepare(request);
+    QNetworkReply *reply = ZuHttpLimit::guard(manager.get(request), ZuHttpLimit::download(4 * 1024 * 1024));
+    QByteArray body;
+    connect(reply, &QNetworkReply::readyRead, reply, [&] { body += reply->readAll(); }); // read as it goes
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(ZuHttpLimit::breachOf(reply), breach);
+    body += reply->readAll();
+    if (breach == Breach::None) {
+        QCOMPARE(reply->error(), QNetworkReply::NoError);
+        QCOMPARE(body.size(), 3000000);
+    } else {
+        QCOMPARE(reply->error(), QNetworkReply::OperationCanceledError);
+    }
     delete reply;
 }
 

@@ -1,6 +1,7 @@
 // The office-service client against the platform stand-in's office routes on loopback: the upload's form
 // parts, the preview and conversion chains, the downloads into "docTemp" and every refused address.
 
+#include "messagecapture.h"
 #include "platformpeer.h"
 #include "replylimits.h"
 #include "zudocumentnetwork.h"
@@ -51,6 +52,8 @@ private slots:
     void docTempStartsEmpty();
     void refusedDownloadWritesNothing_data();
     void refusedDownloadWritesNothing();
+    void downloadPastTheLimitsReportsFalse_data();
+    void downloadPastTheLimitsReportsFalse();
     void receivedFileSuffix_data();
     void receivedFileSuffix();
 
@@ -286,6 +289,32 @@ void TestZuDocumentNetwork::refusedDownloadWritesNothing()
     QCOMPARE(filesUnder(m_peer.home(), QDir::cleanPath(tempDir)), before);
     if (unwritable)
         QFile::remove(QDir::cleanPath(tempDir));
+}
+
+// A large document may take long; a server that drips it, sends past the cap or without end is given up,
+// and the download reports false with no path and leaves nothing behind.
+void TestZuDocumentNetwork::downloadPastTheLimitsReportsFalse_data()
+{
+    QTest::addColumn<QJsonObject>("knobs");
+    for (const replylimits::Breach &breach : replylimits::readerBreaches(ZuDocumentNetwork::kMaxDownloadBytes))
+        QTest::newRow(breach.name) << breach.knobs;
+}
+
+void TestZuDocumentNetwork::downloadPastTheLimitsReportsFalse()
+{
+    QFETCH(QJsonObject, knobs);
+    const QString path = QStringLiteral("/oss/files/converted.pdf");
+    testsupport::MessageCapture capture;
+    const replylimits::ShortDeadline deadline(knobs);
+    QVERIFY(m_peer.platform->set(path, knobs));
+    auto client = makeClient();
+    QSignalSpy preview(client.get(), &ZuDocumentNetwork::sigGetPrewUrl);
+    client->getPdfFile(QStringLiteral("x.pdf"), m_peer.domain() + path, {});
+    QVERIFY(preview.wait(40000 * testsupport::kSlowdown));
+    QVERIFY(replylimits::hasGuardAbort(capture.lines(QtWarningMsg)));
+    QCOMPARE(preview.first().at(0).toBool(), false);
+    QCOMPARE(preview.first().at(2).toString(), QString());
+    QCOMPARE(docTempFiles(*client), QStringList());
 }
 
 void TestZuDocumentNetwork::receivedFileSuffix_data()

@@ -48,6 +48,18 @@ inline QList<Breach> httpPeerBreaches(qint64 maxBytes = ZuHttpLimit::kJsonReply.
     };
 }
 
+// For readers of files and of the board's queries, on the generic HTTP stand-in or the cloud API stand-in
+// (the same knobs): a reply that drips a byte every 2 s (never quiet long enough for a transfer time-out
+// or a wait for the next byte), one declared past maxBytes, and one without end.
+inline QList<Breach> readerBreaches(qint64 maxBytes)
+{
+    return {
+        { "dripping a byte every 2 s", { { "dripMs", 2000 }, { "bodyBytes", 100000 } } },
+        { "declared over the cap", { { "bodyBytes", double(maxBytes + 1) } } },
+        { "without end", { { "endless", true } } },
+    };
+}
+
 // Whether one of lines is the warning of a guard that gave a reply up (zuhttplimit.cpp).
 inline bool hasGuardAbort(const QStringList &lines)
 {

@@ -5,6 +5,8 @@
 #include "transferprogress_p.h"
 #include "transferrecord_p.h"
 #include "zuhttplimit.h"
+#include "zujson.h"
+#include "zunumber.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -41,9 +43,12 @@ QHttpPart formPart(const QString &disposition, const QByteArray &body)
     return part;
 }
 
+// A size from the service: a JSON number or decimal text within [0, 2^53]; anything else is 0. A double
+// beyond 64 bits has no integer to convert to.
 qint64 number64(const QJsonValue &value)
 {
-    return value.toVariant().toLongLong();
+    qint64 number = 0;
+    return ZuJson::toInt64(value, &number, 0, ZuNumber::kMaxExactInteger) ? number : 0;
 }
 
 } // namespace

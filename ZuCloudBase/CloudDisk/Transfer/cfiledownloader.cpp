@@ -3,6 +3,7 @@
 #include "ccloudutil.h"
 #include "transferprogress_p.h"
 #include "transferrecord_p.h"
+#include "zuhttplimit.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -216,9 +217,12 @@ void CFileDownloader::requestNext()
     url.setQuery(query);
     request.setUrl(url);
     request.setRawHeader("Range", QStringLiteral("bytes=%1-%2").arg(offset).arg(offset + length - 1).toLatin1());
+    ZuHttpLimit::prepare(request);
     if (!m_manager)
         m_manager = new QNetworkAccessManager(this);
-    QNetworkReply *reply = m_manager->get(request);
+    // A range is read whole at its end: no more than it asked for, and a slow link may take its time as
+    // long as the bytes keep coming.
+    QNetworkReply *reply = ZuHttpLimit::guard(m_manager->get(request), ZuHttpLimit::download(length));
     m_reply = reply;
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, offset, length] { onRangeFinished(reply, offset, length); });

@@ -15,7 +15,8 @@ class QTimer;
 // access manager (one connection per transfer). After each range the data is flushed, then the
 // record (fileId.dat in the download folder) is replaced, so a killed download resumes where its
 // record says. A range counts only when it is a 206 whose Content-Range starts at receivedSize with
-// exactly the asked length; a finished file whose MD5 differs from a 32-digit fileMd5 fails and
+// exactly the asked length; a range reply past that length or stalled (zuhttplimit.h) fails the
+// transfer as a network error does. A finished file whose MD5 differs from a 32-digit fileMd5 fails and
 // starts again at byte 0. GUI thread.
 class ZUCLOUDBASE_EXPORT CFileDownloader : public CCloudTransferI
 {

@@ -88,6 +88,7 @@ void UpdateMain::downFiles()
         connect(downloader, &UpdateDownloader::downloadProgress, this, &UpdateMain::onDownOneloadProgress);
         connect(downloader, &UpdateDownloader::finished, this, &UpdateMain::onDownOneFinished);
         downloader->setProperty("data", item);
+        downloader->setMaxBytes(item.value(QStringLiteral("size")).toLongLong());
         makeParentDir(target);
         qDebug() << item.value(QStringLiteral("url")) << target;
         downloader->download(item.value(QStringLiteral("url")).toString(), target);

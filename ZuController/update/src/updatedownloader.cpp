@@ -1,5 +1,7 @@
 #include "updatedownloader.h"
 
+#include "zuhttplimit.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -20,6 +22,12 @@ bool isTransportError(QNetworkReply::NetworkError code)
     return code > QNetworkReply::NoError && code < QNetworkReply::ProxyConnectionRefusedError
         && code != QNetworkReply::OperationCanceledError;
 }
+
+// A stalled server is a broken connection too: what came before it is kept for a resume.
+bool isResumable(QNetworkReply *reply, QNetworkReply::NetworkError code)
+{
+    return isTransportError(code) || ZuHttpLimit::breachOf(reply) == ZuHttpLimit::Breach::Stalled;
+}
 } // namespace
 
 UpdateDownloader::UpdateDownloader(QObject *parent)
@@ -32,6 +40,11 @@ UpdateDownloader::~UpdateDownloader()
     if (m_reply)
         release(m_reply);
     closeFile();
+}
+
+void UpdateDownloader::setMaxBytes(qint64 maxBytes)
+{
+    m_maxBytes = maxBytes > 0 && maxBytes < kMaxFileBytes ? maxBytes : kMaxFileBytes;
 }
 
 void UpdateDownloader::download(const QString &url, const QString &filePath)
@@ -71,7 +84,10 @@ void UpdateDownloader::begin(qint64 offset)
 
     QNetworkRequest request(QUrl(m_url, QUrl::TolerantMode));
     request.setRawHeader("Range", QByteArray("bytes=") + QByteArray::number(offset) + '-');
-    QNetworkReply *reply = m_manager->get(request);
+    ZuHttpLimit::prepare(request);
+    // A package takes as long as the link needs; only a server that stops sending is given up on. The cap
+    // holds for a whole file too, which a server that ignores the range sends.
+    QNetworkReply *reply = ZuHttpLimit::guard(m_manager->get(request), ZuHttpLimit::download(m_maxBytes));
 
     if (offset == 0 && QFileInfo::exists(m_filePath))
         QFile::remove(m_filePath);
@@ -150,6 +166,12 @@ void UpdateDownloader::httpReadyRead()
         const qint64 got = reply->read(m_piece.data(), m_piece.size());
         if (got <= 0)
             break;
+        // Qt's count, which the guard reads, lags the bytes handed out by up to 100 ms of the transfer.
+        if (m_file->pos() + got > m_maxBytes) {
+            qWarning() << "UpdateDownloader: file would pass" << m_maxBytes << "bytes; given up";
+            fail(reply, QStringLiteral("download larger than the offered size"));
+            return;
+        }
         if (m_file->write(m_piece.constData(), got) != got) {
             fail(reply, tr("write %1 file failed").arg(m_filePath));
             return;
@@ -192,8 +214,8 @@ void UpdateDownloader::onFinished()
     reply->deleteLater();
     closeFile();
     if (reply->error() != QNetworkReply::NoError) {
-        m_interrupted = isTransportError(reply->error());
-        emit finished(QByteArray(), reply->errorString());
+        m_interrupted = isResumable(reply, reply->error());
+        emit finished(QByteArray(), errorText(reply));
     } else {
         emit finished(QByteArray(), QString());
     }
@@ -210,10 +232,11 @@ void UpdateDownloader::onError(QNetworkReply::NetworkError code)
     if (!m_reply)
         return;
     // The design detached here and said nothing, leaving the owner waiting: report the failure once.
-    const QString error = m_reply->errorString();
+    const QString error = errorText(m_reply);
+    const bool resumable = isResumable(m_reply, code);
     release(m_reply);
     closeFile();
-    m_interrupted = isTransportError(code);
+    m_interrupted = resumable;
     emit finished(QByteArray(), error.isEmpty() ? QStringLiteral("download failed") : error);
 }
 
@@ -231,5 +254,17 @@ void UpdateDownloader::closeFile()
     if (m_file && m_file->isOpen()) {
         m_file->flush();
         m_file->close();
+    }
+}
+
+QString UpdateDownloader::errorText(QNetworkReply *reply)
+{
+    switch (ZuHttpLimit::breachOf(reply)) {
+    case ZuHttpLimit::Breach::TooLarge:
+        return QStringLiteral("download larger than the offered size");
+    case ZuHttpLimit::Breach::Stalled:
+        return QStringLiteral("download stalled");
+    default:
+        return reply->errorString();
     }
 }

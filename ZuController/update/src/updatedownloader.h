@@ -1,8 +1,9 @@
 #pragma once
 // Fetches one URL into one file with a GET, streaming the body to disk. Every transfer ends in exactly one
 // `finished`: an empty error text when the file is complete, otherwise the reason (HTTP error, transport
-// error, `stop`, or a file that cannot be written). A transfer that broke off on a transport error keeps
-// its bytes and can be resumed with a range request from them. GUI thread only.
+// error, `stop`, a file that cannot be written, or a reply past the size or stalled, see setMaxBytes). A
+// transfer that broke off on a transport error or a stall keeps its bytes and can be resumed with a range
+// request from them. GUI thread only.
 #include "zucontroller_global.h"
 
 #include <QByteArray>
@@ -20,6 +21,11 @@ class ZUCONTROLLER_EXPORT UpdateDownloader : public QObject
 public:
     explicit UpdateDownloader(QObject *parent);
     ~UpdateDownloader() override;
+
+    // The most the file may hold, from the next start on: the size the offer gave (none, or past
+    // kMaxFileBytes: kMaxFileBytes). A reply past it, or one that stalls (zuhttplimit.h), is given up.
+    void setMaxBytes(qint64 maxBytes);
+    static constexpr qint64 kMaxFileBytes = 2LL * 1024 * 1024 * 1024;
 
     void download(const QString &url, const QString &filePath);
     // Recreates the target file empty and asks for the whole file; a transfer still running is aborted
@@ -52,12 +58,14 @@ private:
     void fail(QNetworkReply *reply, const QString &error);
     void release(QNetworkReply *reply); // disconnects, aborts and frees a reply
     void closeFile();
+    static QString errorText(QNetworkReply *reply);
 
     QString m_url;
     QString m_filePath;
     QPointer<QNetworkReply> m_reply;
     QFile *m_file = nullptr;
     QNetworkAccessManager *m_manager = nullptr;
+    qint64 m_maxBytes = kMaxFileBytes;
     qint64 m_bytesWritten = 0;
     qint64 m_offset = 0; // where the running transfer's body starts in the file
     QByteArray m_piece; // the body on its way to the file, a fixed size, kept between reads

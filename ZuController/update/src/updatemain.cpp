@@ -110,6 +110,7 @@ void UpdateMain::onStartDown()
         + packageFileName(m_downUrl);
     qDebug() << "down file:" << m_packagePath;
     makeParentDir(m_packagePath);
+    m_downloader->setMaxBytes(m_totalSize); // the offer's size: a server may not send more
     m_downloader->download(m_downUrl, m_packagePath);
 }
 

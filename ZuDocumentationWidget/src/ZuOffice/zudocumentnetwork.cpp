@@ -196,7 +196,10 @@ void ZuDocumentNetwork::download(const QString &url, const QString &localPath, D
     }
     QNetworkRequest request(address);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    QNetworkReply *reply = m_network->get(request);
+    ZuHttpLimit::prepare(request);
+    // No total deadline: a large document on a slow link takes its time, but a server that stops sending
+    // (or drips) is given up on, and so is one that sends past the cap.
+    QNetworkReply *reply = ZuHttpLimit::guard(m_network->get(request), ZuHttpLimit::download(kMaxDownloadBytes));
     auto transfer = std::make_shared<Transfer>(localPath);
     connect(reply, &QNetworkReply::redirected, this, [this, reply, transfer](const QUrl &target) {
         if (isAllowedUrl(target)) {
@@ -206,13 +209,6 @@ void ZuDocumentNetwork::download(const QString &url, const QString &localPath, D
         qWarning() << "document download refused: redirected off the allowed hosts";
         transfer->refusal = QStringLiteral("redirect refused");
         reply->abort();
-    });
-    connect(reply, &QNetworkReply::downloadProgress, this, [reply, transfer](qint64 received, qint64 total) {
-        if (transfer->refusal.isEmpty() && (received > kMaxDownloadBytes || total > kMaxDownloadBytes)) {
-            qWarning() << "document download larger than" << kMaxDownloadBytes << "bytes; aborted";
-            transfer->refusal = QStringLiteral("file too large");
-            reply->abort();
-        }
     });
     const auto take = [reply, transfer] {
         const QByteArray chunk = reply->readAll();

@@ -4,7 +4,8 @@
 // and empties at start.
 //
 // Only http and https addresses on the service's own host or on a listed resource host are fetched, also
-// after a redirect; a download stops at 100 MiB and lands in place only when complete. GUI thread only.
+// after a redirect; a download stops at 100 MiB or when it stalls (zuhttplimit.h) and lands in place only
+// when complete. GUI thread only.
 
 #include <QJsonObject>
 #include <QObject>

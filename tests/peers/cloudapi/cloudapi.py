@@ -26,6 +26,8 @@ The first two are the control lines of tests/peers/httppeer, so HttpPeerProcess 
                    leaves out "shortBy" bytes, default 1000) or "reset" (the 206 headers and
                    "resetAfter" bytes, then a TCP reset); for the next "faultTimes" answers (1)
       "slowBody"   send bodies in 64 KiB pieces 2 ms apart (so a kill lands inside a body)
+      "bodyBytes", "dripMs", "endless"  as above, for a 206 with its Content-Range: the range padded
+                   with zeros to that length, dripped, or followed by zeros without end
   {"cmd": "reset"}                              forget every knob
   {"cmd": "release", "path": P}                 lets the held answers of P go
   {"cmd": "seed", "folders": [...], "files": [...], "shares": [...], "friends": [...],
@@ -627,10 +629,12 @@ class Handler(BaseHTTPRequestHandler):
             return
         self.send_bytes(status, reply.encode("utf-8"), "application/json", [])
 
-    def send_unbounded(self, status, data, path_knobs):
+    def send_unbounded(self, status, data, path_knobs, content_type="application/json", extra_headers=()):
         """A body without end, or one dripped a byte at a time: replies past a client's limits."""
         self.send_response(status)
-        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Type", content_type)
+        for name, value in extra_headers:
+            self.send_header(name, value)
         if path_knobs.get("endless"):
             self.send_header("Connection", "close")
             self.close_connection = True
@@ -717,8 +721,13 @@ class Handler(BaseHTTPRequestHandler):
             last = max(first, last - int(path_knobs.get("shortBy", 1000)))
         data = content_slice(content, first, last + 1)
         reset_after = int(path_knobs.get("resetAfter", len(data) // 2)) if fault == "reset" else None
-        self.send_bytes(206, data, "application/octet-stream",
-                        [("Content-Range", "bytes %d-%d/%d" % (first, last, total))], slow, reset_after)
+        headers = [("Content-Range", "bytes %d-%d/%d" % (first, last, total))]
+        if "bodyBytes" in path_knobs:
+            data += bytes(max(0, int(path_knobs["bodyBytes"]) - len(data)))
+        if path_knobs.get("endless") or path_knobs.get("dripMs"):
+            self.send_unbounded(206, data, path_knobs, "application/octet-stream", headers)
+            return
+        self.send_bytes(206, data, "application/octet-stream", headers, slow, reset_after)
 
     def do_POST(self):
         self.handle_request("POST")
