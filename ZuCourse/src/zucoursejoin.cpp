@@ -1,4 +1,5 @@
 #include "zucoursejoin.h"
+#include "zuuihelper.h"
 
 #include "ncframelesshelper.h"
 #include "zuappproperties.h"
@@ -53,6 +54,7 @@ QHBoxLayout *row(int top, int bottom = 0)
 ZuCourseJoin::ZuCourseJoin(QWidget *parent)
     : QDialog(parent)
 {
+    ZuUIHelper::keepCentredOn(this);
     initUI();
     connect(m_leSearch, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_pbSearch->setButtonType(text.isEmpty() ? ZuCourseButton::Disabled : ZuCourseButton::Outline);

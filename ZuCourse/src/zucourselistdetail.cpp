@@ -1,4 +1,5 @@
 #include "zucourselistdetail.h"
+#include "zuuihelper.h"
 
 #include "ncframelesshelper.h"
 #include "zuappproperties.h"
@@ -61,6 +62,7 @@ QByteArray compact(const QJsonObject &object) { return QJsonDocument(object).toJ
 ZuCourseListDetail::ZuCourseListDetail(QWidget *parent)
     : QDialog(parent)
 {
+    ZuUIHelper::keepCentredOn(this);
     CourseMemberStruct::registerType();
     initUI();
     initConnect();

@@ -1,4 +1,5 @@
 #include "zucoursepassword.h"
+#include "zuuihelper.h"
 
 #include "zuappproperties.h"
 #include "zucoursehttpsession.h"
@@ -39,6 +40,7 @@ QString labelStyle(int px, const char *colour)
 ZuCoursePassword::ZuCoursePassword(QWidget *parent)
     : QDialog(parent)
 {
+    ZuUIHelper::keepCentredOn(this);
     initUI();
     connect(m_pbClose, &QPushButton::clicked, this, &ZuCoursePassword::signalClose);
     connect(m_pbCancel, &QPushButton::clicked, this, &ZuCoursePassword::signalCancel);

@@ -1,4 +1,5 @@
 #include "zucourserecord.h"
+#include "zuuihelper.h"
 
 #include "ncframelesshelper.h"
 #include "zuappproperties.h"
@@ -27,6 +28,7 @@
 ZuCourseRecord::ZuCourseRecord(QWidget *parent)
     : QDialog(parent)
 {
+    ZuUIHelper::keepCentredOn(this);
     initUI();
     initConnect();
 }

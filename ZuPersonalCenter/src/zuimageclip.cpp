@@ -1,4 +1,5 @@
 #include "zuimageclip.h"
+#include "zuuihelper.h"
 
 #include "zubordershadow.h"
 #include "zupanel.h"
@@ -256,6 +257,7 @@ void ImageClipHelper::paintEvent(QPaintEvent *event)
 ZuImageClip::ZuImageClip(QWidget *parent)
     : QDialog(parent)
 {
+    ZuUIHelper::keepCentredOn(this);
 }
 
 ZuImageClip::~ZuImageClip() { delete m_shadow; }

@@ -1,4 +1,5 @@
 #include "zumodifiedname.h"
+#include "zuuihelper.h"
 
 #include "zuaccountrequest.h"
 #include "zuappproperties.h"
@@ -21,6 +22,7 @@
 ZuModifiedName::ZuModifiedName(QWidget *parent)
     : QDialog(parent)
 {
+    ZuUIHelper::keepCentredOn(this);
     initUI();
     initConnect();
 }

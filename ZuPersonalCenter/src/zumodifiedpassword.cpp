@@ -1,4 +1,5 @@
 #include "zumodifiedpassword.h"
+#include "zuuihelper.h"
 
 #include "zuaccountrequest.h"
 #include "zuappproperties.h"
@@ -27,6 +28,7 @@ const QString kHideIcon = QStringLiteral(":/ZuPersonalCenter/res/img/InputHiden.
 ZuModifiedPassword::ZuModifiedPassword(QWidget *parent)
     : QDialog(parent)
 {
+    ZuUIHelper::keepCentredOn(this);
     initUI();
     initConnect();
 }

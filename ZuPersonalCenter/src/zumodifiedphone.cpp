@@ -1,4 +1,5 @@
 #include "zumodifiedphone.h"
+#include "zuuihelper.h"
 
 #include "zubordershadow.h"
 #include "zumodifiedphone1.h"
@@ -12,6 +13,7 @@
 ZuModifiedPhone::ZuModifiedPhone(QWidget *parent)
     : QDialog(parent)
 {
+    ZuUIHelper::keepCentredOn(this);
     initUI();
     m_step1 = new ZuModifiedPhone1;
     m_step1->getAccountByUserId();

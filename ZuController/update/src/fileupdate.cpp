@@ -1,6 +1,7 @@
 // UpdateMain: the file update. The compare tree becomes an add list (files to fetch) and a del list (paths
 // to remove); the files are fetched one after the other into the update folder and verified by MD5.
 #include "updatemain.h"
+#include "zuuihelper.h"
 
 #include "filedigest.h"
 #include "updatedownloader.h"
@@ -116,6 +117,7 @@ void UpdateMain::failFileUpdate(bool openDownloadPage)
     QMessageBox box(QMessageBox::Critical, tr("error"),
         tr("The upgrade failed, please go to the official website to download again"), QMessageBox::NoButton,
         qobject_cast<QWidget *>(parent()));
+    ZuUIHelper::keepCentredOn(&box);
     box.setObjectName(QStringLiteral("updateFailedBox"));
     styleBox(&box);
     box.addButton(tr("OK"), QMessageBox::AcceptRole);

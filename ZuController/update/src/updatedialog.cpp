@@ -1,4 +1,5 @@
 #include "updatedialog.h"
+#include "zuuihelper.h"
 
 #include "coption.h"
 #include "updatemain.h"
@@ -51,6 +52,7 @@ QPushButton *button(const char *name, const QString &text)
 UpdateDialog::UpdateDialog(QWidget *parent)
     : QDialog(parent)
 {
+    ZuUIHelper::keepCentredOn(this);
     buildForm();
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -188,6 +190,7 @@ void UpdateDialog::onDownloadFinished(bool isSuccessed)
     m_stack->setCurrentIndex(0);
     QMessageBox box(QMessageBox::Critical, tr("error"),
         tr("The upgrade failed, please go to the official website to download again"), QMessageBox::NoButton, this);
+    ZuUIHelper::keepCentredOn(&box);
     box.setObjectName(QStringLiteral("updateFailedBox"));
     UpdateMain::styleBox(&box);
     box.addButton(tr("OK"), QMessageBox::AcceptRole);

@@ -1,5 +1,6 @@
 // UpdateMain: construction, the package download, the start of the installer.
 #include "updatemain.h"
+#include "zuuihelper.h"
 
 #include "chelper.h"
 #include "md5check.h"
@@ -199,6 +200,7 @@ void UpdateMain::runUpdate()
     QMessageBox box(QMessageBox::Information, QObject::tr("Warm Remind"),
         QObject::tr("The respect customer, need administrator privileges to run the upgrade process"),
         QMessageBox::NoButton);
+    ZuUIHelper::keepCentredOn(&box);
     box.addButton(QObject::tr("OK"), QMessageBox::AcceptRole);
     box.exec();
 }

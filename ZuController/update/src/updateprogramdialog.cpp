@@ -1,4 +1,5 @@
 #include "updateprogramdialog.h"
+#include "zuuihelper.h"
 
 #include "coption.h"
 #include "ncframelesshelper.h"
@@ -71,6 +72,7 @@ QPushButton *fixedButton(QWidget *parent, const char *name, const QString &text,
 UpdateProgramDialog::UpdateProgramDialog(QWidget *parent)
     : QDialog(parent)
 {
+    ZuUIHelper::keepCentredOn(this);
     buildForm();
     setWindowFlags(windowFlags() | Qt::Tool);
     setAttribute(Qt::WA_TranslucentBackground);

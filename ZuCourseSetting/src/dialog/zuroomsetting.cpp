@@ -1,4 +1,5 @@
 #include "zuroomsetting.h"
+#include "zuuihelper.h"
 
 #include "confera.h"
 #include "loginsession.h"
@@ -162,6 +163,7 @@ ZuCourseSwitch *onOff(QWidget *parent, bool open)
 ZuVideoPreviewWidget::ZuVideoPreviewWidget(QWidget *parent)
     : QDialog(parent)
 {
+    ZuUIHelper::keepCentredOn(this);
 }
 
 ZuVideoPreviewWidget::~ZuVideoPreviewWidget() = default;

@@ -1,4 +1,5 @@
 #include "zucoursesetting.h"
+#include "zuuihelper.h"
 
 #include "ncframelesshelper.h"
 #include "zuappproperties.h"
@@ -23,6 +24,7 @@
 ZuCourseSetting::ZuCourseSetting(QWidget *parent)
     : QDialog(parent)
 {
+    ZuUIHelper::keepCentredOn(this);
     pageAbout = new ZuWidgetAbout;
     pageRecord = new ZuWidgetRecord;
     pageAudio = new ZuWidgetAudio;

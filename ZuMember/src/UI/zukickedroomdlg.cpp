@@ -1,4 +1,5 @@
 #include "zukickedroomdlg.h"
+#include "zuuihelper.h"
 
 #include "framedpanel.h"
 #include "zuretranslate.h"
@@ -42,6 +43,7 @@ ZuKickedRoomDlg::ZuKickedRoomDlg(QWidget *parent)
     , m_btnCancel(ZuRetranslate::text(new QPushButton, "ZuKickedRoomDlg", "取消"))
     , m_btnConfirm(ZuRetranslate::text(new QPushButton, "ZuKickedRoomDlg", "确定"))
 {
+    ZuUIHelper::keepCentredOn(this);
     setObjectName(QStringLiteral("ZuKickedRoomDlg"));
     setFixedSize(370, 232);
     QWidget *background = makeFramedPanel(this, QStringLiteral("KickedRoomDlgBg"));

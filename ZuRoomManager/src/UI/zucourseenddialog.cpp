@@ -1,4 +1,5 @@
 #include "zucourseenddialog.h"
+#include "zuuihelper.h"
 
 #include "roomtimings.h"
 #include "zubordershadow.h"
@@ -17,6 +18,7 @@ ZuCourseEndDialog::ZuCourseEndDialog(QWidget *parent)
     : ZuBaseStyleWidget(parent)
     , m_countdown(RoomTimings::current().endCount)
 {
+    ZuUIHelper::keepCentredOn(this);
     setFixedSize(448, 282);
     setWindowFlags(windowFlags() | Qt::Dialog | Qt::WindowStaysOnTopHint);
     QWidget *inner = ZuBorderShadow::framedPanel(this, QStringLiteral("#2E3249"), 6);

@@ -50,8 +50,15 @@ ZUUIFRAMEWORK_EXPORT void setElidedText(QLabel *label, const QString &text);
 // minimumWidth and widens to the whole text instead of cutting it.
 ZUUIFRAMEWORK_EXPORT void setWideningText(QLabel *label, const QString &text, int minimumWidth);
 
-// Moves widget (a window or a child panel) so its centre is on the centre of owner's window; without an
-// owner, on the centre of the primary screen's available area. Call it once the widget has its size.
+// Moves widget (a window or a child panel) so its centre is on the centre of owner's window, frame on frame
+// for windows; without an owner (or with a hidden one), on the centre of the primary screen's available area.
+// Call it once the widget has its size.
 ZUUIFRAMEWORK_EXPORT void centreOn(QWidget *widget, const QWidget *owner);
+
+// Keeps widget centred on owner's window (parentWidget() at each showing when owner is null) every time it
+// is shown: placed before it is mapped and again as the window manager maps it, gives it its frame or
+// reports the owner's place, until something else moves it or a few seconds after it was first exposed.
+// Calling it again only changes the owner. The behaviour lives as long as the widget.
+ZUUIFRAMEWORK_EXPORT void keepCentredOn(QWidget *widget, const QWidget *owner = nullptr);
 
 } // namespace ZuUIHelper

@@ -1,4 +1,5 @@
 #include "askdlg.h"
+#include "zuuihelper.h"
 
 #include "zusourcetext.h"
 
@@ -11,6 +12,7 @@ AskDlg::AskDlg(QWidget *parent)
     : QDialog(parent)
     , m_ui(new Form)
 {
+    ZuUIHelper::keepCentredOn(this);
     setObjectName(QStringLiteral("AskDlg"));
     setFixedSize(350, 220);
     setWindowTitle(QStringLiteral("Form"));

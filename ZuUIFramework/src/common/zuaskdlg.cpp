@@ -1,4 +1,5 @@
 #include "zuaskdlg.h"
+#include "zuuihelper.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -34,6 +35,7 @@ QToolButton *makeButton(const QString &text, QWidget *parent)
 ZuAskDlg::ZuAskDlg(QWidget *parent)
     : QDialog(parent)
 {
+    ZuUIHelper::keepCentredOn(this);
 }
 
 ZuAskDlg::~ZuAskDlg() = default;

@@ -1,4 +1,5 @@
 #include "zuloadingwithtextdialog.h"
+#include "zuuihelper.h"
 #include "zuloadingwidget.h"
 
 #include "zusourcetext.h"
@@ -11,6 +12,7 @@
 ZuLoadingWithTextDialog::ZuLoadingWithTextDialog(QWidget *parent)
     : QDialog(parent)
 {
+    ZuUIHelper::keepCentredOn(this);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::Tool);
     setAttribute(Qt::WA_AlwaysStackOnTop);
     setAttribute(Qt::WA_TranslucentBackground);

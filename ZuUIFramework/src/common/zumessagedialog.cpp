@@ -1,4 +1,5 @@
 #include "zumessagedialog.h"
+#include "zuuihelper.h"
 
 #include "ncframelesshelper.h"
 
@@ -14,6 +15,7 @@ ZuMessageDialog::ZuMessageDialog(QWidget *parent)
     : QDialog(parent)
     , m_ui(new Form)
 {
+    ZuUIHelper::keepCentredOn(this);
     setObjectName(QStringLiteral("ZuMessageDialog"));
     setFixedSize(424, 284);
     setWindowTitle(QStringLiteral("Dialog"));

@@ -1,4 +1,5 @@
 #include "questiongrabdlg.h"
+#include "zuuihelper.h"
 
 #include "clickerstyles.h"
 #include "quizcalls.h"
@@ -46,6 +47,7 @@ QLabel *rowLabel(const QString &text, const QString &name, QWidget *parent)
 QuestionGrabDlg::QuestionGrabDlg(QWidget *parent)
     : QWidget(parent)
 {
+    ZuUIHelper::keepCentredOn(this);
     setObjectName(QStringLiteral("QuestionGrabDlg"));
     ZuRetranslate::bind(this, [this] { setWindowTitle(QCoreApplication::translate("QuestionGrabDlg", "截图出题")); });
     setProperty("type", QStringLiteral("questionWidget"));

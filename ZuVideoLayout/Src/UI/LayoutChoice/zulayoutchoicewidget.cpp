@@ -1,4 +1,5 @@
 #include "zulayoutchoicewidget.h"
+#include "zuuihelper.h"
 
 #include "zulayoutitemwidget.h"
 #include "zuretranslate.h"
@@ -16,6 +17,7 @@ ZuLayoutChoiceWidget::ZuLayoutChoiceWidget(QWidget *parent)
     : ZuBaseStyleWidget(parent)
     , m_group(new QButtonGroup)
 {
+    ZuUIHelper::keepCentredOn(this);
     initUI();
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::close);
     connect(m_group, &QButtonGroup::idToggled, this, &ZuLayoutChoiceWidget::onButtonToggled);
