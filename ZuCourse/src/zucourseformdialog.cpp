@@ -1,8 +1,8 @@
 #include "zucourseformdialog.h"
-#include "zuuihelper.h"
 
 #include "ncframelesshelper.h"
 #include "zucoursedialogframe.h"
+#include "zuuihelper.h"
 
 #include <QKeyEvent>
 

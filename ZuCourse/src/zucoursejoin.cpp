@@ -1,5 +1,4 @@
 #include "zucoursejoin.h"
-#include "zuuihelper.h"
 
 #include "ncframelesshelper.h"
 #include "zuappproperties.h"
@@ -9,6 +8,7 @@
 #include "zucourseleicon.h"
 #include "zucourserequest.h"
 #include "zuretranslate.h"
+#include "zuuihelper.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

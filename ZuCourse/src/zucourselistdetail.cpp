@@ -1,5 +1,4 @@
 #include "zucourselistdetail.h"
-#include "zuuihelper.h"
 
 #include "ncframelesshelper.h"
 #include "zuappproperties.h"
@@ -11,6 +10,7 @@
 #include "zucourseuser.h"
 #include "zucourseutil.h"
 #include "zuretranslate.h"
+#include "zuuihelper.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
 #include "zucoursepassword.h"
-#include "zuuihelper.h"
 
 #include "zuappproperties.h"
 #include "zucoursehttpsession.h"
 #include "zucourselineedit.h"
 #include "zucourserequest.h"
 #include "zuretranslate.h"
+#include "zuuihelper.h"
 
 #include <QCoreApplication>
 #include <QGraphicsDropShadowEffect>

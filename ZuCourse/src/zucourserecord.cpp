@@ -1,5 +1,4 @@
 #include "zucourserecord.h"
-#include "zuuihelper.h"
 
 #include "ncframelesshelper.h"
 #include "zuappproperties.h"
@@ -8,6 +7,7 @@
 #include "zucourserecordcallback.h"
 #include "zuhallmaincontrol.h"
 #include "zuretranslate.h"
+#include "zuuihelper.h"
 #include "zuwebbridge.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "zuimageclip.h"
-#include "zuuihelper.h"
 
 #include "zubordershadow.h"
 #include "zupanel.h"
 #include "zuretranslate.h"
+#include "zuuihelper.h"
 
 #include <QDir>
 #include <QGestureEvent>

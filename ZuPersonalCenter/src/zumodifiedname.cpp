@@ -1,5 +1,4 @@
 #include "zumodifiedname.h"
-#include "zuuihelper.h"
 
 #include "zuaccountrequest.h"
 #include "zuappproperties.h"
@@ -9,6 +8,7 @@
 #include "zupanel.h"
 #include "zupersonalhttpsession.h"
 #include "zuretranslate.h"
+#include "zuuihelper.h"
 
 #include <QApplication>
 #include <QDebug>

@@ -1,10 +1,10 @@
 #include "zumodifiedphone.h"
-#include "zuuihelper.h"
 
 #include "zubordershadow.h"
 #include "zumodifiedphone1.h"
 #include "zumodifiedphone2.h"
 #include "zupanel.h"
+#include "zuuihelper.h"
 
 #include <QPushButton>
 #include <QStackedWidget>

@@ -1,10 +1,10 @@
 // UpdateMain: the file update. The compare tree becomes an add list (files to fetch) and a del list (paths
 // to remove); the files are fetched one after the other into the update folder and verified by MD5.
 #include "updatemain.h"
-#include "zuuihelper.h"
 
 #include "filedigest.h"
 #include "updatedownloader.h"
+#include "zuuihelper.h"
 
 #include <QDebug>
 #include <QDesktopServices>

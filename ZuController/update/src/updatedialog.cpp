@@ -1,10 +1,10 @@
 #include "updatedialog.h"
-#include "zuuihelper.h"
 
 #include "coption.h"
 #include "updatemain.h"
 #include "updateprogramdialog.h"
 #include "zuretranslate.h"
+#include "zuuihelper.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

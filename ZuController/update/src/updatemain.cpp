@@ -1,12 +1,12 @@
 // UpdateMain: construction, the package download, the start of the installer.
 #include "updatemain.h"
-#include "zuuihelper.h"
 
 #include "chelper.h"
 #include "md5check.h"
 #include "updatedownloader.h"
 #include "zuappproperties.h"
 #include "zumaincontroller.h"
+#include "zuuihelper.h"
 
 #include <QCoreApplication>
 #include <QDebug>

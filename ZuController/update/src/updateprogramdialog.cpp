@@ -1,10 +1,10 @@
 #include "updateprogramdialog.h"
-#include "zuuihelper.h"
 
 #include "coption.h"
 #include "ncframelesshelper.h"
 #include "updatemain.h"
 #include "zuretranslate.h"
+#include "zuuihelper.h"
 
 #include <QDebug>
 #include <QFrame>

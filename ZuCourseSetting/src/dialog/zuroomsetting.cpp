@@ -1,5 +1,4 @@
 #include "zuroomsetting.h"
-#include "zuuihelper.h"
 
 #include "confera.h"
 #include "loginsession.h"
@@ -21,6 +20,7 @@
 #include "zusettingkeys.h"
 #include "zusettingscontrol.h"
 #include "zutextbutton.h"
+#include "zuuihelper.h"
 
 #include <QCoreApplication>
 #include <QDebug>

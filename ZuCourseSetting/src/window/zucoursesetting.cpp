@@ -1,5 +1,4 @@
 #include "zucoursesetting.h"
-#include "zuuihelper.h"
 
 #include "ncframelesshelper.h"
 #include "zuappproperties.h"
@@ -8,6 +7,7 @@
 #include "zurestart.h"
 #include "zusettingframe.h"
 #include "zusettinghttpsession.h"
+#include "zuuihelper.h"
 #include "zuwidgetabout.h"
 #include "zuwidgetaudio.h"
 #include "zuwidgetrecord.h"

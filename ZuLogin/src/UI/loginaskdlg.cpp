@@ -1,9 +1,9 @@
 #include "loginaskdlg.h"
 #include "ui_loginaskdlg.h"
-#include "zuuihelper.h"
 
 #include "zubordershadow.h"
 #include "zusourcetext.h"
+#include "zuuihelper.h"
 
 #include <QDesktopServices>
 #include <QUrl>

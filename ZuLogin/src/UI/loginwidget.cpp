@@ -1,6 +1,5 @@
 #include "loginwidget.h"
 #include "ui_loginwidget.h"
-#include "zuuihelper.h"
 
 #include "coption.h"
 #include "httpsession.h"
@@ -17,6 +16,7 @@
 #include "zuqrcodewriter.h"
 #include "zujson.h"
 #include "zuhttplimit.h"
+#include "zuuihelper.h"
 
 #include <QApplication>
 #include <QJsonDocument>

@@ -1,8 +1,8 @@
 #include "zukickedroomdlg.h"
-#include "zuuihelper.h"
 
 #include "framedpanel.h"
 #include "zuretranslate.h"
+#include "zuuihelper.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,5 +1,4 @@
 #include "zucourseenddialog.h"
-#include "zuuihelper.h"
 
 #include "roomtimings.h"
 #include "zubordershadow.h"
@@ -7,6 +6,7 @@
 #include "zuimagebutton.h"
 #include "zuretranslate.h"
 #include "zutextbutton.h"
+#include "zuuihelper.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

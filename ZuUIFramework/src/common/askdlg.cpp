@@ -1,7 +1,7 @@
 #include "askdlg.h"
-#include "zuuihelper.h"
 
 #include "zusourcetext.h"
+#include "zuuihelper.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

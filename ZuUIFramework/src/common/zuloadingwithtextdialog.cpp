@@ -1,8 +1,8 @@
 #include "zuloadingwithtextdialog.h"
-#include "zuuihelper.h"
 #include "zuloadingwidget.h"
 
 #include "zusourcetext.h"
+#include "zuuihelper.h"
 
 
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "zumessagedialog.h"
-#include "zuuihelper.h"
 
 #include "ncframelesshelper.h"
+#include "zuuihelper.h"
 
 #include "zusourcetext.h"
 

@@ -1,9 +1,9 @@
 #include "questiongrabdlg.h"
-#include "zuuihelper.h"
 
 #include "clickerstyles.h"
 #include "quizcalls.h"
 #include "zuretranslate.h"
+#include "zuuihelper.h"
 #include <QCoreApplication>
 #include <ncframelesshelper.h>
 

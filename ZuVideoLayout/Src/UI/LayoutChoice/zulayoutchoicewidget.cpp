@@ -1,8 +1,8 @@
 #include "zulayoutchoicewidget.h"
-#include "zuuihelper.h"
 
 #include "zulayoutitemwidget.h"
 #include "zuretranslate.h"
+#include "zuuihelper.h"
 
 #include "zuborderbutton.h"
 #include "zubordershadow.h"
