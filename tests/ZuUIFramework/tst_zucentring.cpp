@@ -113,8 +113,8 @@ private slots:
         QTRY_COMPARE(dialog->frameGeometry().topLeft(), QPoint(40, 50));
     }
 
-    // A named owner that is not the parent (a dialog without parent over a window), and a hidden owner,
-    // which leaves the dialog on the middle of the screen.
+    // A named owner that is not the parent (a dialog without parent over a window); an owner hidden since
+    // keeps its place, and one never shown leaves the dialog on the middle of the screen.
     void namedOwner()
     {
         QWidget *window = owner(Look::Frameless);
@@ -123,10 +123,19 @@ private slots:
         ZuUIHelper::keepCentredOn(dialog.get(), window);
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
-        const QString fault = textsweep::offCentre(dialog.get(), window);
+        QString fault = textsweep::offCentre(dialog.get(), window);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
         dialog->hide();
         window->hide();
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        fault = textsweep::offCentre(dialog.get(), window);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        dialog->hide();
+
+        std::unique_ptr<QDialog> neverShown(makeWindow(Look::Frameless, QSize(900, 600), nullptr));
+        neverShown->move(0, 0);
+        ZuUIHelper::keepCentredOn(dialog.get(), neverShown.get());
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
         const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();

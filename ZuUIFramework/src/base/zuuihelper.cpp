@@ -268,8 +268,9 @@ void setWideningText(QLabel *label, const QString &text, int minimumWidth)
 void centreOn(QWidget *widget, const QWidget *owner)
 {
     QPoint centre;
-    // A hidden owner's place means nothing yet; a child panel goes on its owner all the same.
-    if (owner && (owner->window()->isVisible() || !widget->isWindow())) {
+    // An owner never shown has no place yet; one hidden since keeps its last. A child panel goes on its owner
+    // all the same.
+    if (owner && (owner->window()->testAttribute(Qt::WA_WState_Created) || !widget->isWindow())) {
         centre = frameOf(owner->window()).center();
     } else if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         centre = screen->availableGeometry().center();

@@ -51,7 +51,7 @@ ZUUIFRAMEWORK_EXPORT void setElidedText(QLabel *label, const QString &text);
 ZUUIFRAMEWORK_EXPORT void setWideningText(QLabel *label, const QString &text, int minimumWidth);
 
 // Moves widget (a window or a child panel) so its centre is on the centre of owner's window, frame on frame
-// for windows; without an owner (or with a hidden one), on the centre of the primary screen's available area.
+// for windows; without an owner (or with one never shown), on the centre of the primary screen's available area.
 // Call it once the widget has its size.
 ZUUIFRAMEWORK_EXPORT void centreOn(QWidget *widget, const QWidget *owner);
 
