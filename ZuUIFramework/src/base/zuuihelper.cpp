@@ -1,6 +1,7 @@
 #include "zuuihelper.h"
 #include "zuappproperties.h"
 
+#include <QBasicTimer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
+#include <QTimerEvent>
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
@@ -37,7 +39,8 @@ QRect frameOf(const QWidget *widget)
 // A window manager maps a window later than Qt shows it, frames it and may place it itself; the owner's own
 // place may still be on its way from the window manager. So the window is placed at each showing, before it
 // is mapped, and placed again as the window system reports where it, its frame and its owner ended up, until
-// something else moves it (a drag), it hides, or a while after it was first exposed.
+// something else moves it (a drag), it hides, or a while after it was first exposed. The window manager's
+// frame extents come as a property change that Qt turns into no event, so a short timer looks again too.
 class CentreKeeper : public QObject
 {
 public:
@@ -75,9 +78,18 @@ protected:
         return false;
     }
 
+    void timerEvent(QTimerEvent *event) override
+    {
+        if (event->timerId() == m_recheck.timerId())
+            correct();
+        else
+            QObject::timerEvent(event);
+    }
+
 private:
     static constexpr int kSettleMs = 5000; // after the first exposure: a window manager has placed it by then
     static constexpr int kMostCorrections = 8; // against a window manager that keeps its own place
+    static constexpr int kRecheckMs = 50;
 
     void widgetEvent(QEvent *event)
     {
@@ -125,11 +137,14 @@ private:
         }
         watchOwner();
         place();
+        if (m_settling && m_widget->isWindow())
+            m_recheck.start(kRecheckMs, this);
     }
 
     void stop()
     {
         m_settling = false;
+        m_recheck.stop();
         if (m_watchedOwner)
             m_watchedOwner->removeEventFilter(this);
         m_watchedOwner = nullptr;
@@ -177,6 +192,7 @@ private:
     QPointer<QWindow> m_handle;
     QPointer<QObject> m_watchedOwner;
     QElapsedTimer m_exposed;
+    QBasicTimer m_recheck;
     bool m_settling = false;
     bool m_placing = false;
     int m_corrections = 0;
