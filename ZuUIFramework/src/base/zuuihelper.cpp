@@ -301,8 +301,19 @@ void centreOn(QWidget *widget, const QWidget *owner)
     }
     QRect frame(QPoint(0, 0), frameOf(widget).size());
     frame.moveCenter(centre);
-    if (frame.topLeft() != frameOf(widget).topLeft())
+    if (frame.topLeft() == frameOf(widget).topLeft())
+        return;
+    const QWindow *handle = widget->windowHandle();
+    if (!handle || !handle->handle()) {
         widget->move(frame.topLeft()); // a window's pos() is its frame's corner
+        return;
+    }
+    // move() converts with the widget's copy of the frame, which may still be without the window manager's
+    // frame: the inside is placed from the margins the window system has now.
+    const QMargins margins = handle->frameMargins();
+    const bool resized = widget->testAttribute(Qt::WA_Resized); // keeps the size a later showing gives it
+    widget->setGeometry(QRect(frame.topLeft() + QPoint(margins.left(), margins.top()), widget->size()));
+    widget->setAttribute(Qt::WA_Resized, resized);
 }
 
 void keepCentredOn(QWidget *widget, const QWidget *owner)
