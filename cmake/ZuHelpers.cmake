@@ -96,6 +96,24 @@ function(zu_add_test name)
     set_tests_properties(${name} PROPERTIES LABELS ${ARG_DELIVERABLE} TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
+# zu_add_wm_test(NAME [FUNCTIONS f ...]): test NAME once more as NAME_openbox, on an X server of its own with
+# Debian's openbox as the window manager, running only the test functions named (all when none). Windows are
+# placed, framed and mapped late there, as on a desktop. Call it after NAME's own properties are set.
+function(zu_add_wm_test name)
+    cmake_parse_arguments(ARG "" "" "FUNCTIONS" ${ARGN})
+    add_test(NAME ${name}_openbox
+        COMMAND ${PROJECT_SOURCE_DIR}/tests/support/privatex $<TARGET_FILE:${name}> ${ARG_FUNCTIONS})
+    get_test_property(${name} LABELS labels)
+    get_test_property(${name} TIMEOUT timeout)
+    get_test_property(${name} ENVIRONMENT environment)
+    if(NOT environment)
+        set(environment "")
+    endif()
+    list(APPEND environment PRIVATEX_WM=openbox)
+    set_tests_properties(${name}_openbox PROPERTIES LABELS "${labels}" TIMEOUT ${timeout}
+        ENVIRONMENT "${environment}")
+endfunction()
+
 # zu_add_bench(NAME SOURCES ... [LINKS ...]): a Google Benchmark program in bin/bench.
 function(zu_add_bench name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})

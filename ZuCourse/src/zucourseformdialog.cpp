@@ -2,6 +2,7 @@
 
 #include "ncframelesshelper.h"
 #include "zucoursedialogframe.h"
+#include "zuuihelper.h"
 
 #include <QKeyEvent>
 
@@ -9,6 +10,7 @@ ZuCourseFormDialog::ZuCourseFormDialog(
     QWidget *parent, const char *title, const QSize &size, const ZuCourseForm::Look &look)
     : QDialog(parent)
 {
+    ZuUIHelper::keepCentredOn(this);
     const ZuCourseDialogFrame::Frame frame = ZuCourseDialogFrame::build(this, look.context, title, size);
     m_helper = frame.helper;
     m_widgetContainer = frame.container;

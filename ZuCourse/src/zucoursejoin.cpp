@@ -8,6 +8,7 @@
 #include "zucourseleicon.h"
 #include "zucourserequest.h"
 #include "zuretranslate.h"
+#include "zuuihelper.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -54,6 +55,7 @@ QHBoxLayout *row(int top, int bottom = 0)
 ZuCourseJoin::ZuCourseJoin(QWidget *parent)
     : QDialog(parent)
 {
+    ZuUIHelper::keepCentredOn(this);
     initUI();
     connect(m_leSearch, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_pbSearch->setButtonType(text.isEmpty() ? ZuCourseButton::Disabled : ZuCourseButton::Outline);

@@ -10,6 +10,7 @@
 #include "zucourseuser.h"
 #include "zucourseutil.h"
 #include "zuretranslate.h"
+#include "zuuihelper.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -62,6 +63,7 @@ QByteArray compact(const QJsonObject &object) { return QJsonDocument(object).toJ
 ZuCourseListDetail::ZuCourseListDetail(QWidget *parent)
     : QDialog(parent)
 {
+    ZuUIHelper::keepCentredOn(this);
     CourseMemberStruct::registerType();
     initUI();
     initConnect();

@@ -5,6 +5,7 @@
 #include "zucourselineedit.h"
 #include "zucourserequest.h"
 #include "zuretranslate.h"
+#include "zuuihelper.h"
 
 #include <QCoreApplication>
 #include <QGraphicsDropShadowEffect>
@@ -39,6 +40,7 @@ QString labelStyle(int px, const char *colour)
 ZuCoursePassword::ZuCoursePassword(QWidget *parent)
     : QDialog(parent)
 {
+    ZuUIHelper::keepCentredOn(this);
     initUI();
     connect(m_pbClose, &QPushButton::clicked, this, &ZuCoursePassword::signalClose);
     connect(m_pbCancel, &QPushButton::clicked, this, &ZuCoursePassword::signalCancel);

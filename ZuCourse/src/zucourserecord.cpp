@@ -7,6 +7,7 @@
 #include "zucourserecordcallback.h"
 #include "zuhallmaincontrol.h"
 #include "zuretranslate.h"
+#include "zuuihelper.h"
 #include "zuwebbridge.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,7 @@
 ZuCourseRecord::ZuCourseRecord(QWidget *parent)
     : QDialog(parent)
 {
+    ZuUIHelper::keepCentredOn(this);
     initUI();
     initConnect();
 }

@@ -34,6 +34,7 @@ const QString kCodeButton = QStringLiteral("pbbGetCode");
 ZuBindingEmail::ZuBindingEmail(QWidget *parent)
     : QDialog(parent)
 {
+    ZuUIHelper::keepCentredOn(this);
     initUI();
     initConnect();
 }

@@ -3,6 +3,7 @@
 #include "zubordershadow.h"
 #include "zupanel.h"
 #include "zuretranslate.h"
+#include "zuuihelper.h"
 
 #include <QDir>
 #include <QGestureEvent>
@@ -256,6 +257,7 @@ void ImageClipHelper::paintEvent(QPaintEvent *event)
 ZuImageClip::ZuImageClip(QWidget *parent)
     : QDialog(parent)
 {
+    ZuUIHelper::keepCentredOn(this);
 }
 
 ZuImageClip::~ZuImageClip() { delete m_shadow; }

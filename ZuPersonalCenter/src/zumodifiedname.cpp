@@ -8,6 +8,7 @@
 #include "zupanel.h"
 #include "zupersonalhttpsession.h"
 #include "zuretranslate.h"
+#include "zuuihelper.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -21,6 +22,7 @@
 ZuModifiedName::ZuModifiedName(QWidget *parent)
     : QDialog(parent)
 {
+    ZuUIHelper::keepCentredOn(this);
     initUI();
     initConnect();
 }

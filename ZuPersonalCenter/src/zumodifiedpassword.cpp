@@ -8,6 +8,7 @@
 #include "zupanel.h"
 #include "zupersonalhttpsession.h"
 #include "zuretranslate.h"
+#include "zuuihelper.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -27,6 +28,7 @@ const QString kHideIcon = QStringLiteral(":/ZuPersonalCenter/res/img/InputHiden.
 ZuModifiedPassword::ZuModifiedPassword(QWidget *parent)
     : QDialog(parent)
 {
+    ZuUIHelper::keepCentredOn(this);
     initUI();
     initConnect();
 }

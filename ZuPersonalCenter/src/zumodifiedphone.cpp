@@ -4,6 +4,7 @@
 #include "zumodifiedphone1.h"
 #include "zumodifiedphone2.h"
 #include "zupanel.h"
+#include "zuuihelper.h"
 
 #include <QPushButton>
 #include <QStackedWidget>
@@ -12,6 +13,7 @@
 ZuModifiedPhone::ZuModifiedPhone(QWidget *parent)
     : QDialog(parent)
 {
+    ZuUIHelper::keepCentredOn(this);
     initUI();
     m_step1 = new ZuModifiedPhone1;
     m_step1->getAccountByUserId();

@@ -10,6 +10,7 @@
 #include "zuroommaincontrol.h"
 #include "zutoolaction.h"
 #include "zujson.h"
+#include "zuuihelper.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -146,12 +147,8 @@ void ZuRandomImpl::onRandomStop(const QString &id)
 
 void ZuRandomImpl::moveToCenter(QWidget *widget)
 {
-    QWidget *room = ZuRoomMainControl::getInstance()->roomMainWidget();
-    if (room) {
-        QRect place = widget->rect();
-        place.moveCenter(room->rect().center());
-        widget->move(room->mapToGlobal(QPoint(0, 0)) + place.topLeft());
-    }
+    if (QWidget *room = ZuRoomMainControl::getInstance()->roomMainWidget())
+        ZuUIHelper::keepCentredOn(widget, room);
     widget->raise();
     widget->show();
 }

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -34,9 +35,11 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTextDocument>
+#include <QThread>
 #include <QToolButton>
 #include <QTranslator>
 #include <QWidget>
+#include <QWindow>
 #ifdef QT_QUICKWIDGETS_LIB // QML Text items are swept where the test links Qt Quick Widgets
 #include <QQuickItem>
 #include <QQuickWidget>
@@ -467,14 +470,35 @@ inline QString untranslated(Language language, const QWidget *widget, const QStr
     return QStringLiteral("%1 \"%2\": not translated").arg(describe(widget), shown);
 }
 
-// Empty when the dialog's centre is within tolerance of its parent's, both in global coordinates.
-inline QString offCentre(const QWidget *dialog, const QWidget *parent, int tolerance = 50)
+// A window's frame as the window system has it now (the widget's own copy follows only at its next move); a
+// child panel's rectangle on the screen.
+inline QRect frameNow(const QWidget *widget)
 {
-    const QPoint a = dialog->frameGeometry().center();
-    const QPoint b = parent->window()->frameGeometry().center();
-    const QPoint d = a - b;
-    if (qAbs(d.x()) <= tolerance && qAbs(d.y()) <= tolerance)
+    if (!widget->isWindow())
+        return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+    if (widget->windowHandle() && widget->windowHandle()->handle())
+        return widget->windowHandle()->frameGeometry();
+    return widget->frameGeometry();
+}
+
+// Empty when the dialog's frame is centred on its parent window's frame within tolerance pixels, both in
+// global coordinates. A window manager maps, frames and places a window after Qt shows it, so the check
+// waits (events running) up to waitMs for the two to agree before it reports the last difference.
+inline QString offCentre(const QWidget *dialog, const QWidget *parent, int tolerance = 2, int waitMs = 5000)
+{
+    const auto difference = [&] {
+        const QPoint d = frameNow(dialog).center() - frameNow(parent->window()).center();
+        return qAbs(d.x()) <= tolerance && qAbs(d.y()) <= tolerance ? QPoint() : d;
+    };
+    QDeadlineTimer deadline(waitMs);
+    while (!difference().isNull() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+    const QPoint d = difference();
+    if (d.isNull())
         return QString();
+    const QPoint a = frameNow(dialog).center();
     return QStringLiteral("%1 centre (%2,%3) is (%4,%5) off %6's")
         .arg(describe(dialog))
         .arg(a.x())

@@ -4,6 +4,7 @@
 
 #include "filedigest.h"
 #include "updatedownloader.h"
+#include "zuuihelper.h"
 
 #include <QDebug>
 #include <QDesktopServices>
@@ -117,6 +118,7 @@ void UpdateMain::failFileUpdate(bool openDownloadPage)
     QMessageBox box(QMessageBox::Critical, tr("error"),
         tr("The upgrade failed, please go to the official website to download again"), QMessageBox::NoButton,
         qobject_cast<QWidget *>(parent()));
+    ZuUIHelper::keepCentredOn(&box);
     box.setObjectName(QStringLiteral("updateFailedBox"));
     styleBox(&box);
     box.addButton(tr("OK"), QMessageBox::AcceptRole);

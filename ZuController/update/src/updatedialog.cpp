@@ -4,6 +4,7 @@
 #include "updatemain.h"
 #include "updateprogramdialog.h"
 #include "zuretranslate.h"
+#include "zuuihelper.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,6 +52,7 @@ QPushButton *button(const char *name, const QString &text)
 UpdateDialog::UpdateDialog(QWidget *parent)
     : QDialog(parent)
 {
+    ZuUIHelper::keepCentredOn(this);
     buildForm();
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -189,6 +191,7 @@ void UpdateDialog::onDownloadFinished(bool isSuccessed)
     m_stack->setCurrentIndex(0);
     QMessageBox box(QMessageBox::Critical, tr("error"),
         tr("The upgrade failed, please go to the official website to download again"), QMessageBox::NoButton, this);
+    ZuUIHelper::keepCentredOn(&box);
     box.setObjectName(QStringLiteral("updateFailedBox"));
     UpdateMain::styleBox(&box);
     box.addButton(tr("OK"), QMessageBox::AcceptRole);

@@ -6,6 +6,7 @@
 #include "updatedownloader.h"
 #include "zuappproperties.h"
 #include "zumaincontroller.h"
+#include "zuuihelper.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -200,6 +201,7 @@ void UpdateMain::runUpdate()
     QMessageBox box(QMessageBox::Information, QObject::tr("Warm Remind"),
         QObject::tr("The respect customer, need administrator privileges to run the upgrade process"),
         QMessageBox::NoButton);
+    ZuUIHelper::keepCentredOn(&box);
     box.addButton(QObject::tr("OK"), QMessageBox::AcceptRole);
     box.exec();
 }

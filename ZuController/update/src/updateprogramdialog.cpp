@@ -4,6 +4,7 @@
 #include "ncframelesshelper.h"
 #include "updatemain.h"
 #include "zuretranslate.h"
+#include "zuuihelper.h"
 
 #include <QDebug>
 #include <QFrame>
@@ -72,6 +73,7 @@ QPushButton *fixedButton(QWidget *parent, const char *name, const QString &text,
 UpdateProgramDialog::UpdateProgramDialog(QWidget *parent)
     : QDialog(parent)
 {
+    ZuUIHelper::keepCentredOn(this);
     buildForm();
     setWindowFlags(windowFlags() | Qt::Tool);
     setAttribute(Qt::WA_TranslucentBackground);

@@ -20,6 +20,7 @@
 #include "zusettingkeys.h"
 #include "zusettingscontrol.h"
 #include "zutextbutton.h"
+#include "zuuihelper.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -163,6 +164,7 @@ ZuCourseSwitch *onOff(QWidget *parent, bool open)
 ZuVideoPreviewWidget::ZuVideoPreviewWidget(QWidget *parent)
     : QDialog(parent)
 {
+    ZuUIHelper::keepCentredOn(this);
 }
 
 ZuVideoPreviewWidget::~ZuVideoPreviewWidget() = default;

@@ -185,7 +185,7 @@ void ZuWidgetAbout::onUpdateClicked()
 {
     if (!hasUpdate) {
         auto *popup = new ZuMessagePopup(nullptr, tr("The Latest Version"));
-        ZuUIHelper::centreOn(popup, this);
+        ZuUIHelper::keepCentredOn(popup, this);
         popup->autoClose();
         return;
     }
@@ -228,7 +228,7 @@ void ZuWidgetAbout::onUpdateInfo(int totalSize, const QString &)
         disconnect(m_updateAnswer);
         dialog->setForceUpdate(false);
         dialog->setUpdateInfo(info);
-        ZuUIHelper::centreOn(dialog, this); // over the settings window, wherever it was moved
+        ZuUIHelper::keepCentredOn(dialog, this); // over the settings window, wherever it was moved
         dialog->exec();
         if (updateDialog == dialog)
             updateDialog = nullptr;

@@ -7,6 +7,7 @@
 #include "zurestart.h"
 #include "zusettingframe.h"
 #include "zusettinghttpsession.h"
+#include "zuuihelper.h"
 #include "zuwidgetabout.h"
 #include "zuwidgetaudio.h"
 #include "zuwidgetrecord.h"
@@ -23,6 +24,7 @@
 ZuCourseSetting::ZuCourseSetting(QWidget *parent)
     : QDialog(parent)
 {
+    ZuUIHelper::keepCentredOn(this);
     pageAbout = new ZuWidgetAbout;
     pageRecord = new ZuWidgetRecord;
     pageAudio = new ZuWidgetAudio;

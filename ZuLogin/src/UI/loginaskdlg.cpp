@@ -3,6 +3,7 @@
 
 #include "zubordershadow.h"
 #include "zusourcetext.h"
+#include "zuuihelper.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -14,6 +15,7 @@ LoginAskDlg::LoginAskDlg(QWidget *parent)
     , ui(new Ui::LoginAskDlg)
     , m_shadow(new ZuBorderShadow(this))
 {
+    ZuUIHelper::keepCentredOn(this);
     ui->setupUi(this);
     ZuSourceText::set(ui->label_3, "LoginAskDlg", QT_TRANSLATE_NOOP("LoginAskDlg", "网址:"));
     ZuSourceText::set(ui->okBtn, "LoginAskDlg", QT_TRANSLATE_NOOP("LoginAskDlg", "确定"));

@@ -16,6 +16,7 @@
 #include "zuqrcodewriter.h"
 #include "zujson.h"
 #include "zuhttplimit.h"
+#include "zuuihelper.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -250,6 +251,7 @@ void LoginWidget::onLoginResult(bool result, const QString &err, bool isOrgan, b
         m_toast->showMessage(err, 0, this);
     } else if (session->m_loginErrorType == 2) {
         LoginAskDlg dialog;
+        ZuUIHelper::keepCentredOn(&dialog, this); // over the login window, though it is no child of it
         dialog.setWindowTitle(QString());
         dialog.setInfo("LoginWidget", QT_TR_NOOP("Please log in to the Zevad uze platform"), platformAddress(),
             QT_TR_NOOP("I known"), nullptr);

@@ -25,6 +25,7 @@ PrivateSettingDlg::PrivateSettingDlg(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::PrivateSettingDlg)
 {
+    ZuUIHelper::keepCentredOn(this);
     ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -61,12 +62,6 @@ void PrivateSettingDlg::changeEvent(QEvent *event)
         retranslate();
     }
     QDialog::changeEvent(event);
-}
-
-void PrivateSettingDlg::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    ZuUIHelper::centreOn(this, parentWidget());
 }
 
 // The two deployment buttons keep their 100 pixels and widen to a longer translation ("Cloud platform").

@@ -2,6 +2,7 @@
 #include "ui_toast.h"
 
 #include "zuretranslate.h"
+#include "zuuihelper.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -42,6 +43,8 @@ void Toast::showMessage(const char *context, const char *source, int kind, QWidg
 void Toast::present(const QString &text, int kind, QWidget *anchor)
 {
     m_anchor = anchor;
+    if (anchor)
+        ZuUIHelper::keepCentredOn(this, anchor);
     fit(text);
     show();
     if (m_timerId)
@@ -63,13 +66,10 @@ void Toast::fit(const QString &text)
     ui->frameToast->setFixedWidth(w + 30);
     setFixedWidth(w + 30);
     // Over the middle of the window the anchor belongs to.
-    if (m_anchor) {
-        const QWidget *window = m_anchor->window();
-        const QPoint g = window->mapToGlobal(QPoint(0, 0));
-        move(g.x() + (window->width() - width()) / 2, g.y() + (window->height() - height()) / 2);
-    } else {
+    if (m_anchor)
+        ZuUIHelper::centreOn(this, m_anchor);
+    else
         move(0, 0);
-    }
 }
 
 void Toast::timerEvent(QTimerEvent *event)

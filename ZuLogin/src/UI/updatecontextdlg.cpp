@@ -15,6 +15,7 @@ UpdateContextDlg::UpdateContextDlg(QWidget *parent)
     : QWidget(parent)
     , ui(new Ui::UpdateContextDlg)
 {
+    ZuUIHelper::keepCentredOn(this);
     ui->setupUi(this);
     ZuRetranslate::bind(this, [this] {
         ui->retranslateUi(this);
@@ -93,6 +94,5 @@ void UpdateContextDlg::showContext()
 {
     if (!m_matched)
         return;
-    ZuUIHelper::centreOn(this, parentWidget()); // over the login window, as the frameless flags undo it
     show();
 }

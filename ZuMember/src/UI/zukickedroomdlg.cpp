@@ -2,6 +2,7 @@
 
 #include "framedpanel.h"
 #include "zuretranslate.h"
+#include "zuuihelper.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -42,6 +43,7 @@ ZuKickedRoomDlg::ZuKickedRoomDlg(QWidget *parent)
     , m_btnCancel(ZuRetranslate::text(new QPushButton, "ZuKickedRoomDlg", "取消"))
     , m_btnConfirm(ZuRetranslate::text(new QPushButton, "ZuKickedRoomDlg", "确定"))
 {
+    ZuUIHelper::keepCentredOn(this);
     setObjectName(QStringLiteral("ZuKickedRoomDlg"));
     setFixedSize(370, 232);
     QWidget *background = makeFramedPanel(this, QStringLiteral("KickedRoomDlgBg"));

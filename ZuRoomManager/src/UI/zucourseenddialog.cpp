@@ -6,6 +6,7 @@
 #include "zuimagebutton.h"
 #include "zuretranslate.h"
 #include "zutextbutton.h"
+#include "zuuihelper.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -17,6 +18,7 @@ ZuCourseEndDialog::ZuCourseEndDialog(QWidget *parent)
     : ZuBaseStyleWidget(parent)
     , m_countdown(RoomTimings::current().endCount)
 {
+    ZuUIHelper::keepCentredOn(this);
     setFixedSize(448, 282);
     setWindowFlags(windowFlags() | Qt::Dialog | Qt::WindowStaysOnTopHint);
     QWidget *inner = ZuBorderShadow::framedPanel(this, QStringLiteral("#2E3249"), 6);

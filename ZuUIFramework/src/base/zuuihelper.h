@@ -55,8 +55,15 @@ ZUUIFRAMEWORK_EXPORT void setWideningText(QLabel *label, const QString &text, in
 // paragraph; any other text, and the empty text (no tooltip), is returned unchanged.
 ZUUIFRAMEWORK_EXPORT QString plainToolTip(const QString &text);
 
-// Moves widget (a window or a child panel) so its centre is on the centre of owner's window; without an
-// owner, on the centre of the primary screen's available area. Call it once the widget has its size.
+// Moves widget (a window or a child panel) so its centre is on the centre of owner's window, frame on frame
+// for windows; without an owner (or with one never shown), on the centre of the primary screen's available area.
+// Call it once the widget has its size.
 ZUUIFRAMEWORK_EXPORT void centreOn(QWidget *widget, const QWidget *owner);
+
+// Keeps widget centred on owner's window (parentWidget() at each showing when owner is null) every time it
+// is shown: placed before it is mapped and again as the window manager maps it, gives it its frame or
+// reports the owner's place, until something else moves it or a few seconds after it was first exposed.
+// Calling it again only changes the owner. The behaviour lives as long as the widget.
+ZUUIFRAMEWORK_EXPORT void keepCentredOn(QWidget *widget, const QWidget *owner = nullptr);
 
 } // namespace ZuUIHelper

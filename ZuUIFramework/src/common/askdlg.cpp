@@ -1,6 +1,7 @@
 #include "askdlg.h"
 
 #include "zusourcetext.h"
+#include "zuuihelper.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,6 +12,7 @@ AskDlg::AskDlg(QWidget *parent)
     : QDialog(parent)
     , m_ui(new Form)
 {
+    ZuUIHelper::keepCentredOn(this);
     setObjectName(QStringLiteral("AskDlg"));
     setFixedSize(350, 220);
     setWindowTitle(QStringLiteral("Form"));

@@ -1,4 +1,5 @@
 #include "zuaskdlg.h"
+#include "zuuihelper.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -35,6 +36,7 @@ QToolButton *makeButton(const QString &text, QWidget *parent)
 ZuAskDlg::ZuAskDlg(QWidget *parent)
     : QDialog(parent)
 {
+    ZuUIHelper::keepCentredOn(this);
 }
 
 ZuAskDlg::~ZuAskDlg() = default;

@@ -2,6 +2,7 @@
 #include "zuloadingwidget.h"
 
 #include "zusourcetext.h"
+#include "zuuihelper.h"
 
 
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@
 ZuLoadingWithTextDialog::ZuLoadingWithTextDialog(QWidget *parent)
     : QDialog(parent)
 {
+    ZuUIHelper::keepCentredOn(this);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::Tool);
     setAttribute(Qt::WA_AlwaysStackOnTop);
     setAttribute(Qt::WA_TranslucentBackground);

@@ -1,6 +1,7 @@
 #include "zumessagedialog.h"
 
 #include "ncframelesshelper.h"
+#include "zuuihelper.h"
 
 #include "zusourcetext.h"
 
@@ -14,6 +15,7 @@ ZuMessageDialog::ZuMessageDialog(QWidget *parent)
     : QDialog(parent)
     , m_ui(new Form)
 {
+    ZuUIHelper::keepCentredOn(this);
     setObjectName(QStringLiteral("ZuMessageDialog"));
     setFixedSize(424, 284);
     setWindowTitle(QStringLiteral("Dialog"));

@@ -3,6 +3,7 @@
 #include "clickerstyles.h"
 #include "quizcalls.h"
 #include "zuretranslate.h"
+#include "zuuihelper.h"
 #include <QCoreApplication>
 #include <ncframelesshelper.h>
 
@@ -46,6 +47,7 @@ QLabel *rowLabel(const QString &text, const QString &name, QWidget *parent)
 QuestionGrabDlg::QuestionGrabDlg(QWidget *parent)
     : QWidget(parent)
 {
+    ZuUIHelper::keepCentredOn(this);
     setObjectName(QStringLiteral("QuestionGrabDlg"));
     ZuRetranslate::bind(this, [this] { setWindowTitle(QCoreApplication::translate("QuestionGrabDlg", "截图出题")); });
     setProperty("type", QStringLiteral("questionWidget"));

@@ -2,6 +2,7 @@
 
 #include "zulayoutitemwidget.h"
 #include "zuretranslate.h"
+#include "zuuihelper.h"
 
 #include "zuborderbutton.h"
 #include "zubordershadow.h"
@@ -16,6 +17,7 @@ ZuLayoutChoiceWidget::ZuLayoutChoiceWidget(QWidget *parent)
     : ZuBaseStyleWidget(parent)
     , m_group(new QButtonGroup)
 {
+    ZuUIHelper::keepCentredOn(this);
     initUI();
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::close);
     connect(m_group, &QButtonGroup::idToggled, this, &ZuLayoutChoiceWidget::onButtonToggled);
