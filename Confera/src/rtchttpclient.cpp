@@ -1,12 +1,11 @@
 #include "rtchttpclient.h"
 
+#include "zudeadlinewatch.h"
+
 #include <httplib.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <exception>
-#include <mutex>
-#include <thread>
 
 namespace rtc {
 
@@ -37,44 +36,6 @@ bool splitUrl(const std::string &url, UrlParts &parts)
     parts.origin = scheme + "://" + hostPort;
     return true;
 }
-
-// Stops the client's request when the deadline passes first: the read time-out alone lets a peer that
-// sends a byte now and then hold the caller for ever.
-class Deadline
-{
-public:
-    Deadline(httplib::Client &client, int seconds)
-        : m_watch([this, &client, seconds] {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            if (!m_done.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_finished; })) {
-                m_expired = true;
-                client.stop(); // shuts the socket down: the request ends with an error
-            }
-        })
-    {
-    }
-    ~Deadline()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_finished = true;
-        }
-        m_done.notify_all();
-        m_watch.join();
-    }
-    bool expired()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_expired;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_finished = false;
-    bool m_expired = false;
-    std::thread m_watch; // last: starts once the members it reads exist
-};
 
 } // namespace
 
@@ -117,7 +78,8 @@ void RtcHttpClient::post(RtcHttpResult &result, const std::string &url, const st
             return true;
         };
         httplib::Result reply = [&] {
-            Deadline deadline(client, timeoutSeconds);
+            // The read time-out alone lets a peer that sends a byte now and then hold the caller for ever.
+            ZuDeadlineWatch deadline(std::chrono::seconds(timeoutSeconds), [&client] { client.stop(); });
             return client.send(request);
         }();
         if (!reply) {

@@ -15,10 +15,18 @@
 
 #include <httplib.h>
 
+#include "zudeadlinewatch.h"
+
+#include <chrono>
+
 namespace {
 
 constexpr char kRunSuffix[] = ".run.json";
 constexpr qint64 kMaxDumpBytes = 8 * 1024 * 1024; // a dump is a few hundred KiB; anything larger is not ours
+// Only the reply's status counts; its body is read and dropped up to this size, past it the post is cancelled.
+constexpr size_t kMaxReplyBytes = 64 * 1024;
+// The whole request, however slowly the server answers: the per-read time-outs alone never end a drip.
+constexpr std::chrono::seconds kPostDeadline(30);
 
 QString nowText() { return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs); }
 QString text(const std::string &value) { return QString::fromStdString(value); }
@@ -80,10 +88,19 @@ bool post(const Endpoint &endpoint, const QJsonObject &report)
     client.set_connection_timeout(3);
     client.set_read_timeout(5);
     client.set_write_timeout(5);
-    const httplib::Headers headers { { "X-Zu-Auth", endpoint.key } };
-    const QByteArray body = QJsonDocument(report).toJson(QJsonDocument::Compact);
-    const auto result
-        = client.Post(endpoint.path.c_str(), headers, body.constData(), size_t(body.size()), "application/json");
+    httplib::Request request;
+    request.method = "POST";
+    request.path = endpoint.path;
+    request.headers.emplace("X-Zu-Auth", endpoint.key);
+    request.headers.emplace("Content-Type", "application/json");
+    request.body = QJsonDocument(report).toJson(QJsonDocument::Compact).toStdString();
+    size_t replyBytes = 0;
+    request.content_receiver = [&replyBytes](const char *, size_t length, uint64_t, uint64_t) {
+        replyBytes += length;
+        return replyBytes <= kMaxReplyBytes; // false cancels: the report counts as not taken
+    };
+    ZuDeadlineWatch deadline(kPostDeadline, [&client] { client.stop(); });
+    const auto result = client.send(request);
     return result && result->status >= 200 && result->status < 300;
 }
 

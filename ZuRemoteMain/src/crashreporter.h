@@ -53,7 +53,7 @@ public:
     bool startSpan(const std::string &transaction, const std::string &operation, const std::string &description);
     bool finishSpan(const std::string &transaction, const std::string &operation);
 
-    // Waits for the upload that init started (bounded by the client's time-outs).
+    // Waits for the upload that init started (each post is bounded in time and in the reply it reads).
     void waitForUpload();
     ~CrashReporter();
 

@@ -1,5 +1,6 @@
 // The crash reporter: its open and close rules, transactions and spans by name, and the reports an
-// earlier run left, posted at the next init to the log server stand-in and removed once accepted.
+// earlier run left, posted at the next init to the log server stand-in and removed once accepted; a
+// server that answers without end does not hold the upload.
 #include "crashdumper.h"
 #include "crashreporter.h"
 #include "logserverprocess.h"
@@ -10,6 +11,9 @@
 #include <QTest>
 
 #include <csignal>
+#include <chrono>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -145,6 +149,57 @@ private slots:
         QCOMPARE(spans.size(), 1);
         QCOMPARE(spans.at(0).toObject().value("op").toString(), QStringLiteral("appinit"));
         QCOMPARE(spans.at(0).toObject().value("description").toString(), QStringLiteral("init app and controle"));
+    }
+
+    void unendingRepliesEndTheUpload_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("one byte every 2 s") << "drip";
+        QTest::newRow("body without end") << "endless";
+    }
+    // The reply never completes: the post is given up, the upload ends and the crash stays for the next start.
+    void unendingRepliesEndTheUpload()
+    {
+        QFETCH(QString, mode);
+        LogServerProcess server;
+        QVERIFY(server.start());
+        m_reporter->setDsn("http://0123456789abcdef0123456789abcdef@" + server.address().toStdString() + "/8");
+        const QString reports = m_database.path() + "/reports";
+        QDir(reports).removeRecursively(); // this row's crash only
+        leaveCrashedRun(reports, "unanswered-run");
+        QVERIFY(server.command("report " + mode));
+
+        QVERIFY(m_reporter->init());
+        std::promise<void> uploaded;
+        std::future<void> ended = uploaded.get_future();
+        struct Waiter
+        {
+            LogServerProcess &server;
+            std::thread thread;
+            // Should the upload hang, the stand-in's end closes its connection, so the thread can be joined.
+            ~Waiter()
+            {
+                server.stop();
+                thread.join();
+            }
+        } waiter { server, std::thread([this, &uploaded] {
+                       m_reporter->waitForUpload();
+                       uploaded.set_value();
+                   }) };
+        QVERIFY2(ended.wait_for(std::chrono::seconds(120)) == std::future_status::ready, "the upload does not end");
+        QVERIFY(QFile::exists(reports + "/unanswered-run.dmp"));
+        QVERIFY(QFile::exists(reports + "/unanswered-run.run.json"));
+
+        // The stand-in records the bytes it sent once the client stops reading.
+        auto sent = [&server] {
+            for (const QJsonObject &record : server.records("report")) {
+                if (record.contains("sent"))
+                    return record.value("sent").toDouble();
+            }
+            return -1.0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(sent() >= 0, 30000);
+        QVERIFY2(sent() < 16 * 1024 * 1024, qPrintable(QString::number(sent())));
     }
 
 private:

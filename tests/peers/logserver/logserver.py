@@ -19,6 +19,11 @@ records file (--records) as one JSON line:
 Commands on stdin, one per line, each answered with "ok <command>" on stdout once in force:
   fail N        the next N requests get 500 (still recorded, with their parsed content)
   time MS       "data" answers MS from now on; "time now" returns to the real clock
+  report MODE   how the report route answers from now on: "ok" (the reply above), "drip" (a 200 whose
+                chunked body is one byte every 2 s, never ending) or "endless" (a 200 whose chunked body
+                never ends, sent as fast as the client reads, up to a ceiling of 64 MiB that keeps a
+                client without limits from filling the machine). Their record is written when the
+                client stops reading (or the ceiling is reached) and adds "sent", the body bytes sent.
 """
 
 import argparse
@@ -34,7 +39,9 @@ import threading
 import time
 
 state_lock = threading.Lock()
-state = {"fail": 0, "time": None}
+state = {"fail": 0, "time": None, "report": "ok"}
+ENDLESS_CEILING = 64 * 1024 * 1024
+REPORT_MODES = ("ok", "drip", "endless")
 records_file = None
 report_ids = itertools.count(1)
 
@@ -118,6 +125,28 @@ class Handler(http.server.BaseHTTPRequestHandler):
         else:
             self.reply(200, ok_body, ok_type)
 
+    def stream_without_end(self, record, mode):
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Transfer-Encoding", "chunked")
+        self.end_headers()
+        sent = 0
+        chunk = b"x" if mode == "drip" else b"x" * 65536
+        framed = b"%x\r\n" % len(chunk) + chunk + b"\r\n"
+        try:
+            while sent < ENDLESS_CEILING:
+                self.wfile.write(framed)
+                self.wfile.flush()
+                sent += len(chunk)
+                if mode == "drip":
+                    time.sleep(2)
+        except OSError:
+            pass
+        self.close_connection = True
+        record["status"] = 200
+        record["sent"] = sent
+        write_record(record)
+
     def not_found(self, record):
         record["kind"] = "other"
         record["status"] = 404
@@ -151,7 +180,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 record["json"] = json.loads(body)
             except ValueError:
                 record["json"] = None
-            self.finish_request(record, json.dumps({"id": next_report_id()}))
+            with state_lock:
+                mode = state["report"]
+            if mode == "ok":
+                self.finish_request(record, json.dumps({"id": next_report_id()}))
+            else:
+                self.stream_without_end(record, mode)
         elif self.path.split("?")[0].endswith("/transition"):
             record["kind"] = "transition"
             record["body"] = body.decode("utf-8", "replace")
@@ -175,6 +209,8 @@ def read_commands():
                 state["fail"] = int(value)
             elif command == "time":
                 state["time"] = None if value == "now" else int(value)
+            elif command == "report" and value in REPORT_MODES:
+                state["report"] = value
             else:
                 continue
         print("ok " + line.strip(), flush=True)

@@ -48,7 +48,7 @@ public:
     QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
     QString url(const QString &path) const { return QStringLiteral("http://%1%2").arg(address(), path); }
 
-    // "fail N" or "time MS"/"time now"; returns once the server has it in force.
+    // "fail N", "time MS"/"time now" or "report ok|drip|endless"; returns once the server has it in force.
     bool command(const QString &text)
     {
         m_process.write(text.toUtf8() + '\n');
