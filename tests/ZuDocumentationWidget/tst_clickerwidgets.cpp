@@ -205,9 +205,9 @@ void tst_ClickerWidgets::judgementAfterSixOptions()
 void tst_ClickerWidgets::draggingStaysInsideTheArea()
 {
     QuestionGrabDlg dialog(m_content);
-    dialog.move(1400, 600);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.move(1400, 600); // shown centred; a move of the program's own leaves it where it is put
     const QPoint grip(200, 60);
     QTest::mousePress(&dialog, Qt::LeftButton, {}, grip);
     // a move with the button held, as the pointer gives it

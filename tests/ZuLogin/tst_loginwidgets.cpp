@@ -157,8 +157,13 @@ void tst_LoginWidgets::toastPlacementAndInterval()
     toast.showMessage("abc", kind, anchored ? &page : nullptr);
     QVERIFY(toast.isVisible());
     QCOMPARE(toast.hideIntervalMs(), intervalMs);
-    const QPoint g = page.mapToGlobal(QPoint(0, 0));
-    QCOMPARE(toast.pos(), anchored ? QPoint(g.x() + (623 - 330) / 2, g.y() + (600 - 60) / 2) : QPoint(0, 0));
+    if (anchored) { // centred on the page; an odd difference of widths rounds either way
+        const QPoint d = toast.frameGeometry().center() - page.frameGeometry().center();
+        QVERIFY2(qAbs(d.x()) <= 1 && qAbs(d.y()) <= 1, qPrintable(QStringLiteral("%1,%2").arg(d.x()).arg(d.y())));
+        QCOMPARE(toast.size(), QSize(330, 60));
+    } else {
+        QCOMPARE(toast.pos(), QPoint(0, 0));
+    }
     QTRY_VERIFY_WITH_TIMEOUT(!toast.isVisible(), 20000);
     // Hidden by its own timer, not earlier (a coarse timer may fire up to 5 % early).
     QVERIFY(shown.elapsed() >= intervalMs * 95 / 100);

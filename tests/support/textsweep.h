@@ -537,9 +537,14 @@ inline QStringList sweepComboLists(QWidget *window, Language language, const Opt
     for (QComboBox *box : boxes) {
         if (!box->isVisible() || !box->isEnabled() || box->count() == 0)
             continue;
-        box->showPopup();
         QWidget *list = box->view()->window();
-        if (!QTest::qWaitForWindowExposed(list, 30000)) { // a generous bound on a loaded machine
+        // A list closed again at once (its window was still being placed) is opened once more.
+        bool exposed = false;
+        for (int attempt = 0; attempt < 3 && !exposed; ++attempt) {
+            box->showPopup();
+            exposed = QTest::qWaitForWindowExposed(list, 10000); // a generous bound on a loaded machine
+        }
+        if (!exposed) {
             faults << QStringLiteral("%1: its list did not open").arg(describe(box));
             continue;
         }

@@ -103,6 +103,10 @@ private:
             if (!event->spontaneous())
                 stop();
             break;
+        case QEvent::MouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonPress:
+            stop(); // the user takes it, perhaps to drag it: the place is theirs from now on
+            break;
         case QEvent::Move:
             // A move the program makes that is not ours (a drag) takes the place over.
             if (m_settling && !event->spontaneous() && !m_placing)
