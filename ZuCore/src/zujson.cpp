@@ -5,6 +5,7 @@
 #include <QJsonValue>
 #include <QSet>
 #include <QString>
+#include <QTextCodec>
 #include <QVector>
 
 namespace {
@@ -25,35 +26,9 @@ int hexValue(char c)
 // parser refuses such text anyway.
 void appendUtf8(QString *value, const char *begin, const char *end)
 {
-    const auto *p = reinterpret_cast<const uchar *>(begin);
-    const auto *stop = reinterpret_cast<const uchar *>(end);
-    while (p < stop) {
-        const uchar lead = *p++;
-        int more = -1; // continuation bytes to come
-        uint code = lead;
-        if (lead < 0x80) {
-            more = 0;
-        } else if (lead >= 0xc2 && lead <= 0xdf) {
-            more = 1;
-            code = lead & 0x1f;
-        } else if (lead >= 0xe0 && lead <= 0xef) {
-            more = 2;
-            code = lead & 0x0f;
-        } else if (lead >= 0xf0 && lead <= 0xf4) {
-            more = 3;
-            code = lead & 0x07;
-        }
-        for (; more > 0 && p < stop && (*p & 0xc0) == 0x80; --more)
-            code = (code << 6) | (*p++ & 0x3f);
-        if (more != 0)
-            code = QChar::ReplacementCharacter;
-        if (QChar::requiresSurrogates(code)) {
-            value->append(QChar(QChar::highSurrogate(code)));
-            value->append(QChar(QChar::lowSurrogate(code)));
-        } else {
-            value->append(QChar(ushort(code)));
-        }
-    }
+    static QTextCodec *const utf8 = QTextCodec::codecForMib(106);
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    value->append(utf8->toUnicode(begin, int(end - begin), &state));
 }
 
 // Leaves *at after the closing quote of the string that starts after the quote at *at.
