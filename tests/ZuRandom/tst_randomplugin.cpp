@@ -110,8 +110,12 @@ void tst_RandomPlugin::cleanupTestCase()
 bool tst_RandomPlugin::enterRoom(const QString &room, int mode, int role)
 {
     roomplugin::openRoom(m_loaded, room, mode, role);
+    // The room's member list comes after the join's answer: an own record changed before it arrives would be
+    // replaced by the older list.
+    QSignalSpy listed(UserSession::getInstance(), &UserSession::userList);
     // A student's teacher, as the course record names it, is T.
-    return sdkself::joinSelf(room, info(QStringLiteral("t"), role), role == 1 ? QString() : QStringLiteral("T"));
+    return sdkself::joinSelf(room, info(QStringLiteral("t"), role), role == 1 ? QString() : QStringLiteral("T"))
+        && (!listed.isEmpty() || listed.wait(30000));
 }
 
 void tst_RandomPlugin::leaveRoom() { QVERIFY(roomplugin::leaveRoom(m_loaded)); }
