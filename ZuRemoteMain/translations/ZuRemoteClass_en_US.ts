@@ -1096,7 +1096,7 @@
     </message>
     <message>
         <source>Course Join</source>
-        <translation>Join</translation>
+        <translation>Join course</translation>
     </message>
     <message>
         <source>Search</source>
@@ -1161,6 +1161,10 @@
     <message>
         <source>Forver</source>
         <translation>Forever</translation>
+    </message>
+    <message>
+        <source>CourseID</source>
+        <translation>Course ID</translation>
     </message>
 </context>
 <context>

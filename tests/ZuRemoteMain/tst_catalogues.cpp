@@ -521,6 +521,12 @@ void tst_Catalogues::programTexts_data()
                                          << QString::fromUtf8("マイクロレッスンソフトをインストールしてからご利用ください");
     QTest::newRow("share page ja") << "ja_JP" << "UrlPush" << QString::fromUtf8("创建链接")
                                    << QString::fromUtf8("リンク作成");
+    // The course pages as a user reads them.
+    QTest::newRow("join hint en") << "en_US" << "ZuCourseJoin" << "CourseID" << "Course ID";
+    QTest::newRow("join hint zh") << "zh_CN" << "ZuCourseJoin" << "CourseID" << QString::fromUtf8("课程号");
+    QTest::newRow("join hint ja") << "ja_JP" << "ZuCourseJoin" << "CourseID" << QString::fromUtf8("コースID");
+    QTest::newRow("join title en") << "en_US" << "ZuCourseJoin" << "Course Join" << "Join course";
+    QTest::newRow("join title ja") << "ja_JP" << "ZuCourseJoin" << "Course Join" << QString::fromUtf8("コース参加");
 }
 
 void tst_Catalogues::programTexts()
