@@ -864,6 +864,10 @@
         <source>六</source>
         <translation>Sat</translation>
     </message>
+    <message>
+        <source>%1%2%3%4</source>
+        <translation>%3 %1%2%4</translation>
+    </message>
 </context>
 <context>
     <name>LfPopupCalendar</name>
@@ -906,6 +910,10 @@
     <message>
         <source>今天</source>
         <translation>Today</translation>
+    </message>
+    <message>
+        <source>%1%2%3%4</source>
+        <translation>%3 %1%2%4</translation>
     </message>
 </context>
 <context>

@@ -527,6 +527,8 @@ void tst_Catalogues::programTexts_data()
     QTest::newRow("join hint ja") << "ja_JP" << "ZuCourseJoin" << "CourseID" << QString::fromUtf8("コースID");
     QTest::newRow("join title en") << "en_US" << "ZuCourseJoin" << "Course Join" << "Join course";
     QTest::newRow("join title ja") << "ja_JP" << "ZuCourseJoin" << "Course Join" << QString::fromUtf8("コース参加");
+    QTest::newRow("calendar title en") << "en_US" << "LfRemoteCalendar" << "%1%2%3%4" << "%3 %1%2%4";
+    QTest::newRow("date picker title en") << "en_US" << "LfPopupCalendar" << "%1%2%3%4" << "%3 %1%2%4";
 }
 
 void tst_Catalogues::programTexts()
