@@ -1024,7 +1024,7 @@
     </message>
     <message>
         <source>No course</source>
-        <translation>No course</translation>
+        <translation>No courses</translation>
     </message>
     <message>
         <source>报名成功</source>
@@ -1697,7 +1697,7 @@
     </message>
     <message>
         <source>Course Progress</source>
-        <translation>Course Progress</translation>
+        <translation>Course progress</translation>
     </message>
 </context>
 <context>
@@ -1795,7 +1795,7 @@
     </message>
     <message>
         <source>Cancel</source>
-        <translation>Cancel</translation>
+        <translation>Cancel course</translation>
     </message>
     <message>
         <source>Confirm cancellation?</source>

@@ -2093,7 +2093,7 @@
     </message>
     <message>
         <source>Cancel</source>
-        <translation>キャンセル</translation>
+        <translation>コース取消</translation>
     </message>
     <message>
         <source>Confirm cancellation?</source>
