@@ -110,7 +110,8 @@ void ZuCourseJoin::initUI()
     m_leSearch->setEditSize(310, 32);
     m_leSearch->setLeftIconVisible(true);
     m_leSearch->setRightIconVisible(false);
-    m_leSearch->setPlaceholderText(QStringLiteral("CourseID"));
+    // The hint says in the user's language what to type; its source reads as a key.
+    ZuRetranslate::bind(m_leSearch, [this] { m_leSearch->setPlaceholderText(tr("CourseID")); });
     searchRow->addWidget(m_leSearch);
     searchRow->addSpacing(10);
     m_pbSearch = new ZuCourseButton(container, ZuCourseButton::Disabled);

@@ -864,6 +864,10 @@
         <source>六</source>
         <translation>Sat</translation>
     </message>
+    <message>
+        <source>%1%2%3%4</source>
+        <translation>%3 %1%2%4</translation>
+    </message>
 </context>
 <context>
     <name>LfPopupCalendar</name>
@@ -906,6 +910,10 @@
     <message>
         <source>今天</source>
         <translation>Today</translation>
+    </message>
+    <message>
+        <source>%1%2%3%4</source>
+        <translation>%3 %1%2%4</translation>
     </message>
 </context>
 <context>
@@ -1016,7 +1024,7 @@
     </message>
     <message>
         <source>No course</source>
-        <translation>No course</translation>
+        <translation>No courses</translation>
     </message>
     <message>
         <source>报名成功</source>
@@ -1096,7 +1104,7 @@
     </message>
     <message>
         <source>Course Join</source>
-        <translation>Join</translation>
+        <translation>Join course</translation>
     </message>
     <message>
         <source>Search</source>
@@ -1161,6 +1169,10 @@
     <message>
         <source>Forver</source>
         <translation>Forever</translation>
+    </message>
+    <message>
+        <source>CourseID</source>
+        <translation>Course ID</translation>
     </message>
 </context>
 <context>
@@ -1685,7 +1697,7 @@
     </message>
     <message>
         <source>Course Progress</source>
-        <translation>Course Progress</translation>
+        <translation>Course progress</translation>
     </message>
 </context>
 <context>
@@ -1783,7 +1795,7 @@
     </message>
     <message>
         <source>Cancel</source>
-        <translation>Cancel</translation>
+        <translation>Cancel course</translation>
     </message>
     <message>
         <source>Confirm cancellation?</source>

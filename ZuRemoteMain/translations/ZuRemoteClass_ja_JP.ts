@@ -1841,7 +1841,7 @@
     </message>
     <message>
         <source>Course Join</source>
-        <translation>参加</translation>
+        <translation>コース参加</translation>
     </message>
     <message>
         <source>Search</source>
@@ -1906,6 +1906,10 @@
     <message>
         <source>Forver</source>
         <translation>無期限</translation>
+    </message>
+    <message>
+        <source>CourseID</source>
+        <translation>コースID</translation>
     </message>
 </context>
 <context>
@@ -2089,7 +2093,7 @@
     </message>
     <message>
         <source>Cancel</source>
-        <translation>キャンセル</translation>
+        <translation>コース取消</translation>
     </message>
     <message>
         <source>Confirm cancellation?</source>

@@ -808,6 +808,10 @@
         <source>Forver</source>
         <translation>永久</translation>
     </message>
+    <message>
+        <source>CourseID</source>
+        <translation>课程号</translation>
+    </message>
 </context>
 <context>
     <name>ZuCourseAdd</name>

@@ -75,6 +75,7 @@ private slots:
     void keyboardStartsOnlyAfterTouch();
     void doubleClickEntersFolder();
     void sortButtonCyclesBackToNone();
+    void actionsTitleOverTheRowButtons();
     void renameEditing_data();
     void renameEditing();
     void deleteQuestionFollowsSelection_data();
@@ -346,6 +347,39 @@ void tst_CCloudControl::sortButtonCyclesBackToNone()
     clickItem(sortByName);
     QCOMPARE(sortByName->property("index").toInt(), 0);
     QCOMPARE(order(), unsorted); // (SORT_NONE, true) is the order before any sort
+}
+
+// The actions column's title is drawn centred over the row buttons it names, as the page shows it.
+void tst_CCloudControl::actionsTitleOverTheRowButtons()
+{
+    showHall();
+    settle();
+    QQuickItem *title = itemIn(m_view, QStringLiteral("actionsTitle"));
+    QQuickItem *row = itemIn(m_view, QStringLiteral("row_notes.pdf"));
+    QVERIFY(title && row);
+    QQuickItem *download = findItem(row, QStringLiteral("download"));
+    QQuickItem *rename = findItem(row, QStringLiteral("rename"));
+    QVERIFY(download && rename);
+    const qreal buttons
+        = (download->mapToScene(QPointF(0, 0)).x() + rename->mapToScene(QPointF(rename->width(), 0)).x()) / 2;
+    // The title's ink: the columns of its band lighter than the header, looked for well beyond its item.
+    const QImage page = m_view->grabFramebuffer();
+    const QRect band = title->mapRectToScene(QRectF(0, 0, title->width(), title->height())).toAlignedRect();
+    int first = -1, last = -1;
+    for (int x = qMax(0, band.left() - 60); x < qMin(page.width(), band.right() + 60); ++x) {
+        for (int y = qMax(0, band.top()); y <= qMin(page.height() - 1, band.bottom()); ++y) {
+            if (qGray(page.pixel(x, y)) > 120) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    QVERIFY(first >= 0);
+    const qreal ink = (first + last) / 2.0;
+    QVERIFY2(qAbs(ink - buttons) <= 4,
+        qPrintable(QStringLiteral("title drawn over x %1..%2, buttons centred at %3").arg(first).arg(last).arg(buttons)));
 }
 
 void tst_CCloudControl::renameEditing_data()

@@ -52,6 +52,8 @@ class tst_CourseTexts : public QObject
         // The platform writes the section's length text ("60分钟") itself: it shows as it was sent.
         textsweep::Options options;
         options.allowed = QStringList { QStringLiteral("60分钟") };
+        // The join dialog's hint, where its source showed as it is written.
+        options.keys = QStringList { QStringLiteral("CourseID") };
         const QStringList faults = textsweep::Sweeper(language, options).sweep(dialog);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         const QString centre = textsweep::offCentre(dialog, ZuHallMainControl::getInstance()->hallMainWidget());

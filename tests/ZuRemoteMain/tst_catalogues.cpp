@@ -521,6 +521,20 @@ void tst_Catalogues::programTexts_data()
                                          << QString::fromUtf8("マイクロレッスンソフトをインストールしてからご利用ください");
     QTest::newRow("share page ja") << "ja_JP" << "UrlPush" << QString::fromUtf8("创建链接")
                                    << QString::fromUtf8("リンク作成");
+    // The course pages as a user reads them.
+    QTest::newRow("join hint en") << "en_US" << "ZuCourseJoin" << "CourseID" << "Course ID";
+    QTest::newRow("join hint zh") << "zh_CN" << "ZuCourseJoin" << "CourseID" << QString::fromUtf8("课程号");
+    QTest::newRow("join hint ja") << "ja_JP" << "ZuCourseJoin" << "CourseID" << QString::fromUtf8("コースID");
+    QTest::newRow("join title en") << "en_US" << "ZuCourseJoin" << "Course Join" << "Join course";
+    QTest::newRow("join title ja") << "ja_JP" << "ZuCourseJoin" << "Course Join" << QString::fromUtf8("コース参加");
+    QTest::newRow("calendar title en") << "en_US" << "LfRemoteCalendar" << "%1%2%3%4" << "%3 %1%2%4";
+    QTest::newRow("date picker title en") << "en_US" << "LfPopupCalendar" << "%1%2%3%4" << "%3 %1%2%4";
+    QTest::newRow("empty day en") << "en_US" << "ZuCourseCalendar" << "No course" << "No courses";
+    QTest::newRow("series progress en") << "en_US" << "ZuCourseListSeries" << "Course Progress" << "Course progress";
+    // The presenter's menu beside Edit: what it cancels is the course, not the menu.
+    QTest::newRow("course menu cancel en") << "en_US" << "ZuCourseListTemporary" << "Cancel" << "Cancel course";
+    QTest::newRow("course menu cancel ja") << "ja_JP" << "ZuCourseListTemporary" << "Cancel"
+                                           << QString::fromUtf8("コース取消");
 }
 
 void tst_Catalogues::programTexts()

@@ -85,6 +85,23 @@ QString artefactsDir()
     return dir;
 }
 
+// A catalogue that writes the month before the year and has no word for "Year" or "Month", as English does.
+class MonthFirst : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (qstrcmp(context, "LfRemoteCalendar") != 0 && qstrcmp(context, "LfPopupCalendar") != 0)
+            return QString();
+        if (qstrcmp(source, "%1%2%3%4") == 0)
+            return QStringLiteral("%3 %1%2%4");
+        if (qstrcmp(source, "Year") == 0 || qstrcmp(source, "Month") == 0)
+            return QStringLiteral(" ");
+        return QString();
+    }
+};
+
 } // namespace
 
 class tst_Calendar : public QObject
@@ -103,6 +120,9 @@ private slots:
     void courseDots();
     void courseClickAndMonthStep();
     void courseTitle();
+    void titleMonthFirst();
+    void titleOnTheArrowsLine_data();
+    void titleOnTheArrowsLine();
     void popupSignals();
     void popupCountsChangeNoLook();
     void screenshots();
@@ -312,6 +332,56 @@ void tst_Calendar::courseTitle()
     popup.setCurrentDateTime(2021, 9, 1, false, false);
     QCOMPARE(popup.findChild<QLabel *>(QStringLiteral("lab_YearMonthHint"))->text(), QStringLiteral("2021年9月"));
     QCoreApplication::removeTranslator(&translator);
+}
+
+void tst_Calendar::titleMonthFirst()
+{
+    MonthFirst translator;
+    QCoreApplication::installTranslator(&translator);
+    LfRemoteCalendar calendar;
+    calendar.setCurrentDateTime(2016, 12, 5, false);
+    LfPopupCalendar popup;
+    popup.setCurrentDateTime(2021, 9, 1, false, false);
+    const QString course = calendar.findChild<QLabel *>(QStringLiteral("lab_YearMonthHint"))->text();
+    const QString picker = popup.findChild<QLabel *>(QStringLiteral("lab_YearMonthHint"))->text();
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(course, QStringLiteral("Dec. 2016"));
+    QCOMPARE(picker, QStringLiteral("Sept. 2021"));
+}
+
+void tst_Calendar::titleOnTheArrowsLine_data()
+{
+    QTest::addColumn<QString>("calendar");
+    QTest::newRow("course calendar") << "course";
+    QTest::newRow("date picker") << "picker";
+    QTest::newRow("plain calendar") << "plain";
+}
+
+// The month title is drawn whole in its strip, on one line with the month arrows beside it.
+void tst_Calendar::titleOnTheArrowsLine()
+{
+    QFETCH(QString, calendar);
+    std::unique_ptr<QWidget> widget;
+    if (calendar == QLatin1String("course"))
+        widget = std::make_unique<LfRemoteCalendar>();
+    else if (calendar == QLatin1String("picker"))
+        widget = std::make_unique<LfPopupCalendar>();
+    else
+        widget = std::make_unique<CLfCalendar>();
+    widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
+    auto *title = widget->findChild<QLabel *>(QStringLiteral("lab_YearMonthHint"));
+    QVERIFY(title);
+    QCOMPARE(title->geometry().intersected(title->parentWidget()->rect()), title->geometry());
+    for (const char *name : { "btn_LastMonth", "btn_NextMonth" }) {
+        auto *arrow = widget->findChild<QPushButton *>(QLatin1String(name));
+        QVERIFY(arrow);
+        QVERIFY2(qAbs(arrow->geometry().center().y() - title->geometry().center().y()) <= 1,
+            qPrintable(QStringLiteral("%1 centred at y %2, the title at %3")
+                           .arg(QLatin1String(name))
+                           .arg(arrow->geometry().center().y())
+                           .arg(title->geometry().center().y())));
+    }
 }
 
 void tst_Calendar::popupSignals()

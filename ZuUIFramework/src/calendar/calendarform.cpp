@@ -35,7 +35,12 @@ QHBoxLayout *addCalendarStrip(QVBoxLayout *column, const char *objectName, int h
     strip->setObjectName(QString::fromLatin1(objectName));
     strip->setFixedHeight(height);
     column->addWidget(strip);
-    return new QHBoxLayout(strip);
+    auto *row = new QHBoxLayout(strip);
+    // The row takes the strip's whole height: a margin above a title as high as its strip would set it lower
+    // than the arrows beside it.
+    const QMargins margins = row->contentsMargins();
+    row->setContentsMargins(margins.left(), 0, margins.right(), 0);
+    return row;
 }
 
 QPushButton *calendarTitleButton(QHBoxLayout *titleRow, const char *objectName, const QString &text)

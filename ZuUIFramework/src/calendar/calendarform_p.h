@@ -23,7 +23,7 @@ QVBoxLayout *buildCalendarForm(QWidget *form, const char *objectName, const QSiz
     int formMargin, int spacing, int bottomMargin);
 
 // The next strip of the column (objectName "widgetTitle", "widgetWeek", ...), height pixels high, with a
-// row layout for the caller to fill.
+// row layout for the caller to fill that spans its whole height (the style's side margins kept).
 QHBoxLayout *addCalendarStrip(QVBoxLayout *column, const char *objectName, int height);
 
 // A 20 x 20 button, the next of the title strip's row.

@@ -140,7 +140,10 @@ QString calendarMonthTitle(const char *context, int year, int month)
     // months once names them for the date picker too.
     const QString name
         = month >= 1 && month <= 12 ? QCoreApplication::translate("LfRemoteCalendar", kMonths[month - 1]) : QString();
+    // One pass, so a language may put the month first ("%3 %1%2%4"); words that are blank there (English has
+    // no "Year" word) leave no space at the ends.
     return QCoreApplication::translate(context, "%1%2%3%4")
-        .arg(year)
-        .arg(QCoreApplication::translate(context, "Year"), name, QCoreApplication::translate(context, "Month"));
+        .arg(QString::number(year), QCoreApplication::translate(context, "Year"), name,
+            QCoreApplication::translate(context, "Month"))
+        .trimmed();
 }

@@ -224,11 +224,14 @@ FocusScope {
             }
         }
         Text {
+            // Over the row buttons, which take the same place from the right: centred on them.
+            objectName: "actionsTitle"
             visible: page.hall
             width: 80
             anchors.right: parent.right
             anchors.rightMargin: 100
             anchors.verticalCenter: parent.verticalCenter
+            horizontalAlignment: Text.AlignHCenter
             text: qsTr("操作")
             color: "#FFFFFF"
             opacity: 0.7
