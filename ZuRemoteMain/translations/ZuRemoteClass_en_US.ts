@@ -2330,7 +2330,7 @@
     </message>
     <message>
         <source>平台地址</source>
-        <translation>Platform address</translation>
+        <translation>Address</translation>
     </message>
     <message>
         <source>例：https://edu.example.com</source>
