@@ -2719,7 +2719,7 @@
     </message>
     <message>
         <source>版本描述</source>
-        <translation>Version description</translation>
+        <translation>What's new</translation>
     </message>
     <message>
         <source>忽略</source>
