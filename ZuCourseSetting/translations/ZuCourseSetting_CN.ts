@@ -45,7 +45,7 @@
     </message>
     <message>
         <source>Input level</source>
-        <translation>输入音量</translation>
+        <translation>输入等级</translation>
     </message>
     <message>
         <source>The volume</source>
@@ -65,7 +65,7 @@
     </message>
     <message>
         <source>The output level</source>
-        <translation>输出音量</translation>
+        <translation>输出等级</translation>
     </message>
     <message>
         <source>IP camera</source>

@@ -2342,7 +2342,7 @@
     </message>
     <message>
         <source>平台地址</source>
-        <translation>Platform address</translation>
+        <translation>Address</translation>
     </message>
     <message>
         <source>例：https://edu.example.com</source>
@@ -2731,7 +2731,7 @@
     </message>
     <message>
         <source>版本描述</source>
-        <translation>Version description</translation>
+        <translation>What's new</translation>
     </message>
     <message>
         <source>忽略</source>

@@ -940,7 +940,8 @@
     </message>
     <message>
         <source>Please log in to the Zevad uze platform</source>
-        <translation>Zevad uzeプラットフォームにログインしてください</translation>
+        <translation>Zevad uzeプラットフォームに
+ログインしてください</translation>
     </message>
     <message>
         <source>I known</source>
@@ -1330,7 +1331,7 @@
     </message>
     <message>
         <source>忽略</source>
-        <translation>無視</translation>
+        <translation>スキップ</translation>
     </message>
     <message>
         <source>升级</source>
@@ -1375,7 +1376,7 @@
     <name>UpdateProgramDialog</name>
     <message>
         <source>Version description:</source>
-        <translation>バージョン説明：</translation>
+        <translation>更新内容：</translation>
     </message>
     <message>
         <source>发现新版本</source>
@@ -1387,11 +1388,11 @@
     </message>
     <message>
         <source>版本描述</source>
-        <translation>バージョン説明</translation>
+        <translation>更新内容</translation>
     </message>
     <message>
         <source>忽略</source>
-        <translation>無視</translation>
+        <translation>スキップ</translation>
     </message>
     <message>
         <source>更新</source>
@@ -2474,7 +2475,7 @@
     <name>ZuModifiedPhone</name>
     <message>
         <source>ZuModifiedPhone</source>
-        <translation>番号の変更</translation>
+        <translation>電話番号の変更</translation>
     </message>
 </context>
 <context>
@@ -2566,7 +2567,7 @@
     </message>
     <message>
         <source>Phone Number</source>
-        <translation>携帯電話番号</translation>
+        <translation>電話番号</translation>
     </message>
     <message>
         <source>Email</source>
@@ -3142,7 +3143,7 @@
     </message>
     <message>
         <source>Whether to use a webcam</source>
-        <translation>ネットワークカメラを使用</translation>
+        <translation>IPカメラを使用</translation>
     </message>
     <message>
         <source>submit</source>
@@ -3174,14 +3175,14 @@
     </message>
     <message>
         <source>No webcam detected. Please check the URL and try again</source>
-        <translation>ネットワークカメラが見つかりません。URLを確認して再試行してください</translation>
+        <translation>IPカメラが見つかりません。URLを確認して再試行してください</translation>
     </message>
 </context>
 <context>
     <name>LoginAskDlg</name>
     <message>
         <source>网址:</source>
-        <translation>アドレス:</translation>
+        <translation>アドレス：</translation>
     </message>
     <message>
         <source>取消</source>

@@ -514,6 +514,18 @@ void tst_ZuCourseSettingWindow::screenshots()
         if (name == "pbVideo") { // the synthetic camera's picture
             auto *preview = window->findChild<ZuVideoPreviewWidget *>(QStringLiteral("videoPreview"));
             QTRY_VERIFY_WITH_TIMEOUT(!preview->currentImage().isNull(), kWaitMs);
+            // The picture stands in its own row: under the webcam switch's label, above the next row's line.
+            const QRect shown(preview->mapTo(window, QPoint(0, 0)), preview->size());
+            const QPoint label = window->findChild<QLabel *>(QStringLiteral("labUseWebcam"))->mapTo(window, QPoint(0, 0));
+            const QPoint line
+                = window->findChild<QLabel *>(QStringLiteral("laStaggeredLine"))->mapTo(window, QPoint(0, 0));
+            QCOMPARE(shown.left(), label.x());
+            QVERIFY2(shown.top() > label.y() && shown.bottom() < line.y(),
+                qPrintable(QStringLiteral("picture over y %1..%2, label at %3, line at %4")
+                               .arg(shown.top())
+                               .arg(shown.bottom())
+                               .arg(label.y())
+                               .arg(line.y())));
         }
         QTest::qWait(100);
         const QImage image = window->grab().toImage();

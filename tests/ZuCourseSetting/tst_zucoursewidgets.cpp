@@ -1,9 +1,13 @@
 // The settings pages' small widgets driven as the pages and the user drive them.
 #include "zucoursewidgets.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTranslator>
 #include <QtTest>
@@ -66,6 +70,7 @@ private slots:
     void comboSelectText_data();
     void comboSelectText();
     void comboPressEmitsStoredIndex();
+    void comboListUnderTheHallSkin();
     void lineEditIcon_data();
     void lineEditIcon();
     void lineEditIconPlace();
@@ -199,6 +204,36 @@ void tst_ZuCourseWidgets::comboPressEmitsStoredIndex()
 }
 
 // Each row: a mode and a gesture list; "i" presses the icon, "t" the text; the expected icon after each.
+// The hall installs its skin for the whole program, which pads every combo box's list with white: the
+// settings' lists are dark from their border to their rows.
+void tst_ZuCourseWidgets::comboListUnderTheHallSkin()
+{
+    QFile skin(QStringLiteral(HALL_SKIN));
+    QVERIFY(skin.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(skin.readAll()));
+    const auto restore = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    QWidget host;
+    auto *box = new ZuCourseComboBoxListItem(&host);
+    box->setFixedSize(263, 30);
+    box->setItems({ "ConfSink", "Null Output" });
+    box->setCurrentIndex(0);
+    box->updateStyle();
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    box->showPopup();
+    QWidget *list = box->view()->window();
+    QVERIFY(QTest::qWaitForWindowExposed(list));
+    const QImage shot = list->grab().toImage();
+    box->hidePopup();
+    QCOMPARE(shot.height(), 2 * 33 + 2); // the two rows inside a 1-pixel border
+    const int x = shot.width() - 5; // right of the rows' texts
+    for (int y = 0; y < shot.height(); ++y) {
+        const QString colour = shot.pixelColor(x, y).name();
+        QVERIFY2(colour == QLatin1String("#19325c") || colour == QLatin1String("#2c7dfb"),
+            qPrintable(QStringLiteral("%1 at y %2").arg(colour).arg(y)));
+    }
+}
+
 void tst_ZuCourseWidgets::lineEditIcon_data()
 {
     QTest::addColumn<int>("mode");

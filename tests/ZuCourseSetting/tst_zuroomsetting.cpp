@@ -556,7 +556,8 @@ void tst_ZuRoomSetting::catalogueTexts_data()
     QTest::addColumn<textsweep::Language>("language");
     QTest::addColumn<QStringList>("texts"); // empty: not compared
     const QString dir = QStringLiteral(CATALOGUE_DIR "/ZuRemoteClass_");
-    const QStringList chinese { "房间内设置", "启用录播设备", "摄像头", "选择设备", "输入音量", "音量", "输出音量",
+    // The level meters read as on the settings page (等级), apart from the volume sliders below them.
+    const QStringList chinese { "房间内设置", "启用录播设备", "摄像头", "选择设备", "输入等级", "音量", "输出等级",
         "检测扬声器", "停止检测", "取消", "进入房间", "重新检测", "网络摄像头", "json格式转换失败" };
     QTest::newRow("application, Chinese") << dir + "zh_CN.qm" << textsweep::Language::Chinese << chinese;
     QTest::newRow("application, English")

@@ -30,6 +30,8 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <utility>
+
 using namespace loginfixture;
 
 using Settings = QMap<QString, QString>; // "group/key" -> value as text
@@ -594,19 +596,42 @@ void tst_LoginDialogs::textsInEachLanguage()
         faults << textsweep::offCentre(shown, &window);
     };
 
+    // The settings dialog's fields start in one column after the row titles, in every language; the public
+    // pages' address lines start under the titles.
+    const auto aligned = [&faults](PrivateSettingDlg *settings, const QString &name) {
+        const auto left = [settings](const char *object) {
+            return child<QWidget>(settings, object)->mapTo(settings, QPoint(0, 0)).x();
+        };
+        const QWidget *page = child<QStackedWidget>(settings, "stackedWidget")->currentWidget();
+        QList<std::pair<const char *, int>> starts { { "radioButtonPublic", left("btnCloud") },
+            { "comboBox", left("btnCloud") } };
+        if (page->objectName() == QLatin1String("pagePrivate"))
+            starts.append({ "lineEdit", left("btnCloud") });
+        else if (page->objectName() == QLatin1String("pagePublicSaaS"))
+            starts.append({ "checkBox_pj", left("label") });
+        else
+            starts.append({ "label_cloud", left("label") });
+        for (const auto &[object, x] : starts) {
+            if (left(object) != x)
+                faults << QStringLiteral("%1: %2 starts at x %3, not at %4").arg(name, object).arg(left(object)).arg(x);
+        }
+    };
     testsupport::ModalHand hand([&](QDialog *dialog) {
         auto *settings = qobject_cast<PrivateSettingDlg *>(dialog);
         if (!settings)
             return;
         QTest::mouseClick(child<QPushButton>(settings, "btnSaaS"), Qt::LeftButton);
         sweep(settings, QStringLiteral("login-settings-saas"));
+        aligned(settings, QStringLiteral("login-settings-saas"));
         QTest::mouseClick(child<QPushButton>(settings, "btnCloud"), Qt::LeftButton);
         sweep(settings, QStringLiteral("login-settings-cloud"));
+        aligned(settings, QStringLiteral("login-settings-cloud"));
         child<QRadioButton>(settings, "radioButtonPrivate")->click();
         child<QLineEdit>(settings, "lineEdit")->setText(QStringLiteral("https://example.test/"));
         QTest::mouseClick(child<QPushButton>(settings, "btnConfirm"), Qt::LeftButton); // the address tip
         QVERIFY(child<QLabel>(settings, "labelError")->isVisible());
         sweep(settings, QStringLiteral("login-settings-private"));
+        aligned(settings, QStringLiteral("login-settings-private"));
         settings->reject();
     });
     QTest::mouseClick(child<QPushButton>(&window, "loginSetingBtn"), Qt::LeftButton);
@@ -623,6 +648,12 @@ void tst_LoginDialogs::textsInEachLanguage()
     testsupport::ModalHand noticeHand([&](QDialog *dialog) {
         if (auto *notice = qobject_cast<LoginAskDlg *>(dialog)) {
             sweep(notice, QStringLiteral("login-notice"));
+            // A one-sentence notice breaks only where its catalogue breaks it, not in the middle of a word.
+            const QLabel *message = child<QLabel>(notice, "label");
+            for (const QString &line : message->text().split(QLatin1Char('\n'))) {
+                if (message->fontMetrics().horizontalAdvance(line) > message->contentsRect().width())
+                    faults << QStringLiteral("login-notice: \"%1\" wraps inside the line").arg(line);
+            }
             notice->accept();
         }
     });

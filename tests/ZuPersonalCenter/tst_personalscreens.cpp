@@ -266,13 +266,20 @@ void tst_PersonalScreens::textsInEachLanguage()
         page.move(hall->geometry().topLeft() + QPoint(90, 30));
         page.show();
         sweep(&page, QStringLiteral("personal-page"), nullptr);
-        // Each row's title keeps a gap before its value, and the values stand in one column.
+        // Each row's title keeps a gap before its value, and the values stand in one column, under the name
+        // (the titles' translations fit the titles' own width).
+        const int nameX = page.findChild<QLabel *>(QStringLiteral("labName"))->mapTo(&page, QPoint(0, 0)).x();
         for (const char *row : { "Phone", "Email" }) {
             auto *title = page.findChild<QLabel *>(QStringLiteral("lab%1Title").arg(QLatin1String(row)));
             auto *value = page.findChild<QLabel *>(QStringLiteral("lab%1").arg(QLatin1String(row)));
             QVERIFY2(title->fontMetrics().horizontalAdvance(title->text()) + 8 <= value->x() - title->x(),
                 qPrintable(title->text()));
             QCOMPARE(value->x(), page.findChild<QLabel *>(QStringLiteral("labPhone"))->x());
+            QVERIFY2(qAbs(value->mapTo(&page, QPoint(0, 0)).x() - nameX) <= 1,
+                qPrintable(QStringLiteral("%1: value at x %2, name at %3")
+                               .arg(title->text())
+                               .arg(value->mapTo(&page, QPoint(0, 0)).x())
+                               .arg(nameX)));
         }
 
         QTemporaryDir folder;

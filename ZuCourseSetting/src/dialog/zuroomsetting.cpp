@@ -164,7 +164,6 @@ ZuCourseSwitch *onOff(QWidget *parent, bool open)
 ZuVideoPreviewWidget::ZuVideoPreviewWidget(QWidget *parent)
     : QDialog(parent)
 {
-    ZuUIHelper::keepCentredOn(this);
 }
 
 ZuVideoPreviewWidget::~ZuVideoPreviewWidget() = default;
@@ -204,6 +203,9 @@ ZuRoomSetting::ZuRoomSetting(QWidget *parent)
     : ZuVideoPreviewWidget(parent)
     , m_cameraFrame(std::make_unique<ZuLatestFrame>())
 {
+    // The dialog only: the settings window's video page holds a preview of the same class as a child in
+    // its layout, which centring would move over the rows under it.
+    ZuUIHelper::keepCentredOn(this);
     initUI();
     initConnect();
 }

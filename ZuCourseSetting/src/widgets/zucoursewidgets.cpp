@@ -28,9 +28,11 @@ const char kComboStyle[] =
     "QComboBox QAbstractItemView{font-size:13px;border:1px solid #19325C;}"
     "QComboBox QAbstractItemView::item{height:30px;}";
 
+// Padding and background of its own: the hall's skin pads every combo box's list with white.
 QString popupStyle()
 {
-    return QStringLiteral("QListView{outline: 0px;border:%1px solid #19325C;}QListView::item{padding-left:%3px;"
+    return QStringLiteral("QListView{outline: 0px;border:%1px solid #19325C;padding:0px;background:#19325C;}"
+                          "QListView::item{padding-left:%3px;"
                           "height:%2px;border-bottom:0px;background-color:#19325C;color:#FFFFFF;font-size:13px;}"
                           "QListView::item:selected{background-color:#2C7DFB;color:#FFFFFF;}"
                           "QListView::item:hover{background-color:#2C7DFB;color:#FFFFFF;}")

@@ -77,9 +77,26 @@ void PrivateSettingDlg::fitDeploymentButtons()
     }
 }
 
+// The row titles share one width, so that the private page's address field starts where the buttons above it
+// start, whatever the language's titles measure. The public pages' address lines start under the titles: an
+// address of any length has the dialog's whole width.
+void PrivateSettingDlg::alignColumns()
+{
+    const QList<QLabel *> titles { ui->label, ui->labelType, ui->labelUrl, ui->labelLanguage };
+    int width = 0;
+    for (QLabel *title : titles) {
+        title->ensurePolished(); // the style sheet's font
+        title->setMinimumWidth(0);
+        width = qMax(width, title->sizeHint().width());
+    }
+    for (QLabel *title : titles)
+        title->setMinimumWidth(width);
+}
+
 void PrivateSettingDlg::retranslate()
 {
     fitDeploymentButtons();
+    alignColumns();
     ui->label_cloud->setText(tr("Platform url:%1").arg(qApp->property(ZuAppProperty::kZuHost1).toString()));
     ui->checkBox_pj->setText(tr("General edu:%1").arg(qApp->property(ZuAppProperty::kZuHost2).toString()));
     ui->checkBox_gj->setText(tr("Higher edu:%1").arg(qApp->property(ZuAppProperty::kZuHost3).toString()));

@@ -23,6 +23,7 @@ private:
     void initConnect();
     void retranslate();
     void fitDeploymentButtons();
+    void alignColumns();
     void loadSettings();
     void saveSettings();
     void onPlatformTypeReleased(int id);
