@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
 
 namespace rtcengine {
 
@@ -525,30 +526,29 @@ void LoopbackEngine::handleLiveness(
     if (!wire::readRole(data, size, &role))
         return;
     const bool alive = header.type == wire::MessageType::Pong && header.status == uint8_t(wire::PongStatus::Alive);
-    std::vector<int> brokenPublishes;
-    std::vector<int> brokenPlays;
+    std::vector<Broken> broken;
     {
         std::lock_guard<std::mutex> guard(m_mutex);
-        auto mark = [&](Liveness &live, int id, std::vector<int> &broken) {
+        auto mark = [&](Liveness &live, int id, bool publish) {
             if (alive) {
                 live.lastHeard = Clock::now();
             } else if (!live.broken) {
                 live.broken = true;
-                broken.push_back(id);
+                broken.push_back({ id, publish });
             }
         };
         if (role == wire::Role::Publisher) {
             auto found = m_publishes.find(int(header.ssrc));
             if (found != m_publishes.end() && found->second->relay == from)
-                mark(found->second->live, found->first, brokenPublishes);
+                mark(found->second->live, found->first, true);
         } else {
             for (auto &entry : m_plays) {
                 if (entry.second->ssrc == header.ssrc && entry.second->relay == from)
-                    mark(entry.second->live, entry.first, brokenPlays);
+                    mark(entry.second->live, entry.first, false);
             }
         }
     }
-    raiseBroken(brokenPublishes, brokenPlays);
+    raiseBroken(broken);
 }
 
 AveCallbackTable LoopbackEngine::table()
@@ -557,18 +557,15 @@ AveCallbackTable LoopbackEngine::table()
     return m_table ? *m_table : AveCallbackTable {};
 }
 
-void LoopbackEngine::raiseBroken(const std::vector<int> &publishes, const std::vector<int> &plays)
+void LoopbackEngine::raiseBroken(const std::vector<Broken> &broken)
 {
-    if (publishes.empty() && plays.empty())
+    if (broken.empty())
         return;
     const AveCallbackTable entries = table();
-    for (int id : publishes) {
-        if (entries.publishBroken)
-            entries.publishBroken(0, id);
-    }
-    for (int id : plays) {
-        if (entries.playBroken)
-            entries.playBroken(0, id);
+    for (const Broken &stream : broken) {
+        const AveStreamBrokenFn entry = stream.publish ? entries.publishBroken : entries.playBroken;
+        if (entry)
+            entry(0, stream.id);
     }
 }
 
@@ -592,31 +589,65 @@ void LoopbackEngine::advance(Clock::time_point &next, Clock::duration period, Cl
         next = now;
 }
 
-Clock::time_point LoopbackEngine::collectDueWork(Clock::time_point now, DueWork *work)
+// The streams at one relay are watched together: when one of them is due, all of them are checked and
+// pinged, in stream id order. A relay that restarted has lost every stream at once; its answers (or its
+// silence) then break them together and in that order, not one by one over a ping interval.
+// Called under the engine's lock.
+Clock::time_point LoopbackEngine::watchRelays(Clock::time_point now, DueWork *work)
 {
-    std::lock_guard<std::mutex> guard(m_mutex);
-    Clock::time_point wake = now + kPingInterval;
-    work->table = m_table ? *m_table : AveCallbackTable {};
-    const milliseconds silence(m_silenceTimeoutMs);
-    auto watch = [&](Liveness &live, int id, uint8_t ssrcRole, uint32_t ssrc, const wire::Endpoint &relay,
-                     std::vector<int> &broken) {
+    struct Watched
+    {
+        Broken stream;
+        Liveness *live;
+        wire::Role role;
+        uint32_t ssrc;
+        wire::Endpoint relay;
+    };
+    std::vector<Watched> watched;
+    std::set<wire::Endpoint> due;
+    auto watch = [&](Liveness &live, Broken stream, wire::Role role, uint32_t ssrc, const wire::Endpoint &relay) {
         if (live.broken)
             return;
-        if (now - live.lastHeard > silence) {
-            live.broken = true;
-            broken.push_back(id);
-            return;
-        }
-        if (live.nextPing <= now) {
-            work->pings.push_back({ relay, wire::roleMessage(wire::MessageType::Ping, ssrc, wire::Role(ssrcRole)) });
-            live.nextPing = now + kPingInterval;
-        }
-        wake = std::min(wake, live.nextPing);
+        watched.push_back({ stream, &live, role, ssrc, relay });
+        if (live.nextPing <= now)
+            due.insert(relay);
     };
     for (auto &entry : m_publishes) {
         Publish &publish = *entry.second;
-        watch(publish.live, publish.streamId, uint8_t(wire::Role::Publisher), uint32_t(publish.streamId), publish.relay,
-            work->brokenPublishes);
+        watch(
+            publish.live, { publish.streamId, true }, wire::Role::Publisher, uint32_t(publish.streamId), publish.relay);
+    }
+    for (auto &entry : m_plays) {
+        Play &play = *entry.second;
+        watch(play.live, { play.localId, false }, wire::Role::Subscriber, play.ssrc, play.relay);
+    }
+    std::stable_sort(
+        watched.begin(), watched.end(), [](const Watched &a, const Watched &b) { return a.stream.id < b.stream.id; });
+    const milliseconds silence(m_silenceTimeoutMs);
+    Clock::time_point wake = now + kPingInterval;
+    for (const Watched &w : watched) {
+        Liveness &live = *w.live;
+        if (due.count(w.relay)) {
+            if (now - live.lastHeard > silence) {
+                live.broken = true;
+                work->broken.push_back(w.stream);
+                continue;
+            }
+            work->pings.push_back({ w.relay, wire::roleMessage(wire::MessageType::Ping, w.ssrc, w.role) });
+            live.nextPing = now + kPingInterval;
+        }
+        wake = std::min(wake, live.nextPing);
+    }
+    return wake;
+}
+
+Clock::time_point LoopbackEngine::collectDueWork(Clock::time_point now, DueWork *work)
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    work->table = m_table ? *m_table : AveCallbackTable {};
+    Clock::time_point wake = watchRelays(now, work);
+    for (auto &entry : m_publishes) {
+        Publish &publish = *entry.second;
         if (publish.nextProduce <= now) {
             const bool audio = publish.kind == 1;
             advance(publish.nextProduce, audio ? Clock::duration(kAudioPeriod) : framePeriod(publish.fps), now);
@@ -627,10 +658,6 @@ Clock::time_point LoopbackEngine::collectDueWork(Clock::time_point now, DueWork 
             publish.pcm.clear();
         }
         wake = std::min(wake, publish.nextProduce);
-    }
-    for (auto &entry : m_plays) {
-        Play &play = *entry.second;
-        watch(play.live, play.localId, uint8_t(wire::Role::Subscriber), play.ssrc, play.relay, work->brokenPlays);
     }
     for (auto &entry : m_cameras) {
         Camera &camera = *entry.second;
@@ -677,7 +704,7 @@ Clock::time_point LoopbackEngine::runDueWork(Clock::time_point now)
         }
         m_levelRaised.notify_all();
     }
-    raiseBroken(work.brokenPublishes, work.brokenPlays);
+    raiseBroken(work.broken);
     return wake;
 }
 

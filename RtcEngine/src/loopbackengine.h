@@ -29,7 +29,8 @@ enum class LoopbackResult : int {
 // The loopback engine: real media over UDP through the media relay stand-in. A publish registers its
 // stream id as ssrc and sends raw I420 frames (camera: synthetic test pattern; pushed: pulled through
 // entry 13 at the profile's frame rate) or 10 ms blocks of 48 kHz stereo PCM; a play subscribes to an
-// ssrc and hands what arrives to entries 10 and 15. Broken streams raise entries 0 and 1 once each.
+// ssrc and hands what arrives to entries 10 and 15. Broken streams raise entries 0 and 1 once each; the
+// streams at one relay are pinged together, so a relay that is lost breaks them together, in id order.
 //
 // Threads: start calls block the caller until the relay answers (bounded by the answer time-out); a
 // receive thread delivers remote media, a worker thread produces local media and watches liveness.
@@ -72,6 +73,12 @@ private:
         Clock::time_point nextPing;
         bool broken = false;
     };
+    // A stream to be reported broken: by entry 0 (a publish) or entry 1 (a play).
+    struct Broken
+    {
+        int id = 0; // the publish's stream id or the play's local id
+        bool publish = false;
+    };
     struct Answer
     {
         mediawire::Endpoint relay; // only the relay asked may answer
@@ -109,8 +116,7 @@ private:
         std::vector<AudioJob> audio;
         std::vector<std::shared_ptr<Camera>> cameras;
         std::vector<std::pair<int, std::shared_ptr<LevelTest>>> levelTests; // by handle
-        std::vector<int> brokenPublishes;
-        std::vector<int> brokenPlays;
+        std::vector<Broken> broken; // in stream id order
     };
 
     AveCallbackTable table();
@@ -123,11 +129,12 @@ private:
     void handleLiveness(
         const mediawire::Header &header, const uint8_t *data, size_t size, const mediawire::Endpoint &from);
     std::shared_ptr<Play> playFor(uint32_t ssrc, bool audio, const mediawire::Endpoint &from);
-    void raiseBroken(const std::vector<int> &publishes, const std::vector<int> &plays);
+    void raiseBroken(const std::vector<Broken> &broken);
 
     void workLoop();
     static void advance(Clock::time_point &next, Clock::duration period, Clock::time_point now);
     Clock::time_point collectDueWork(Clock::time_point now, DueWork *work);
+    Clock::time_point watchRelays(Clock::time_point now, DueWork *work);
     Clock::time_point runDueWork(Clock::time_point now);
     void produceVideo(const VideoJob &job, const AveCallbackTable &entries);
     void produceAudio(AudioJob &job, const AveCallbackTable &entries);

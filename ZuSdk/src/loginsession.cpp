@@ -159,12 +159,15 @@ void LoginSession::applyJoinResult(const QString &roomId, bool ok)
         return;
     // The stream description's small-video flag is the profile's: published in one profile, the big
     // camera stream would be announced as a second small one, and members who play the big stream (the
-    // meeting grid) would never see the camera. The small stream goes in a profile of its own.
+    // meeting grid) would never see the camera. The small stream goes in a profile of its own, and first:
+    // members play it first, and broken streams are restarted in ascending stream id order, one a second,
+    // so it takes the lowest id to come back before the microphone and the big stream after a media
+    // server is lost.
+    if (kinds & rtc::MediaVideo)
+        publishOwn(roomId, rtc::MediaSmallVideo, cameras);
     publishOwn(roomId, kinds, cameras);
-    if (kinds & rtc::MediaVideo) {
-        publishOwn(roomId, rtc::MediaSmallVideo, cameras); // members play the small stream first
+    if (kinds & rtc::MediaVideo)
         ZuSdk::SmallStreamFeed::setRoom(roomId.toStdString());
-    }
 }
 
 int LoginSession::leaveRoom()

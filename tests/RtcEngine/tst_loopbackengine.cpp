@@ -155,6 +155,8 @@ private slots:
     void relayRefusalGivesServerFailed();
     void droppedStreamRaisesBrokenEntries();
     void silentRelayRaisesBrokenEntries();
+    void lostRelayBreaksItsStreamsInIdOrder_data();
+    void lostRelayBreaksItsStreamsInIdOrder();
     void deviceTestsRaiseLevelsUntilClosed();
 
 private:
@@ -386,6 +388,50 @@ void tst_LoopbackEngine::silentRelayRaisesBrokenEntries()
     QVERIFY(g_engine.waitCount("publishBroken", 7101, 1));
     QVERIFY(m_host->waitForCount(QStringLiteral("play-broken 31"), 1));
     QCOMPARE(AveStopPublishVideo(7101), 0);
+}
+
+void tst_LoopbackEngine::lostRelayBreaksItsStreamsInIdOrder_data()
+{
+    QTest::addColumn<bool>("restarted");
+    QTest::newRow("relay restarted on its port") << true;
+    QTest::newRow("relay gone silent") << false;
+}
+
+// Three streams at one relay, started in descending id order a few camera frames apart (so each had its
+// own moment to be checked): when the relay loses them all, their breaks come in ascending id order.
+void tst_LoopbackEngine::lostRelayBreaksItsStreamsInIdOrder()
+{
+    QFETCH(bool, restarted);
+    if (!restarted)
+        loopback::setTimeouts(2000, 600);
+    const uint16_t port = m_relay->port();
+    QCOMPARE(AveStartPublishVideo(7403, 0, nullptr, 0, 1, 1000, 64, 48, 30, 0, "{}", kRelayAddress, port, 2), 0);
+    QVERIFY(g_engine.waitCount("localVideo", 7403, 2));
+    QCOMPARE(AveStartPlayVideo(7402, 7403, 1, "sync_u_0", nullptr, 1, 3000, "", kRelayAddress, port, 2), 0);
+    QVERIFY(g_engine.waitCount("localVideo", 7403, 4));
+    QCOMPARE(AveStartPublishAudio(7401, "{}", kRelayAddress, port), 0);
+    if (restarted) {
+        m_relay = std::make_unique<MediaRelay>();
+        std::string error;
+        QVERIFY2(m_relay->start(kRelayAddress, &error, port), error.c_str());
+    } else {
+        m_relay->setSilent(true);
+    }
+    QVERIFY(g_engine.waitCount("publishBroken", 7401, 1));
+    QVERIFY(g_engine.waitCount("playBroken", 7402, 1));
+    QVERIFY(g_engine.waitCount("publishBroken", 7403, 1));
+    std::vector<int> order;
+    {
+        std::lock_guard<std::mutex> guard(g_engine.mutex);
+        for (const Event &event : g_engine.events) {
+            if (event.entry == "publishBroken" || event.entry == "playBroken")
+                order.push_back(event.id);
+        }
+    }
+    QCOMPARE(order, std::vector<int>({ 7401, 7402, 7403 }));
+    QCOMPARE(AveStopPublishAudio(7401), 0);
+    QCOMPARE(AveStopPlayVideo(7402, 7403), 0);
+    QCOMPARE(AveStopPublishVideo(7403), 0);
 }
 
 // A recording test raises the synthetic microphone's level, a playout test the levels of its file's

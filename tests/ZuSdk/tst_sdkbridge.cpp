@@ -488,9 +488,9 @@ void tst_SdkBridge::ownMediaPublishedOnJoin_data()
     // The small stream has a profile of its own: a stream's description says "small" by its profile.
     const QString small = QStringLiteral("startPublish r1 0 16");
     QTest::newRow("camera and microphone") << user(true, true, false, false) << false << true << r1
-                                           << QStringList { QStringLiteral("startPublish r1 0 3"), small };
+                                           << QStringList { small, QStringLiteral("startPublish r1 0 3") };
     QTest::newRow("camera only") << user(true, false, false, false) << false << true << r1
-                                 << QStringList { QStringLiteral("startPublish r1 0 2"), small };
+                                 << QStringList { small, QStringLiteral("startPublish r1 0 2") };
     QTest::newRow("microphone only") << user(false, true, false, false) << false << true << r1
                                      << QStringList { QStringLiteral("startPublish r1 0 1") };
     QTest::newRow("muted microphone, muted camera")
@@ -502,9 +502,9 @@ void tst_SdkBridge::ownMediaPublishedOnJoin_data()
         << user(true, true, false, false) << false << true << QStringLiteral("r9") << QStringList();
 }
 
-// A successful join of the current room publishes the own camera (big, then small in a profile of its
-// own) and microphone as the joining record says; a device room, a refused join or another room's result publishes
-// nothing.
+// A successful join of the current room publishes the own camera (small in a profile of its own first,
+// so that it takes the lowest stream id, then big) and microphone as the joining record says; a device
+// room, a refused join or another room's result publishes nothing.
 void tst_SdkBridge::ownMediaPublishedOnJoin()
 {
     QFETCH(Sdk::User, user);

@@ -2,10 +2,10 @@
 // are room hosts (bin/peers/roomhost with the real ZuVideoLayout.so) who join with their cameras on (the
 // engine's synthetic camera), so each publishes a big and a small camera stream through the media relay
 // stand-in and plays the other's small one; T puts S on stage. The relay is killed and a new one started on
-// its port, refusing subscriptions for a while: both members publish again at once while their plays wait
-// to be restarted. Whether the room's reports of the new publications (a media server sends them) come
-// while the plays wait, once they are back or not at all, every tile on both screens, the own camera's and
-// the other member's, shows a moving picture again.
+// its port, refusing subscriptions for a while: both members publish again at once, each its small stream
+// first, while their plays wait to be restarted. Whether the room's reports of the new publications (a
+// media server sends them) come while the plays wait, once they are back or not at all, every tile on
+// both screens, the own camera's and the other member's, shows a moving picture again.
 #include "videoroom.h"
 
 #include <QJsonArray>
@@ -186,6 +186,10 @@ void tst_VideoRelayRestart::everyTileMovesAgain()
     for (const QString &id : kMembers) {
         for (bool small : { false, true })
             QVERIFY(!m_room.relay().line([&](const QString &l) { return isPublishOf(l, id, small); }).isEmpty());
+        // The small stream, which every tile of the classroom shows, comes back before the big one.
+        const QString first = m_room.relay().line(
+            [&](const QString &l) { return isPublishOf(l, id, true) || isPublishOf(l, id, false); });
+        QVERIFY2(isPublishOf(first, id, true), qPrintable(id + " published again first: " + first));
     }
     if (reports == QLatin1String("waiting")) {
         QVERIFY(reportAll());
