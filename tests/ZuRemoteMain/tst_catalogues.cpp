@@ -521,6 +521,16 @@ void tst_Catalogues::programTexts_data()
                                          << QString::fromUtf8("マイクロレッスンソフトをインストールしてからご利用ください");
     QTest::newRow("share page ja") << "ja_JP" << "UrlPush" << QString::fromUtf8("创建链接")
                                    << QString::fromUtf8("リンク作成");
+    // English read as a user reads it: what the button does, what the figure is, a sentence that ends.
+    QTest::newRow("random pick invite en") << "en_US" << "ZuRandomWidget" << "Up" << "Invite to stage";
+    QTest::newRow("quiz correct answer en") << "en_US" << "QuestionSubmissionDetailsWidget"
+                                            << QString::fromUtf8("正确答案：") << "Correct answer:";
+    QTest::newRow("quiz correct rate en") << "en_US" << "QuestionSubmissionDetailsWidget"
+                                          << QString::fromUtf8("正确率：") << "Accuracy:";
+    QTest::newRow("course number en") << "en_US" << "ZuRoomInfoWidget" << "CourseID:%1" << "Course ID: %1";
+    QTest::newRow("recorder missing en") << "en_US" << "ZuScreencap"
+                                         << "Please install the micro lesson software and use it"
+                                         << "Please install the micro lesson software first";
 }
 
 void tst_Catalogues::programTexts()
