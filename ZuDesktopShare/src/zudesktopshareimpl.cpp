@@ -181,16 +181,43 @@ void ZuDesktopShareImpl::placePopup(bool checked)
 {
     if (!m_menuPopWidget || !m_menuButton)
         return;
+    // The stop bar sits at the right end of the room's tool bar, which takes the stop bar's width at its next
+    // layout pass (a click right after the share starts can come first): the pop-up follows that bar while it
+    // shows.
+    QWidget *bar = m_menuButton;
+    while (bar->parentWidget() && !bar->inherits("ZuToolBar"))
+        bar = bar->parentWidget();
+    if (m_popupBar != bar) {
+        if (m_popupBar)
+            m_popupBar->removeEventFilter(this);
+        m_popupBar = bar;
+        bar->installEventFilter(this);
+    }
+    movePopup();
+    m_menuPopWidget->setVisible(checked);
+    ZuUIHelper::setToolBarExistPopWidget(checked);
+}
+
+// The pop-up, wider than the stop bar, ends where the tool bar holding it ends, and is kept on the screen.
+void ZuDesktopShareImpl::movePopup()
+{
     const QPoint p = m_menuButton->mapToGlobal(QPoint(0, 0));
     int x = p.x();
-    // The stop bar sits at the screen's right edge: the pop-up, wider than the bar, is kept on the screen.
+    if (m_popupBar)
+        x = std::min(x, m_popupBar->mapToGlobal(QPoint(m_popupBar->width(), 0)).x() - m_menuPopWidget->width());
     if (QScreen *screen = m_menuButton->screen()) {
         const QRect area = screen->availableGeometry();
         x = std::max(area.left(), std::min(x, area.right() + 1 - m_menuPopWidget->width()));
     }
     m_menuPopWidget->move(x, p.y() - m_menuPopWidget->height() - 5);
-    m_menuPopWidget->setVisible(checked);
-    ZuUIHelper::setToolBarExistPopWidget(checked);
+}
+
+bool ZuDesktopShareImpl::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_popupBar && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        && m_menuPopWidget && m_menuPopWidget->isVisible() && m_menuButton)
+        movePopup();
+    return QObject::eventFilter(watched, event);
 }
 
 void ZuDesktopShareImpl::buildDrawLayer()

@@ -56,10 +56,12 @@ public slots:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildWidgets();
     void placePopup(bool checked);
+    void movePopup();
     void buildDrawLayer();
     void onDispatch(quint16 id, bool value);
     void onTopic(const QString &topic, const QString &title, const QVariant &content, const QString &userId,
@@ -78,6 +80,7 @@ private:
     QPointer<ZuMenuButton> m_menuButton;
     QPointer<ZuToolAction> m_stopShareButton;
     QPointer<ZuMenuPopWidget> m_menuPopWidget; // top level, ours
+    QPointer<QWidget> m_popupBar; // the room's tool bar the pop-up ends with, watched while it shows
     ScreenCapture *m_screenCapture = nullptr;
     QString m_streamId;
     std::string m_streamIdBytes; // read on the capture thread; set while it does not run

@@ -165,7 +165,7 @@
     </message>
     <message>
         <source>Up</source>
-        <translation>Invite up</translation>
+        <translation>Invite to stage</translation>
     </message>
     <message>
         <source>随机选人</source>
@@ -1587,7 +1587,7 @@
     <name>ZuScreencap</name>
     <message>
         <source>Please install the micro lesson software and use it</source>
-        <translation>Please install the micro lesson software and use it</translation>
+        <translation>Please install the micro lesson software first</translation>
     </message>
     <message>
         <source>Software startup failed</source>
@@ -2526,11 +2526,11 @@
     </message>
     <message>
         <source>正确答案：</source>
-        <translation>Answer:</translation>
+        <translation>Correct answer:</translation>
     </message>
     <message>
         <source>正确率：</source>
-        <translation>Correct:</translation>
+        <translation>Accuracy:</translation>
     </message>
     <message>
         <source>设置答案：</source>
@@ -3053,11 +3053,11 @@
     <name>ZuRoomInfoWidget</name>
     <message>
         <source>CourseID:123456</source>
-        <translation>Course ID:123456</translation>
+        <translation>Course ID: 123456</translation>
     </message>
     <message>
         <source>CourseID:%1</source>
-        <translation>Course ID:%1</translation>
+        <translation>Course ID: %1</translation>
     </message>
 </context>
 <context>

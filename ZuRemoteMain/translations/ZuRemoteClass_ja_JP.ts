@@ -180,7 +180,8 @@
     <name>RoomSession</name>
     <message>
         <source>Your account is already in, Switch account?</source>
-        <translation>すでに別のデバイスでルームに参加していますが、アカウントを切り替えますか？</translation>
+        <translation>このアカウントは別のデバイスで参加中です。
+アカウントを切り替えますか？</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -363,7 +364,8 @@
     <name>RoomSession</name>
     <message>
         <source>Your account is already in, Switch account?</source>
-        <translation>すでに別のデバイスでルームに参加していますが、アカウントを切り替えますか？</translation>
+        <translation>このアカウントは別のデバイスで参加中です。
+アカウントを切り替えますか？</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -2804,7 +2806,8 @@
     </message>
     <message>
         <source>Your account is already in, Switch account?</source>
-        <translation>すでに別のデバイスでルームに参加していますが、アカウントを切り替えますか？</translation>
+        <translation>このアカウントは別のデバイスで参加中です。
+アカウントを切り替えますか？</translation>
     </message>
     <message>
         <source>Switch account</source>

@@ -51,6 +51,7 @@ ZuScreenShotSelect::ZuScreenShotSelect(QWidget *parent)
     begin->setObjectName(QStringLiteral("tbBegin"));
     m_back = bigButton(container, tr("Back Desktop"), QStringLiteral("creenShot_back"));
     m_back->setObjectName(QStringLiteral("tbBack"));
+    ZuScreenshotToolAction::matchLabels({ m_begin, m_back });
 
     auto *v = new QVBoxLayout(container);
     v->setContentsMargins(0, 16, 0, 30);
@@ -86,7 +87,11 @@ ZuScreenShotSelect::ZuScreenShotSelect(QWidget *parent)
     hide();
 }
 
-void ZuScreenShotSelect::setBackText(const QString &text) { m_back->setText(text); m_back->update(); }
+void ZuScreenShotSelect::setBackText(const QString &text)
+{
+    m_back->setText(text);
+    ZuScreenshotToolAction::matchLabels({ m_begin, m_back });
+}
 
 void ZuScreenShotSelect::changeEvent(QEvent *event)
 {
@@ -94,6 +99,7 @@ void ZuScreenShotSelect::changeEvent(QEvent *event)
     if (event->type() == QEvent::LanguageChange) {
         m_title->setText(tr("ScreenShotTitle"));
         m_begin->setText(tr("Begin ScreenShot"));
+        ZuScreenshotToolAction::matchLabels({ m_begin, m_back });
     }
     QWidget::changeEvent(event);
 }

@@ -17,6 +17,10 @@ public:
     int textSpace = 2;
     QString prefix;
     bool svg = false;
+    int labelCap = kLargestLabel;
+
+    static constexpr int kLargestLabel = 15;
+    static constexpr int kSmallestLabel = 10;
 };
 
 ZuScreenshotToolAction::ZuScreenshotToolAction(QWidget *parent)
@@ -39,6 +43,44 @@ void ZuScreenshotToolAction::setIconPrefix(const QString &prefix, bool svg)
     update();
 }
 
+namespace {
+QFont labelFont(QFont f, int pixels)
+{
+    f.setPixelSize(pixels);
+    f.setFamily(QStringLiteral("Microsoft YaHei"));
+    return f;
+}
+
+// The largest step at which the text fits the width; a label wider than the button shrinks instead of being cut.
+int fittedPixels(const QFont &font, const QString &text, int width)
+{
+    int pixels = ZuScreenshotToolActionPrivate::kLargestLabel;
+    while (pixels > ZuScreenshotToolActionPrivate::kSmallestLabel
+        && QFontMetrics(labelFont(font, pixels)).horizontalAdvance(text) > width)
+        --pixels;
+    return pixels;
+}
+} // namespace
+
+// The nominal width can exceed the button's: the text has the smaller of the two.
+int ZuScreenshotToolAction::labelPixels() const
+{
+    return std::min(d->labelCap, fittedPixels(font(), text(), std::min(d->nominal.width(), width())));
+}
+
+void ZuScreenshotToolAction::matchLabels(const QList<ZuScreenshotToolAction *> &buttons)
+{
+    int pixels = ZuScreenshotToolActionPrivate::kLargestLabel;
+    for (ZuScreenshotToolAction *button : buttons) {
+        button->d->labelCap = ZuScreenshotToolActionPrivate::kLargestLabel;
+        pixels = std::min(pixels, button->labelPixels());
+    }
+    for (ZuScreenshotToolAction *button : buttons) {
+        button->d->labelCap = pixels;
+        button->update();
+    }
+}
+
 void ZuScreenshotToolAction::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -50,13 +92,8 @@ void ZuScreenshotToolAction::paintEvent(QPaintEvent *)
     else
         p.drawPixmap(iconRect, QPixmap(file));
     if (toolButtonStyle() == Qt::ToolButtonTextUnderIcon) {
-        QFont f = p.font();
-        f.setPixelSize(15);
-        f.setFamily(QStringLiteral("Microsoft YaHei"));
-        // The nominal width can exceed the button's; a label wider than the button shrinks instead of being cut.
+        const QFont f = labelFont(p.font(), labelPixels());
         const int textWidth = std::min(d->nominal.width(), width());
-        while (f.pixelSize() > 10 && QFontMetrics(f).horizontalAdvance(text()) > textWidth)
-            f.setPixelSize(f.pixelSize() - 1);
         p.setFont(f);
         p.setPen(QColor("#fff"));
         const QRect textRect(0, 5 + d->icon.height() + d->textSpace, textWidth,
@@ -120,4 +157,5 @@ void ZuScreenShotTool::retranslate()
     m_full->setText(tr("Fullscreen"));
     m_cancel->setText(tr("Cancel"));
     m_ok->setText(tr("Insert"));
+    ZuScreenshotToolAction::matchLabels({ m_full, m_cancel, m_ok });
 }

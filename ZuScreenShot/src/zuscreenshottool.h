@@ -19,6 +19,12 @@ public:
     void setTextSpace(int space);
     void setIconPrefix(const QString &prefix, bool svg);
 
+    // The pixel size of the text under the icon: the largest step that fits the button, no larger than its
+    // neighbours' (matchLabels).
+    int labelPixels() const;
+    // Buttons side by side draw their texts at one size, the smallest that any of them needs.
+    static void matchLabels(const QList<ZuScreenshotToolAction *> &buttons);
+
 signals:
     void checkedPressed();
     void uncheckedPressed();

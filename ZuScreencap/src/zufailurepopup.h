@@ -14,7 +14,7 @@ public:
     static constexpr int kLabelWidth = 180;
     static constexpr int kLabelHeight = 30;
     static constexpr int kPadding = 20; // the panel's width beyond its label's
-    static constexpr int kMaxWidth = 420;
+    static constexpr int kMaxWidth = 520;
     explicit ZuFailurePopup(QWidget *parent = nullptr);
     ~ZuFailurePopup() override;
     void showMessage(const QString &text);

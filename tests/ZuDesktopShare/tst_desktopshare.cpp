@@ -116,6 +116,7 @@ private slots:
     void dispatcherMessagesEndTheShare();
     void soundIsOffAtEveryStart();
     void soundPopupClosingReleasesTheButton();
+    void soundPopupEndsWithItsBar();
     void drawingLayerFollowsTheTools();
     void screenshots_data();
     void screenshots();
@@ -537,6 +538,29 @@ void tst_DesktopShare::soundPopupClosingReleasesTheButton()
     QVERIFY(QMetaObject::invokeMethod(popup(), "hideByClickedOtherArea"));
     QTRY_VERIFY(!pointer.leftDown());
     QVERIFY(!menu->isChecked());
+}
+
+// The sound pop-up, wider than the stop bar, ends where the room's tool bar holding the stop bar ends: it
+// neither runs past that bar's rounded end nor stops short of it.
+void tst_DesktopShare::soundPopupEndsWithItsBar()
+{
+    QVERIFY(joined());
+    enterRoom(1);
+    startShare();
+    const QWidget *bar = stopBar();
+    while (bar->parentWidget() && !bar->inherits("ZuToolBar"))
+        bar = bar->parentWidget();
+    QVERIFY(bar->inherits("ZuToolBar"));
+    QTest::mouseClick(stopBar()->findChild<QAbstractButton *>(), Qt::LeftButton);
+    QTRY_VERIFY(popup()->isVisible());
+    // The bar may still be taking its place from the room's layout right after the share starts: the two
+    // are compared once it has.
+    const auto barEnd = [bar] { return bar->mapToGlobal(QPoint(bar->width(), 0)).x(); };
+    const auto popupEnd = [this] { return popup()->geometry().x() + popup()->width(); };
+    QTRY_VERIFY2(qAbs(popupEnd() - barEnd()) <= 1,
+        qPrintable(QStringLiteral("pop-up ends at x %1, its bar at x %2").arg(popupEnd()).arg(barEnd())));
+    QVERIFY(QGuiApplication::primaryScreen()->geometry().contains(popup()->geometry()));
+    popup()->hide();
 }
 
 // A pen colour shows the layer and draws in that colour; the selector hides it; withdrawn drawing

@@ -59,6 +59,8 @@ private slots:
     void elapsedText_data();
     void elapsedText();
     void runningWidget();
+    void runningCountsOverTheirCaptions_data();
+    void runningCountsOverTheirCaptions();
     void codesOfAQuestionType_data();
     void codesOfAQuestionType();
 
@@ -79,6 +81,8 @@ private slots:
     void panelMultipleChoice();
     void panelJudgementRecord();
     void panelNavigation();
+    void barsStandInTheMiddle_data();
+    void barsStandInTheMiddle();
     void screenshots();
     void textsInEachLanguage_data();
     void textsInEachLanguage();
@@ -273,6 +277,54 @@ void tst_ClickerWidgets::elapsedText()
 {
     QFETCH(int, seconds);
     QTEST(QuizCalls::elapsedText(seconds), "text");
+}
+
+void tst_ClickerWidgets::runningCountsOverTheirCaptions_data()
+{
+    QTest::addColumn<textsweep::Language>("language");
+    QTest::newRow("Chinese") << textsweep::Language::Chinese;
+    QTest::newRow("English") << textsweep::Language::English;
+    QTest::newRow("Japanese") << textsweep::Language::Japanese;
+}
+
+// The two counts of the running quiz each sit right over their captions, and the two pairs stand even
+// about the middle of the panel, however long the captions of the language.
+void tst_ClickerWidgets::runningCountsOverTheirCaptions()
+{
+    QFETCH(textsweep::Language, language);
+    textsweep::Catalogues catalogues(language, QStringLiteral(CATALOGUE_DIR));
+    QVERIFY(catalogues.loaded());
+    QuestionBeginAnswerWidget running(m_content);
+    running.setStudentCount(30);
+    running.setSubmittedCount(12);
+    running.show();
+    QVERIFY(QTest::qWaitForWindowExposed(running.window()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QWidget *panel = child<QWidget>(&running, "widget");
+    // Where a label's text is drawn, in the panel's coordinates.
+    const auto textRect = [panel](QLabel *label) {
+        const QList<textsweep::DrawnText> drawn = textsweep::drawnTexts(label);
+        return drawn.size() == 1 ? drawn.first().rect.translated(label->mapTo(panel, QPoint(0, 0))) : QRectF();
+    };
+    QStringList faults;
+    QList<qreal> centres;
+    for (const auto &pair : { std::make_pair("submitlabel", "label_6"), std::make_pair("noanswerlabel", "label_8") }) {
+        const QRectF count = textRect(child<QLabel>(&running, pair.first));
+        const QRectF caption = textRect(child<QLabel>(&running, pair.second));
+        QVERIFY(!count.isNull() && !caption.isNull());
+        if (caption.top() - count.bottom() > 16)
+            faults << QStringLiteral("%1 ends at y %2, its caption starts at y %3")
+                          .arg(QLatin1String(pair.first))
+                          .arg(count.bottom())
+                          .arg(caption.top());
+        if (qAbs(count.center().x() - caption.center().x()) > 2)
+            faults << QStringLiteral("%1 not over its caption").arg(QLatin1String(pair.first));
+        centres << caption.center().x();
+    }
+    const qreal middle = panel->width() / 2.0;
+    if (qAbs((centres.at(0) + centres.at(1)) / 2 - middle) > 3)
+        faults << QStringLiteral("pairs at x %1 and %2, the panel's middle at %3").arg(centres.at(0)).arg(centres.at(1)).arg(middle);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 void tst_ClickerWidgets::runningWidget()
@@ -685,6 +737,45 @@ void tst_ClickerWidgets::panelNavigation()
     QCOMPARE(single->size(), QSize(638, 534));
 }
 
+void tst_ClickerWidgets::barsStandInTheMiddle_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<QStringList>("answers"); // one answer each, to the single question
+    QTest::addColumn<int>("bars");
+    QTest::newRow("single choice, four options") << 1 << 4 << QStringList { "B", "B", "D" } << 4;
+    QTest::newRow("single choice, six options") << 1 << 6 << QStringList { "F" } << 6;
+    QTest::newRow("multiple choice, two answers") << 2 << 4 << QStringList { "AC", "A" } << 2;
+    QTest::newRow("judgement") << 3 << 0 << QStringList { "1", "0", "1" } << 2;
+}
+
+// However few bars a question has, they stand in the middle between the previous and next buttons, not
+// against the left end of the chart.
+void tst_ClickerWidgets::barsStandInTheMiddle()
+{
+    QFETCH(int, type);
+    QFETCH(int, options);
+    QFETCH(QStringList, answers);
+    QFETCH(int, bars);
+    QList<QStringList> perStudent;
+    for (const QString &answer : qAsConst(answers))
+        perStudent << QStringList { answer };
+    QuestionSubmissionDetailsWidget *details = panel(type, options, 1, perStudent);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QList<QuestionAnswerItem *> items = details->answerItems();
+    QCOMPARE(items.size(), bars);
+    QRect drawn;
+    for (QuestionAnswerItem *item : items)
+        drawn |= QRect(item->mapTo(details, QPoint(0, 0)), item->size());
+    const QWidget *pre = child<QPushButton>(details, "preBtn");
+    const QWidget *next = child<QPushButton>(details, "nextBtn");
+    const QPoint preRight = pre->mapTo(details, QPoint(pre->width(), 0));
+    const QPoint nextLeft = next->mapTo(details, QPoint(0, 0));
+    const int between = (preRight.x() + nextLeft.x()) / 2;
+    QVERIFY2(qAbs(drawn.center().x() - between) <= 3,
+        qPrintable(QStringLiteral("bars over x %1..%2, middle at %3").arg(drawn.left()).arg(drawn.right()).arg(between)));
+}
+
 // Each window as the room shows it on a 1920 x 1080 screen, saved for a look and checked for its size
 // and its two colours: the panel #2E3249 and the buttons' border #2C7DFB.
 void tst_ClickerWidgets::screenshots()
@@ -794,8 +885,10 @@ void tst_ClickerWidgets::textsInEachLanguage()
     sheet->initQuestions(2, 4, 6);
     check(sheet, QStringLiteral("answersheet"));
     for (int type : { 1, 2, 3 }) {
-        QuestionSubmissionDetailsWidget *details
-            = panel(type, 4, 3, { { "B", "A", "C" }, { "B", "B", "C" }, { "D", "A", "C" } });
+        // A judgement question has no options (the set-up dialog gives 0) and true or false answers.
+        QuestionSubmissionDetailsWidget *details = type == 3
+            ? panel(type, 0, 3, { { "1", "0", "1" }, { "1", "1", "0" }, { "0", "0", "1" } })
+            : panel(type, 4, 3, { { "B", "A", "C" }, { "B", "B", "C" }, { "D", "A", "C" } });
         QVERIFY(!details->answerItems().isEmpty());
         check(details, QStringLiteral("quizstatistics-type%1").arg(type));
     }

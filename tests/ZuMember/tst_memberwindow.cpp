@@ -80,6 +80,8 @@ private slots:
     void textsFromTheApplicationCatalogue();
     void namesInTheirRows_data();
     void namesInTheirRows();
+    void headingsOverTheirIcons_data();
+    void headingsOverTheirIcons();
     void removalQuestionFollowsALanguageSwitch();
 
 private:
@@ -403,6 +405,62 @@ void tst_MemberWindow::namesInTheirRows()
         options.mayElide << QStringLiteral("listView");
     const QStringList faults = textsweep::Sweeper(textsweep::Language::Chinese, options).sweep(window);
     textsweep::shoot(window, QStringLiteral("members-name-") + QString::fromLatin1(QTest::currentDataTag()), textsweep::Language::Chinese);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void tst_MemberWindow::headingsOverTheirIcons_data()
+{
+    QTest::addColumn<textsweep::Language>("language");
+    QTest::addColumn<int>("roomType");
+    for (const auto &language : { std::make_pair("Chinese", textsweep::Language::Chinese),
+             std::make_pair("English", textsweep::Language::English),
+             std::make_pair("Japanese", textsweep::Language::Japanese) }) {
+        QTest::addRow("%s, classroom", language.first) << language.second << 1;
+        QTest::addRow("%s, meeting room", language.first) << language.second << 0;
+    }
+}
+
+// Each icon column's heading stands centred over the icons of its column in every language, a word longer
+// than the Chinese one too ("Microphone", "Hands up", "強制退室"), so the eye goes from a heading straight
+// down to its icons.
+void tst_MemberWindow::headingsOverTheirIcons()
+{
+    QFETCH(textsweep::Language, language);
+    QFETCH(int, roomType);
+    textsweep::Catalogues catalogues(language, QStringLiteral(CATALOGUE_DIR));
+    QVERIFY(catalogues.loaded());
+    ZuMemberWidget *window = open(1, roomType);
+    QVERIFY(window);
+    emit UserSession::getInstance()->userList(classroom());
+    auto *list = window->findChild<QAbstractItemView *>(QStringLiteral("listView"));
+    QVERIFY(list);
+    QTRY_VERIFY(list->model()->rowCount() > 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    const struct
+    {
+        const char *heading;
+        int area;
+    } columns[] = { { "label_auth", ZuMemberDelegate::AreaAuth }, { "label_3", ZuMemberDelegate::AreaMic },
+        { "label_6", ZuMemberDelegate::AreaCamera }, { "label_4", ZuMemberDelegate::AreaStage },
+        { "label_5", ZuMemberDelegate::AreaHand }, { "labelKick", ZuMemberDelegate::AreaKick } };
+    QStringList faults;
+    for (const auto &column : columns) {
+        auto *heading = window->findChild<QLabel *>(QLatin1String(column.heading));
+        QVERIFY(heading);
+        if (!heading->isVisible())
+            continue;
+        const QRect icon = ZuMemberDelegate::areaRect(column.area, row, roomType == 0 ? 134 : 0);
+        const int iconCentre = list->viewport()->mapTo(window, icon.center()).x();
+        const QList<textsweep::DrawnText> drawn = textsweep::drawnTexts(heading);
+        QCOMPARE(drawn.size(), 1);
+        const int textCentre = heading->mapTo(window, drawn.first().rect.center().toPoint()).x();
+        if (qAbs(textCentre - iconCentre) > 6)
+            faults << QStringLiteral("\"%1\" centred at x %2, its icons at x %3")
+                          .arg(drawn.first().text)
+                          .arg(textCentre)
+                          .arg(iconCentre);
+    }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 

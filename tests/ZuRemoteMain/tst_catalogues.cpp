@@ -535,6 +535,16 @@ void tst_Catalogues::programTexts_data()
     QTest::newRow("course menu cancel en") << "en_US" << "ZuCourseListTemporary" << "Cancel" << "Cancel course";
     QTest::newRow("course menu cancel ja") << "ja_JP" << "ZuCourseListTemporary" << "Cancel"
                                            << QString::fromUtf8("コース取消");
+    // English read as a user reads it: what the button does, what the figure is, a sentence that ends.
+    QTest::newRow("random pick invite en") << "en_US" << "ZuRandomWidget" << "Up" << "Invite to stage";
+    QTest::newRow("quiz correct answer en") << "en_US" << "QuestionSubmissionDetailsWidget"
+                                            << QString::fromUtf8("正确答案：") << "Correct answer:";
+    QTest::newRow("quiz correct rate en") << "en_US" << "QuestionSubmissionDetailsWidget"
+                                          << QString::fromUtf8("正确率：") << "Accuracy:";
+    QTest::newRow("course number en") << "en_US" << "ZuRoomInfoWidget" << "CourseID:%1" << "Course ID: %1";
+    QTest::newRow("recorder missing en") << "en_US" << "ZuScreencap"
+                                         << "Please install the micro lesson software and use it"
+                                         << "Please install the micro lesson software first";
 }
 
 void tst_Catalogues::programTexts()

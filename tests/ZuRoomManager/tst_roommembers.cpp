@@ -575,7 +575,8 @@ void tst_RoomMembers::switchAccount_data()
         << QStringList { QStringLiteral("You've already joined the course on another device. Do you want to switch account?"),
                QStringLiteral("Switch Account"), QStringLiteral("Cancel") };
     QTest::newRow("the other login answers, in Japanese") << "b5" << true << "ja_JP"
-        << QStringList { QStringLiteral("すでに別のデバイスでルームに参加していますが、アカウントを切り替えますか？"),
+        // Two sentences, one to a line: the dialog's width would otherwise break the line inside アカウント.
+        << QStringList { QStringLiteral("このアカウントは別のデバイスで参加中です。\nアカウントを切り替えますか？"),
                QStringLiteral("アカウント切替"), QStringLiteral("キャンセル") };
 }
 

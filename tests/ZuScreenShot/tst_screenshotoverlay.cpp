@@ -14,11 +14,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTranslator>
+#include <QScopeGuard>
+#include <QSet>
 
 #include "blockedpicturefolder.h"
 #include "languageswitch.h"
 #include "zuscreenshotarea.h"
 #include "zuscreenshotsave.h"
+#include "zuscreenshotselect.h"
 #include "zuscreenshottool.h"
 #include "zuscreenshotwidget.h"
 
@@ -424,6 +428,50 @@ private slots:
         QTest::qWait(200);
         shoot("en_US");
         shown->hide();
+    }
+
+    // Buttons side by side draw their names at one size in each language, the size the longest name needs:
+    // the start window's two (whichever way its back button reads) and the overlay tool bar's three.
+    void neighbourNamesAlike_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("back"); // the back button as the room window's state names it
+        for (const char *language : { "zh_CN", "en_US", "ja_JP" }) {
+            for (const char *back : { "Back Desktop", "Back Meeting" })
+                QTest::addRow("%s, %s", language, back) << language << back;
+        }
+    }
+    void neighbourNamesAlike()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, back);
+        QTranslator catalogue;
+        QVERIFY(catalogue.load(QStringLiteral(CATALOGUE_DIR "/ZuRemoteClass_") + language + QStringLiteral(".qm")));
+        QCoreApplication::installTranslator(&catalogue);
+        const auto removed = qScopeGuard([&catalogue] { QCoreApplication::removeTranslator(&catalogue); });
+        ZuScreenShotSelect select;
+        select.setBackText(QCoreApplication::translate("ZuScreenShotImpl", back.toLatin1().constData()));
+        ZuScreenShotTool bar;
+        QStringList faults;
+        const auto alike = [&faults](QWidget *root, const QStringList &names) {
+            QStringList drawn;
+            QSet<int> sizes;
+            for (const QString &name : names) {
+                auto *button = root->findChild<QToolButton *>(name);
+                const QList<textsweep::DrawnText> texts = button ? textsweep::drawnTexts(button) : QList<textsweep::DrawnText>();
+                if (texts.size() != 1) {
+                    faults << name + QStringLiteral(": no name drawn");
+                    continue;
+                }
+                sizes.insert(texts.first().font.pixelSize());
+                drawn << QStringLiteral("\"%1\" at %2 px").arg(texts.first().text).arg(texts.first().font.pixelSize());
+            }
+            if (sizes.size() > 1)
+                faults << drawn.join(QStringLiteral(", "));
+        };
+        alike(&select, { QStringLiteral("tbBegin"), QStringLiteral("tbBack") });
+        alike(&bar, { QStringLiteral("tbFullBtn"), QStringLiteral("tbCancelButton"), QStringLiteral("tbOkButton") });
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     // The real path: a pattern window on the X screen, the overlay grabs the screen, Insert over the window.

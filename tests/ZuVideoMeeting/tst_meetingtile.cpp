@@ -21,6 +21,8 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include <climits>
+
 namespace {
 
 constexpr int kW = 1600;
@@ -122,6 +124,8 @@ private slots:
     void screenshots();
     void texts_data();
     void texts();
+    void namesOnOneLine_data();
+    void namesOnOneLine();
 };
 
 void tst_MeetingTile::initTestCase()
@@ -547,6 +551,49 @@ void tst_MeetingTile::texts()
     check(QStringLiteral("strip"));
     faults.removeAll(QString());
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void tst_MeetingTile::namesOnOneLine_data()
+{
+    QTest::addColumn<bool>("strip");
+    QTest::newRow("grid") << false;
+    QTest::newRow("share strip") << true;
+}
+
+// The host's name, after its badge, stands on the same line as every other member's name, in the big tiles
+// of the grid (each with its full-screen button) and in the small ones of the share strip (none has one).
+void tst_MeetingTile::namesOnOneLine()
+{
+    QFETCH(bool, strip);
+    beMaster(true);
+    Area area;
+    area.grid->addUser(user("t", 1, false));
+    area.grid->addUser(user("a", 2, false));
+    area.grid->addUser(user("b", 2, false));
+    QTRY_VERIFY(area.grid->tiles().last()->isVisible());
+    if (strip) {
+        area.strip->addWidgets(area.grid->takeWidgets());
+        area.strip->setStripVisible(true);
+    }
+    const QList<ZuVideoItemWidget *> tiles = strip ? area.strip->tiles() : area.grid->tiles();
+    QCOMPARE(tiles.size(), 3);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QStringList lines;
+    int highest = INT_MAX, lowest = INT_MIN;
+    for (ZuVideoItemWidget *tile : tiles) {
+        QLabel *name = nullptr;
+        for (QLabel *label : tile->findChildren<QLabel *>()) {
+            if (label->text() == tile->user().userName())
+                name = label;
+        }
+        QVERIFY(name);
+        const int centre = name->mapTo(tile, name->rect().center()).y();
+        highest = qMin(highest, centre);
+        lowest = qMax(lowest, centre);
+        lines << QStringLiteral("%1 at y %2").arg(name->text()).arg(centre);
+    }
+    QVERIFY2(lowest - highest <= 1, qPrintable(lines.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(tst_MeetingTile)

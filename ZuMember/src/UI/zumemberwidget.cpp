@@ -43,10 +43,11 @@ QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 9px; imag
 QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: #FFFFFF; border-radius: 4px; }
 )";
 
-QLabel *heading(const QString &name, const QString &text, int width)
+QLabel *heading(const QString &name, const QString &text, int width, Qt::Alignment alignment = Qt::AlignCenter)
 {
     auto *label = new QLabel(text);
     label->setObjectName(name);
+    label->setAlignment(alignment);
     if (width > 0)
         label->setFixedWidth(width);
     else
@@ -105,7 +106,7 @@ void ZuMemberWidget::buildLayout()
     auto *titleRow = new QHBoxLayout(title);
     titleRow->setContentsMargins(26, 0, 26, 0);
     titleRow->setSpacing(0);
-    m_labelTitle = heading(QStringLiteral("labelTitle"), QString(), 0);
+    m_labelTitle = heading(QStringLiteral("labelTitle"), QString(), 0, Qt::AlignLeft | Qt::AlignVCenter);
     titleRow->addWidget(m_labelTitle);
     titleRow->addStretch();
     auto *buttons = new QHBoxLayout;
@@ -132,21 +133,27 @@ void ZuMemberWidget::buildLayout()
     auto *headings = new QHBoxLayout;
     headings->setContentsMargins(44, 0, 0, 0);
     headings->setSpacing(0);
-    // Column headings in the language of the moment, each again at a language change.
-    const auto fixedHeading = [&](const char *name, const char *source, int width) {
-        QLabel *label = heading(QLatin1String(name), QString(), width);
+    // Column headings in the language of the moment, each again at a language change. Each icon column's
+    // heading is centred over its icons (the delegate's areas), whatever the length of its word: the member
+    // column ends where that puts the first heading, and the others follow at the width of their columns.
+    const auto fixedHeading = [&](const char *name, const char *source, int width,
+                                  Qt::Alignment alignment = Qt::AlignCenter) {
+        QLabel *label = heading(QLatin1String(name), QString(), width, alignment);
         ZuRetranslate::bind(label, [label, source] { setHeadingText(label, tr(source)); });
         return label;
     };
     m_labelAuth = fixedHeading("label_auth", QT_TR_NOOP("互动授权"), 134);
-    m_labelKick = heading(QStringLiteral("labelKick"), QString(), 0);
-    headings->addWidget(fixedHeading("label_2", QT_TR_NOOP("成员"), 204));
+    // As wide as the room the others leave it in a classroom: in a meeting room, without the authorisation
+    // column, it stays over its icons instead of taking that column's width too.
+    m_labelKick = heading(QStringLiteral("labelKick"), QString(), 108);
+    headings->addWidget(fixedHeading("label_2", QT_TR_NOOP("成员"), 170, Qt::AlignLeft | Qt::AlignVCenter));
     headings->addWidget(m_labelAuth);
     headings->addWidget(fixedHeading("label_3", QT_TR_NOOP("麦克风"), 118));
     headings->addWidget(fixedHeading("label_6", QT_TR_NOOP("摄像头"), 118));
     headings->addWidget(fixedHeading("label_4", QT_TR_NOOP("上台"), 102));
     headings->addWidget(fixedHeading("label_5", QT_TR_NOOP("举手"), 102));
     headings->addWidget(m_labelKick);
+    headings->addStretch();
     contentColumn->addLayout(headings);
 
     m_listView = new ZuListView(content);

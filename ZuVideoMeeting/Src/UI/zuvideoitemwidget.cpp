@@ -141,6 +141,9 @@ void ZuVideoItemWidget::initUI()
     m_infoBox->addWidget(m_hostIcon);
     m_infoBox->addWidget(m_nameLabel, 1);
     m_infoBox->addWidget(m_fullScreenButton);
+    // The row keeps the height of its badge and button when either is hidden, so a member's name stands on
+    // the host's line in the share strip too, where no tile shows its full-screen button.
+    m_infoBox->addStrut(qMax(m_hostIcon->height(), m_fullScreenButton->height()));
     overlay->addLayout(m_infoBox, 0, 0, Qt::AlignTop);
 
     auto *restoreBox = new QHBoxLayout;

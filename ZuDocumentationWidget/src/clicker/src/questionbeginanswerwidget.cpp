@@ -31,14 +31,18 @@ QLabel *named(const QString &text, const QString &name, QWidget *parent)
     return label;
 }
 
+// A count with its caption right under it, the pair in the middle of the height the column has.
 QVBoxLayout *countColumn(QLabel *count, QLabel *caption)
 {
     auto *column = new QVBoxLayout;
+    column->setSpacing(6);
     count->setMinimumHeight(40);
     count->setAlignment(Qt::AlignCenter);
     caption->setAlignment(Qt::AlignCenter);
+    column->addStretch();
     column->addWidget(count);
     column->addWidget(caption);
+    column->addStretch();
     return column;
 }
 } // namespace
@@ -85,15 +89,13 @@ QuestionBeginAnswerWidget::QuestionBeginAnswerWidget(QWidget *parent)
     auto *counts = new QHBoxLayout;
     m_submitLabel = named(QStringLiteral("0"), QStringLiteral("submitlabel"), panel);
     m_noAnswerLabel = named(QStringLiteral("0"), QStringLiteral("noanswerlabel"), panel);
-    counts->addStretch();
-    counts->addLayout(countColumn(m_submitLabel,
-        ZuRetranslate::text(named(QString(), QStringLiteral("label_6"), panel), "QuestionBeginAnswerWidget",
-            QT_TRANSLATE_NOOP("QuestionBeginAnswerWidget", "已提交"))));
-    counts->addStretch();
-    counts->addLayout(countColumn(m_noAnswerLabel,
-        ZuRetranslate::text(named(QString(), QStringLiteral("label_8"), panel), "QuestionBeginAnswerWidget",
-            QT_TRANSLATE_NOOP("QuestionBeginAnswerWidget", "未作答"))));
-    counts->addStretch();
+    QLabel *submitted = ZuRetranslate::text(named(QString(), QStringLiteral("label_6"), panel),
+        "QuestionBeginAnswerWidget", QT_TRANSLATE_NOOP("QuestionBeginAnswerWidget", "已提交"));
+    QLabel *notAnswered = ZuRetranslate::text(named(QString(), QStringLiteral("label_8"), panel),
+        "QuestionBeginAnswerWidget", QT_TRANSLATE_NOOP("QuestionBeginAnswerWidget", "未作答"));
+    // Two halves of one width, so the pairs stand even about the middle whatever their captions' lengths.
+    counts->addLayout(countColumn(m_submitLabel, submitted), 1);
+    counts->addLayout(countColumn(m_noAnswerLabel, notAnswered), 1);
     layout->addLayout(counts);
 
     auto *endBtn = ZuRetranslate::text(new QPushButton(panel), "QuestionBeginAnswerWidget",

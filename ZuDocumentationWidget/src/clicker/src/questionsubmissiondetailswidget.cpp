@@ -177,7 +177,9 @@ void QuestionSubmissionDetailsWidget::buildForm()
     m_listWidget = new QListWidget(m_answerWidget);
     m_listWidget->setObjectName(QStringLiteral("listWidget"));
     setupStrip(m_listWidget, 0);
+    answerLayout->addStretch();
     answerLayout->addWidget(m_listWidget);
+    answerLayout->addStretch();
     strip->addWidget(m_preBtn);
     strip->addStretch();
     strip->addWidget(m_answerWidget);
@@ -393,7 +395,10 @@ void QuestionSubmissionDetailsWidget::updateAnswerItem(int question)
         m_listWidget->setItemWidget(listItem, item);
         m_answerItems.insert(key, item);
     }
-    m_answerWidget->setFixedWidth(qMax(int(keys.size() * 65 * x), int(x * 400)));
+    const int bars = int(keys.size() * 65 * x);
+    m_answerWidget->setFixedWidth(qMax(bars, int(x * 400)));
+    // The bars stand in the middle of their area, not against its left edge.
+    m_listWidget->setFixedWidth(bars);
     updateAnswer();
 }
 
