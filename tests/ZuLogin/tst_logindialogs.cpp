@@ -369,24 +369,19 @@ void tst_LoginDialogs::centredOnTheLoginWindow()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.move(300, 200);
     QTRY_COMPARE(window.pos(), QPoint(300, 200));
-    QPoint dialogCentre;
+    QString fault = QStringLiteral("not shown");
     testsupport::ModalHand hand([&](QDialog *dialog) {
         if (auto *settings = qobject_cast<PrivateSettingDlg *>(dialog)) {
-            (void)QTest::qWaitForWindowExposed(settings); // the centre is checked below either way
-            dialogCentre = settings->frameGeometry().center();
+            // A window manager places it after it is exposed: the check waits for the place to settle.
+            fault = QTest::qWaitForWindowExposed(settings) ? textsweep::offCentre(settings, &window)
+                                                          : QStringLiteral("not exposed");
             settings->grab().save(ZU_TEST_ARTEFACTS "/privatesettingdlg-over-login.png");
             settings->reject();
         }
     });
     QTest::mouseClick(child<QPushButton>(&window, "loginSetingBtn"), Qt::LeftButton);
     QCOMPARE(hand.seen(), 1);
-    const QPoint windowCentre = window.frameGeometry().center();
-    QVERIFY2((dialogCentre - windowCentre).manhattanLength() <= 2,
-        qPrintable(QStringLiteral("dialog centre %1,%2, window centre %3,%4")
-                       .arg(dialogCentre.x())
-                       .arg(dialogCentre.y())
-                       .arg(windowCentre.x())
-                       .arg(windowCentre.y())));
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     AccountConfig::getInstance()->deleteAccount(0);
 }
 

@@ -50,9 +50,9 @@ const QPoint kSheetOptionA(559, 360);
 const QPoint kSheetSubmit(748, 624);
 // The teacher's running quiz: its count of submitted answers. The statistics panel: the middles of the bars of
 // options "A" and "B", filled in blue as far as the option's share of the answers goes.
-const QRect kSubmittedCount(685, 450, 50, 55);
-const QRect kBarA(648, 500, 10, 80);
-const QRect kBarB(702, 500, 10, 80);
+const QRect kSubmittedCount(680, 495, 50, 45);
+const QRect kBarA(708, 500, 10, 80);
+const QRect kBarB(762, 500, 10, 80);
 // The student's class end dialog: "Exit(30s)", from its corner.
 const QPoint kClassEndExit(184, 170);
 

@@ -283,13 +283,17 @@ void tst_MemberWindow::fourNotices()
     screenshot(QStringLiteral("memberwindow_notices"));
     // The first fades after its time; then the waiting one shows.
     QTRY_VERIFY_WITH_TIMEOUT(notice->waiting().isEmpty(), 20000);
-    QStringList shown;
-    for (QLabel *label : notice->findChildren<QLabel *>()) {
-        if (label->isVisible())
-            shown << label->text();
-    }
-    QVERIFY(!shown.contains(texts.first()));
-    QVERIFY(shown.contains(texts.last()));
+    const auto shown = [notice] {
+        QStringList texts;
+        for (QLabel *label : notice->findChildren<QLabel *>()) {
+            if (label->isVisible())
+                texts << label->text();
+        }
+        return texts;
+    };
+    // A label put in a layout shows at the next turn of the event loop.
+    QTRY_VERIFY(shown().contains(texts.last()));
+    QVERIFY(!shown().contains(texts.first()));
     QTRY_VERIFY_WITH_TIMEOUT(notice->isHidden(), 30000); // all faded
 }
 
