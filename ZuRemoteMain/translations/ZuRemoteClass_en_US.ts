@@ -362,7 +362,7 @@
     </message>
     <message>
         <source>Binding fails. Ensure the network connection</source>
-        <translation>Pairing failed. Check the device's network connection</translation>
+        <translation>Binding fails. Ensure the network connection</translation>
     </message>
 </context>
 <context>
@@ -553,7 +553,7 @@
     </message>
     <message>
         <source>Current version of dual teacher class:</source>
-        <translation>Current Release:</translation>
+        <translation>Dual-teacher Current Version</translation>
     </message>
     <message>
         <source>ZuRemote Current Release:</source>
@@ -624,7 +624,7 @@
     </message>
     <message>
         <source>banshu save success</source>
-        <translation>Board saved to </translation>
+        <translation>Saved to </translation>
     </message>
     <message>
         <source>loading</source>
@@ -689,7 +689,7 @@
     </message>
     <message>
         <source>Are you sure to quit?</source>
-        <translation>Log out?</translation>
+        <translation>Are you sure to quit?</translation>
     </message>
     <message>
         <source>The account has been logged in to another device.</source>
@@ -701,7 +701,7 @@
     </message>
     <message>
         <source>Modify successfully</source>
-        <translation>Changed</translation>
+        <translation>Modify successfully</translation>
     </message>
     <message>
         <source>Selected</source>
@@ -950,15 +950,15 @@
     </message>
     <message>
         <source>Your account is already in</source>
-        <translation>Your account has signed in elsewhere.</translation>
+        <translation>Account logged elsewhere.</translation>
     </message>
     <message>
         <source>Know</source>
-        <translation>OK</translation>
+        <translation>I see</translation>
     </message>
     <message>
         <source>You have joined the course on another device</source>
-        <translation>You have joined this course on another device.</translation>
+        <translation>Joined course on another device.</translation>
     </message>
     <message>
         <source>The broken line is being reconnected</source>
@@ -966,7 +966,7 @@
     </message>
     <message>
         <source>The course is over</source>
-        <translation>The class has ended</translation>
+        <translation>Ended</translation>
     </message>
     <message>
         <source>Quit the course(%1s)</source>
@@ -985,7 +985,7 @@
     <name>ZuCourseEndDialog</name>
     <message>
         <source>End of the meeting time, whether to continue?</source>
-        <translation>The scheduled end time has been reached. Continue?</translation>
+        <translation>End of the meeting time, whether to continue?</translation>
     </message>
     <message>
         <source>5min</source>
@@ -1376,7 +1376,7 @@
     </message>
     <message>
         <source>The two password entries are inconsistent</source>
-        <translation>The two passwords don't match</translation>
+        <translation>The two password entries are inconsistent</translation>
     </message>
     <message>
         <source>The password is invalid</source>
@@ -1384,7 +1384,7 @@
     </message>
     <message>
         <source>Password error</source>
-        <translation>Wrong password</translation>
+        <translation>Password error</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -1488,7 +1488,7 @@
     </message>
     <message>
         <source>Password error</source>
-        <translation>Wrong password</translation>
+        <translation>Password error</translation>
     </message>
     <message>
         <source>Next</source>
@@ -1523,7 +1523,7 @@
     </message>
     <message>
         <source>The mobile number is registered</source>
-        <translation>The phone number is already registered</translation>
+        <translation>The mobile number is registered</translation>
     </message>
     <message>
         <source>Failed to send SMS. Please try again</source>
@@ -1531,11 +1531,11 @@
     </message>
     <message>
         <source>The phone number has been registered</source>
-        <translation>The phone number is already registered</translation>
+        <translation>Phone is used</translation>
     </message>
     <message>
         <source>Verification code error</source>
-        <translation>Wrong verification code</translation>
+        <translation>Verification Error</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -1849,15 +1849,15 @@
     </message>
     <message>
         <source>Your account is already in</source>
-        <translation>Your account has signed in elsewhere.</translation>
+        <translation>Account logged elsewhere.</translation>
     </message>
     <message>
         <source>Know</source>
-        <translation>OK</translation>
+        <translation>I see</translation>
     </message>
     <message>
         <source>You have joined the course on another device</source>
-        <translation>You have joined this course on another device.</translation>
+        <translation>Joined course on another device.</translation>
     </message>
     <message>
         <source>The broken line is being reconnected</source>
@@ -1865,7 +1865,7 @@
     </message>
     <message>
         <source>The course is over</source>
-        <translation>The class has ended</translation>
+        <translation>Ended</translation>
     </message>
     <message>
         <source>Quit the course(%1s)</source>
@@ -1884,7 +1884,7 @@
     <name>ZuCourseEndDialog</name>
     <message>
         <source>End of the meeting time, whether to continue?</source>
-        <translation>The scheduled end time has been reached. Continue?</translation>
+        <translation>End of the meeting time, whether to continue?</translation>
     </message>
     <message>
         <source>5min</source>

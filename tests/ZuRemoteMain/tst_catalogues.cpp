@@ -542,6 +542,16 @@ void tst_Catalogues::programTexts_data()
     QTest::newRow("quiz correct rate en") << "en_US" << "QuestionSubmissionDetailsWidget"
                                           << QString::fromUtf8("正确率：") << "Accuracy:";
     QTest::newRow("course number en") << "en_US" << "ZuRoomInfoWidget" << "CourseID:%1" << "Course ID: %1";
+    // Where the room's and account pages' own English is given, it is shown as given.
+    QTest::newRow("room notice button en") << "en_US" << "RoomSession" << "Know" << "I see";
+    QTest::newRow("class over en") << "en_US" << "RoomSession" << "The course is over" << "Ended";
+    QTest::newRow("log-out question en") << "en_US" << "ZuPersonalCenter" << "Are you sure to quit?"
+                                         << "Are you sure to quit?";
+    QTest::newRow("phone password en") << "en_US" << "ZuModifiedPhone1" << "Password error" << "Password error";
+    QTest::newRow("phone taken en") << "en_US" << "ZuModifiedPhone2" << "The phone number has been registered"
+                                    << "Phone is used";
+    // The folder follows the sentence: a space keeps them apart.
+    QTest::newRow("board saved en") << "en_US" << "ZuBoardWidgetImpl" << "banshu save success" << "Saved to ";
     QTest::newRow("recorder missing en") << "en_US" << "ZuScreencap"
                                          << "Please install the micro lesson software and use it"
                                          << "Please install the micro lesson software first";
