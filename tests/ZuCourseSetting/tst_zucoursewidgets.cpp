@@ -203,7 +203,6 @@ void tst_ZuCourseWidgets::comboPressEmitsStoredIndex()
     QCOMPARE(rows.at(1).at(0).toInt(), 1);
 }
 
-// Each row: a mode and a gesture list; "i" presses the icon, "t" the text; the expected icon after each.
 // The hall installs its skin for the whole program, which pads every combo box's list with white: the
 // settings' lists are dark from their border to their rows.
 void tst_ZuCourseWidgets::comboListUnderTheHallSkin()
@@ -234,6 +233,7 @@ void tst_ZuCourseWidgets::comboListUnderTheHallSkin()
     }
 }
 
+// Each row: a mode and a gesture list; "i" presses the icon, "t" the text; the expected icon after each.
 void tst_ZuCourseWidgets::lineEditIcon_data()
 {
     QTest::addColumn<int>("mode");

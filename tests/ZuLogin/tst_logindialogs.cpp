@@ -644,11 +644,7 @@ void tst_LoginDialogs::textsInEachLanguage()
         if (auto *notice = qobject_cast<LoginAskDlg *>(dialog)) {
             sweep(notice, QStringLiteral("login-notice"));
             // A one-sentence notice breaks only where its catalogue breaks it, not in the middle of a word.
-            const QLabel *message = child<QLabel>(notice, "label");
-            for (const QString &line : message->text().split(QLatin1Char('\n'))) {
-                if (message->fontMetrics().horizontalAdvance(line) > message->contentsRect().width())
-                    faults << QStringLiteral("login-notice: \"%1\" wraps inside the line").arg(line);
-            }
+            faults << textsweep::wrapsInside(child<QLabel>(notice, "label"));
             notice->accept();
         }
     });

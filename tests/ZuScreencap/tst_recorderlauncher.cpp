@@ -299,8 +299,7 @@ void tst_RecorderLauncher::failurePopupTexts()
     QCOMPARE(label->text(), expected);
     QStringList faults = textsweep::Sweeper(language, {}).sweep(popup);
     // Each of these short notes reads in one line, not broken before its last word.
-    if (label->fontMetrics().horizontalAdvance(expected) > label->width())
-        faults << QStringLiteral("\"%1\" wraps in a note %2 px wide").arg(expected).arg(popup->width());
+    faults << textsweep::wrapsInside(label);
     faults << textsweep::offCentre(popup, ZuRoomMainControl::getInstance()->roomMainWidget());
     faults.removeAll(QString());
     textsweep::shoot(popup, installed ? QStringLiteral("recorder-start-failed") : QStringLiteral("recorder-not-installed"), language);

@@ -470,6 +470,19 @@ inline QString untranslated(Language language, const QWidget *widget, const QStr
     return QStringLiteral("%1 \"%2\": not translated").arg(describe(widget), shown);
 }
 
+// Empty unless a word-wrapped label breaks one of its lines (the text's own line breaks) where the text does
+// not: a line wider than the label's room breaks at the last space that fits, or inside a word where a
+// language has none.
+inline QStringList wrapsInside(const QLabel *label)
+{
+    QStringList faults;
+    for (const QString &line : label->text().split(QLatin1Char('\n'))) {
+        if (label->fontMetrics().horizontalAdvance(line) > label->contentsRect().width())
+            faults << QStringLiteral("%1 \"%2\": wraps inside the line").arg(describe(label), line);
+    }
+    return faults;
+}
+
 // A window's frame as the window system has it now (the widget's own copy follows only at its next move); a
 // child panel's rectangle on the screen.
 inline QRect frameNow(const QWidget *widget)
